@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the native core (build/native, with sanitizers) and/or the Windows product (build/win).
+# Usage: scripts/build.sh [native|win|all]   (default: all)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+what=${1:-all}
+jobs=$(nproc)
+
+if [ "$what" = native ] || [ "$what" = all ]; then
+  cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DLEDGERINE_SANITIZE=ON >/dev/null
+  cmake --build "$root/build/native" -j "$jobs"
+fi
+if [ "$what" = win ] || [ "$what" = all ]; then
+  cmake -S "$root" -B "$root/build/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" >/dev/null
+  cmake --build "$root/build/win" -j "$jobs"
+fi

@@ -261,7 +261,9 @@ void PlanSegment(ImplodeState* s, int32_t segment) {
 
 void EmitSegment(ImplodeState* s, int32_t segment) {
   int32_t steps = 0;
-  for (int32_t j = segment; j > 0; j -= s->stepLength[j]) s->path[steps++] = static_cast<uint16_t>(j);
+  for (int32_t j = segment; j > 0; j -= s->stepLength[j]) {
+    s->path[steps++] = static_cast<uint16_t>(j);
+  }
   while (steps > 0 && !s->aborted) {
     int32_t j = s->path[--steps];
     uint32_t length = s->stepLength[j];

@@ -67,12 +67,15 @@ CKeelListElement* CKeelList::GetPrevElement() {
 
 CKeelListElement* CKeelList::FindElement(const void* value) {
   if (value == nullptr) return nullptr;
-  for (CKeelListElement* element = GetFirstElement(); element != nullptr;
-       element = GetNextElement()) {
+  m_pCurrent = nullptr;
+  for (CKeelListElement* element = m_pHead; element != nullptr; element = element->m_pNext) {
     bool equal = m_pElementHandler != nullptr
                      ? m_pElementHandler(kListElementEquals, &element->m_pValue, value)
                      : element->m_pValue == value;
-    if (equal) return element;
+    if (equal) {
+      m_pCurrent = element;
+      return element;
+    }
   }
   return nullptr;
 }
@@ -349,8 +352,8 @@ bool CKeelList::BuildIndexCache() {
       static_cast<CKeelListElement**>(malloc(static_cast<size_t>(m_nCount) * sizeof(void*)));
   if (m_ppIndexCache == nullptr) return false;
   int32_t i = 0;
-  for (CKeelListElement* element = GetFirstElement(); element != nullptr && i < m_nCount;
-       element = GetNextElement()) {
+  for (CKeelListElement* element = m_pHead; element != nullptr && i < m_nCount;
+       element = element->m_pNext) {
     m_ppIndexCache[i++] = element;
   }
   m_pCurrent = nullptr;

@@ -508,12 +508,8 @@ class CScanner {
       if (d.width > 0x7FFFFFFF) return ScanStop::kMalformed;
       ++p;
     }
-    if (*p == 'L') {
-      ++p;
-      d.length = LengthModifier::kLong64;
-    } else if (!ParseLength(p, &d.length)) {
-      return ScanStop::kMalformed;
-    }
+    // No "L": long double differs between the builds, and nothing here reads one.
+    if (!ParseLength(p, &d.length)) return ScanStop::kMalformed;
     if (*p == 0) return ScanStop::kMalformed;
     d.conversion = static_cast<uint32_t>(*p++);
     switch (d.conversion) {

@@ -243,7 +243,7 @@ TEST(KeelScan, StopsAtTheFirstFailure) {
   const Case cases[] = {
       {"", "%d", -1},      {"   ", "%d", -1},    {"abc", "%d", 0},      {"1", "%d %d", 1},
       {"1+2", "%d-%d", 1}, {"x", "%d", 0},       {"", "abc%d", -1},     {"1 2", "%d %q", 1},
-      {"-", "%d", 0},      {"", "", 0},
+      {"-", "%d", 0},      {"", "", 0},          {"1.5", "%Lf", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(KeelScan(c.text, c.format, &a, &b), c.want) << c.text;
   EXPECT_EQ(KeelScan(nullptr, "%d", &a), -1);

@@ -203,6 +203,8 @@ bool OsGetTempFolder(std::string* path) {
   return Succeed();
 }
 
+char OsGetPathSeparator() { return '\\'; }
+
 const char* OsGetFallbackFolder() { return "c:\\"; }
 
 bool OsCreateUniqueFile(const char* folder, const char* prefix, std::string* path) {

@@ -64,8 +64,10 @@ bool IsProgramInFolder(const CKeelString& folder) {
   if (wanted.empty()) return false;
   const std::string program = Narrow(GetProgramFolder());
   if (program.empty()) return false;
-  const std::string a = ComparableFolder(wanted), b = ComparableFolder(program);
-  return b.compare(0, a.size(), a) == 0;
+  // A prefix test on whole folder names: the folder itself or one below it, never a folder
+  // whose path merely contains the program folder's path somewhere.
+  const std::string candidate = ComparableFolder(wanted), home = ComparableFolder(program);
+  return candidate.compare(0, home.size(), home) == 0;
 }
 
 CKeelString GetAppDataFolder() {

@@ -9,8 +9,8 @@
 CKeelString GetProgramFolder();
 // The first character of GetProgramFolder (the drive letter on Windows); 0 when it is empty.
 char GetProgramDriveLetter();
-// True when folder is the program folder or one of the folders that hold it; both compare
-// lower-cased, with either separator. False for an empty folder.
+// True when folder is the program folder or lies inside it; both compare lower-cased, with
+// either separator. False for an empty folder.
 bool IsProgramInFolder(const CKeelString& folder);
 // The per-user application-data folder followed by "Ledgerine" and a separator; empty when the
 // platform's folder does not exist.

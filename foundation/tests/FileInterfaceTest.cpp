@@ -189,17 +189,18 @@ TEST(ProgramFoldersTest, ProgramFolderHoldsTheTestProgram) {
   } cases[] = {
       {text, true},
       {upper, true},
-      {parent, true},
-      {parent.substr(0, parent.size() - 1), true},  // without its trailing separator
-      {text + "sub\\", false},
+      {text.substr(0, text.size() - 1), true},  // without its trailing separator
+      {text + "sub\\", true},
+      {text + "a/b", true},
+      {parent, false},
       {text.substr(0, text.size() - 2) + "\\", false},  // a sibling that shares a prefix
+      {"x" + text, false},
+      {text.substr(text.find_first_of("\\/", 3)), false},  // a tail of the program folder's path
       {"", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.inside, IsProgramInFolder(CKeelString(c.folder.c_str()))) << c.folder;
   }
-  // A folder whose path merely contains the program folder's path does not hold it.
-  EXPECT_FALSE(IsProgramInFolder(CKeelString(("x" + text).c_str())));
 }
 
 TEST_F(FileInterfaceTest, UniqueTempFilePathHasTheExtension) {

@@ -1,0 +1,107 @@
+// Writes the seed corpora of the fuzz targets from real data: imploded streams of both literal
+// modes made by our own implode, and the raw sources they came from. Run it when a format
+// changes and commit what it writes:
+//   build/fuzz/fuzz/fuzz_make_corpus fuzz/corpus
+// The output is the same on every run (fixed texts, a fixed pseudo-random sequence).
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/CompressionManager.h"
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+bool WriteFile(const std::string& path, const Bytes& bytes) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && ok;
+}
+
+Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A fixed linear congruential sequence, so the corpus does not change between runs.
+Bytes PseudoRandom(size_t size, uint32_t seed) {
+  Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    bytes[i] = static_cast<uint8_t>(seed >> 16);
+  }
+  return bytes;
+}
+
+// Varied text longer than the 4,096-byte window, so copies reach across it.
+Bytes LongLedgerText() {
+  std::string text;
+  for (int i = 0; text.size() < 5000; ++i) {
+    text += "2024-03-" + std::to_string(1 + i % 28) + ";Grocer " + std::to_string(i % 37) +
+            ";Groceries;-" + std::to_string(10 + (i * 7919) % 9000) + ".25\r\n";
+  }
+  return FromText(text);
+}
+
+struct Source {
+  const char* name;
+  Bytes bytes;
+};
+
+std::vector<Source> CompressionSources() {
+  return {
+      {"sentence", FromText("Paid the electricity bill for March, account 4471.")},
+      {"one_byte", FromText("x")},
+      {"repeated_run", Bytes(1200, 'A')},
+      {"binary", PseudoRandom(300, 7)},
+      {"ledger", LongLedgerText()},
+  };
+}
+
+Bytes Implode(const Bytes& source, int32_t mode) {
+  CCompressionManager manager;
+  Bytes packed(2 * source.size() + 64);
+  int32_t size = static_cast<int32_t>(packed.size());
+  if (!manager.Compress(source.data(), static_cast<int32_t>(source.size()), packed.data(), &size,
+                        mode)) {
+    return Bytes();
+  }
+  packed.resize(static_cast<size_t>(size));
+  return packed;
+}
+
+bool WriteCompressionSeeds(const std::string& root) {
+  bool ok = true;
+  for (const Source& source : CompressionSources()) {
+    ok &= WriteFile(root + "/implode_roundtrip/" + source.name, source.bytes);
+    const Bytes binary = Implode(source.bytes, 2);
+    const Bytes ascii = Implode(source.bytes, 1);
+    ok &= !binary.empty() && !ascii.empty();
+    ok &= WriteFile(root + "/explode/" + source.name + "_binary", binary);
+    ok &= WriteFile(root + "/explode/" + source.name + "_ascii", ascii);
+  }
+  // Damaged streams: one cut short before its end code, one with a head of a bad dictionary.
+  Bytes cut = Implode(CompressionSources()[0].bytes, 2);
+  cut.resize(cut.size() / 2);
+  ok &= WriteFile(root + "/explode/sentence_cut", cut);
+  Bytes badHead = Implode(CompressionSources()[0].bytes, 2);
+  badHead[1] = 9;
+  ok &= WriteFile(root + "/explode/sentence_bad_dictionary", badHead);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s CORPUS_ROOT (its target folders must exist)\n", argv[0]);
+    return 2;
+  }
+  const std::string root = argv[1];
+  if (!WriteCompressionSeeds(root)) {
+    std::fprintf(stderr, "could not write every seed under %s\n", root.c_str());
+    return 1;
+  }
+  return 0;
+}

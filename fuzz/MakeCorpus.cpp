@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "foundation/CompressionManager.h"
+#include "foundation/KeelString.h"
+#include "foundation/VLStringManager.h"
 
 namespace {
 
@@ -91,6 +93,41 @@ bool WriteCompressionSeeds(const std::string& root) {
   return ok;
 }
 
+// Records one after another, each in the space GetRecordSize reserves, as the text store and
+// query results lay them out.
+Bytes RecordBuffer(const std::vector<CKeelString>& texts) {
+  size_t total = 0;
+  for (const CKeelString& text : texts) total += CVLStringManager::GetRecordSize(text);
+  Bytes buffer(total);
+  CVLStringManager writer;
+  writer.SetPosition(buffer.data(), static_cast<int64_t>(total));
+  for (const CKeelString& text : texts) writer.WriteString(text);
+  return buffer;
+}
+
+CKeelString Wide(const char16_t* text) {
+  CKeelString wide;
+  wide.Assign(text);
+  return wide;
+}
+
+bool WriteStringRecordSeeds(const std::string& root) {
+  const std::string dir = root + "/string_records/";
+  bool ok = WriteFile(dir + "narrow", RecordBuffer({CKeelString("abc")}));
+  ok &= WriteFile(dir + "wide", RecordBuffer({Wide(u"abc")}));
+  ok &= WriteFile(dir + "empty", RecordBuffer({CKeelString("")}));
+  ok &= WriteFile(dir + "mixed",
+                  RecordBuffer({CKeelString("Corner Grocer 7"), Wide(u"Caf\u00e9 Noir"),
+                                CKeelString(""), CKeelString("weekly groceries and a refund")}));
+  Bytes cut = RecordBuffer({CKeelString("Paid the electricity bill for March")});
+  cut.resize(cut.size() - 12);
+  ok &= WriteFile(dir + "cut", cut);
+  Bytes negative = RecordBuffer({CKeelString("abc"), CKeelString("def")});
+  negative[3] = 0x80;  // a negative count in the first record
+  ok &= WriteFile(dir + "negative_count", negative);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,7 +136,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string root = argv[1];
-  if (!WriteCompressionSeeds(root)) {
+  if (!WriteCompressionSeeds(root) || !WriteStringRecordSeeds(root)) {
     std::fprintf(stderr, "could not write every seed under %s\n", root.c_str());
     return 1;
   }

@@ -1,7 +1,7 @@
 // The benchmark: the finance workload on the project's side and on SQLite, per book size and
 // durability mode. Not a test: it asserts nothing, it measures. scripts/bench.sh builds and runs
 // it; see README.md.
-//   ledgerine_bench [--sizes=10000,100000,1000000] [--flush-sizes=10000] [--seed=N]
+//   ledgerine_bench [--sizes=10000,100000,1000000] [--flush-sizes=10000,100000] [--seed=N]
 //                   [--folder=DIR] [--out=FILE]
 // --flush-sizes are the sizes also run with a flush after every operation; a flush per
 // operation costs a disk sync each, so the large books are left to a run by hand.
@@ -24,7 +24,7 @@ namespace {
 
 struct Options {
   std::vector<int32_t> sizes = {10000, 100000, 1000000};
-  std::vector<int32_t> flushSizes = {10000};
+  std::vector<int32_t> flushSizes = {10000, 100000};
   uint64_t seed = 20240317;
   std::string folder = "bench/out";
   std::string out;
@@ -67,14 +67,18 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   return !options->folder.empty();
 }
 
-std::string Heading(const Options& options) {
+std::string Heading(const Options& options, bool projectAvailable) {
   char date[32];
   const std::time_t now = std::time(nullptr);
   std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
   return std::string("Date: ") + date + ". Cores: " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) +
          ". Seed: " + std::to_string(options.seed) +
          ". Times in milliseconds; peak MB is how far resident memory rose during the "
-         "operation; ratio is project / SQLite.\n\n";
+         "operation; ratio is project / SQLite.\n\n" +
+         (projectAvailable ? std::string()
+                           : std::string("The project's side (the finance model over the engine, "
+                                         "bench/LedgerineStore.h) is not built yet, so its columns "
+                                         "and the ratios are empty.\n\n"));
 }
 
 }  // namespace
@@ -87,12 +91,7 @@ int main(int argc, char** argv) {
   LedgerineStore project;
   SqliteStore sqlite;
   BenchStore* sides[kSideCount] = {&project, &sqlite};
-  if (!project.IsAvailable()) {
-    std::fprintf(stderr, "The project's side is not built yet (bench/LedgerineStore.h); only "
-                         "SQLite is measured.\n");
-  }
-
-  std::string table = Heading(options);
+  std::string table = Heading(options, project.IsAvailable());
   std::fputs(table.c_str(), stdout);
   struct Run {
     int32_t size;

@@ -71,7 +71,8 @@ std::string Heading(const Options& options, bool projectAvailable) {
   char date[32];
   const std::time_t now = std::time(nullptr);
   std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
-  return std::string("Date: ") + date + ". Cores: " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) +
+  return std::string("Date: ") + date +
+         ". Cores: " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) +
          ". Seed: " + std::to_string(options.seed) +
          ". Times in milliseconds; peak MB is how far resident memory rose during the "
          "operation; ratio is project / SQLite.\n\n" +

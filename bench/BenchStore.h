@@ -44,7 +44,8 @@ class BenchStore {
   // Loads fill out with every matching transaction in ledger order (bench/TransactionOrder.h),
   // with payeeName taken from payeeNames (indexed by payee identifier), as the application
   // takes it from its payee list. out is emptied first.
-  virtual bool LoadAccountTransactions(int64_t accountId, const std::vector<std::string>& payeeNames,
+  virtual bool LoadAccountTransactions(int64_t accountId,
+                                       const std::vector<std::string>& payeeNames,
                                        BenchTransactions* out) = 0;
   virtual bool LoadTransactionsInRange(int64_t from, int64_t to,
                                        const std::vector<std::string>& payeeNames,

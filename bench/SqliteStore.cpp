@@ -72,7 +72,8 @@ const char* const kSchema =
 
 const char* const kStatementSql[] = {
     "INSERT INTO Account (RecordCreationTimestamp, RecordLastModTimestamp, Name, Description, "
-    "AccountType, CurrentBalance, LatestCheckNumber, Active) VALUES (?1, ?1, ?2, ?3, ?4, 0.0, 0, 1)",
+    "AccountType, CurrentBalance, LatestCheckNumber, Active) "
+    "VALUES (?1, ?1, ?2, ?3, ?4, 0.0, 0, 1)",
     "INSERT INTO Payee (RecordCreationTimestamp, RecordLastModTimestamp, Name) VALUES (?1, ?1, ?2)",
     "INSERT INTO Category (RecordCreationTimestamp, RecordLastModTimestamp, Name, IncludeIncome, "
     "IncludeWorth, IncludeInvestment, IncludePayee, IncludeTotal, IncludeBudget, IncludeReports) "
@@ -92,7 +93,8 @@ const char* const kStatementSql[] = {
 int64_t NowTicks() {
   const int64_t kUnixEpochTicks = 116444736000000000LL;
   auto since = std::chrono::system_clock::now().time_since_epoch();
-  return kUnixEpochTicks + std::chrono::duration_cast<std::chrono::microseconds>(since).count() * 10;
+  return kUnixEpochTicks +
+         std::chrono::duration_cast<std::chrono::microseconds>(since).count() * 10;
 }
 
 int64_t FileSize(const std::string& path) {

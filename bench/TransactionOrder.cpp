@@ -49,9 +49,9 @@ int CompareNatural(const std::string& a, const std::string& b) {
 
 bool LedgerOrderLess(const BenchTransaction& a, const BenchTransaction& b) {
   if (a.serviceDate != b.serviceDate) return a.serviceDate < b.serviceDate;
-  if (a.transactionType != b.transactionType && (a.transactionType == 1 || b.transactionType == 1)) {
-    return a.transactionType == 1;
-  }
+  // On the same instant a deposit comes first; other differing types fall through.
+  const bool oneDeposit = (a.transactionType == 1) != (b.transactionType == 1);
+  if (oneDeposit) return a.transactionType == 1;
   if (a.check > 0 && b.check > 0 && a.check != b.check) return a.check < b.check;
   int c = CompareNatural(a.payeeName, b.payeeName);
   if (c != 0) return c < 0;

@@ -230,7 +230,8 @@ BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
     const double database = static_cast<double>(sides[s].store->BytesOnDisk());
     const double seconds = backup.measured[s].milliseconds / 1000.0;
     char text[160];
-    std::snprintf(text, sizeof text, "%s: %.0f MB/s of database, backup %.0f%% of the bytes on disk",
+    std::snprintf(text, sizeof text,
+                  "%s: %.0f MB/s of database, backup %.0f%% of the bytes on disk",
                   report.sideNames[s].c_str(), seconds > 0 ? database / 1048576.0 / seconds : 0.0,
                   database > 0 ? 100.0 * report.backupBytes[s] / database : 0.0);
     WorkloadRun::AddNote(&backup, text);

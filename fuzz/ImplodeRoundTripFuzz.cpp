@@ -1,5 +1,6 @@
 // Implode of arbitrary bytes in both literal modes, then explode: the stream must start with
-// its head (literal mode, then code 6 of the 4,096-byte dictionary) and give back exactly the input.
+// its head (literal mode, then code 6 of the 4,096-byte dictionary) and give back exactly the
+// input.
 
 #include <algorithm>
 #include <cstddef>

@@ -128,6 +128,44 @@ bool WriteStringRecordSeeds(const std::string& root) {
   return ok;
 }
 
+// Text in UTF-16 of the given byte order, each character's low byte only (the texts are ASCII).
+Bytes Utf16(const std::string& text, bool bigEndian) {
+  Bytes bytes;
+  for (char c : text) {
+    bytes.push_back(bigEndian ? 0 : static_cast<uint8_t>(c));
+    bytes.push_back(bigEndian ? static_cast<uint8_t>(c) : 0);
+  }
+  return bytes;
+}
+
+Bytes Join(Bytes head, const Bytes& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+bool WriteTextFileSeeds(const std::string& root) {
+  const std::string dir = root + "/text_reader/";
+  const std::string qif = "!Type:Bank\r\nD03/04/2024\r\nT-42.17\r\nPCorner Grocer 7\r\n"
+                          "LGroceries\r\n^\r\nD03/05/2024\r\nT1,200.00\r\nPPayroll\r\n^\r\n";
+  const std::string csv = "Date,Description,Amount\n2024-03-04,Corner Grocer 7,-42.17\n"
+                          "2024-03-05,\"Payroll, March\",1200.00";  // no final line break
+  bool ok = WriteFile(dir + "plain_crlf", FromText(qif));
+  ok &= WriteFile(dir + "plain_lf_no_final_break", FromText(csv));
+  ok &= WriteFile(dir + "plain_cr_runs", FromText("a\r\r\nb\n\nc\r"));
+  ok &= WriteFile(dir + "utf8_mark", Join({0xEF, 0xBB, 0xBF}, FromText(csv)));
+  ok &= WriteFile(dir + "utf16le_mark", Join({0xFF, 0xFE}, Utf16(qif, false)));
+  ok &= WriteFile(dir + "utf16be_mark", Join({0xFE, 0xFF}, Utf16(qif, true)));
+  const Bytes shortText = Utf16("a\r\nb", true);
+  ok &= WriteFile(dir + "four_byte_mark_fe", Join({0xFE, 0xFF, 0x00, 0x00}, shortText));
+  ok &= WriteFile(dir + "four_byte_mark_00", Join({0x00, 0x00, 0xFE, 0xFF}, shortText));
+  ok &= WriteFile(dir + "utf16le_odd_length",
+                  Join({0xFF, 0xFE}, Join(Utf16("ab\r\n", false), {0x63})));
+  // Not text: a byte from 0x80 up within the first 100 bytes; the same byte later is text.
+  ok &= WriteFile(dir + "binary", Join(FromText("Caf"), {0xE9, '\r', '\n'}));
+  ok &= WriteFile(dir + "high_byte_late", Join(Bytes(120, 'x'), {0xE9, '\n'}));
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,7 +174,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string root = argv[1];
-  if (!WriteCompressionSeeds(root) || !WriteStringRecordSeeds(root)) {
+  if (!WriteCompressionSeeds(root) || !WriteStringRecordSeeds(root) ||
+      !WriteTextFileSeeds(root)) {
     std::fprintf(stderr, "could not write every seed under %s\n", root.c_str());
     return 1;
   }

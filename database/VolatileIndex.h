@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class CCacheMemoryManager;
+
 class CVolatileIndex {
  public:
   struct Node {
@@ -32,6 +34,8 @@ class CVolatileIndex {
 
   bool InitHashTable(int32_t buckets);
   bool InitHashTableForCount(int32_t count);
+  // Only while empty: nodes then come from, and go back to, the pool.
+  bool SetMemoryManager(CCacheMemoryManager* pool);
   int32_t GetCount() const { return m_nCount; }
 
  private:
@@ -43,6 +47,7 @@ class CVolatileIndex {
   Node** m_pBuckets = nullptr;
   int32_t m_nBuckets = 0;
   int32_t m_nCount = 0;
+  CCacheMemoryManager* m_pPool = nullptr;
   Node* m_pCursor = nullptr;
   int32_t m_nCursorBucket = -1;
 

@@ -298,3 +298,23 @@ TEST_F(DatabaseTest, SecondProcessCannotOpenTheFilesForWriting) {
   m_db.Close();
   EXPECT_NE(std::system(command.c_str()), 0);
 }
+
+TEST_F(DatabaseTest, WithoutTablesOnlyTheBlobStoreIsCompacted) {
+  ASSERT_TRUE(m_db.Open());
+  CBLOBManager& blobs = m_db.GetBLOBManager();
+  uint8_t bytes[100] = {0};
+  int64_t offsets[2];
+  for (int64_t& offset : offsets) {
+    ASSERT_TRUE(blobs.GetDataStore().WriteRecord(bytes, 100, &offset));
+    ASSERT_NE(blobs.GetDictionary().AddEntry(offset, 100), -1);
+  }
+  ASSERT_TRUE(blobs.GetDictionary().DeleteEntry(0));
+  ASSERT_TRUE(blobs.GetDataStore().FreeBlock(100, offsets[0]));
+  m_clock.Advance(1800);
+  m_db.OnFlushTick();
+  EXPECT_EQ(m_db.GetFlushCursor(), 0);  // nothing to walk without tables
+  m_db.OnRemoveDeletedTick();
+  EXPECT_EQ(SizeOf(m_folder.File("DatabaseSchema_blobdata.dat")), 54 + 100);
+  EXPECT_EQ(blobs.GetDictionary().Lookup(1)->recordOffset, 0);
+  EXPECT_FALSE(blobs.HasDeletedEntries());
+}

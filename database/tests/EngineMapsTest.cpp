@@ -5,6 +5,7 @@
 #include "database/EntryMap.h"
 #include "database/IntegerValueMap.h"
 #include "database/VolatileIndex.h"
+#include "foundation/CacheMemoryManager.h"
 
 namespace {
 
@@ -92,4 +93,19 @@ TEST(EngineMaps, VolatileIndexRemovePairLeavesAnotherKeyOfTheBucket) {
   EXPECT_TRUE(index.RemovePair(1, 5));
   EXPECT_TRUE(index.ContainsPair(1010, 5));
   EXPECT_FALSE(index.ContainsPair(1, 5));
+}
+
+TEST(EngineMaps, NodesComeFromThePoolWhenOneIsSet) {
+  CCacheMemoryManager pool;
+  CIntegerValueMap offsets;
+  CVolatileIndex pairs;
+  ASSERT_TRUE(offsets.SetMemoryManager(&pool));
+  ASSERT_TRUE(pairs.SetMemoryManager(&pool));
+  offsets.Add(1, 72);
+  pairs.Add(7, 1);
+  EXPECT_EQ(pool.GetHandedOutCount(), 2);
+  EXPECT_FALSE(offsets.SetMemoryManager(nullptr));  // not while it holds nodes
+  offsets.RemoveAll();
+  pairs.RemoveAll();
+  EXPECT_EQ(pool.GetHandedOutCount(), 0);
 }

@@ -131,6 +131,16 @@ bool CDatabaseManager::Open() {
     return false;
   }
   SetBlobStoreFiles();
+  // The BLOB dictionary is held while a database is open. Another process that holds it is
+  // working on these files: nothing here may repair or rewrite them under it.
+  CKeelString guard = GetCompanionFilePath("_blobdict");
+  if (EngineFileExists(guard)) {
+    CFileInterface probe;
+    if (!probe.OpenForReadWrite(guard)) {
+      m_nLastError = kEngineErrorOpenFailed;
+      return false;
+    }
+  }
   bool ok;
   CKeelString schemaTemp = GetEngineTempPath(m_schemaPath);
   if (EngineFileExists(schemaTemp)) EngineDeleteFile(schemaTemp);

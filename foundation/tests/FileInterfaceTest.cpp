@@ -104,6 +104,12 @@ TEST_F(FileInterfaceTest, OpenFailuresKeepTheSystemError) {
   ASSERT_TRUE(holder.OpenForReadWrite(Path("db.dat")));
   EXPECT_FALSE(second.OpenForReadWrite(Path("db.dat")));
   EXPECT_EQ(kOsErrorSharingViolation, second.GetLastErrorCode());
+  CFileInterface again;
+  ASSERT_TRUE(again.Create(Path("db2.dat")));
+  EXPECT_EQ(0u, again.GetLastErrorCode());
+  again.Close();
+  ASSERT_TRUE(again.Create(Path("db2.dat")));
+  EXPECT_EQ(kOsErrorAlreadyExists, again.GetLastErrorCode());
   EXPECT_FALSE(second.OpenForReading(Path("db.dat")));
   EXPECT_TRUE(second.OpenForQuery(Path("db.dat")));
   EXPECT_EQ(1, second.GetSize());

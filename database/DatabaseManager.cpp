@@ -285,7 +285,8 @@ bool CDatabaseManager::WriteSchema() {
     CTableManager* table = static_cast<CTableManager*>(p);
     PutI32LE(record, table->GetNumber());
     PutNameField(record + 4, kNameFieldSize, Narrow(table->GetName()).c_str());
-    PutNameField(record + 124, kNameFieldSize, Narrow(GetEngineFileName(table->GetDefinitionPath())).c_str());
+    PutNameField(record + 124, kNameFieldSize,
+                 Narrow(GetEngineFileName(table->GetDefinitionPath())).c_str());
     record += kSchemaRecordSize;
   }
   m_tablesById.EndIteration();

@@ -395,7 +395,8 @@ bool CTableManager::DropColumn(const CKeelString& name) {
     if (c != column) newColumns.push_back(c);
   m_columns = newColumns;
   RebuildColumnMap();
-  bool ok = newColumns.empty() ? ConvertToNoColumns(oldColumns) : ConvertRows(oldColumns, newColumns);
+  bool ok =
+      newColumns.empty() ? ConvertToNoColumns(oldColumns) : ConvertRows(oldColumns, newColumns);
   if (!ok) {
     m_columns = oldColumns;
     RebuildColumnMap();
@@ -842,7 +843,8 @@ bool CTableManager::ReadRowColumns(int64_t row, CInclusionMap* columnIds) {
   CEngineLockScope lock(m_lock);
   if (!columnIds || columnIds->GetCount() == 0 || !ReadRecordOf(row, &m_pending)) return false;
   for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
-    if (columnIds->Contains(KeyLowHalf(v->columnId), KeyHighHalf(v->columnId))) m_pending.Unpack(v, &m_texts);
+    if (columnIds->Contains(KeyLowHalf(v->columnId), KeyHighHalf(v->columnId)))
+      m_pending.Unpack(v, &m_texts);
   }
   return true;
 }

@@ -116,7 +116,8 @@ TEST(KillTest, AcknowledgedOperationsSurviveAnAbruptEnd) {
     CTableManager* table = db.FindTable("Ledger");
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(db.GetRowCount("Ledger"), static_cast<int32_t>(expected.size()));
-    for (const auto& e : expected) EXPECT_EQ(PayeeOf(table, e.first), "P" + std::to_string(e.second));
+    for (const auto& e : expected)
+      EXPECT_EQ(PayeeOf(table, e.first), "P" + std::to_string(e.second));
     for (const char* column : {"Payee", "Amount"}) {
       CTableColumn* c = table->FindColumn(column);
       ASSERT_TRUE(table->PrepareIndex(c));

@@ -1,0 +1,31 @@
+#pragma once
+// Compresses and decompresses memory buffers in the implode format (platform/dcl/Dcl.h). The
+// imploded stream is part of the text store's files and of backup files, so what Compress writes
+// must stay readable: binary or ASCII literals, always a 4,096-byte dictionary.
+
+#include <cstdint>
+
+#include "platform/dcl/Dcl.h"
+
+class CCompressionManager {
+ public:
+  CCompressionManager();
+  virtual ~CCompressionManager();
+
+  // Mode 2 codes literals as raw bytes (what every caller uses); any other mode codes them for
+  // ASCII text. *targetSize holds the target's capacity on entry and the compressed size on
+  // return. False for a missing argument, a source size of 0 or less, or a target too small; on
+  // false nothing was written past the capacity and *targetSize is unchanged.
+  bool Compress(const void* source, int32_t sourceSize, void* target, int32_t* targetSize,
+                int32_t mode);
+
+  // The same convention. False also for damaged input or a target too small for the result.
+  bool Decompress(const void* source, int32_t sourceSize, void* target, int32_t* targetSize);
+
+ private:
+  CCompressionManager(const CCompressionManager&) = delete;
+  CCompressionManager& operator=(const CCompressionManager&) = delete;
+
+  // One object serves one call at a time; its owner's lock sees to that.
+  DclWorkArea m_work;
+};

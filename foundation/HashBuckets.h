@@ -1,0 +1,32 @@
+#pragma once
+// Bucket arithmetic shared by the chained hash tables keyed by 64-bit integers.
+//
+// A 64-bit key is handled as two 32-bit halves: the signed low half chooses the bucket, and both
+// halves must match for two keys to be equal.
+
+#include <cstdint>
+
+// The first odd candidate above n that no number from 3 up to the candidate minus 2 divides: for
+// n >= 2 the smallest odd prime above n; n = 0 gives 1 and n = 1 gives 3. Answers above the
+// largest 32-bit prime are capped at it.
+int32_t GetNextPrime(int32_t n);
+
+// The magnitude of the signed low half taken as an unsigned number (INT32_MIN has the magnitude
+// 2,147,483,648), modulo bucketCount, which must be at least 1.
+inline uint32_t GetHashBucket(int32_t keyLow, int32_t bucketCount) {
+  uint32_t magnitude = keyLow < 0 ? 0u - static_cast<uint32_t>(keyLow) : static_cast<uint32_t>(keyLow);
+  return magnitude % static_cast<uint32_t>(bucketCount);
+}
+
+inline int32_t KeyLowHalf(int64_t key) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(key) & 0xFFFFFFFFu));
+}
+
+inline int32_t KeyHighHalf(int64_t key) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(key) >> 32));
+}
+
+inline int64_t KeyFromHalves(int32_t low, int32_t high) {
+  return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) |
+                              static_cast<uint32_t>(low));
+}

@@ -1,0 +1,156 @@
+#include "foundation/InclusionMap.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/HashBuckets.h"
+
+namespace {
+
+CInclusionMapNode** AllocateBuckets(int32_t count) {
+  return static_cast<CInclusionMapNode**>(calloc(static_cast<size_t>(count), sizeof(void*)));
+}
+
+}  // namespace
+
+CInclusionMap::CInclusionMap()
+    : m_ppBuckets(AllocateBuckets(kInitialBucketCount)),
+      m_nBucketCount(kInitialBucketCount),
+      m_nCount(0),
+      m_pCursor(nullptr),
+      m_nCursorBucket(0) {}
+
+CInclusionMap::~CInclusionMap() {
+  FreeAllNodes();
+  free(m_ppBuckets);
+}
+
+void CInclusionMap::FreeAllNodes() {
+  if (m_ppBuckets == nullptr) return;
+  for (int32_t b = 0; b < m_nBucketCount; ++b) {
+    CInclusionMapNode* node = m_ppBuckets[b];
+    while (node != nullptr) {
+      CInclusionMapNode* next = node->pNext;
+      free(node);
+      node = next;
+    }
+    m_ppBuckets[b] = nullptr;
+  }
+  m_nCount = 0;
+  m_pCursor = nullptr;
+  m_nCursorBucket = 0;
+}
+
+bool CInclusionMap::RemoveAll() {
+  if (m_nCount == 0) return false;
+  FreeAllNodes();
+  return true;
+}
+
+bool CInclusionMap::Add(int32_t low, int32_t high) {
+  if (m_ppBuckets == nullptr) return false;
+  CInclusionMapNode* node = static_cast<CInclusionMapNode*>(malloc(sizeof(CInclusionMapNode)));
+  if (node == nullptr) return false;
+  node->nKeyLow = low;
+  node->nKeyHigh = high;
+  uint32_t bucket = GetHashBucket(low, m_nBucketCount);
+  node->pNext = m_ppBuckets[bucket];
+  m_ppBuckets[bucket] = node;
+  ++m_nCount;
+  if (m_nCount > 2 * static_cast<int64_t>(m_nBucketCount)) GrowHashTable();
+  return true;
+}
+
+bool CInclusionMap::Remove(int32_t low, int32_t high) {
+  m_pCursor = nullptr;
+  if (m_ppBuckets == nullptr) return false;
+  CInclusionMapNode** link = &m_ppBuckets[GetHashBucket(low, m_nBucketCount)];
+  while (*link != nullptr && ((*link)->nKeyLow != low || (*link)->nKeyHigh != high)) {
+    link = &(*link)->pNext;
+  }
+  CInclusionMapNode* node = *link;
+  if (node == nullptr) return false;
+  *link = node->pNext;
+  free(node);
+  --m_nCount;
+  return true;
+}
+
+bool CInclusionMap::Contains(int32_t low, int32_t high) const {
+  if (m_ppBuckets == nullptr) return false;
+  for (const CInclusionMapNode* node = m_ppBuckets[GetHashBucket(low, m_nBucketCount)];
+       node != nullptr; node = node->pNext) {
+    if (node->nKeyLow == low && node->nKeyHigh == high) return true;
+  }
+  return false;
+}
+
+bool CInclusionMap::InitHashTable(int32_t buckets) {
+  if (buckets < 2) return false;
+  FreeAllNodes();
+  free(m_ppBuckets);
+  m_ppBuckets = AllocateBuckets(buckets);
+  m_nBucketCount = m_ppBuckets != nullptr ? buckets : 0;
+  return m_ppBuckets != nullptr;
+}
+
+const CInclusionMapNode* CInclusionMap::FirstFromBucket(int32_t bucket) {
+  m_pCursor = nullptr;
+  if (m_ppBuckets == nullptr) return nullptr;
+  for (int32_t b = bucket; b < m_nBucketCount; ++b) {
+    if (m_ppBuckets[b] != nullptr) {
+      m_pCursor = m_ppBuckets[b];
+      m_nCursorBucket = b;
+      break;
+    }
+  }
+  return m_pCursor;
+}
+
+const CInclusionMapNode* CInclusionMap::GetFirst() { return FirstFromBucket(0); }
+
+const CInclusionMapNode* CInclusionMap::GetNext() {
+  if (m_pCursor == nullptr) return nullptr;
+  if (m_pCursor->pNext != nullptr) {
+    m_pCursor = m_pCursor->pNext;
+    return m_pCursor;
+  }
+  return FirstFromBucket(m_nCursorBucket + 1);
+}
+
+bool CInclusionMap::InitHashTableForCount(int32_t count) {
+  if (m_nCount != 0) return false;
+  double wanted = static_cast<double>(count) * 1.5;
+  if (wanted < 0 || wanted >= 2147483647.0) return false;
+  return InitHashTable(GetNextPrime(static_cast<int32_t>(wanted)));
+}
+
+bool CInclusionMap::GrowHashTable() {
+  if (m_ppBuckets == nullptr || m_nBucketCount > 1073741823) return false;
+  int32_t newCount = GetNextPrime(2 * m_nBucketCount);
+  CInclusionMapNode** buckets = AllocateBuckets(newCount);
+  if (buckets == nullptr) return false;
+  // Reversing each chain before pushing its nodes onto the new heads keeps the nodes of one key
+  // in the order they had.
+  for (int32_t b = 0; b < m_nBucketCount; ++b) {
+    CInclusionMapNode* reversed = nullptr;
+    for (CInclusionMapNode* node = m_ppBuckets[b]; node != nullptr;) {
+      CInclusionMapNode* next = node->pNext;
+      node->pNext = reversed;
+      reversed = node;
+      node = next;
+    }
+    while (reversed != nullptr) {
+      CInclusionMapNode* next = reversed->pNext;
+      uint32_t bucket = GetHashBucket(reversed->nKeyLow, newCount);
+      reversed->pNext = buckets[bucket];
+      buckets[bucket] = reversed;
+      reversed = next;
+    }
+  }
+  free(m_ppBuckets);
+  m_ppBuckets = buckets;
+  m_nBucketCount = newCount;
+  m_pCursor = nullptr;
+  return true;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Set of 64-bit keys given as two 32-bit halves (a row identifier), as chained hash buckets.
+// Add does not test for presence: callers test Contains first, and a repeated Add stores a
+// second node. Iteration runs in bucket order, not insertion order; Remove, RemoveAll,
+// InitHashTable and growth end a running iteration.
+//
+// No lock: the owner guards a set that several threads reach.
+
+#include <cstdint>
+
+struct CInclusionMapNode {
+  int32_t nKeyLow;
+  int32_t nKeyHigh;
+  CInclusionMapNode* pNext;
+};
+
+class CInclusionMap {
+ public:
+  static const int32_t kInitialBucketCount = 1009;
+
+  CInclusionMap();
+  virtual ~CInclusionMap();
+
+  // False when the set was already empty.
+  virtual bool RemoveAll();
+  // False without a bucket array or when memory runs out.
+  virtual bool Add(int32_t low, int32_t high);
+  // Ends any iteration, then removes one node of the key; false when absent.
+  virtual bool Remove(int32_t low, int32_t high);
+  virtual bool Contains(int32_t low, int32_t high) const;
+  // Empties the set and replaces the bucket array; fewer than 2 buckets are refused.
+  virtual bool InitHashTable(int32_t buckets);
+
+  const CInclusionMapNode* GetFirst();
+  const CInclusionMapNode* GetNext();
+  // Sizes an empty set for count keys so that filling it never grows it; false otherwise.
+  bool InitHashTableForCount(int32_t count);
+  bool GrowHashTable();
+
+  int32_t GetCount() const { return m_nCount; }
+  int32_t GetBucketCount() const { return m_nBucketCount; }
+
+ private:
+  const CInclusionMapNode* FirstFromBucket(int32_t bucket);
+  void FreeAllNodes();
+
+  CInclusionMapNode** m_ppBuckets;
+  int32_t m_nBucketCount;
+  int32_t m_nCount;
+  CInclusionMapNode* m_pCursor;
+  int32_t m_nCursorBucket;
+
+  CInclusionMap(const CInclusionMap&) = delete;
+  CInclusionMap& operator=(const CInclusionMap&) = delete;
+};

@@ -1,0 +1,116 @@
+#pragma once
+// Files and folders, the same contract over Win32 and POSIX.
+//
+// Paths are 8-bit text. Windows: the ANSI code page, through the A functions, so that paths
+// read from the platform's own 8-bit calls (module path, application-data folder) go back
+// unchanged. POSIX: bytes as given (UTF-8), and every backslash is read as a slash, because
+// the system's paths use backslashes.
+//
+// Every call sets the calling thread's last error (OsGetLastError): 0 after success, a Win32
+// error number after failure, so both builds report the same codes.
+//
+// Sharing follows Win32's share modes: an open with data access fails with
+// kOsErrorSharingViolation while another open of the file denies that access, or while another
+// open already has an access that this one does not share. Deleting or replacing a file that is
+// open fails the same way. POSIX emulates this inside the process by a registry of open files
+// keyed by device and inode; across processes an open that shares nothing takes a write lock
+// and any other open with read access a read lock (open-file-description locks, so closing
+// another descriptor of the same file keeps them), which makes exclusive opens exclusive and
+// leaves finer share combinations between processes unchecked.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum : uint32_t {
+  kOsErrorNone = 0,
+  kOsErrorInvalidFunction = 1,
+  kOsErrorFileNotFound = 2,
+  kOsErrorPathNotFound = 3,
+  kOsErrorTooManyOpenFiles = 4,
+  kOsErrorAccessDenied = 5,
+  kOsErrorInvalidHandle = 6,
+  kOsErrorNotEnoughMemory = 8,
+  kOsErrorNotSameDevice = 17,
+  kOsErrorGeneralFailure = 31,
+  kOsErrorSharingViolation = 32,
+  kOsErrorFileExists = 80,
+  kOsErrorInvalidParameter = 87,
+  kOsErrorDiskFull = 112,
+  kOsErrorInvalidName = 123,
+  kOsErrorNegativeSeek = 131,
+  kOsErrorFolderNotEmpty = 145,
+  kOsErrorAlreadyExists = 183,
+  kOsErrorFileNameTooLong = 206,
+  kOsErrorNotAFolder = 267,
+};
+
+uint32_t OsGetLastError();
+
+// Opaque; null is no file.
+struct OsFile;
+typedef OsFile* OsFileHandle;
+
+// Access: 0 opens for queries only (size), which takes part in no sharing check.
+enum : uint32_t { kOsAccessRead = 1, kOsAccessWrite = 2 };
+enum : uint32_t { kOsShareRead = 1, kOsShareWrite = 2 };
+// Win32's numbers. Creating over an existing file succeeds with last error kOsErrorAlreadyExists.
+enum OsDisposition : uint32_t {
+  kOsCreateNew = 1,
+  kOsCreateAlways = 2,
+  kOsOpenExisting = 3,
+  kOsOpenAlways = 4,
+};
+enum OsSeekOrigin : uint32_t { kOsSeekBegin = 0, kOsSeekCurrent = 1, kOsSeekEnd = 2 };
+
+// Null on failure. A folder cannot be opened (kOsErrorAccessDenied).
+OsFileHandle OsOpenFile(const char* path, uint32_t access, uint32_t share,
+                        OsDisposition disposition);
+bool OsCloseFile(OsFileHandle file);
+// Reads until size bytes came or the end of the file; true with *read = 0 at the end.
+bool OsReadFile(OsFileHandle file, void* buffer, uint32_t size, uint32_t* read);
+// True only when all size bytes were written; *written tells how many were.
+bool OsWriteFile(OsFileHandle file, const void* buffer, uint32_t size, uint32_t* written);
+// A resulting position below 0 fails with kOsErrorNegativeSeek and keeps the position.
+bool OsSeekFile(OsFileHandle file, int64_t offset, OsSeekOrigin origin, int64_t* position);
+bool OsGetFileSize(OsFileHandle file, int64_t* size);
+// Returns once the file's data reached the disk. Needs write access (kOsErrorAccessDenied).
+bool OsFlushFile(OsFileHandle file);
+
+bool OsDeleteFile(const char* path);
+// Puts source in target's place in one step, replacing target, and returns once the change of
+// name reached the disk: after a crash the target holds either its old or its new content. The
+// caller flushes source first. Both must be files on one volume.
+bool OsReplaceFile(const char* source, const char* target);
+// Clears read-only (and on Windows hidden and system) so the file can be written and deleted.
+bool OsClearFileAttributes(const char* path);
+
+enum OsPathKind { kOsPathMissing = 0, kOsPathFile = 1, kOsPathFolder = 2 };
+OsPathKind OsGetPathKind(const char* path);
+
+// One level; fails with kOsErrorAlreadyExists when anything exists there.
+bool OsCreateFolder(const char* path);
+// Only an empty folder (kOsErrorFolderNotEmpty otherwise).
+bool OsRemoveFolder(const char* path);
+
+struct OsFolderEntry {
+  std::string name;
+  bool isFolder;
+};
+// Every entry of the folder except "." and "..", in no particular order.
+bool OsListFolder(const char* folder, std::vector<OsFolderEntry>* entries);
+
+// The full path of the executable or library that holds this code.
+bool OsGetModuleFilePath(std::string* path);
+// The per-user application-data folder (Windows: CSIDL_APPDATA; POSIX: $XDG_DATA_HOME, else
+// ~/.local/share), without a trailing separator; false when it does not exist.
+bool OsGetUserDataFolder(std::string* path);
+// The folder for temporary files, with a trailing separator.
+bool OsGetTempFolder(std::string* path);
+// A backslash on Windows, a slash on POSIX: the separator of the paths the platform gives out.
+char OsGetPathSeparator();
+// The last-resort folder for temporary files: "c:\" on Windows, "/tmp/" on POSIX.
+const char* OsGetFallbackFolder();
+// Creates a new empty file named by up to three characters of prefix, a hexadecimal number and
+// ".tmp" in folder (GetTempFileName's form) and gives its path.
+bool OsCreateUniqueFile(const char* folder, const char* prefix, std::string* path);

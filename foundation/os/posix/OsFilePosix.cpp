@@ -1,0 +1,282 @@
+// POSIX files with Win32 sharing semantics (see OsFile.h for the model).
+//
+// Lock order: g_registryMutex is a leaf; no other lock is taken while it is held.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <vector>
+
+#include "foundation/os/OsFile.h"
+#include "foundation/os/posix/PosixSupport.h"
+
+using namespace posix_support;
+
+struct OsFile {
+  int fd;
+  uint32_t access;
+  uint32_t share;
+  dev_t device;
+  ino_t inode;
+  int64_t queryPosition;  // a query-only descriptor (O_PATH) cannot seek
+};
+
+namespace {
+
+std::mutex g_registryMutex;
+// Guarded by g_registryMutex: every open file with data access.
+std::vector<OsFile*>* g_openFiles = nullptr;
+
+std::vector<OsFile*>& OpenFiles() {
+  if (g_openFiles == nullptr) g_openFiles = new std::vector<OsFile*>();
+  return *g_openFiles;
+}
+
+// Win32's rule: each side must share every access that the other side has.
+bool SharesCompatible(const OsFile& a, uint32_t access, uint32_t share) {
+  if ((access & kOsAccessRead) && !(a.share & kOsShareRead)) return false;
+  if ((access & kOsAccessWrite) && !(a.share & kOsShareWrite)) return false;
+  if ((a.access & kOsAccessRead) && !(share & kOsShareRead)) return false;
+  if ((a.access & kOsAccessWrite) && !(share & kOsShareWrite)) return false;
+  return true;
+}
+
+bool ConflictsInProcess(dev_t device, ino_t inode, uint32_t access, uint32_t share) {
+  for (const OsFile* open : OpenFiles()) {
+    if (open->device == device && open->inode == inode && !SharesCompatible(*open, access, share)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The cross-process half; 0 when the open takes no lock, else the errno of a refused lock.
+int LockAgainstOtherProcesses(int fd, uint32_t access, uint32_t share) {
+  struct flock lock = {};
+  if (share == 0 && (access & kOsAccessWrite)) {
+    lock.l_type = F_WRLCK;
+  } else if (access & kOsAccessRead) {
+    lock.l_type = F_RDLCK;
+  } else {
+    return 0;
+  }
+  lock.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+  if (errno == EINVAL) {
+    // A kernel without descriptor locks: process locks, which a close of any other descriptor
+    // of the file would drop; the registry still guards the process itself.
+    if (fcntl(fd, F_SETLK, &lock) == 0) return 0;
+  }
+  return errno == EACCES ? EAGAIN : errno;
+}
+
+int OpenFlags(uint32_t access) {
+  if ((access & kOsAccessRead) && (access & kOsAccessWrite)) return O_RDWR;
+  if (access & kOsAccessWrite) return O_WRONLY;
+  if (access & kOsAccessRead) return O_RDONLY;
+  return O_PATH;
+}
+
+// Opens or creates; *existed tells whether the file was there before.
+int OpenDescriptor(const std::string& path, uint32_t access, OsDisposition disposition,
+                   bool* existed) {
+  const int flags = OpenFlags(access) | O_CLOEXEC;
+  const int createFlags = (flags & ~O_PATH) | O_CREAT | O_EXCL;
+  *existed = true;
+  switch (disposition) {
+    case kOsOpenExisting:
+      return open(path.c_str(), flags);
+    case kOsCreateNew:
+      *existed = false;
+      return open(path.c_str(), createFlags, 0666);
+    case kOsCreateAlways:
+    case kOsOpenAlways:
+      for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = open(path.c_str(), createFlags, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+          *existed = false;
+          return fd;
+        }
+        fd = open(path.c_str(), flags);
+        if (fd >= 0 || errno != ENOENT) return fd;
+      }
+      return -1;
+  }
+  errno = EINVAL;
+  return -1;
+}
+
+bool CheckFile(OsFileHandle file, uint32_t neededAccess) {
+  if (file == nullptr) {
+    SetLastError(kOsErrorInvalidHandle);
+    return false;
+  }
+  if ((file->access & neededAccess) != neededAccess) {
+    SetLastError(kOsErrorAccessDenied);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace posix_support {
+
+bool IsFileOpenInProcess(const std::string& nativePath) {
+  struct stat st;
+  if (stat(nativePath.c_str(), &st) != 0) return false;
+  std::lock_guard<std::mutex> guard(g_registryMutex);
+  for (const OsFile* open : OpenFiles()) {
+    if (open->device == st.st_dev && open->inode == st.st_ino) return true;
+  }
+  return false;
+}
+
+}  // namespace posix_support
+
+OsFileHandle OsOpenFile(const char* path, uint32_t access, uint32_t share,
+                        OsDisposition disposition) {
+  std::string native;
+  if (!ToNativePath(path, &native)) return nullptr;
+  access &= kOsAccessRead | kOsAccessWrite;
+  bool existed = false;
+  const int fd = OpenDescriptor(native, access, disposition, &existed);
+  if (fd < 0) {
+    Fail(errno, native);
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    close(fd);
+    Fail(error, native);
+    return nullptr;
+  }
+  OsFile* file = new OsFile{fd, access, share, st.st_dev, st.st_ino, 0};
+  if (access != 0) {
+    std::lock_guard<std::mutex> guard(g_registryMutex);
+    int error = 0;
+    if (ConflictsInProcess(st.st_dev, st.st_ino, access, share)) {
+      error = EAGAIN;
+    } else {
+      error = LockAgainstOtherProcesses(fd, access, share);
+    }
+    if (error != 0) {
+      close(fd);
+      delete file;
+      Fail(error, native);
+      return nullptr;
+    }
+    OpenFiles().push_back(file);
+  }
+  // Truncated only now, so a file that someone else holds keeps its content.
+  if (disposition == kOsCreateAlways && existed && ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    OsCloseFile(file);
+    Fail(error, native);
+    return nullptr;
+  }
+  const bool reportExisting =
+      existed && (disposition == kOsCreateAlways || disposition == kOsOpenAlways);
+  SetLastError(reportExisting ? kOsErrorAlreadyExists : kOsErrorNone);
+  return file;
+}
+
+bool OsCloseFile(OsFileHandle file) {
+  if (file == nullptr) {
+    SetLastError(kOsErrorInvalidHandle);
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> guard(g_registryMutex);
+    std::vector<OsFile*>& files = OpenFiles();
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (files[i] == file) {
+        files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    }
+  }
+  const int rc = close(file->fd);
+  delete file;
+  return rc == 0 ? Succeed() : Fail(errno, std::string());
+}
+
+bool OsReadFile(OsFileHandle file, void* buffer, uint32_t size, uint32_t* read) {
+  if (read != nullptr) *read = 0;
+  if (!CheckFile(file, kOsAccessRead)) return false;
+  uint32_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(file->fd, static_cast<char*>(buffer) + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (read != nullptr) *read = done;
+      return Fail(errno, std::string());
+    }
+    if (n == 0) break;
+    done += static_cast<uint32_t>(n);
+  }
+  if (read != nullptr) *read = done;
+  return Succeed();
+}
+
+bool OsWriteFile(OsFileHandle file, const void* buffer, uint32_t size, uint32_t* written) {
+  if (written != nullptr) *written = 0;
+  if (!CheckFile(file, kOsAccessWrite)) return false;
+  uint32_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(file->fd, static_cast<const char*>(buffer) + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (written != nullptr) *written = done;
+      return Fail(n < 0 ? errno : ENOSPC, std::string());
+    }
+    done += static_cast<uint32_t>(n);
+  }
+  if (written != nullptr) *written = done;
+  return Succeed();
+}
+
+bool OsSeekFile(OsFileHandle file, int64_t offset, OsSeekOrigin origin, int64_t* position) {
+  if (!CheckFile(file, 0)) return false;
+  int64_t base = 0;
+  if (origin == kOsSeekCurrent && file->access == 0) {
+    base = file->queryPosition;
+  } else if (origin == kOsSeekCurrent) {
+    const off_t current = lseek(file->fd, 0, SEEK_CUR);
+    if (current < 0) return Fail(errno, std::string());
+    base = current;
+  } else if (origin == kOsSeekEnd) {
+    struct stat st;
+    if (fstat(file->fd, &st) != 0) return Fail(errno, std::string());
+    base = st.st_size;
+  }
+  const int64_t target = base + offset;
+  if (target < 0) {
+    SetLastError(kOsErrorNegativeSeek);
+    return false;
+  }
+  if (file->access == 0) {
+    file->queryPosition = target;
+  } else if (lseek(file->fd, static_cast<off_t>(target), SEEK_SET) < 0) {
+    return Fail(errno, std::string());
+  }
+  if (position != nullptr) *position = target;
+  return Succeed();
+}
+
+bool OsGetFileSize(OsFileHandle file, int64_t* size) {
+  if (!CheckFile(file, 0)) return false;
+  struct stat st;
+  if (fstat(file->fd, &st) != 0) return Fail(errno, std::string());
+  if (size != nullptr) *size = st.st_size;
+  return Succeed();
+}
+
+bool OsFlushFile(OsFileHandle file) {
+  if (!CheckFile(file, kOsAccessWrite)) return false;
+  return fsync(file->fd) == 0 ? Succeed() : Fail(errno, std::string());
+}

@@ -1,0 +1,197 @@
+// POSIX paths, folders and well-known locations.
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "foundation/os/OsFile.h"
+#include "foundation/os/posix/PosixSupport.h"
+
+using namespace posix_support;
+
+namespace {
+
+bool SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
+bool StatPath(const std::string& path, struct stat* st) { return stat(path.c_str(), st) == 0; }
+
+}  // namespace
+
+bool OsDeleteFile(const char* path) {
+  std::string native;
+  if (!ToNativePath(path, &native)) return false;
+  struct stat st;
+  if (!StatPath(native, &st)) return Fail(errno, native);
+  if (S_ISDIR(st.st_mode)) return Fail(EISDIR, native);
+  if (IsFileOpenInProcess(native)) return Fail(EAGAIN, native);
+  return unlink(native.c_str()) == 0 ? Succeed() : Fail(errno, native);
+}
+
+bool OsReplaceFile(const char* source, const char* target) {
+  std::string from, to;
+  if (!ToNativePath(source, &from) || !ToNativePath(target, &to)) return false;
+  struct stat st;
+  if (!StatPath(from, &st)) return Fail(errno, from);
+  if (S_ISDIR(st.st_mode)) return Fail(EISDIR, from);
+  if (StatPath(to, &st) && S_ISDIR(st.st_mode)) return Fail(EISDIR, to);
+  if (IsFileOpenInProcess(from) || IsFileOpenInProcess(to)) return Fail(EAGAIN, to);
+  if (rename(from.c_str(), to.c_str()) != 0) return Fail(errno, to);
+  // The new name is durable only once the folders that hold the names are.
+  const std::string toFolder = ParentOf(to), fromFolder = ParentOf(from);
+  bool synced = SyncFolder(toFolder);
+  if (fromFolder != toFolder) synced = SyncFolder(fromFolder) && synced;
+  return synced ? Succeed() : Fail(errno, to);
+}
+
+bool OsClearFileAttributes(const char* path) {
+  std::string native;
+  if (!ToNativePath(path, &native)) return false;
+  struct stat st;
+  if (!StatPath(native, &st)) return Fail(errno, native);
+  const mode_t mode = (st.st_mode & 07777) | S_IWUSR;
+  return chmod(native.c_str(), mode) == 0 ? Succeed() : Fail(errno, native);
+}
+
+OsPathKind OsGetPathKind(const char* path) {
+  std::string native;
+  if (!ToNativePath(path, &native)) return kOsPathMissing;
+  struct stat st;
+  if (!StatPath(native, &st)) {
+    Fail(errno, native);
+    return kOsPathMissing;
+  }
+  Succeed();
+  return S_ISDIR(st.st_mode) ? kOsPathFolder : kOsPathFile;
+}
+
+bool OsCreateFolder(const char* path) {
+  std::string native;
+  if (!ToNativePath(path, &native)) return false;
+  if (mkdir(native.c_str(), 0777) == 0) return Succeed();
+  if (errno == EEXIST) {
+    SetLastError(kOsErrorAlreadyExists);
+    return false;
+  }
+  return Fail(errno, native);
+}
+
+bool OsRemoveFolder(const char* path) {
+  std::string native;
+  if (!ToNativePath(path, &native)) return false;
+  if (rmdir(native.c_str()) == 0) return Succeed();
+  if (errno == EEXIST) return Fail(ENOTEMPTY, native);
+  if (errno == ENOTDIR) {
+    struct stat st;
+    if (StatPath(native, &st)) {
+      SetLastError(kOsErrorNotAFolder);
+      return false;
+    }
+  }
+  return Fail(errno, native);
+}
+
+bool OsListFolder(const char* folder, std::vector<OsFolderEntry>* entries) {
+  std::string native;
+  if (!ToNativePath(folder, &native)) return false;
+  DIR* dir = opendir(native.c_str());
+  if (dir == nullptr) {
+    if (errno == ENOTDIR) {
+      SetLastError(kOsErrorNotAFolder);
+      return false;
+    }
+    // Win32 reports a missing folder to FindFirstFile as a missing path.
+    return Fail(errno == ENOENT ? ENOTDIR : errno, native);
+  }
+  std::string base = native;
+  if (base.back() != '/') base += '/';
+  while (struct dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool isFolder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      struct stat st;
+      isFolder = StatPath(base + name, &st) && S_ISDIR(st.st_mode);
+    }
+    entries->push_back(OsFolderEntry{name, isFolder});
+  }
+  closedir(dir);
+  return Succeed();
+}
+
+bool OsGetModuleFilePath(std::string* path) {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer));
+  if (n <= 0 || n >= static_cast<ssize_t>(sizeof(buffer))) {
+    return Fail(n < 0 ? errno : ENAMETOOLONG, std::string());
+  }
+  path->assign(buffer, static_cast<size_t>(n));
+  return Succeed();
+}
+
+bool OsGetUserDataFolder(std::string* path) {
+  std::string folder;
+  const char* xdg = getenv("XDG_DATA_HOME");
+  const char* home = getenv("HOME");
+  if (xdg != nullptr && xdg[0] == '/') {
+    folder = xdg;
+  } else if (home != nullptr && home[0] == '/') {
+    folder = std::string(home) + "/.local/share";
+  } else {
+    return Fail(ENOENT, "/");
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  struct stat st;
+  if (!StatPath(folder, &st)) return Fail(errno, folder);
+  if (!S_ISDIR(st.st_mode)) return Fail(ENOTDIR, folder);
+  *path = folder;
+  return Succeed();
+}
+
+bool OsGetTempFolder(std::string* path) {
+  const char* tmp = getenv("TMPDIR");
+  std::string folder = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
+  if (folder.back() != '/') folder += '/';
+  *path = folder;
+  return Succeed();
+}
+
+char OsGetPathSeparator() { return '/'; }
+
+const char* OsGetFallbackFolder() { return "/tmp/"; }
+
+bool OsCreateUniqueFile(const char* folder, const char* prefix, std::string* path) {
+  std::string base;
+  if (!ToNativePath(folder, &base)) return false;
+  if (base.back() != '/') base += '/';
+  base.append(prefix != nullptr ? prefix : "", 0, 3);
+  static std::atomic<uint32_t> counter(0);
+  const uint32_t seed = static_cast<uint32_t>(getpid()) * 2654435761u ^
+                        static_cast<uint32_t>(time(nullptr)) ^ counter.fetch_add(7919);
+  for (uint32_t i = 0; i < 0x10000; ++i) {
+    const uint32_t unique = ((seed + i) & 0xFFFF) == 0 ? 1 : ((seed + i) & 0xFFFF);
+    char name[16];
+    snprintf(name, sizeof(name), "%X.tmp", unique);
+    const std::string candidate = base + name;
+    const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      close(fd);
+      *path = candidate;
+      return Succeed();
+    }
+    if (errno != EEXIST) return Fail(errno, candidate);
+  }
+  return Fail(EEXIST, base);
+}

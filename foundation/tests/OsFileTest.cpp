@@ -1,0 +1,283 @@
+// The OS layer's files and folders: the same codes and sharing rules in both builds.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "foundation/os/OsFile.h"
+#include "foundation/tests/TempFolder.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const uint32_t kRW = kOsAccessRead | kOsAccessWrite;
+const uint32_t kShareRW = kOsShareRead | kOsShareWrite;
+
+bool WriteWholeFile(const std::string& path, const std::string& content) {
+  OsFileHandle file = OsOpenFile(path.c_str(), kRW, 0, kOsCreateAlways);
+  if (file == nullptr) return false;
+  uint32_t written = 0;
+  const bool ok = OsWriteFile(file, content.data(), static_cast<uint32_t>(content.size()), &written);
+  return OsCloseFile(file) && ok;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  OsFileHandle file = OsOpenFile(path.c_str(), kOsAccessRead, kOsShareRead, kOsOpenExisting);
+  if (file == nullptr) return "<cannot open>";
+  char buffer[256];
+  uint32_t read = 0;
+  OsReadFile(file, buffer, sizeof(buffer), &read);
+  OsCloseFile(file);
+  return std::string(buffer, read);
+}
+
+class OsFileTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(m_temp.IsValid()); }
+  TempFolder m_temp;
+};
+
+TEST_F(OsFileTest, OpenReportsWin32ErrorCodes) {
+  ASSERT_TRUE(WriteWholeFile(m_temp.Path("exists.txt"), "x"));
+  ASSERT_TRUE(OsCreateFolder(m_temp.Path("sub").c_str()));
+  struct Case {
+    std::string path;
+    uint32_t access;
+    OsDisposition disposition;
+    uint32_t error;
+  } cases[] = {
+      {m_temp.Path("missing.txt"), kRW, kOsOpenExisting, kOsErrorFileNotFound},
+      {m_temp.Path("nofolder\\missing.txt"), kRW, kOsOpenExisting, kOsErrorPathNotFound},
+      {m_temp.Path("nofolder\\new.txt"), kRW, kOsCreateAlways, kOsErrorPathNotFound},
+      {m_temp.Path("sub"), kOsAccessRead, kOsOpenExisting, kOsErrorAccessDenied},
+      {m_temp.Path("exists.txt"), kRW, kOsCreateNew, kOsErrorFileExists},
+      {"", kRW, kOsOpenExisting, kOsErrorInvalidParameter},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(nullptr, OsOpenFile(c.path.c_str(), c.access, 0, c.disposition)) << c.path;
+    EXPECT_EQ(c.error, OsGetLastError()) << c.path;
+  }
+}
+
+TEST_F(OsFileTest, CreateAlwaysTruncatesAndReportsExistingFile) {
+  const std::string path = m_temp.Path("a.bin");
+  OsFileHandle file = OsOpenFile(path.c_str(), kRW, 0, kOsCreateAlways);
+  ASSERT_NE(nullptr, file);
+  EXPECT_EQ(kOsErrorNone, OsGetLastError());
+  uint32_t written = 0;
+  ASSERT_TRUE(OsWriteFile(file, "0123456789", 10, &written));
+  EXPECT_EQ(10u, written);
+  ASSERT_TRUE(OsCloseFile(file));
+  file = OsOpenFile(path.c_str(), kRW, 0, kOsCreateAlways);
+  ASSERT_NE(nullptr, file);
+  EXPECT_EQ(kOsErrorAlreadyExists, OsGetLastError());
+  int64_t size = -1;
+  ASSERT_TRUE(OsGetFileSize(file, &size));
+  EXPECT_EQ(0, size);
+  ASSERT_TRUE(OsCloseFile(file));
+}
+
+TEST_F(OsFileTest, ReadWriteSeekAndFlush) {
+  const std::string path = m_temp.Path("data.bin");
+  OsFileHandle file = OsOpenFile(path.c_str(), kRW, 0, kOsCreateAlways);
+  ASSERT_NE(nullptr, file);
+  uint32_t count = 0;
+  ASSERT_TRUE(OsWriteFile(file, "abcdefghij", 10, &count));
+  ASSERT_TRUE(OsFlushFile(file));
+  int64_t position = -1;
+  ASSERT_TRUE(OsSeekFile(file, 4, kOsSeekBegin, &position));
+  EXPECT_FALSE(OsSeekFile(file, -5, kOsSeekCurrent, &position));
+  EXPECT_EQ(kOsErrorNegativeSeek, OsGetLastError());
+  ASSERT_TRUE(OsSeekFile(file, 0, kOsSeekCurrent, &position));
+  EXPECT_EQ(4, position);  // a refused seek keeps the position
+  char buffer[16] = {};
+  ASSERT_TRUE(OsReadFile(file, buffer, 16, &count));
+  EXPECT_EQ(6u, count);
+  EXPECT_EQ(0, memcmp(buffer, "efghij", 6));
+  ASSERT_TRUE(OsReadFile(file, buffer, 16, &count));  // at the end: success, nothing read
+  EXPECT_EQ(0u, count);
+  ASSERT_TRUE(OsSeekFile(file, -3, kOsSeekEnd, &position));
+  EXPECT_EQ(7, position);
+  ASSERT_TRUE(OsCloseFile(file));
+
+  file = OsOpenFile(path.c_str(), kOsAccessRead, kOsShareRead, kOsOpenExisting);
+  ASSERT_NE(nullptr, file);
+  EXPECT_FALSE(OsFlushFile(file));
+  EXPECT_EQ(kOsErrorAccessDenied, OsGetLastError());
+  EXPECT_FALSE(OsWriteFile(file, "x", 1, &count));
+  EXPECT_EQ(kOsErrorAccessDenied, OsGetLastError());
+  ASSERT_TRUE(OsCloseFile(file));
+
+  // A query-only open reads the size and may seek but never conflicts.
+  OsFileHandle holder = OsOpenFile(path.c_str(), kRW, 0, kOsOpenExisting);
+  ASSERT_NE(nullptr, holder);
+  file = OsOpenFile(path.c_str(), 0, kOsShareRead, kOsOpenExisting);
+  ASSERT_NE(nullptr, file);
+  int64_t size = 0;
+  ASSERT_TRUE(OsGetFileSize(file, &size));
+  EXPECT_EQ(10, size);
+  EXPECT_TRUE(OsSeekFile(file, 0, kOsSeekBegin, &position));
+  EXPECT_TRUE(OsCloseFile(file));
+  EXPECT_TRUE(OsCloseFile(holder));
+}
+
+TEST_F(OsFileTest, ShareModesDecideWhetherASecondOpenSucceeds) {
+  const std::string path = m_temp.Path("shared.bin");
+  ASSERT_TRUE(WriteWholeFile(path, "keep"));
+  struct Case {
+    uint32_t access1, share1, access2, share2;
+    bool opens;
+  } cases[] = {
+      {kRW, 0, kOsAccessRead, kOsShareRead, false},
+      {kRW, 0, kRW, kShareRW, false},
+      {kOsAccessRead, kOsShareRead, kOsAccessRead, kOsShareRead, true},
+      {kOsAccessRead, kOsShareRead, kRW, 0, false},
+      {kOsAccessRead, kOsShareRead, kRW, kShareRW, false},
+      {kOsAccessRead, kShareRW, kRW, kOsShareRead, true},
+      {kRW, kShareRW, kOsAccessRead, kOsShareRead, false},
+      {kRW, kShareRW, kOsAccessRead, kShareRW, true},
+      {0, kOsShareRead, kRW, 0, true},
+      {kRW, 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.access1 << "/" << c.share1 << " then " << c.access2 << "/"
+                                    << c.share2);
+    OsFileHandle first = OsOpenFile(path.c_str(), c.access1, c.share1, kOsOpenExisting);
+    ASSERT_NE(nullptr, first);
+    OsFileHandle second = OsOpenFile(path.c_str(), c.access2, c.share2, kOsOpenExisting);
+    EXPECT_EQ(c.opens, second != nullptr);
+    if (second != nullptr) {
+      EXPECT_TRUE(OsCloseFile(second));
+    } else {
+      EXPECT_EQ(kOsErrorSharingViolation, OsGetLastError());
+    }
+    EXPECT_TRUE(OsCloseFile(first));
+  }
+  // Creating over a held file fails and leaves its content.
+  OsFileHandle holder = OsOpenFile(path.c_str(), kRW, 0, kOsOpenExisting);
+  ASSERT_NE(nullptr, holder);
+  EXPECT_EQ(nullptr, OsOpenFile(path.c_str(), kRW, 0, kOsCreateAlways));
+  EXPECT_EQ(kOsErrorSharingViolation, OsGetLastError());
+  EXPECT_FALSE(OsDeleteFile(path.c_str()));
+  EXPECT_EQ(kOsErrorSharingViolation, OsGetLastError());
+  EXPECT_TRUE(OsCloseFile(holder));
+  EXPECT_EQ("keep", ReadWholeFile(path));
+}
+
+TEST_F(OsFileTest, ReplaceSwapsInTheNewContent) {
+  const std::string live = m_temp.Path("table.dat"), temp = m_temp.Path("table.dat_tmp");
+  ASSERT_TRUE(WriteWholeFile(live, "old"));
+  ASSERT_TRUE(WriteWholeFile(temp, "new"));
+  ASSERT_TRUE(OsReplaceFile(temp.c_str(), live.c_str()));
+  EXPECT_EQ("new", ReadWholeFile(live));
+  EXPECT_EQ(kOsPathMissing, OsGetPathKind(temp.c_str()));
+  // Onto a name that does not exist yet.
+  ASSERT_TRUE(OsReplaceFile(live.c_str(), m_temp.Path("moved.dat").c_str()));
+  EXPECT_EQ("new", ReadWholeFile(m_temp.Path("moved.dat")));
+
+  EXPECT_FALSE(OsReplaceFile(temp.c_str(), live.c_str()));
+  EXPECT_EQ(kOsErrorFileNotFound, OsGetLastError());
+  // A source that is held open cannot be moved away.
+  ASSERT_TRUE(WriteWholeFile(temp, "held"));
+  OsFileHandle holder = OsOpenFile(temp.c_str(), kRW, 0, kOsOpenExisting);
+  ASSERT_NE(nullptr, holder);
+  EXPECT_FALSE(OsReplaceFile(temp.c_str(), live.c_str()));
+  EXPECT_EQ(kOsErrorSharingViolation, OsGetLastError());
+  EXPECT_TRUE(OsCloseFile(holder));
+}
+
+TEST_F(OsFileTest, FoldersCreateListAndRemove) {
+  const std::string sub = m_temp.Path("sub"), nested = m_temp.Path("sub\\inner");
+  EXPECT_FALSE(OsCreateFolder(m_temp.Path("no\\such").c_str()));
+  EXPECT_EQ(kOsErrorPathNotFound, OsGetLastError());
+  ASSERT_TRUE(OsCreateFolder(sub.c_str()));
+  EXPECT_FALSE(OsCreateFolder(sub.c_str()));
+  EXPECT_EQ(kOsErrorAlreadyExists, OsGetLastError());
+  ASSERT_TRUE(OsCreateFolder(nested.c_str()));
+  ASSERT_TRUE(WriteWholeFile(m_temp.Path("sub\\file.txt"), "x"));
+  EXPECT_EQ(kOsPathFolder, OsGetPathKind(sub.c_str()));
+  EXPECT_EQ(kOsPathFolder, OsGetPathKind((sub + "\\").c_str()));
+  EXPECT_EQ(kOsPathFile, OsGetPathKind(m_temp.Path("sub\\file.txt").c_str()));
+  EXPECT_EQ(kOsPathMissing, OsGetPathKind(m_temp.Path("sub\\none").c_str()));
+
+  std::vector<OsFolderEntry> entries;
+  ASSERT_TRUE(OsListFolder((sub + "\\").c_str(), &entries));
+  std::sort(entries.begin(), entries.end(),
+            [](const OsFolderEntry& a, const OsFolderEntry& b) { return a.name < b.name; });
+  ASSERT_EQ(2u, entries.size());
+  EXPECT_EQ("file.txt", entries[0].name);
+  EXPECT_FALSE(entries[0].isFolder);
+  EXPECT_EQ("inner", entries[1].name);
+  EXPECT_TRUE(entries[1].isFolder);
+  entries.clear();
+  EXPECT_FALSE(OsListFolder(m_temp.Path("none").c_str(), &entries));
+  EXPECT_EQ(kOsErrorPathNotFound, OsGetLastError());
+
+  EXPECT_FALSE(OsRemoveFolder(sub.c_str()));
+  EXPECT_EQ(kOsErrorFolderNotEmpty, OsGetLastError());
+  EXPECT_FALSE(OsDeleteFile(nested.c_str()));
+  EXPECT_EQ(kOsErrorAccessDenied, OsGetLastError());
+  ASSERT_TRUE(OsDeleteFile(m_temp.Path("sub\\file.txt").c_str()));
+  ASSERT_TRUE(OsRemoveFolder(nested.c_str()));
+  ASSERT_TRUE(OsRemoveFolder(sub.c_str()));
+  EXPECT_FALSE(OsRemoveFolder(sub.c_str()));
+  EXPECT_EQ(kOsErrorFileNotFound, OsGetLastError());
+}
+
+TEST_F(OsFileTest, WellKnownLocations) {
+  std::string path;
+  ASSERT_TRUE(OsGetModuleFilePath(&path));
+  EXPECT_EQ(kOsPathFile, OsGetPathKind(path.c_str()));
+  EXPECT_NE(std::string::npos, path.find("foundation_tests"));
+  ASSERT_TRUE(OsCreateUniqueFile(m_temp.Folder().c_str(), "SRIxyz", &path));
+  EXPECT_EQ(kOsPathFile, OsGetPathKind(path.c_str()));
+  std::string second;
+  ASSERT_TRUE(OsCreateUniqueFile(m_temp.Folder().c_str(), "SRI", &second));
+  EXPECT_NE(path, second);
+  const std::string name = second.substr(second.find_last_of("\\/") + 1);
+  EXPECT_EQ(0u, name.find("SRI"));
+}
+
+#ifndef _WIN32
+// Another process holding a file exclusively keeps this one out, as Win32 sharing does.
+TEST_F(OsFileTest, ExclusiveOpenKeepsOtherProcessesOut) {
+  const std::string path = m_temp.Path("guard.dat");
+  ASSERT_TRUE(WriteWholeFile(path, "db"));
+  int ready[2], release[2];
+  ASSERT_EQ(0, pipe(ready));
+  ASSERT_EQ(0, pipe(release));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    OsFileHandle held = OsOpenFile(path.c_str(), kRW, 0, kOsOpenExisting);
+    const char status = held != nullptr ? 'y' : 'n';
+    if (write(ready[1], &status, 1) != 1) _exit(2);
+    char byte;
+    if (read(release[0], &byte, 1) != 1) _exit(3);
+    _exit(held != nullptr && OsCloseFile(held) ? 0 : 1);
+  }
+  char status = 0;
+  ASSERT_EQ(1, read(ready[0], &status, 1));
+  ASSERT_EQ('y', status);
+  EXPECT_EQ(nullptr, OsOpenFile(path.c_str(), kOsAccessRead, kOsShareRead, kOsOpenExisting));
+  EXPECT_EQ(kOsErrorSharingViolation, OsGetLastError());
+  EXPECT_EQ(nullptr, OsOpenFile(path.c_str(), kRW, 0, kOsOpenExisting));
+  EXPECT_EQ(kOsErrorSharingViolation, OsGetLastError());
+  ASSERT_EQ(1, write(release[1], "x", 1));
+  int exitStatus = 0;
+  ASSERT_EQ(child, waitpid(child, &exitStatus, 0));
+  EXPECT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0);
+  OsFileHandle after = OsOpenFile(path.c_str(), kRW, 0, kOsOpenExisting);
+  EXPECT_NE(nullptr, after);
+  if (after != nullptr) OsCloseFile(after);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+#endif
+
+}  // namespace

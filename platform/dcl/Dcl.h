@@ -1,0 +1,55 @@
+#pragma once
+// Implode and explode: the stream format of the PKWARE Data Compression Library, written here
+// from the format's description so that stored texts and backups stay readable by any decoder of
+// it (zlib's contributed "blast" among them).
+//
+// Stream layout:
+//   byte 0   literal mode: 0 binary (a literal is 8 raw bits), 1 ASCII (a literal is coded)
+//   byte 1   dictionary code 4, 5 or 6: the window is 64 << code bytes (1,024, 2,048, 4,096)
+//   then a bit stream, taken from the least significant bit of each byte upwards. Every token
+//   starts with one bit:
+//     0  a literal: 8 raw bits (binary) or the literal's code (ASCII)
+//     1  a copy: the length's code and extra bits (length 2 to 518), then the distance's code
+//        (the 6 high bits of distance - 1) and its low bits: 2 low bits after a length of 2,
+//        else as many as the dictionary code says. Length 519 marks the end of the stream.
+//   The codes are fixed canonical prefix codes sent most significant bit first with every bit
+//   inverted; their lengths are in DclTables.cpp.
+//
+// Both directions stream through callbacks, so neither holds the whole input or output.
+
+#include <cstddef>
+#include <cstdint>
+
+enum DclLiteralMode : uint32_t {
+  kDclBinary = 0,
+  kDclAscii = 1,
+};
+
+enum DclResult : int32_t {
+  kDclOk = 0,
+  kDclBadDictionary = 1,  // implode: size not 1,024/2,048/4,096; explode: code not 4 to 6
+  kDclBadMode = 2,        // literal mode not binary or ASCII
+  kDclBadData = 3,        // explode: a copy reaches before the output's start, or no end code
+  kDclAborted = 4,        // the write callback refused the bytes
+  kDclBadArgument = 5,    // a callback or the work area is missing
+};
+
+// Fills buffer with up to capacity bytes of input and returns how many; 0 means the input ended.
+typedef uint32_t (*DclReadCallback)(uint8_t* buffer, uint32_t capacity, void* context);
+// Takes size bytes of output. Returning false stops the run with kDclAborted.
+typedef bool (*DclWriteCallback)(const uint8_t* data, uint32_t size, void* context);
+
+// Scratch memory for one run of either direction; its content needs no initialisation and means
+// nothing between runs. One work area serves one run at a time.
+const size_t kDclWorkAreaSize = 131072;
+struct DclWorkArea {
+  alignas(16) unsigned char bytes[kDclWorkAreaSize];
+};
+
+// Reads the whole input, writes the stream (head, tokens, end code, zero bits up to the byte).
+int32_t DclImplode(DclReadCallback read, DclWriteCallback write, DclWorkArea* work, void* context,
+                   uint32_t literalMode, uint32_t dictionarySize);
+
+// Reads a stream up to its end code and writes what it holds. Damaged input gives kDclBadData
+// (or the head's code); it never makes explode read past the input or write past its window.
+int32_t DclExplode(DclReadCallback read, DclWriteCallback write, DclWorkArea* work, void* context);

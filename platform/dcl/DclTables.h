@@ -1,0 +1,42 @@
+#pragma once
+// The fixed codes of the implode format, shared by the encoder and the decoder.
+
+#include <cstdint>
+
+const int kDclLiteralSymbols = 256;
+const int kDclLengthSymbols = 16;
+const int kDclDistanceSymbols = 64;
+const int kDclMaxCodeBits = 13;
+
+const uint32_t kDclMinMatch = 2;
+const uint32_t kDclMaxMatch = 518;
+const uint32_t kDclEndLength = 519;  // the length that marks the end of the stream
+const uint32_t kDclMaxWindow = 4096;
+
+extern const uint8_t kDclLiteralBits[kDclLiteralSymbols];
+extern const uint8_t kDclLengthBits[kDclLengthSymbols];
+extern const uint8_t kDclDistanceBits[kDclDistanceSymbols];
+// Length symbol s covers kDclLengthBase[s] .. kDclLengthBase[s] + 2^kDclLengthExtra[s] - 1.
+extern const uint16_t kDclLengthBase[kDclLengthSymbols];
+extern const uint8_t kDclLengthExtra[kDclLengthSymbols];
+
+// A symbol's code as it goes into the bit stream: `bits` is sent from its least significant bit
+// up, which is the canonical code inverted and reversed.
+struct DclCode {
+  uint16_t bits;
+  uint8_t length;
+};
+
+// Assigns canonical codes (shorter first, then by symbol) to the code lengths.
+void DclBuildCodes(const uint8_t* lengths, int count, DclCode* codes);
+
+// The decoding form of a code: how many codes each length has and the symbols in code order.
+struct DclDecoder {
+  uint16_t count[kDclMaxCodeBits + 1];
+  uint16_t symbol[kDclLiteralSymbols];
+};
+
+void DclBuildDecoder(const uint8_t* lengths, int count, DclDecoder* decoder);
+
+// The length symbol for a copy length of 2 to 519.
+int DclLengthSymbol(uint32_t length);

@@ -62,6 +62,8 @@ class CWinApp : public CCmdTarget {
 };
 
 CWinApp* AfxGetApp();
+// Runs the application object: InitInstance, then the message loop. The program's WinMain calls it.
+int AfxWinMain(HINSTANCE hInstance, LPSTR lpCmdLine, int nCmdShow);
 CWnd* AfxGetMainWnd();
 // Sends WM_KICKIDLE to every window under root (and root) that asked for it.
 void AfxKickIdleWindows(HWND root, LONG lCount);

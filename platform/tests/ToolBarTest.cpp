@@ -136,6 +136,23 @@ TEST_F(ToolBarTest, IdleUpdateSetsStatesAndTheImagesFollowThem) {
   EXPECT_EQ(1, panel.adds);
 }
 
+TEST_F(ToolBarTest, TooltipsComeFromTheControls) {
+  CXTPControl* add = toolbar->GetControls()->FindControl(ID_ADD_TRANSACTION);
+  add->SetTooltip("Add a new transaction to the account");
+  struct Case { UINT code; };
+  const Case cases[] = {{(UINT)TTN_GETDISPINFOA}, {(UINT)TTN_GETDISPINFOW}};
+  for (const Case& c : cases) {
+    NMTTDISPINFOW info = {};  // the narrow and wide forms share the header and the text pointer
+    info.hdr = {toolbar->m_hWnd, ID_ADD_TRANSACTION, c.code};
+    toolbar->SendMessage(WM_NOTIFY, ID_ADD_TRANSACTION, (LPARAM)&info);
+    ASSERT_NE(nullptr, info.lpszText);
+    if (c.code == (UINT)TTN_GETDISPINFOA)
+      EXPECT_STREQ("Add a new transaction to the account", (const char*)info.lpszText);
+    else
+      EXPECT_STREQ(L"Add a new transaction to the account", info.lpszText);
+  }
+}
+
 TEST_F(ToolBarTest, HotImageUnderTheMouse) {
   CRect r = ButtonRect(ID_ADD_TRANSACTION);
   toolbar->SendMessage(TB_SETHOTITEM, (WPARAM)toolbar->CommandToIndex(ID_ADD_TRANSACTION), 0);

@@ -37,7 +37,7 @@ BOOL CDemoDialog::OnInitDialog() {
   std::string version = "Version " + ProductVersion();
   GetDlgItem(IDC_DEMO_VERSION)->SetWindowText(version.c_str());
   GetDlgItem(IDC_DEMO_FOLDER)->SetWindowText("C:\\LedgerineDatabase\\");
-  CheckDlgButton(m_hWnd, IDC_DEMO_REMEMBER, BST_CHECKED);
+  CheckDlgButton(IDC_DEMO_REMEMBER, BST_CHECKED);
   // Over the lower, empty part of the main window, so the sample rows stay in view.
   CRect owner, own;
   m_pParentWnd->GetWindowRect(&owner);

@@ -33,7 +33,8 @@ std::string WindowText(HWND hWnd) {
 }
 
 TEST(DriveProgram, ClickARibbonButtonInTheRunningProgram) {
-  STARTUPINFOA startup = {sizeof startup};
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   std::string command = std::string("\"") + LEDGERINE_PROGRAM + "\"";
   ASSERT_TRUE(::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));

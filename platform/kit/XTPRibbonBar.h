@@ -96,6 +96,9 @@ class CXTPRibbonBar : public CXTPCommandBar {
   CXTPRibbonHit HitTest(CPoint point) const;
   CRect GetSystemButtonRect() const { return m_rectSystem; }
   CRect GetCustomizeButtonRect() const { return m_rectCustomize; }
+  // The tooltip control and the text it shows for the control under the mouse.
+  HWND GetTooltipWindow() const { return m_hWndTip; }
+  const std::string& GetTooltipText() const { return m_tipText; }
   // The customise menu: one checked item per quick-access entry (checked when shown).
   bool BuildCustomizeMenu(CMenu* menu) const;
 

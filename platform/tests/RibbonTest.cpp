@@ -2,10 +2,15 @@
 // from the idle update, and quick-access entries that are hidden until the user shows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/framework/CmdUI.h"
 #include "platform/kit/XTPFrameWnd.h"
 #include "platform/kit/XTPRibbonBar.h"
 #include "platform/harness/GuiHarness.h"
+#include "platform/helpers/SystemHelpers.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -123,6 +128,46 @@ TEST_F(RibbonTest, ClicksRunEnabledCommandsOnly) {
   CPoint p = TabControl(0, 1)->GetRect().CenterPoint();
   gui::Click(ribbon->m_hWnd, p.x, p.y);
   EXPECT_EQ(1, frame.restores);
+}
+
+TEST_F(RibbonTest, HoverShowsTheTooltipAndDisabledIconsTurnGrey) {
+  CImageList icons;
+  ASSERT_TRUE(CreateImageListFromBitmap(IDR_MAINFRAME, &icons, 20));
+  const UINT commands[] = {kFolder, kBackup, kRestore, kCheck};  // the strip's first four images
+  frame.GetCommandBars()->GetImageManager()->SetIcons(commands, 4, &icons, CXTPImageManager::imageNormal);
+  frame.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+
+  CPoint p = TabControl(0, 0)->GetRect().CenterPoint();
+  ribbon->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+  EXPECT_EQ("Backup Database...", ribbon->GetTooltipText());  // the mnemonic marker is not shown
+  char shown[128] = {};
+  TOOLINFOA tool = {};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = ribbon->m_hWnd;
+  tool.uId = 1;
+  tool.lpszText = shown;
+  ::SendMessageA(ribbon->GetTooltipWindow(), TTM_GETTEXTA, sizeof shown, (LPARAM)&tool);
+  EXPECT_STREQ("Backup Database...", shown);
+  ribbon->SendMessage(WM_MOUSELEAVE, 0, 0);
+
+  // A colourful icon keeps its colours while enabled and turns grey while disabled.
+  gui::Picture picture = gui::Capture(ribbon->m_hWnd, true);
+  auto colourful = [&](CXTPControl* control) {
+    CRect r = control->GetRect();
+    int count = 0;
+    for (int y = r.top; y < r.top + 30; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        COLORREF c = picture.ColorAt(x, y);
+        int hi = std::max(GetRValue(c), std::max(GetGValue(c), GetBValue(c)));
+        int lo = std::min(GetRValue(c), std::min(GetGValue(c), GetBValue(c)));
+        if (hi - lo > 60) ++count;
+      }
+    return count;
+  };
+  EXPECT_TRUE(TabControl(0, 0)->GetEnabled());
+  EXPECT_FALSE(TabControl(0, 1)->GetEnabled());
+  EXPECT_GT(colourful(TabControl(0, 0)), 40);
+  EXPECT_EQ(0, colourful(TabControl(0, 1)));
 }
 
 TEST_F(RibbonTest, RibbonTakesTheTopOfTheFrame) {

@@ -27,6 +27,8 @@ class CWinApp : public CCmdTarget {
   LPSTR m_lpCmdLine = nullptr;
   int m_nCmdShow = SW_SHOWNORMAL;
   CWnd* m_pMainWnd = nullptr;
+  // The private profile file that settings are saved to; null for none.
+  LPCSTR m_pszProfileName = nullptr;
 
   virtual BOOL InitInstance();
   virtual int ExitInstance();

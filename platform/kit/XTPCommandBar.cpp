@@ -4,6 +4,10 @@
 
 IMPLEMENT_DYNAMIC(CXTPCommandBar, CControlBar)
 
+BEGIN_MESSAGE_MAP(CXTPCommandBar, CControlBar)
+  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+END_MESSAGE_MAP()
+
 CXTPCommandBar::CXTPCommandBar() : m_controls(this) {}
 
 CXTPCommandBar::~CXTPCommandBar() { m_controls.SetBar(nullptr); }

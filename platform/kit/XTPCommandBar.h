@@ -48,10 +48,14 @@ class CXTPCommandBar : public CControlBar {
 
  protected:
   static DWORD AlignStyle(int position);
+  // The bars' states are updated by their CXTPCommandBars (the site's idle message), not by the
+  // idle message that every control bar gets, so each pass updates them once.
+  LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM) { return 0; }
   CXTPControls m_controls;
   CXTPCommandBars* m_pCommandBars = nullptr;
   std::string m_title;
   int m_nPosition = dockTop;
   DWORD m_dwFlags = 0;
   bool m_bCloseable = true;
+  DECLARE_MESSAGE_MAP()
 };

@@ -1,6 +1,11 @@
 #include "platform/kit/XTPCommandBars.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "platform/framework/FrameWnd.h"
+#include "platform/framework/WinApp.h"
 #include "platform/kit/XTPRibbonBar.h"
 #include "platform/kit/XTPToolBar.h"
 
@@ -91,4 +96,55 @@ int CXTPCommandBars::TrackPopupMenu(CMenu* menu, UINT flags, int x, int y, CWnd*
   if (!menu || !menu->m_hMenu) return 0;
   CWnd* target = owner ? owner : m_pSite;
   return ::TrackPopupMenu(menu->m_hMenu, flags, x, y, 0, target ? target->m_hWnd : nullptr, nullptr);
+}
+
+// Profile layout of one section:
+//   BarCount=<n>
+//   Bar<i>=<title>
+//   Bar<i>Controls=<command>:<hide flags>,<command>:<hide flags>,...
+bool CXTPCommandBars::SaveBarState(const char* section) const {
+  CWinApp* app = AfxGetApp();
+  if (!app || !app->m_pszProfileName || !section || !*section) return false;
+  const char* file = app->m_pszProfileName;
+  bool ok = ::WritePrivateProfileStringA(section, "BarCount", std::to_string(m_bars.size()).c_str(), file) != FALSE;
+  for (size_t i = 0; i < m_bars.size(); ++i) {
+    std::vector<CXTPControl*> controls;
+    m_bars[i]->CollectControls(&controls);
+    std::string list;
+    for (CXTPControl* c : controls) {
+      if (!list.empty()) list += ",";
+      list += std::to_string(c->GetID()) + ":" + std::to_string(c->GetHideFlags());
+    }
+    std::string key = "Bar" + std::to_string(i);
+    ok = ::WritePrivateProfileStringA(section, key.c_str(), m_bars[i]->GetTitle().c_str(), file) && ok;
+    ok = ::WritePrivateProfileStringA(section, (key + "Controls").c_str(), list.c_str(), file) && ok;
+  }
+  return ok;
+}
+
+bool CXTPCommandBars::LoadBarState(const char* section) {
+  CWinApp* app = AfxGetApp();
+  if (!app || !app->m_pszProfileName || !section || !*section) return false;
+  const char* file = app->m_pszProfileName;
+  int count = (int)::GetPrivateProfileIntA(section, "BarCount", -1, file);
+  if (count < 0) return false;
+  for (int i = 0; i < count; ++i) {
+    std::string key = "Bar" + std::to_string(i);
+    char title[256] = {}, list[4096] = {};
+    ::GetPrivateProfileStringA(section, key.c_str(), "", title, sizeof title, file);
+    ::GetPrivateProfileStringA(section, (key + "Controls").c_str(), "", list, sizeof list, file);
+    for (auto& bar : m_bars) {
+      if (bar->GetTitle() != title) continue;
+      std::vector<CXTPControl*> controls;
+      bar->CollectControls(&controls);
+      for (char* item = strtok(list, ","); item; item = strtok(nullptr, ",")) {
+        int id = 0;
+        unsigned long flags = 0;
+        if (sscanf(item, "%d:%lu", &id, &flags) != 2) continue;
+        for (CXTPControl* c : controls)
+          if (c->GetID() == id) c->SetHideFlags((DWORD)flags);
+      }
+    }
+  }
+  return true;
 }

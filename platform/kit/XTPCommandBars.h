@@ -57,6 +57,11 @@ class CXTPCommandBars : public CCmdTarget {
   // The bars consume no message of their own; the hooks stay so windows can offer them.
   BOOL PreTranslateFrameMessage(MSG*) { return FALSE; }
   BOOL OnFrameWndMsg(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+  // Saves every bar's controls (their commands and hide flags) under the section of the
+  // application's profile file, and loads them back: a loaded bar keeps its controls and takes
+  // the stored hide flags of the commands it has. False without a profile file or a section.
+  bool SaveBarState(const char* section) const;
+  bool LoadBarState(const char* section);
   // Lays the site's bars out again.
   void RecalcFrameLayout();
   // Shows a pop-up menu for the site; with TPM_RETURNCMD the chosen command, else whether shown.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/framework/Dc.h"
+#include "platform/framework/WinApp.h"
 #include "platform/kit/XTPCommandBars.h"
 #include "platform/kit/XTPToolBar.h"
 #include "platform/harness/GuiHarness.h"
@@ -151,6 +152,26 @@ TEST_F(ToolBarTest, TooltipsComeFromTheControls) {
     else
       EXPECT_STREQ(L"Add a new transaction to the account", info.lpszText);
   }
+}
+
+TEST_F(ToolBarTest, BarStateSurvivesASaveAndALoad) {
+  char folder[MAX_PATH];
+  ::GetTempPathA(MAX_PATH, folder);
+  std::string profile = std::string(folder) + "ledgerine-bars-" + std::to_string(::GetCurrentProcessId()) + ".ini";
+  CWinApp app;
+  app.m_pszProfileName = profile.c_str();
+  CXTPControls* controls = toolbar->GetControls();
+  controls->FindControl(ID_QUICK_REPORT)->SetHideFlag(CXTPControl::hideCustomize, true);
+  ASSERT_TRUE(bars->SaveBarState("AccountToolbar"));
+  controls->FindControl(ID_QUICK_REPORT)->SetHideFlags(0);
+  controls->FindControl(ID_SHOW_ALL)->SetHideFlags(CXTPControl::hideGeneric);
+  ASSERT_TRUE(bars->LoadBarState("AccountToolbar"));
+  EXPECT_EQ((DWORD)CXTPControl::hideCustomize, controls->FindControl(ID_QUICK_REPORT)->GetHideFlags());
+  EXPECT_EQ(0u, controls->FindControl(ID_SHOW_ALL)->GetHideFlags());
+  EXPECT_EQ(-1, toolbar->CommandToIndex(ID_QUICK_REPORT));
+  EXPECT_FALSE(bars->LoadBarState("NoSuchSection"));
+  ::DeleteFileA(profile.c_str());
+  app.m_pszProfileName = nullptr;
 }
 
 TEST_F(ToolBarTest, HotImageUnderTheMouse) {

@@ -115,6 +115,14 @@ TEST_F(QueryResultsTest, AStatementRunsOnceAndEveryResetEmptiesTheResults) {
   EXPECT_EQ(m_results->GetRowCount(), 0);
   EXPECT_EQ(m_results->GetColumnCount(), 0);
 
+  // The check and the backup may close or rewrite tables that the results point into.
+  Select();
+  m_t.m_db.CheckIntegrity();
+  EXPECT_EQ(m_results->GetRowCount(), 0);
+  Select();
+  m_t.m_db.Backup("");
+  EXPECT_EQ(m_results->GetRowCount(), 0);
+
   Select();
   EXPECT_TRUE(m_t.m_db.Close());
   EXPECT_EQ(m_results->GetRowCount(), 0);

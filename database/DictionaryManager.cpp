@@ -100,7 +100,8 @@ bool CDictionaryManager::Load() {
   int64_t slots = bytes / kDictionaryEntrySize;
   if (slots > 0x3FFFFFFF) slots = 0x3FFFFFFF;
   m_entries.InitHashTableForCount(static_cast<int32_t>(slots));
-  std::vector<uint8_t> block(static_cast<size_t>(kDictionaryLoadBlockEntries) * kDictionaryEntrySize);
+  std::vector<uint8_t> block(static_cast<size_t>(kDictionaryLoadBlockEntries) *
+                             kDictionaryEntrySize);
   bool ok = true;
   bool duplicate = false;
   int64_t largest = -1;
@@ -323,7 +324,8 @@ void CDictionaryManager::GetLiveRanges(std::vector<std::pair<int64_t, int64_t>>*
   CEngineLockScope lock(m_lock);
   std::vector<CDictionaryEntry*> live;
   CollectLive(&live);
-  for (CDictionaryEntry* e : live) out->push_back({e->recordOffset, e->recordOffset + e->recordSize});
+  for (CDictionaryEntry* e : live)
+    out->push_back({e->recordOffset, e->recordOffset + e->recordSize});
 }
 
 bool CDictionaryManager::WriteImage(const CKeelString& path, const CIntegerValueMap* newOffsets,

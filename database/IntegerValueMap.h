@@ -1,6 +1,6 @@
 #pragma once
-// Row identifier -> 64-bit value (an index's entry offsets). A repeated key is not refused; Lookup finds the
-// value added last. Bucket rule and growth as in EntryMap.h.
+// Row identifier -> 64-bit value (an index's entry offsets). A repeated key is not refused;
+// Lookup finds the value added last. Bucket rule and growth as in EntryMap.h.
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
-// The pair form of a column index: value key -> row identifier, several rows per key. The rows of one key come most recently added first.
-// Bucket rule and growth as in EntryMap.h.
+// The pair form of a column index: value key -> row identifier, several rows per key. The rows
+// of one key come most recently added first. Bucket rule and growth as in EntryMap.h.
 
 #include <cstdint>
 

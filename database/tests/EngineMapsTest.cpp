@@ -11,7 +11,8 @@ namespace {
 
 std::vector<intptr_t> Walk(CEntryMap* map) {
   std::vector<intptr_t> keys;
-  for (void* v = map->GetFirst(); v; v = map->GetNext()) keys.push_back(reinterpret_cast<intptr_t>(v) - 1000);
+  for (void* v = map->GetFirst(); v; v = map->GetNext())
+    keys.push_back(reinterpret_cast<intptr_t>(v) - 1000);
   return keys;
 }
 

@@ -216,7 +216,9 @@ void CAESEncrypt::Cfb1(const uint8_t* input, int32_t blocks, uint8_t* output,
       uint8_t outBit = inBit ^ (keystream[0] >> 7);
       block[byte] = static_cast<uint8_t>((block[byte] & ~(1 << bitShift)) | (outBit << bitShift));
       uint8_t cipherBit = decrypt ? inBit : outBit;
-      for (int i = 0; i < 15; ++i) shift[i] = static_cast<uint8_t>((shift[i] << 1) | (shift[i + 1] >> 7));
+      for (int i = 0; i < 15; ++i) {
+        shift[i] = static_cast<uint8_t>((shift[i] << 1) | (shift[i + 1] >> 7));
+      }
       shift[15] = static_cast<uint8_t>((shift[15] << 1) | cipherBit);
     }
     memcpy(output + 16 * b, block, 16);

@@ -102,16 +102,20 @@ TEST(AESEncrypt, ResultCodes) {
     EXPECT_EQ(aes.SetupCipher(c.mode, c.direction, c.key, c.keySize, nullptr), c.result);
     EXPECT_EQ(aes.EncryptBlocks(in, 128, out), CAESEncrypt::kNotReady);  // a failed set-up
   }
-  ASSERT_EQ(aes.SetupCipher(CAESEncrypt::kModeCbc, CAESEncrypt::kDecrypt, key.data(), 2, nullptr), 0);
+  const int32_t k256 = CAESEncrypt::kKey256;
+  ASSERT_EQ(aes.SetupCipher(CAESEncrypt::kModeCbc, CAESEncrypt::kDecrypt, key.data(), k256, nullptr),
+            0);
   EXPECT_EQ(aes.EncryptBlocks(in, 128, out), CAESEncrypt::kWrongDirection);
-  ASSERT_EQ(aes.SetupCipher(CAESEncrypt::kModeCbc, CAESEncrypt::kEncrypt, key.data(), 2, nullptr), 0);
+  ASSERT_EQ(aes.SetupCipher(CAESEncrypt::kModeCbc, CAESEncrypt::kEncrypt, key.data(), k256, nullptr),
+            0);
   EXPECT_EQ(aes.DecryptBlocks(in, 128, out), CAESEncrypt::kWrongDirection);
   EXPECT_EQ(aes.EncryptBlocks(nullptr, 128, out), 0);
   EXPECT_EQ(aes.EncryptBlocks(in, 0, out), 0);
   EXPECT_EQ(aes.EncryptBlocks(in, 127, out), 0);  // no whole block: nothing written
   EXPECT_EQ(out[0], 0);
   // CFB decrypts with the encryption rounds, so a key set up to encrypt may decrypt.
-  ASSERT_EQ(aes.SetupCipher(CAESEncrypt::kModeCfb1, CAESEncrypt::kEncrypt, key.data(), 2, nullptr), 0);
+  ASSERT_EQ(aes.SetupCipher(CAESEncrypt::kModeCfb1, CAESEncrypt::kEncrypt, key.data(), k256, nullptr),
+            0);
   EXPECT_EQ(aes.DecryptBlocks(in, 128, out), 0);
 }
 
@@ -131,7 +135,8 @@ TEST(Encrypt, RoundTripWithAZeroVector) {
   CEncrypt e;
   Bytes data = plain;
   ASSERT_TRUE(e.EncryptInPlace(data.data(), static_cast<int64_t>(data.size()), key.data()));
-  EXPECT_NE(Bytes(data.begin() + 16, data.begin() + 32), Bytes(data.begin() + 32, data.begin() + 48));
+  EXPECT_NE(Bytes(data.begin() + 16, data.begin() + 32),
+            Bytes(data.begin() + 32, data.begin() + 48));
   EXPECT_EQ(Bytes(data.end() - 5, data.end()), Bytes(plain.end() - 5, plain.end()));
   Bytes other = plain;
   other[20] ^= 1;  // differs only after the first block
@@ -165,7 +170,8 @@ TEST(Encrypt, MatchesOpenssl) {
   std::filesystem::create_directories(folder);
   const std::filesystem::path input = folder / "plain.bin";
   std::ofstream(input, std::ios::binary)
-      .write(reinterpret_cast<const char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
+      .write(reinterpret_cast<const char*>(plain.data()),
+             static_cast<std::streamsize>(plain.size()));
   const std::string command = "openssl enc -aes-256-cbc -nopad -K " + ToHex(key) + " -iv " +
                               std::string(32, '0') + " -in \"" + input.string() + "\"";
 #ifdef _WIN32
@@ -177,7 +183,9 @@ TEST(Encrypt, MatchesOpenssl) {
   if (FILE* pipe = popen(command.c_str(), readMode)) {
     uint8_t chunk[4096];
     size_t n;
-    while ((n = fread(chunk, 1, sizeof(chunk), pipe)) > 0) expected.insert(expected.end(), chunk, chunk + n);
+    while ((n = fread(chunk, 1, sizeof(chunk), pipe)) > 0) {
+      expected.insert(expected.end(), chunk, chunk + n);
+    }
     pclose(pipe);
   }
   std::filesystem::remove_all(folder);

@@ -41,7 +41,7 @@ typedef bool (*DclWriteCallback)(const uint8_t* data, uint32_t size, void* conte
 
 // Scratch memory for one run of either direction; its content needs no initialisation and means
 // nothing between runs. One work area serves one run at a time.
-const size_t kDclWorkAreaSize = 81920;
+const size_t kDclWorkAreaSize = 131072;
 struct DclWorkArea {
   alignas(16) unsigned char bytes[kDclWorkAreaSize];
 };

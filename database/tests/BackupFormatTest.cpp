@@ -17,6 +17,7 @@
 #include "database/DatabaseBackupFormat.h"
 #include "database/DatabaseBackupWriter.h"
 #include "database/DatabaseRestoreReader.h"
+#include "database/tests/BackupTestSupport.h"
 #include "foundation/Encrypt.h"
 #include "foundation/os/OsFile.h"
 
@@ -25,29 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 typedef std::vector<uint8_t> Bytes;
-
-class BackupFolder {
- public:
-  BackupFolder() {
-    std::string temp;
-    EXPECT_TRUE(OsGetTempFolder(&temp));
-    static int serial = 0;
-    std::random_device seed;
-    m_path = fs::path(temp) / ("ledgerine_backup_" + std::to_string(seed()) + "_" +
-                               std::to_string(++serial));
-    fs::create_directories(m_path);
-  }
-  ~BackupFolder() {
-    std::error_code ignored;
-    fs::remove_all(m_path, ignored);
-  }
-  std::string Path(const std::string& name = "") const {
-    return name.empty() ? m_path.string() + "/" : (m_path / name).string();
-  }
-
- private:
-  fs::path m_path;
-};
 
 Bytes ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -142,7 +120,7 @@ class BackupFormatTest : public ::testing::Test {
   }
 
   static const int64_t kChunk = 4096;
-  BackupFolder source, target, other;
+  CBackupTestFolder source, target, other;
   std::string backupPath = other.Path("backup.dat");
 };
 
@@ -220,7 +198,7 @@ TEST_F(BackupFormatTest, TableOfContentsDecryptsWithStandardAes256Cbc) {
   Bytes encrypted(backup.begin() + 74, backup.begin() + 74 + I64At(backup, 62));
   std::string tocPath = other.Path("toc.bin");
   WriteAll(tocPath, encrypted);
-  std::string command = "openssl enc -d -aes-256-cbc -nopad -K " + hex + " -iv 0 -in '" + tocPath + "'";
+  std::string command = "openssl enc -d -aes-256-cbc -nopad -K " + hex + " -iv 00000000000000000000000000000000 -in '" + tocPath + "'";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(nullptr, pipe);
   Bytes plain;

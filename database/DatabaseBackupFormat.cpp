@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "database/BackupFiles.h"
 #include "foundation/Checksum.h"
+#include "foundation/FileInterface.h"
 
 const char kDefaultBackupKeyPattern[] = "Ledgerine:Backup/Key=q7R2%I64d";
 
@@ -86,7 +86,19 @@ int64_t GetBackupTocSize(int32_t count) {
   return count <= 0 ? 0 : PadTo16(static_cast<int64_t>(count) * kBackupEntrySize);
 }
 
-bool WriteBackupHeader(CBackupFile* file, int64_t id, int64_t tocSize, int32_t count) {
+bool ReadBackupBytes(CFileInterface* file, void* buffer, int64_t size) {
+  if (!file || size < 0 || size > INT32_MAX) return false;
+  int32_t read = 0;
+  return size == 0 || file->Read(buffer, static_cast<int32_t>(size), &read, true);
+}
+
+bool WriteBackupBytes(CFileInterface* file, const void* buffer, int64_t size) {
+  if (!file || size < 0 || size > INT32_MAX) return false;
+  int32_t written = 0;
+  return size == 0 || file->Write(buffer, static_cast<int32_t>(size), &written);
+}
+
+bool WriteBackupHeader(CFileInterface* file, int64_t id, int64_t tocSize, int32_t count) {
   uint8_t header[kBackupHeaderSize];
   memset(header, 0, sizeof(header));
   memcpy(header, kBackupSignature, sizeof(kBackupSignature));
@@ -94,12 +106,12 @@ bool WriteBackupHeader(CBackupFile* file, int64_t id, int64_t tocSize, int32_t c
   PutI64(header + 54, id);
   PutI64(header + 62, tocSize);
   PutI32(header + 70, count);
-  return file && file->Seek(0) && file->WriteExact(header, sizeof(header));
+  return file && file->SeekToStart() && WriteBackupBytes(file, header, sizeof(header));
 }
 
-bool ReadBackupHeader(CBackupFile* file, int64_t* id, int64_t* tocSize, int32_t* count) {
+bool ReadBackupHeader(CFileInterface* file, int64_t* id, int64_t* tocSize, int32_t* count) {
   uint8_t header[kBackupHeaderSize];
-  if (!file || !file->Seek(0) || !file->ReadExact(header, sizeof(header))) return false;
+  if (!file || !file->SeekToStart() || !ReadBackupBytes(file, header, sizeof(header))) return false;
   if (memcmp(header, kBackupSignature, sizeof(kBackupSignature)) != 0) return false;
   int32_t version = GetI32(header + 50);
   if (version < 1 || version > kBackupVersion) return false;

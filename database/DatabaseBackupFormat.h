@@ -30,7 +30,7 @@
 
 #include "foundation/KeelString.h"
 
-class CBackupFile;
+class CFileInterface;
 
 static const char kBackupSignature[] = "BackupData";
 static const int32_t kBackupVersion = 1;
@@ -66,11 +66,15 @@ void GetBackupKeyBytes(const CKeelString& keyText, uint8_t key[kBackupKeySize]);
 // The size of the table of contents for count files: count x 140 rounded up to 16.
 int64_t GetBackupTocSize(int32_t count);
 
+// Exactly size bytes (0 to INT32_MAX) at the file's position; false otherwise.
+bool ReadBackupBytes(CFileInterface* file, void* buffer, int64_t size);
+bool WriteBackupBytes(CFileInterface* file, const void* buffer, int64_t size);
+
 // Writes the 74-byte header at offset 0.
-bool WriteBackupHeader(CBackupFile* file, int64_t id, int64_t tocSize, int32_t count);
+bool WriteBackupHeader(CFileInterface* file, int64_t id, int64_t tocSize, int32_t count);
 // Reads the header at offset 0; false for a short file, another signature, a version above 1,
 // or a table-of-contents size that is not the padded size of the file count.
-bool ReadBackupHeader(CBackupFile* file, int64_t* id, int64_t* tocSize, int32_t* count);
+bool ReadBackupHeader(CFileInterface* file, int64_t* id, int64_t* tocSize, int32_t* count);
 
 void EncodeBackupEntry(const CBackupEntry& entry, uint8_t* out);
 // False when the name is not a plain file name (see IsPlainBackupFileName) or a number is

@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 
-#include "database/BackupFiles.h"
+#include "foundation/FileInterface.h"
+#include "foundation/PathUtilities.h"
+#include "foundation/os/OsFile.h"
 
 CDatabaseBackupWriter::CDatabaseBackupWriter()
     : m_keyPattern(kDefaultBackupKeyPattern), m_nChunkSize(kBackupChunkSize) {
@@ -51,7 +53,7 @@ int32_t CDatabaseBackupWriter::WriteBackupFile(const std::vector<CKeelString>& f
   target.GetNarrowText();
   CKeelString temporary = target + "_tmp";
   temporary.GetNarrowText();
-  CBackupFile out;
+  CFileInterface out;
   if (!out.Create(temporary)) return kBackupFailed;
   int32_t result = WriteAll(files, &out, id);
   FreeBuffers();
@@ -65,7 +67,7 @@ int32_t CDatabaseBackupWriter::WriteBackupFile(const std::vector<CKeelString>& f
   return result;
 }
 
-int32_t CDatabaseBackupWriter::WriteAll(const std::vector<CKeelString>& files, CBackupFile* out,
+int32_t CDatabaseBackupWriter::WriteAll(const std::vector<CKeelString>& files, CFileInterface* out,
                                         int64_t id) {
   if (files.size() > static_cast<size_t>(INT32_MAX / kBackupEntrySize)) return kBackupFailed;
   const int32_t count = static_cast<int32_t>(files.size());
@@ -74,7 +76,7 @@ int32_t CDatabaseBackupWriter::WriteAll(const std::vector<CKeelString>& files, C
   if (!toc) return kBackupFailed;
   memset(toc, 0, tocSize);
   int32_t result = kBackupOk;
-  if (!WriteBackupHeader(out, id, tocSize, count) || !out->WriteExact(toc, tocSize))
+  if (!WriteBackupHeader(out, id, tocSize, count) || !WriteBackupBytes(out, toc, tocSize))
     result = kBackupWriteFailed;
   else if (!AllocateBuffers())
     result = kBackupFailed;
@@ -82,46 +84,44 @@ int32_t CDatabaseBackupWriter::WriteAll(const std::vector<CKeelString>& files, C
   std::set<std::string> names;
   for (int32_t i = 0; i < count && result == kBackupOk; ++i) {
     CBackupEntry entry;
-    CKeelString name = GetBackupFileName(files[i]);
+    CKeelString name = GetFileNameFromPath(files[i]);
     entry.name = name.GetNarrowText() ? name.GetNarrowText() : "";
     // Restore refuses names that are not plain or that repeat, so such a backup would be useless.
     if (!IsPlainBackupFileName(entry.name.c_str()) || !names.insert(entry.name).second) {
       result = kBackupFailed;
       break;
     }
-    if (!out->GetPosition(&entry.offset)) {
-      result = kBackupWriteFailed;
-      break;
-    }
+    entry.offset = out->GetPosition();
     result = WriteFileChunks(files[i], out, &entry);
     EncodeBackupEntry(entry, toc + static_cast<int64_t>(i) * kBackupEntrySize);
   }
   if (result == kBackupOk && !m_cipher.EncryptInPlace(toc, tocSize, m_key)) result = kBackupReadFailed;
-  if (result == kBackupOk && (!out->Seek(kBackupHeaderSize) || !out->WriteExact(toc, tocSize)))
+  if (result == kBackupOk && (!out->Seek(kBackupHeaderSize, true) || !WriteBackupBytes(out, toc, tocSize)))
     result = kBackupWriteFailed;
   delete[] toc;
   return result;
 }
 
-int32_t CDatabaseBackupWriter::WriteFileChunks(const CKeelString& source, CBackupFile* out,
+int32_t CDatabaseBackupWriter::WriteFileChunks(const CKeelString& source, CFileInterface* out,
                                                CBackupEntry* entry) {
-  CBackupFile in;
-  int64_t remaining = 0;
-  if (!in.OpenForReading(source) || !in.GetSize(&remaining)) return kBackupReadFailed;
+  CFileInterface in;
+  if (!in.OpenForReading(source)) return kBackupReadFailed;
+  int64_t remaining = in.GetSize();
   while (remaining > 0) {
     int64_t size = remaining < m_nChunkSize ? remaining : m_nChunkSize;
-    if (!in.ReadExact(m_pRead, size)) return kBackupReadFailed;
+    if (!ReadBackupBytes(&in, m_pRead, size)) return kBackupReadFailed;
     int32_t result = WriteChunk(m_pRead, size, out, entry);
     if (result != kBackupOk) return result;
     remaining -= size;
   }
   // A file that grew while it was read would be cut short without a trace.
   uint8_t extra;
-  if (in.ReadExact(&extra, 1)) return kBackupReadFailed;
+  int32_t read = 0;
+  if (in.Read(&extra, 1, &read, true)) return kBackupReadFailed;
   return kBackupOk;
 }
 
-int32_t CDatabaseBackupWriter::WriteChunk(const uint8_t* data, int64_t size, CBackupFile* out,
+int32_t CDatabaseBackupWriter::WriteChunk(const uint8_t* data, int64_t size, CFileInterface* out,
                                           CBackupEntry* entry) {
   CBackupChunkHeader header;
   header.uncompressedSize = size;
@@ -138,9 +138,9 @@ int32_t CDatabaseBackupWriter::WriteChunk(const uint8_t* data, int64_t size, CBa
   memset(m_pStored + header.storedSize, 0, header.encryptedSize - header.storedSize);
   uint8_t encoded[kBackupChunkHeaderSize];
   EncodeBackupChunkHeader(header, encoded);
-  if (!out->WriteExact(encoded, sizeof(encoded))) return kBackupWriteFailed;
+  if (!WriteBackupBytes(out, encoded, sizeof(encoded))) return kBackupWriteFailed;
   if (!m_cipher.EncryptInPlace(m_pStored, header.encryptedSize, m_key)) return kBackupReadFailed;
-  if (!out->WriteExact(m_pStored, header.encryptedSize)) return kBackupWriteFailed;
+  if (!WriteBackupBytes(out, m_pStored, header.encryptedSize)) return kBackupWriteFailed;
   entry->chunkCount++;
   entry->storedBytes += kBackupChunkHeaderSize + header.encryptedSize;
   return kBackupOk;

@@ -14,7 +14,7 @@
 #include "foundation/Encrypt.h"
 #include "foundation/KeelString.h"
 
-class CBackupFile;
+class CFileInterface;
 
 enum EBackupResult : int32_t {
   kBackupOk = 0,
@@ -46,9 +46,9 @@ class CDatabaseBackupWriter {
                           int64_t id);
 
  private:
-  int32_t WriteAll(const std::vector<CKeelString>& files, CBackupFile* out, int64_t id);
-  int32_t WriteFileChunks(const CKeelString& source, CBackupFile* out, CBackupEntry* entry);
-  int32_t WriteChunk(const uint8_t* data, int64_t size, CBackupFile* out, CBackupEntry* entry);
+  int32_t WriteAll(const std::vector<CKeelString>& files, CFileInterface* out, int64_t id);
+  int32_t WriteFileChunks(const CKeelString& source, CFileInterface* out, CBackupEntry* entry);
+  int32_t WriteChunk(const uint8_t* data, int64_t size, CFileInterface* out, CBackupEntry* entry);
   bool AllocateBuffers();
   void FreeBuffers();
 

@@ -6,7 +6,8 @@
 #include <set>
 #include <string>
 
-#include "database/BackupFiles.h"
+#include "foundation/FileInterface.h"
+#include "foundation/PathUtilities.h"
 
 const char kBackupSchemaFileName[] = "DatabaseSchema.dat";
 
@@ -20,6 +21,13 @@ std::string FoldCase(const std::string& name) {
 }
 
 }  // namespace
+
+CKeelString EndWithSeparator(const CKeelString& folder) {
+  CKeelString result = folder;
+  char last = result.GetLastChar();
+  if (last != '\\' && last != '/') result.AddTrailingBackslash();
+  return result;
+}
 
 CDatabaseRestoreReader::CDatabaseRestoreReader() : m_keyPattern(kDefaultBackupKeyPattern) {
   memset(m_key, 0, sizeof(m_key));
@@ -49,17 +57,18 @@ void CDatabaseRestoreReader::FreeBuffers() {
 
 int32_t CDatabaseRestoreReader::ReadBackupFile(const CKeelString& backupPath,
                                                const CKeelString& folder) {
-  CKeelString source = backupPath;
-  if (!source.GetNarrowText() || OsGetPathKind(source.GetBuffer()) != kOsPathFile)
-    return kRestoreNoBackupFile;
+  if (!FileExists(backupPath)) return kRestoreNoBackupFile;
   CKeelString target = EndWithSeparator(folder);
-  if (folder.IsEmpty() || !IsMissingOrEmptyFolder(target)) return kRestoreFolderNotEmpty;
-  CBackupFile in;
-  if (!in.OpenForReading(source) || !in.GetSize(&m_nFileSize)) return kRestoreOpenFailed;
+  if (folder.IsEmpty() || (PathExists(target) && !IsFolderEmpty(target)))
+    return kRestoreFolderNotEmpty;
+  CFileInterface in;
+  if (!in.OpenForReading(backupPath)) return kRestoreOpenFailed;
+  m_nFileSize = in.GetSize();
 
   std::vector<CBackupEntry> entries;
   int32_t result = ReadContents(&in, &entries);
-  if (result == kRestoreOk && !CreateBackupFolderPath(target)) result = kRestoreWriteFailed;
+  if (result == kRestoreOk && !PathExists(target) && !CreateFolderPath(target))
+    result = kRestoreWriteFailed;
   for (size_t i = 0; i < entries.size() && result == kRestoreOk; ++i)
     result = RestoreFile(&in, entries[i], target);
   FreeBuffers();
@@ -67,7 +76,7 @@ int32_t CDatabaseRestoreReader::ReadBackupFile(const CKeelString& backupPath,
   return result;
 }
 
-int32_t CDatabaseRestoreReader::ReadContents(CBackupFile* in, std::vector<CBackupEntry>* entries) {
+int32_t CDatabaseRestoreReader::ReadContents(CFileInterface* in, std::vector<CBackupEntry>* entries) {
   int64_t id = 0, tocSize = 0;
   int32_t count = 0;
   if (!ReadBackupHeader(in, &id, &tocSize, &count)) return kRestoreDamaged;
@@ -79,7 +88,7 @@ int32_t CDatabaseRestoreReader::ReadContents(CBackupFile* in, std::vector<CBacku
   uint8_t* toc = new (std::nothrow) uint8_t[tocSize];
   if (!toc) return kRestoreFailed;
   int32_t result = kRestoreOk;
-  if (!in->ReadExact(toc, tocSize) || !m_cipher.DecryptInPlace(toc, tocSize, m_key))
+  if (!ReadBackupBytes(in, toc, tocSize) || !m_cipher.DecryptInPlace(toc, tocSize, m_key))
     result = kRestoreFailed;
   std::set<std::string> names;
   const int64_t firstChunk = kBackupHeaderSize + tocSize;
@@ -98,9 +107,9 @@ int32_t CDatabaseRestoreReader::ReadContents(CBackupFile* in, std::vector<CBacku
   return result;
 }
 
-int32_t CDatabaseRestoreReader::RestoreFile(CBackupFile* in, const CBackupEntry& entry,
+int32_t CDatabaseRestoreReader::RestoreFile(CFileInterface* in, const CBackupEntry& entry,
                                             const CKeelString& folder) {
-  CBackupFile out;
+  CFileInterface out;
   if (!out.Create(folder + entry.name.c_str())) return kRestoreWriteFailed;
   int64_t position = entry.offset;
   for (int32_t i = 0; i < entry.chunkCount; ++i) {
@@ -112,18 +121,18 @@ int32_t CDatabaseRestoreReader::RestoreFile(CBackupFile* in, const CBackupEntry&
   return kRestoreOk;
 }
 
-int32_t CDatabaseRestoreReader::RestoreChunk(CBackupFile* in, int64_t* position,
-                                             CBackupFile* out) {
+int32_t CDatabaseRestoreReader::RestoreChunk(CFileInterface* in, int64_t* position,
+                                             CFileInterface* out) {
   uint8_t encoded[kBackupChunkHeaderSize];
   CBackupChunkHeader header;
-  if (*position > m_nFileSize - kBackupChunkHeaderSize || !in->Seek(*position) ||
-      !in->ReadExact(encoded, sizeof(encoded)) ||
+  if (*position > m_nFileSize - kBackupChunkHeaderSize || !in->Seek(*position, true) ||
+      !ReadBackupBytes(in, encoded, sizeof(encoded)) ||
       !DecodeBackupChunkHeader(encoded, kBackupChunkSize, &header))
     return kRestoreDamaged;
   *position += kBackupChunkHeaderSize;
   if (header.encryptedSize > m_nFileSize - *position) return kRestoreDamaged;
   if (!Reserve(&m_pStored, &m_nStoredCapacity, header.encryptedSize)) return kRestoreFailed;
-  if (!in->ReadExact(m_pStored, header.encryptedSize) ||
+  if (!ReadBackupBytes(in, m_pStored, header.encryptedSize) ||
       !m_cipher.DecryptInPlace(m_pStored, header.encryptedSize, m_key))
     return kRestoreDamaged;
   *position += header.encryptedSize;
@@ -138,6 +147,6 @@ int32_t CDatabaseRestoreReader::RestoreChunk(CBackupFile* in, int64_t* position,
       return kRestoreDamaged;
     plain = m_pPlain;
   }
-  if (!out->WriteExact(plain, header.uncompressedSize)) return kRestoreWriteFailed;
+  if (!WriteBackupBytes(out, plain, header.uncompressedSize)) return kRestoreWriteFailed;
   return kRestoreOk;
 }

@@ -16,7 +16,7 @@
 #include "foundation/Encrypt.h"
 #include "foundation/KeelString.h"
 
-class CBackupFile;
+class CFileInterface;
 
 enum ERestoreResult : int32_t {
   kRestoreOk = 0,
@@ -33,6 +33,10 @@ enum ERestoreResult : int32_t {
 // The schema file that every database folder, and so every backup, holds.
 extern const char kBackupSchemaFileName[];
 
+// The folder with a trailing backslash unless it already ends in a separator (the OS layer reads
+// a backslash as a slash on POSIX).
+CKeelString EndWithSeparator(const CKeelString& folder);
+
 class CDatabaseRestoreReader {
  public:
   CDatabaseRestoreReader();
@@ -45,9 +49,9 @@ class CDatabaseRestoreReader {
   int32_t ReadBackupFile(const CKeelString& backupPath, const CKeelString& folder);
 
  private:
-  int32_t ReadContents(CBackupFile* in, std::vector<CBackupEntry>* entries);
-  int32_t RestoreFile(CBackupFile* in, const CBackupEntry& entry, const CKeelString& folder);
-  int32_t RestoreChunk(CBackupFile* in, int64_t* position, CBackupFile* out);
+  int32_t ReadContents(CFileInterface* in, std::vector<CBackupEntry>* entries);
+  int32_t RestoreFile(CFileInterface* in, const CBackupEntry& entry, const CKeelString& folder);
+  int32_t RestoreChunk(CFileInterface* in, int64_t* position, CFileInterface* out);
   bool Reserve(uint8_t** buffer, int64_t* capacity, int64_t size);
   void FreeBuffers();
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "database/BackupFiles.h"
 #include "database/DatabaseBackupFormat.h"
 #include "database/DatabaseBackupWriter.h"
 #include "database/DatabaseRestoreReader.h"

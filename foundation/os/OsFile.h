@@ -107,6 +107,8 @@ bool OsGetModuleFilePath(std::string* path);
 bool OsGetUserDataFolder(std::string* path);
 // The folder for temporary files, with a trailing separator.
 bool OsGetTempFolder(std::string* path);
+// A backslash on Windows, a slash on POSIX: the separator of the paths the platform gives out.
+char OsGetPathSeparator();
 // The last-resort folder for temporary files: "c:\" on Windows, "/tmp/" on POSIX.
 const char* OsGetFallbackFolder();
 // Creates a new empty file named by up to three characters of prefix, a hexadecimal number and

@@ -26,6 +26,8 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   bool IsValid() const { return !m_path.empty(); }
+  // The folder as the platform gave it, without a trailing separator.
+  const std::string& Root() const { return m_path; }
   // The folder with a trailing backslash, as the system writes folder paths.
   std::string Folder() const { return m_path + "\\"; }
   std::string Path(const std::string& name) const { return m_path + "\\" + name; }

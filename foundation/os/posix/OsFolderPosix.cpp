@@ -168,6 +168,8 @@ bool OsGetTempFolder(std::string* path) {
   return Succeed();
 }
 
+char OsGetPathSeparator() { return '/'; }
+
 const char* OsGetFallbackFolder() { return "/tmp/"; }
 
 bool OsCreateUniqueFile(const char* folder, const char* prefix, std::string* path) {

@@ -149,7 +149,8 @@ bool OsRemoveFolder(const char* path) {
 
 bool OsListFolder(const char* folder, std::vector<OsFolderEntry>* entries) {
   if (!CheckPath(folder)) return false;
-  const std::string pattern = WithoutTrailingSeparator(folder) + "\\*";
+  std::string pattern = WithoutTrailingSeparator(folder);
+  pattern += (pattern.back() == '\\' || pattern.back() == '/') ? "*" : "\\*";
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA(pattern.c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) {
@@ -202,6 +203,8 @@ bool OsGetTempFolder(std::string* path) {
   *path = buffer;
   return Succeed();
 }
+
+char OsGetPathSeparator() { return '\\'; }
 
 const char* OsGetFallbackFolder() { return "c:\\"; }
 

@@ -1,0 +1,248 @@
+#include "bench/Workload.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "bench/BookGenerator.h"
+
+namespace {
+
+const int32_t kFitIdLookups = 1000;
+
+// What one side handed out for the book's rows, by the book's positions.
+struct SideState {
+  BenchStore* store = nullptr;
+  std::string folder;
+  std::vector<int64_t> accountIds, payeeIds, categoryIds, transactionIds;
+  std::vector<std::string> payeeNames;  // by the side's payee identifier
+  BenchTransactions loaded;
+};
+
+typedef std::function<bool(SideState*)> SideStep;
+
+bool RemoveTree(const std::string& path) {
+  const std::string command = "rm -rf '" + path + "'";
+  return std::system(command.c_str()) == 0;
+}
+
+std::string FreshFolder(const std::string& root, const char* name) {
+  const std::string folder = root + "/" + name;
+  RemoveTree(folder);
+  mkdir(folder.c_str(), 0755);
+  return folder;
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
+}
+
+// The book's transaction with its references turned into the side's identifiers.
+BenchTransaction ForSide(const BenchTransaction& t, const SideState& side) {
+  BenchTransaction mapped = t;
+  mapped.accountId = side.accountIds[static_cast<size_t>(t.accountId)];
+  mapped.payeeId = side.payeeIds[static_cast<size_t>(t.payeeId)];
+  if (t.categoryId >= 0) mapped.categoryId = side.categoryIds[static_cast<size_t>(t.categoryId)];
+  return mapped;
+}
+
+bool InsertBook(const BenchBook& book, SideState* side) {
+  BenchStore* store = side->store;
+  for (const BenchAccount& account : book.accounts) {
+    int64_t id = -1;
+    if (!store->AddAccount(account, &id)) return false;
+    side->accountIds.push_back(id);
+  }
+  for (const BenchNamed& payee : book.payees) {
+    int64_t id = -1;
+    if (!store->AddPayee(payee.name, &id) || id < 0) return false;
+    side->payeeIds.push_back(id);
+    if (side->payeeNames.size() <= static_cast<size_t>(id)) side->payeeNames.resize(id + 1);
+    side->payeeNames[static_cast<size_t>(id)] = payee.name;
+  }
+  for (const BenchNamed& category : book.categories) {
+    int64_t id = -1;
+    if (!store->AddCategory(category.name, &id)) return false;
+    side->categoryIds.push_back(id);
+  }
+  side->transactionIds.reserve(book.transactions.size());
+  for (const BenchTransaction& t : book.transactions) {
+    int64_t id = -1;
+    if (!store->AddTransaction(ForSide(t, *side), &id)) return false;
+    side->transactionIds.push_back(id);
+  }
+  return true;
+}
+
+class WorkloadRun {
+ public:
+  WorkloadRun(const BenchBook& book, BenchReport* report, SideState sides[kSideCount])
+      : m_book(book), m_report(report), m_sides(sides) {}
+
+  // Runs step on every available side, the first side alternating from one step to the next,
+  // and adds one row to the report. expected >= 0 is the count of loaded rows that a correct
+  // answer has.
+  void Step(const std::string& operation, const SideStep& step, int64_t expected = -1) {
+    BenchRow row;
+    row.operation = operation;
+    for (int turn = 0; turn < kSideCount; ++turn) {
+      const int s = (turn + m_stepCount) % kSideCount;
+      if (!m_report->available[s]) continue;
+      SideState* side = &m_sides[s];
+      BenchTransactions().swap(side->loaded);  // so the peak counts the loaded rows
+      BenchMeter meter;
+      meter.Start();
+      const bool ok = step(side);
+      row.measured[s] = meter.Stop();
+      row.ran[s] = true;
+      if (!ok) AddNote(&row, m_report->sideNames[s] + " failed");
+      if (ok && expected >= 0 && static_cast<int64_t>(side->loaded.size()) != expected) {
+        AddNote(&row, m_report->sideNames[s] + " loaded " + std::to_string(side->loaded.size()) +
+                          " rows, expected " + std::to_string(expected));
+      }
+    }
+    ++m_stepCount;
+    m_report->rows.push_back(row);
+  }
+
+  static void AddNote(BenchRow* row, const std::string& text) {
+    row->note += row->note.empty() ? text : "; " + text;
+  }
+
+ private:
+  const BenchBook& m_book;
+  BenchReport* m_report;
+  SideState* m_sides;
+  int m_stepCount = 0;
+};
+
+int64_t CountIf(const BenchBook& book, const std::function<bool(const BenchTransaction&)>& test) {
+  return std::count_if(book.transactions.begin(), book.transactions.end(), test);
+}
+
+}  // namespace
+
+BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
+                        const std::string& folderRoot, BenchStore* stores[kSideCount]) {
+  BenchReport report;
+  report.size = size;
+  report.durability = durability;
+  const BenchBook book = GenerateBook(size, seed);
+  SideState sides[kSideCount];
+  for (int s = 0; s < kSideCount; ++s) {
+    sides[s].store = stores[s];
+    report.sideNames[s] = stores[s]->Name();
+    report.available[s] = stores[s]->IsAvailable();
+    const std::string name = std::string(stores[s]->Name()) + "-" + std::to_string(size);
+    if (report.available[s]) sides[s].folder = FreshFolder(folderRoot, name.c_str());
+  }
+  WorkloadRun run(book, &report, sides);
+
+  run.Step("insert all", [&](SideState* side) {
+    return side->store->Create(side->folder, durability) && InsertBook(book, side);
+  });
+  for (int s = 0; s < kSideCount; ++s) {
+    if (report.available[s]) report.bytesAfterInsert[s] = sides[s].store->BytesOnDisk();
+  }
+  for (int s = 0; s < kSideCount; ++s) {
+    if (report.available[s]) sides[s].store->Close();
+  }
+  run.Step("open a closed database", [&](SideState* side) {
+    return side->store->Open(side->folder, durability);
+  });
+
+  // The busiest account (Everyday Checking), one calendar year, the checking accounts.
+  run.Step("one account's ledger", [&](SideState* side) {
+    return side->store->LoadAccountTransactions(side->accountIds[0], side->payeeNames,
+                                                &side->loaded);
+  }, CountIf(book, [](const BenchTransaction& t) { return t.accountId == 0; }));
+  const int64_t yearFrom = kBenchFirstDay + 1826 * kBenchTicksPerDay;  // 1 January 2020
+  const int64_t yearTo = yearFrom + 366 * kBenchTicksPerDay - 1;
+  run.Step("one year, all accounts", [&](SideState* side) {
+    return side->store->LoadTransactionsInRange(yearFrom, yearTo, side->payeeNames,
+                                                &side->loaded);
+  }, CountIf(book, [&](const BenchTransaction& t) {
+    return t.serviceDate >= yearFrom && t.serviceDate <= yearTo;
+  }));
+  run.Step("all of one account type", [&](SideState* side) {
+    return side->store->LoadTransactionsOfAccountType(kBenchChecking, side->payeeNames,
+                                                      &side->loaded);
+  }, CountIf(book, [](const BenchTransaction& t) { return t.accountId < 2; }));
+
+  // A tenth of the rows get a new category, another tenth are deleted and as many new ones
+  // inserted, which the engine places in the freed blocks.
+  std::vector<size_t> order(book.transactions.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  BenchRandom random(seed ^ 0x5EEDULL);
+  for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[random.Below(i)]);
+  const size_t tenth = order.size() / 10;
+  std::vector<uint32_t> newCategories(tenth);
+  for (uint32_t& category : newCategories) category = random.Below(34);
+  run.Step("update 10% (category)", [&](SideState* side) {
+    for (size_t i = 0; i < tenth; ++i) {
+      const int64_t category = side->categoryIds[newCategories[i]];
+      if (!side->store->SetTransactionCategory(side->transactionIds[order[i]], category)) {
+        return false;
+      }
+    }
+    return true;
+  });
+  BenchTransactions fresh;
+  for (size_t i = 0; i < tenth; ++i) fresh.push_back(GenerateTransaction(book, &random));
+  run.Step("delete 10%, insert 10%", [&](SideState* side) {
+    for (size_t i = tenth; i < 2 * tenth; ++i) {
+      if (!side->store->DeleteTransaction(side->transactionIds[order[i]])) return false;
+    }
+    for (const BenchTransaction& t : fresh) {
+      int64_t id = -1;
+      if (!side->store->AddTransaction(ForSide(t, *side), &id)) return false;
+    }
+    return true;
+  });
+
+  // Look-ups of statement identifiers that are still in the book, as an import does.
+  std::vector<int64_t> fitIds;
+  for (size_t i = 2 * tenth; i < order.size() && fitIds.size() < kFitIdLookups; ++i) {
+    if (book.transactions[order[i]].fitId != 0) fitIds.push_back(book.transactions[order[i]].fitId);
+  }
+  run.Step("FitID look-up x" + std::to_string(fitIds.size()), [&](SideState* side) {
+    BenchTransaction found;
+    for (int64_t fitId : fitIds) {
+      if (!side->store->FindTransactionByFitId(fitId, &found) || found.fitId != fitId) return false;
+    }
+    return true;
+  });
+  run.Step("integrity check", [&](SideState* side) { return side->store->CheckIntegrity(); });
+
+  run.Step("backup", [&](SideState* side) {
+    const std::string path = side->folder + ".backup";
+    RemoveTree(path);
+    return side->store->Backup(path);
+  });
+  BenchRow& backup = report.rows.back();
+  for (int s = 0; s < kSideCount; ++s) {
+    if (!report.available[s]) continue;
+    report.backupBytes[s] = FileSize(sides[s].folder + ".backup");
+    const double database = static_cast<double>(sides[s].store->BytesOnDisk());
+    const double seconds = backup.measured[s].milliseconds / 1000.0;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "%s: %.0f MB/s of database, backup %.0f%% of the bytes on disk",
+                  report.sideNames[s].c_str(), seconds > 0 ? database / 1048576.0 / seconds : 0.0,
+                  database > 0 ? 100.0 * report.backupBytes[s] / database : 0.0);
+    WorkloadRun::AddNote(&backup, text);
+  }
+  run.Step("restore", [&](SideState* side) {
+    return side->store->Restore(side->folder + ".backup");
+  });
+  for (int s = 0; s < kSideCount; ++s) {
+    if (!report.available[s]) continue;
+    report.bytesAtEnd[s] = sides[s].store->BytesOnDisk();
+    sides[s].store->Close();
+  }
+  return report;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The workload of one book size and one durability mode, run on both sides in one process:
+// operation by operation, alternating which side goes first, each side in a fresh folder of
+// its own. A side that is not available is skipped and shows no figures.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/BenchStore.h"
+#include "bench/Meter.h"
+
+enum BenchSide {
+  kProjectSide = 0,
+  kSqliteSide = 1,
+  kSideCount = 2,
+};
+
+struct BenchRow {
+  std::string operation;
+  bool ran[kSideCount] = {false, false};
+  BenchMeasurement measured[kSideCount];
+  std::string note;  // wrong results, failures, throughput
+};
+
+struct BenchReport {
+  int32_t size = 0;
+  BenchDurability durability = kWriteThrough;
+  std::string sideNames[kSideCount];
+  bool available[kSideCount] = {false, false};
+  std::vector<BenchRow> rows;
+  int64_t bytesAfterInsert[kSideCount] = {0, 0};
+  int64_t bytesAtEnd[kSideCount] = {0, 0};
+  int64_t backupBytes[kSideCount] = {0, 0};
+};
+
+// folderRoot must exist; the sides' folders and backup files are made (and emptied) inside it.
+BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
+                        const std::string& folderRoot, BenchStore* sides[kSideCount]);

@@ -1,0 +1,38 @@
+#pragma once
+// Row identifier -> 64-bit value (an index's entry offsets). A repeated key is not refused; Lookup finds the
+// value added last. Bucket rule and growth as in EntryMap.h.
+
+#include <cstdint>
+
+class CIntegerValueMap {
+ public:
+  CIntegerValueMap();
+  virtual ~CIntegerValueMap();
+  virtual bool RemoveAll();
+  virtual bool Add(int64_t key, int64_t value);
+  virtual bool Remove(int64_t key);
+  virtual bool Contains(int64_t key) const;
+  // Pointer to the value held in the node, or null; valid until the next change of the map.
+  virtual int64_t* Lookup(int64_t key) const;
+  virtual bool InitHashTable(int32_t buckets);
+
+  bool InitHashTableForCount(int32_t count);
+  int32_t GetCount() const { return m_nCount; }
+
+ private:
+  struct Node {
+    int64_t key;
+    int64_t value;
+    Node* next;
+  };
+  Node* NewNode();
+  void FreeNode(Node* node);
+  void Grow();
+
+  Node** m_pBuckets = nullptr;
+  int32_t m_nBuckets = 0;
+  int32_t m_nCount = 0;
+
+  CIntegerValueMap(const CIntegerValueMap&) = delete;
+  CIntegerValueMap& operator=(const CIntegerValueMap&) = delete;
+};

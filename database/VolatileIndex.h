@@ -1,0 +1,51 @@
+#pragma once
+// The pair form of a column index: value key -> row identifier, several rows per key. The rows of one key come most recently added first.
+// Bucket rule and growth as in EntryMap.h.
+
+#include <cstdint>
+
+class CVolatileIndex {
+ public:
+  struct Node {
+    int64_t value;  // the row identifier
+    int64_t key;    // the value key
+    Node* next;
+  };
+
+  CVolatileIndex();
+  virtual ~CVolatileIndex();
+  virtual bool RemoveAll();
+
+  bool Add(int64_t key, int64_t value);
+  // Removes the first node of the key's bucket whose value matches, whatever its key: a row is
+  // filed under one key only, so that node is the row's pair.
+  bool Remove(int64_t key, int64_t value);
+  // Removes the node holding exactly this key and value.
+  bool RemovePair(int64_t key, int64_t value);
+  bool ContainsKey(int64_t key) const;
+  bool ContainsPair(int64_t key, int64_t value) const;
+  const Node* FindFirst(int64_t key);
+  const Node* FindNext(int64_t key);
+  const Node* GetFirst();
+  const Node* GetNext();
+  void EndIteration();
+
+  bool InitHashTable(int32_t buckets);
+  bool InitHashTableForCount(int32_t count);
+  int32_t GetCount() const { return m_nCount; }
+
+ private:
+  Node* NewNode();
+  void FreeNode(Node* node);
+  void Grow();
+  const Node* AdvanceFrom(Node* node, int32_t bucket);
+
+  Node** m_pBuckets = nullptr;
+  int32_t m_nBuckets = 0;
+  int32_t m_nCount = 0;
+  Node* m_pCursor = nullptr;
+  int32_t m_nCursorBucket = -1;
+
+  CVolatileIndex(const CVolatileIndex&) = delete;
+  CVolatileIndex& operator=(const CVolatileIndex&) = delete;
+};

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "database/EntryMap.h"
+#include "database/IntegerValueMap.h"
+#include "database/VolatileIndex.h"
+
+namespace {
+
+std::vector<intptr_t> Walk(CEntryMap* map) {
+  std::vector<intptr_t> keys;
+  for (void* v = map->GetFirst(); v; v = map->GetNext()) keys.push_back(reinterpret_cast<intptr_t>(v) - 1000);
+  return keys;
+}
+
+void* Value(intptr_t key) { return reinterpret_cast<void*>(key + 1000); }
+
+}  // namespace
+
+TEST(EngineMaps, EntryMapWalksInBucketOrderNewestFirstWithinABucket) {
+  CEntryMap map;
+  for (intptr_t key : {3, 0, 5, 1, 4, 2}) ASSERT_TRUE(map.Add(key, Value(key)));
+  EXPECT_EQ(Walk(&map), (std::vector<intptr_t>{0, 1, 2, 3, 4, 5}));
+
+  // A dictionary of 100 entries loaded from its file gets 151 buckets: 151 shares bucket 0.
+  CEntryMap loaded;
+  ASSERT_TRUE(loaded.InitHashTableForCount(100));
+  EXPECT_EQ(loaded.GetBucketCount(), 151);
+  loaded.Add(0, Value(0));
+  loaded.Add(151, Value(151));
+  loaded.Add(1, Value(1));
+  EXPECT_EQ(Walk(&loaded), (std::vector<intptr_t>{151, 0, 1}));
+}
+
+TEST(EngineMaps, EntryMapRemoveDuringWalkEndsTheWalk) {
+  CEntryMap map;
+  for (intptr_t key = 0; key < 4; ++key) map.Add(key, Value(key));
+  ASSERT_NE(map.GetFirst(), nullptr);
+  EXPECT_TRUE(map.Remove(2));
+  EXPECT_EQ(map.GetNext(), nullptr);
+  EXPECT_FALSE(map.Contains(2));
+  EXPECT_EQ(map.GetCount(), 3);
+  EXPECT_FALSE(map.Remove(2));
+}
+
+TEST(EngineMaps, EntryMapGrowsPastTwiceItsBuckets) {
+  CEntryMap map;
+  for (intptr_t key = 0; key <= 2 * 1009; ++key) map.Add(key, Value(key));
+  EXPECT_EQ(map.GetBucketCount(), 2027);
+  for (intptr_t key = 0; key <= 2 * 1009; ++key) ASSERT_EQ(map.Lookup(key), Value(key));
+  EXPECT_FALSE(map.InitHashTable(1));
+}
+
+TEST(EngineMaps, IntegerValueMapFindsTheValueAddedLast) {
+  CIntegerValueMap map;
+  map.Add(7, 100);
+  map.Add(7, 200);
+  ASSERT_NE(map.Lookup(7), nullptr);
+  EXPECT_EQ(*map.Lookup(7), 200);
+  EXPECT_TRUE(map.Remove(7));
+  EXPECT_EQ(*map.Lookup(7), 100);
+  EXPECT_EQ(map.Lookup(8), nullptr);
+}
+
+TEST(EngineMaps, VolatileIndexListsRowsOfAKeyNewestFirst) {
+  CVolatileIndex index;
+  index.Add(7, 1);
+  index.Add(7, 2);
+  index.Add(8, 3);
+  const CVolatileIndex::Node* first = index.FindFirst(7);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->value, 2);
+  const CVolatileIndex::Node* next = index.FindNext(7);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->value, 1);
+  EXPECT_EQ(index.FindNext(7), nullptr);
+
+  EXPECT_TRUE(index.Remove(7, 1));
+  EXPECT_FALSE(index.ContainsPair(7, 1));
+  EXPECT_TRUE(index.ContainsPair(7, 2));
+  EXPECT_TRUE(index.ContainsKey(8));
+  EXPECT_FALSE(index.ContainsKey(9));
+  EXPECT_EQ(index.GetCount(), 2);
+}
+
+TEST(EngineMaps, VolatileIndexRemovePairLeavesAnotherKeyOfTheBucket) {
+  CVolatileIndex index;
+  // Keys 1 and 1010 share a bucket of 1,009; only the exact pair goes.
+  index.Add(1, 5);
+  index.Add(1010, 5);
+  EXPECT_TRUE(index.RemovePair(1, 5));
+  EXPECT_TRUE(index.ContainsPair(1010, 5));
+  EXPECT_FALSE(index.ContainsPair(1, 5));
+}

@@ -1,0 +1,68 @@
+#pragma once
+// CFileInterface: the system's one file object. Every database file, backup, text file and
+// exported file is read and written through it, with 64-bit positions and sizes, running byte
+// counters and the last system error (a Win32 error number in both builds, see OsFile.h) kept
+// for the owner to report. No lock: a file object belongs to one owner at a time.
+
+#include <cstdint>
+
+#include "foundation/KeelString.h"
+#include "foundation/os/OsFile.h"
+
+class CFileInterface {
+ public:
+  CFileInterface();
+  virtual ~CFileInterface();
+
+  // Closes any open file first (counters and last error reset). False for an empty path or when
+  // the platform refuses; the path is kept either way and the last error says why. On success
+  // the position is 0.
+  bool Open(const CKeelString& path, uint32_t access, uint32_t share, OsDisposition disposition);
+  // Reading, shared with other readers; the file must exist.
+  bool OpenForReading(const CKeelString& path);
+  // Reading and writing, shared with nobody; the file must exist. Fails with 32 (sharing
+  // violation) while anyone else has it open.
+  bool OpenForReadWrite(const CKeelString& path);
+  // No access, only the size; takes part in no sharing check.
+  bool OpenForQuery(const CKeelString& path);
+  // Creates the missing folders of the path, then creates or empties the file for reading and
+  // writing, shared with nobody.
+  bool Create(const CKeelString& path);
+  // True when a file was open. Counters and last error go back to 0.
+  bool Close();
+  bool IsOpen() const { return m_file != nullptr; }
+
+  // False without a buffer, for size <= 0 or with no open file. Otherwise *read gets the count
+  // that came; true when exactly size bytes came (exact) or when at least one did (not exact).
+  bool Read(void* buffer, int32_t size, int32_t* read, bool exact);
+  // True only when all size bytes were written; *written gets the count that was.
+  bool Write(const void* buffer, int32_t size, int32_t* written);
+  // offset bytes from the start (fromStart) or past the end. A negative offset, or no open file:
+  // false and the position stays.
+  bool Seek(int64_t offset, bool fromStart);
+  bool SeekToStart();
+  bool SeekToEnd();
+  // 0 when closed or on failure.
+  int64_t GetSize();
+  int64_t GetPosition();
+  // Returns once the written data reached the disk.
+  bool Flush();
+
+  uint64_t GetBytesRead() const { return m_bytesRead; }
+  uint64_t GetBytesWritten() const { return m_bytesWritten; }
+  const CKeelString& GetPath() const { return m_path; }
+  uint32_t GetLastErrorCode() const { return m_lastError; }
+
+  // Creates the folder part of path when it does not exist.
+  static void CreateFolderForFile(const CKeelString& path);
+
+ private:
+  CFileInterface(const CFileInterface&);
+  CFileInterface& operator=(const CFileInterface&);
+
+  OsFileHandle m_file;
+  uint64_t m_bytesRead;
+  uint64_t m_bytesWritten;
+  CKeelString m_path;
+  uint32_t m_lastError;
+};

@@ -1,0 +1,39 @@
+#include "foundation/RecursiveLock.h"
+
+#include "foundation/os/OsThread.h"
+
+CRecursiveLock::CRecursiveLock() : m_owner(0), m_count(0) {}
+
+CRecursiveLock::~CRecursiveLock() {}
+
+bool CRecursiveLock::Acquire(uint32_t thread) {
+  if (m_count > 0 && m_owner != thread) return false;
+  m_owner = thread;
+  ++m_count;
+  return true;
+}
+
+void CRecursiveLock::Lock() {
+  const uint32_t thread = OsGetCurrentThreadId();
+  std::unique_lock<std::mutex> hold(m_guard);
+  // The predicate is tested under the guard before every sleep, so a release that happens
+  // before this thread sleeps is never missed.
+  m_released.wait(hold, [this, thread] { return Acquire(thread); });
+}
+
+bool CRecursiveLock::TryLock() {
+  const uint32_t thread = OsGetCurrentThreadId();
+  std::lock_guard<std::mutex> hold(m_guard);
+  return Acquire(thread);
+}
+
+void CRecursiveLock::Unlock() {
+  const uint32_t thread = OsGetCurrentThreadId();
+  std::lock_guard<std::mutex> hold(m_guard);
+  if (m_count <= 0 || m_owner != thread) return;
+  if (--m_count > 0) return;
+  m_owner = 0;
+  // Every waiter wakes and competes for the guard; the first takes the lock, the others find it
+  // owned and sleep again. Notifying under the guard keeps the lock alive until this call ends.
+  m_released.notify_all();
+}

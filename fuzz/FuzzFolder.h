@@ -1,0 +1,113 @@
+#pragma once
+// A scratch folder for the targets whose reader takes a path: a text file, a database folder, a
+// backup file. One folder per process, emptied before each input; removed at exit.
+//
+// A folder image packs several files into one fuzz input, so that a whole database folder can
+// be a seed and the fuzzer can damage any of its files:
+//   repeated:  1 byte   name length L (1 to 64)
+//              L bytes  name (letters, digits, '_', '-', '.'; not starting with '.')
+//              4 bytes  size S, little-endian
+//              S bytes  content
+// A record that does not fit in what is left ends the image; a record with a bad name is skipped.
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct FuzzFile {
+  std::string name;
+  std::vector<uint8_t> content;
+};
+
+inline std::vector<uint8_t> PackFolderImage(const std::vector<FuzzFile>& files) {
+  std::vector<uint8_t> image;
+  for (const FuzzFile& file : files) {
+    image.push_back(static_cast<uint8_t>(file.name.size()));
+    image.insert(image.end(), file.name.begin(), file.name.end());
+    const uint32_t size = static_cast<uint32_t>(file.content.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+      image.push_back(static_cast<uint8_t>(size >> shift));
+    }
+    image.insert(image.end(), file.content.begin(), file.content.end());
+  }
+  return image;
+}
+
+class FuzzFolder {
+ public:
+  FuzzFolder() {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != 0 ? base : "/tmp") +
+                          "/ledgerine-fuzz-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back(0);
+    if (mkdtemp(buffer.data()) != nullptr) m_path = buffer.data();
+  }
+  ~FuzzFolder() {
+    Empty();
+    if (!m_path.empty()) rmdir(m_path.c_str());
+  }
+  FuzzFolder(const FuzzFolder&) = delete;
+  FuzzFolder& operator=(const FuzzFolder&) = delete;
+
+  bool IsValid() const { return !m_path.empty(); }
+  const std::string& Path() const { return m_path; }
+  std::string PathOf(const std::string& name) const { return m_path + "/" + name; }
+
+  // Removes every file of the folder (it holds no subfolders).
+  void Empty() {
+    DIR* dir = m_path.empty() ? nullptr : opendir(m_path.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    for (const std::string& name : names) unlink(PathOf(name).c_str());
+  }
+
+  bool WriteFile(const std::string& name, const uint8_t* data, size_t size) {
+    FILE* file = std::fopen(PathOf(name).c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && ok;
+  }
+
+  // Empties the folder and writes the files of a folder image into it.
+  bool Unpack(const uint8_t* data, size_t size) {
+    Empty();
+    size_t at = 0;
+    while (at < size) {
+      const size_t nameLength = data[at++];
+      if (nameLength == 0 || nameLength > 64 || size - at < nameLength + 4) break;
+      const std::string name(reinterpret_cast<const char*>(data + at), nameLength);
+      at += nameLength;
+      const uint32_t fileSize = static_cast<uint32_t>(data[at]) | (data[at + 1] << 8) |
+                                (data[at + 2] << 16) | (static_cast<uint32_t>(data[at + 3]) << 24);
+      at += 4;
+      if (size - at < fileSize) break;
+      if (IsSafeName(name) && !WriteFile(name, data + at, fileSize)) return false;
+      at += fileSize;
+    }
+    return true;
+  }
+
+ private:
+  static bool IsSafeName(const std::string& name) {
+    if (name.empty() || name[0] == '.') return false;
+    for (char c : name) {
+      const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c == '-' || c == '.';
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+  std::string m_path;
+};

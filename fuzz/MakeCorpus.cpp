@@ -1,0 +1,183 @@
+// Writes the seed corpora of the fuzz targets from real data: imploded streams of both literal
+// modes made by our own implode, and the raw sources they came from. Run it when a format
+// changes and commit what it writes:
+//   build/fuzz/fuzz/fuzz_make_corpus fuzz/corpus
+// The output is the same on every run (fixed texts, a fixed pseudo-random sequence).
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/CompressionManager.h"
+#include "foundation/KeelString.h"
+#include "foundation/VLStringManager.h"
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+bool WriteFile(const std::string& path, const Bytes& bytes) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && ok;
+}
+
+Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A fixed linear congruential sequence, so the corpus does not change between runs.
+Bytes PseudoRandom(size_t size, uint32_t seed) {
+  Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    bytes[i] = static_cast<uint8_t>(seed >> 16);
+  }
+  return bytes;
+}
+
+// Varied text longer than the 4,096-byte window, so copies reach across it.
+Bytes LongLedgerText() {
+  std::string text;
+  for (int i = 0; text.size() < 5000; ++i) {
+    text += "2024-03-" + std::to_string(1 + i % 28) + ";Grocer " + std::to_string(i % 37) +
+            ";Groceries;-" + std::to_string(10 + (i * 7919) % 9000) + ".25\r\n";
+  }
+  return FromText(text);
+}
+
+struct Source {
+  const char* name;
+  Bytes bytes;
+};
+
+std::vector<Source> CompressionSources() {
+  return {
+      {"sentence", FromText("Paid the electricity bill for March, account 4471.")},
+      {"one_byte", FromText("x")},
+      {"repeated_run", Bytes(1200, 'A')},
+      {"binary", PseudoRandom(300, 7)},
+      {"ledger", LongLedgerText()},
+  };
+}
+
+Bytes Implode(const Bytes& source, int32_t mode) {
+  CCompressionManager manager;
+  Bytes packed(2 * source.size() + 64);
+  int32_t size = static_cast<int32_t>(packed.size());
+  if (!manager.Compress(source.data(), static_cast<int32_t>(source.size()), packed.data(), &size,
+                        mode)) {
+    return Bytes();
+  }
+  packed.resize(static_cast<size_t>(size));
+  return packed;
+}
+
+bool WriteCompressionSeeds(const std::string& root) {
+  bool ok = true;
+  for (const Source& source : CompressionSources()) {
+    ok &= WriteFile(root + "/implode_roundtrip/" + source.name, source.bytes);
+    const Bytes binary = Implode(source.bytes, 2);
+    const Bytes ascii = Implode(source.bytes, 1);
+    ok &= !binary.empty() && !ascii.empty();
+    ok &= WriteFile(root + "/explode/" + source.name + "_binary", binary);
+    ok &= WriteFile(root + "/explode/" + source.name + "_ascii", ascii);
+  }
+  // Damaged streams: one cut short before its end code, one with a head of a bad dictionary.
+  Bytes cut = Implode(CompressionSources()[0].bytes, 2);
+  cut.resize(cut.size() / 2);
+  ok &= WriteFile(root + "/explode/sentence_cut", cut);
+  Bytes badHead = Implode(CompressionSources()[0].bytes, 2);
+  badHead[1] = 9;
+  ok &= WriteFile(root + "/explode/sentence_bad_dictionary", badHead);
+  return ok;
+}
+
+// Records one after another, each in the space GetRecordSize reserves, as the text store and
+// query results lay them out.
+Bytes RecordBuffer(const std::vector<CKeelString>& texts) {
+  size_t total = 0;
+  for (const CKeelString& text : texts) total += CVLStringManager::GetRecordSize(text);
+  Bytes buffer(total);
+  CVLStringManager writer;
+  writer.SetPosition(buffer.data(), static_cast<int64_t>(total));
+  for (const CKeelString& text : texts) writer.WriteString(text);
+  return buffer;
+}
+
+CKeelString Wide(const char16_t* text) {
+  CKeelString wide;
+  wide.Assign(text);
+  return wide;
+}
+
+bool WriteStringRecordSeeds(const std::string& root) {
+  const std::string dir = root + "/string_records/";
+  bool ok = WriteFile(dir + "narrow", RecordBuffer({CKeelString("abc")}));
+  ok &= WriteFile(dir + "wide", RecordBuffer({Wide(u"abc")}));
+  ok &= WriteFile(dir + "empty", RecordBuffer({CKeelString("")}));
+  ok &= WriteFile(dir + "mixed",
+                  RecordBuffer({CKeelString("Corner Grocer 7"), Wide(u"Caf\u00e9 Noir"),
+                                CKeelString(""), CKeelString("weekly groceries and a refund")}));
+  Bytes cut = RecordBuffer({CKeelString("Paid the electricity bill for March")});
+  cut.resize(cut.size() - 12);
+  ok &= WriteFile(dir + "cut", cut);
+  Bytes negative = RecordBuffer({CKeelString("abc"), CKeelString("def")});
+  negative[3] = 0x80;  // a negative count in the first record
+  ok &= WriteFile(dir + "negative_count", negative);
+  return ok;
+}
+
+// Text in UTF-16 of the given byte order, each character's low byte only (the texts are ASCII).
+Bytes Utf16(const std::string& text, bool bigEndian) {
+  Bytes bytes;
+  for (char c : text) {
+    bytes.push_back(bigEndian ? 0 : static_cast<uint8_t>(c));
+    bytes.push_back(bigEndian ? static_cast<uint8_t>(c) : 0);
+  }
+  return bytes;
+}
+
+Bytes Join(Bytes head, const Bytes& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+bool WriteTextFileSeeds(const std::string& root) {
+  const std::string dir = root + "/text_reader/";
+  const std::string qif = "!Type:Bank\r\nD03/04/2024\r\nT-42.17\r\nPCorner Grocer 7\r\n"
+                          "LGroceries\r\n^\r\nD03/05/2024\r\nT1,200.00\r\nPPayroll\r\n^\r\n";
+  const std::string csv = "Date,Description,Amount\n2024-03-04,Corner Grocer 7,-42.17\n"
+                          "2024-03-05,\"Payroll, March\",1200.00";  // no final line break
+  bool ok = WriteFile(dir + "plain_crlf", FromText(qif));
+  ok &= WriteFile(dir + "plain_lf_no_final_break", FromText(csv));
+  ok &= WriteFile(dir + "plain_cr_runs", FromText("a\r\r\nb\n\nc\r"));
+  ok &= WriteFile(dir + "utf8_mark", Join({0xEF, 0xBB, 0xBF}, FromText(csv)));
+  ok &= WriteFile(dir + "utf16le_mark", Join({0xFF, 0xFE}, Utf16(qif, false)));
+  ok &= WriteFile(dir + "utf16be_mark", Join({0xFE, 0xFF}, Utf16(qif, true)));
+  const Bytes shortText = Utf16("a\r\nb", true);
+  ok &= WriteFile(dir + "four_byte_mark_fe", Join({0xFE, 0xFF, 0x00, 0x00}, shortText));
+  ok &= WriteFile(dir + "four_byte_mark_00", Join({0x00, 0x00, 0xFE, 0xFF}, shortText));
+  ok &= WriteFile(dir + "utf16le_odd_length",
+                  Join({0xFF, 0xFE}, Join(Utf16("ab\r\n", false), {0x63})));
+  // Not text: a byte from 0x80 up within the first 100 bytes; the same byte later is text.
+  ok &= WriteFile(dir + "binary", Join(FromText("Caf"), {0xE9, '\r', '\n'}));
+  ok &= WriteFile(dir + "high_byte_late", Join(Bytes(120, 'x'), {0xE9, '\n'}));
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s CORPUS_ROOT (its target folders must exist)\n", argv[0]);
+    return 2;
+  }
+  const std::string root = argv[1];
+  if (!WriteCompressionSeeds(root) || !WriteStringRecordSeeds(root) ||
+      !WriteTextFileSeeds(root)) {
+    std::fprintf(stderr, "could not write every seed under %s\n", root.c_str());
+    return 1;
+  }
+  return 0;
+}

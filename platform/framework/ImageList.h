@@ -1,0 +1,32 @@
+// Wrapper of a system image list; deletes the list it created or was given.
+#pragma once
+
+#include "platform/framework/Geometry.h"
+
+class CBitmap;
+class CDC;
+
+class CImageList {
+ public:
+  CImageList() = default;
+  ~CImageList() { DeleteImageList(); }
+  CImageList(const CImageList&) = delete;
+  CImageList& operator=(const CImageList&) = delete;
+
+  HIMAGELIST m_hImageList = nullptr;
+  operator HIMAGELIST() const { return m_hImageList; }
+  HIMAGELIST GetSafeHandle() const { return this ? m_hImageList : nullptr; }
+
+  BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
+  BOOL DeleteImageList();
+  BOOL Attach(HIMAGELIST h);
+  HIMAGELIST Detach();
+
+  int Add(CBitmap* pbmImage, CBitmap* pbmMask);
+  int Add(CBitmap* pbmImage, COLORREF crMask);
+  int Add(HICON hIcon) { return ImageList_AddIcon(m_hImageList, hIcon); }
+  int GetImageCount() const { return m_hImageList ? ImageList_GetImageCount(m_hImageList) : 0; }
+  BOOL GetImageSize(int* cx, int* cy) const { return ImageList_GetIconSize(m_hImageList, cx, cy); }
+  BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) const;
+  HICON ExtractIcon(int nImage) const { return ImageList_GetIcon(m_hImageList, nImage, ILD_NORMAL); }
+};

@@ -1,0 +1,178 @@
+#include "platform/harness/GuiHarness.h"
+
+#include <cstdio>
+
+#include "foundation/Checksum.h"
+
+namespace gui {
+
+COLORREF Picture::ColorAt(int x, int y) const {
+  uint32_t p = At(x, y);
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+int Picture::CountColor(const RECT& area, COLORREF color) const {
+  int count = 0;
+  for (int y = area.top; y < area.bottom && y < height; ++y)
+    for (int x = area.left; x < area.right && x < width; ++x)
+      if (x >= 0 && y >= 0 && ColorAt(x, y) == color) ++count;
+  return count;
+}
+
+void PumpPending() {
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
+bool PumpUntil(const std::function<bool()>& done, int boundMilliseconds) {
+  DWORD start = ::GetTickCount();
+  while (!done()) {
+    if ((int)(::GetTickCount() - start) > boundMilliseconds) return false;
+    PumpPending();
+    if (!done()) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+void PostKey(HWND target, UINT virtualKey) {
+  if (!target) target = ::GetFocus();
+  UINT scan = ::MapVirtualKeyA(virtualKey, 0);
+  ::PostMessageA(target, WM_KEYDOWN, virtualKey, 1 | (scan << 16));
+  ::PostMessageA(target, WM_KEYUP, virtualKey, 1 | (scan << 16) | (3u << 30));
+}
+
+void Click(HWND hWnd, int x, int y) {
+  LPARAM point = MAKELPARAM(x, y);
+  ::SendMessageA(hWnd, WM_MOUSEMOVE, 0, point);
+  ::SendMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  ::SendMessageA(hWnd, WM_LBUTTONUP, 0, point);
+}
+
+namespace {
+
+Picture ReadDc(HDC source, int x, int y, int width, int height) {
+  Picture picture;
+  if (width <= 0 || height <= 0) return picture;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!dib) return picture;
+  HDC memory = ::CreateCompatibleDC(source);
+  HGDIOBJ old = ::SelectObject(memory, dib);
+  ::BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY);
+  ::GdiFlush();
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.resize((size_t)width * (size_t)height);
+  const uint32_t* p = (const uint32_t*)bits;
+  for (size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = p[i] & 0xFFFFFF;
+  ::SelectObject(memory, old);
+  ::DeleteDC(memory);
+  ::DeleteObject(dib);
+  return picture;
+}
+
+void PutU32BE(std::string* out, uint32_t v) {
+  out->push_back((char)(v >> 24));
+  out->push_back((char)(v >> 16));
+  out->push_back((char)(v >> 8));
+  out->push_back((char)v);
+}
+
+void PutChunk(std::string* out, const char* type, const std::string& data) {
+  PutU32BE(out, (uint32_t)data.size());
+  std::string body(type, 4);
+  body += data;
+  out->append(body);
+  PutU32BE(out, CalculateCrc32(body.data(), (int32_t)body.size()));
+}
+
+}  // namespace
+
+Picture Capture(HWND hWnd, bool clientOnly) {
+  ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PumpPending();
+  RECT r;
+  if (clientOnly) {
+    ::GetClientRect(hWnd, &r);
+    ::MapWindowPoints(hWnd, nullptr, (POINT*)&r, 2);
+  } else {
+    ::GetWindowRect(hWnd, &r);
+  }
+  HDC screen = ::GetDC(nullptr);
+  Picture picture = ReadDc(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  ::ReleaseDC(nullptr, screen);
+  return picture;
+}
+
+Picture CaptureBitmap(HBITMAP bitmap) {
+  BITMAP bm = {};
+  if (!::GetObjectA(bitmap, sizeof bm, &bm)) return Picture();
+  HDC memory = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  Picture picture = ReadDc(memory, 0, 0, bm.bmWidth, bm.bmHeight);
+  ::SelectObject(memory, old);
+  ::DeleteDC(memory);
+  return picture;
+}
+
+// PNG with stored (uncompressed) deflate blocks: no compression library is needed, and the
+// pictures are small.
+bool SavePng(const Picture& picture, const std::string& path) {
+  if (picture.Empty()) return false;
+  std::string raw;
+  for (int y = 0; y < picture.height; ++y) {
+    raw.push_back('\0');  // filter: none
+    for (int x = 0; x < picture.width; ++x) {
+      uint32_t p = picture.At(x, y);
+      raw.push_back((char)((p >> 16) & 0xFF));
+      raw.push_back((char)((p >> 8) & 0xFF));
+      raw.push_back((char)(p & 0xFF));
+    }
+  }
+  std::string zlib("\x78\x01", 2);
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  for (size_t pos = 0; pos < raw.size() || pos == 0; pos += 65535) {
+    size_t n = raw.size() - pos < 65535 ? raw.size() - pos : 65535;
+    bool last = pos + n >= raw.size();
+    zlib.push_back(last ? '\x01' : '\x00');
+    zlib.push_back((char)(n & 0xFF));
+    zlib.push_back((char)(n >> 8));
+    zlib.push_back((char)(~n & 0xFF));
+    zlib.push_back((char)((~n >> 8) & 0xFF));
+    zlib.append(raw, pos, n);
+    if (last) break;
+  }
+  PutU32BE(&zlib, (b << 16) | a);
+
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  PutU32BE(&header, (uint32_t)picture.width);
+  PutU32BE(&header, (uint32_t)picture.height);
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
+  PutChunk(&png, "IHDR", header);
+  PutChunk(&png, "IDAT", zlib);
+  PutChunk(&png, "IEND", std::string());
+
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = fwrite(png.data(), 1, png.size(), f) == png.size();
+  ok = (fclose(f) == 0) && ok;
+  if (!ok) remove(path.c_str());
+  return ok;
+}
+
+}  // namespace gui

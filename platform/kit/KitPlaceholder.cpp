@@ -1,0 +1,1 @@
+// The GUI kit: command bars, ribbon, status bar, header, month calendar.

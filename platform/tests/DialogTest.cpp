@@ -1,0 +1,100 @@
+// Modal dialogs from templates: the loop sends WM_KICKIDLE when the queue is empty, keys pass
+// through pre-translation, and EndDialog hides the window before the loop returns.
+#include <gtest/gtest.h>
+
+#include "platform/framework/Dialog.h"
+#include "platform/harness/GuiHarness.h"
+#include "resources/resource.h"
+
+namespace {
+
+enum class Action { EndInIdle, PressEscape, PressEnter, ClickCancel };
+
+class ScriptedDialog : public CDialog {
+ public:
+  ScriptedDialog(Action action, CWnd* parent) : CDialog(IDD_TEST_DIALOG, parent), m_action(action) {}
+
+  int kicks = 0;
+  bool initialised = false;
+  bool visibleAfterEnd = true;
+  bool existedAfterEnd = false;
+  bool parentDisabledWhileOpen = false;
+
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    initialised = true;
+    GetDlgItem(IDC_TEST_EDIT)->SetWindowText("hello");
+    return TRUE;
+  }
+  void OnOK() override { Finish(IDOK); }
+  void OnCancel() override { Finish(IDCANCEL); }
+
+ protected:
+  void Finish(int result) {
+    EndDialog(result);
+    visibleAfterEnd = IsWindowVisible() != 0;
+    existedAfterEnd = ::IsWindow(m_hWnd) != 0;
+  }
+  LRESULT OnKickIdle(WPARAM, LPARAM) {
+    if (++kicks != 1) return 0;
+    parentDisabledWhileOpen = m_pParentWnd && !m_pParentWnd->IsWindowEnabled();
+    HWND edit = GetDlgItem(IDC_TEST_EDIT)->m_hWnd;
+    switch (m_action) {
+      case Action::EndInIdle: Finish(IDRETRY); break;
+      case Action::PressEscape: gui::PostKey(edit, VK_ESCAPE); break;
+      case Action::PressEnter: gui::PostKey(edit, VK_RETURN); break;
+      case Action::ClickCancel: ::PostMessageA(GetDlgItem(IDCANCEL)->m_hWnd, BM_CLICK, 0, 0); break;
+    }
+    return 0;
+  }
+  Action m_action;
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ScriptedDialog, CDialog)
+  ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+END_MESSAGE_MAP()
+
+TEST(Dialog, ModalLoopEndsAsScriptedAndHidesAtOnce) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                             CRect(0, 0, 300, 200), nullptr, 0));
+  struct Case { Action action; INT_PTR result; };
+  const Case cases[] = {{Action::EndInIdle, IDRETRY},
+                        {Action::PressEscape, IDCANCEL},
+                        {Action::PressEnter, IDOK},
+                        {Action::ClickCancel, IDCANCEL}};
+  for (const Case& c : cases) {
+    ScriptedDialog dialog(c.action, &owner);
+    EXPECT_EQ(c.result, dialog.DoModal()) << (int)c.action;
+    EXPECT_TRUE(dialog.initialised);
+    EXPECT_GE(dialog.kicks, 1);
+    EXPECT_TRUE(dialog.existedAfterEnd);
+    EXPECT_FALSE(dialog.visibleAfterEnd);
+    EXPECT_TRUE(dialog.parentDisabledWhileOpen);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    EXPECT_EQ(nullptr, dialog.m_hWnd);
+  }
+}
+
+TEST(Dialog, MissingTemplateFailsWithoutDisablingTheOwner) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0));
+  CDialog dialog(39999, &owner);
+  EXPECT_EQ(-1, dialog.DoModal());
+  EXPECT_TRUE(owner.IsWindowEnabled());
+}
+
+TEST(Dialog, ModelessDialogFromTemplate) {
+  CDialog dialog;
+  ASSERT_TRUE(dialog.Create(IDD_TEST_DIALOG));
+  char cls[32] = {};
+  ::GetClassNameA(dialog.m_hWnd, cls, sizeof cls);
+  EXPECT_STREQ("#32770", cls);
+  EXPECT_NE(nullptr, dialog.GetDlgItem(IDC_TEST_READONLY));
+  dialog.SendMessage(WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(IDOK, dialog.GetModalResult());
+  EXPECT_FALSE(dialog.IsWindowVisible());
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the benchmark natively with g++ -O2 (build/bench, no sanitizers) and runs it. The
+# databases go to bench/out/ (not in git).
+#   scripts/bench.sh              the full run: 10,000 / 100,000 / 1,000,000 transactions, and
+#                                 10,000 and 100,000 with a flush after every operation; the
+#                                 table goes to bench/RESULTS.md
+#   scripts/bench.sh --sizes=10000 --flush-sizes=   any other run; the table goes to
+#                                 bench/out/latest.md
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build/bench"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DLEDGERINE_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target ledgerine_bench
+mkdir -p "$root/bench/out"
+out="$root/bench/out/latest.md"
+"$build/bench/ledgerine_bench" --folder="$root/bench/out" --out="$out" "$@"
+if [ $# -eq 0 ]; then
+  { echo "# Benchmark results"; echo; echo "Produced by scripts/bench.sh on $(uname -srm)."; echo;
+    cat "$out"; } >"$root/bench/RESULTS.md"
+  echo "Table written to bench/RESULTS.md"
+fi

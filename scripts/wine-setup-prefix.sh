@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Prepares the project's Wine prefix once it exists (called by wine-env.sh):
+#  - the free fonts of Debian (Liberation, DejaVu) go into the prefix, and "MS Shell Dlg", the
+#    face of the dialogs and of the framework's controls, is mapped to Liberation Sans, so text is
+#    measured and drawn the same way on every machine;
+#  - windows are not handed to an X window manager: on Xvfb there is none, and Wine would wait
+#    for it each time a window is hidden.
+# A marker file makes a second run return at once.
+set -euo pipefail
+prefix=${WINEPREFIX:?WINEPREFIX is not set}
+marker=$prefix/.ledgerine-prefix-v1
+[ -f "$marker" ] && exit 0
+
+fonts=$prefix/drive_c/windows/Fonts
+mkdir -p "$fonts"
+for dir in /usr/share/fonts/truetype/liberation /usr/share/fonts/truetype/liberation2 \
+           /usr/share/fonts/truetype/dejavu; do
+  [ -d "$dir" ] && cp -f "$dir"/*.ttf "$fonts"/ 2>/dev/null || true
+done
+
+reg=$(mktemp --suffix=.reg)
+cat >"$reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"MS Shell Dlg"="Liberation Sans"
+"MS Shell Dlg 2"="Liberation Sans"
+REG
+WINEDEBUG=-all wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" </dev/null >/dev/null 2>&1
+rm -f "$reg"
+touch "$marker"

@@ -1,0 +1,256 @@
+#include "database/DataStore.h"
+
+#include <new>
+#include <vector>
+
+#include "database/EngineBytes.h"
+#include "database/EngineError.h"
+#include "database/EngineFiles.h"
+#include "database/EngineLock.h"
+
+CDataStore::CDataStore() { Initialize(); }
+
+CDataStore::~CDataStore() { Close(); }
+
+void CDataStore::Initialize() {
+  m_path = CKeelString();
+  m_bReuse = true;
+  m_nLastError = 0;
+}
+
+void CDataStore::SetFileName(const CKeelString& path) {
+  CEngineLockScope lock(m_lock);
+  m_path = path;
+  m_freed.SetFileName(GetEngineCompanionPath(path, "_del"));
+}
+
+void CDataStore::MakeHeader(uint8_t* header) { PutSignature(header, "Data", kDataVersion); }
+
+bool CDataStore::WriteHeader() {
+  uint8_t header[kDataHeaderSize];
+  MakeHeader(header);
+  if (!WriteFileAt(&m_file, 0, header, kDataHeaderSize)) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  return true;
+}
+
+bool CDataStore::Open() {
+  CEngineLockScope lock(m_lock);
+  Close();
+  m_nLastError = 0;
+  if (m_path.GetLength() == 0) {
+    m_nLastError = kEngineErrorNoPath;
+    return false;
+  }
+  if (m_bReuse) m_freed.Load();
+  if (EngineFileExists(m_path)) {
+    if (!m_file.OpenForReadWrite(m_path)) {
+      m_nLastError = kEngineErrorOpenFailed;
+      return false;
+    }
+    if (!CheckHeader()) {
+      m_file.Close();
+      if (!m_nLastError) m_nLastError = kEngineErrorBadHeader;
+      return false;
+    }
+    return true;
+  }
+  if (!m_file.Create(m_path) || !WriteHeader()) {
+    m_file.Close();
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  return true;
+}
+
+bool CDataStore::CheckHeader() {
+  uint8_t header[kDataHeaderSize];
+  if (m_file.GetSize() < kDataHeaderSize || !ReadFileAt(&m_file, 0, header, kDataHeaderSize) ||
+      !CheckSignature(header, "Data", kDataVersion)) {
+    m_nLastError = kEngineErrorBadHeader;
+    return false;
+  }
+  if (GetI32LE(header + kSignatureFieldSize) == 1) return UpgradeVersion1();
+  return true;
+}
+
+// Version 1 kept 8 more header bytes. The records are copied behind a version 2 header into a
+// temporary file that replaces the data file only once it is complete and flushed; offsets count
+// from the end of the header, so the dictionary stays valid.
+bool CDataStore::UpgradeVersion1() {
+  CKeelString temp = GetEngineTempPath(m_path);
+  int64_t size = m_file.GetSize();
+  if (size < kDataVersion1HeaderSize) {
+    m_nLastError = kEngineErrorBadHeader;
+    return false;
+  }
+  std::vector<uint8_t> buffer;
+  int64_t rest = size - kDataVersion1HeaderSize;
+  int32_t chunk = rest > kDataUpgradeChunk ? kDataUpgradeChunk : static_cast<int32_t>(rest);
+  CEngineFileWriter writer;
+  if (!writer.Create(temp)) {
+    writer.Abandon();
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  uint8_t header[kDataHeaderSize];
+  MakeHeader(header);
+  writer.Append(header, kDataHeaderSize);
+  if (chunk > 0) buffer.resize(chunk);
+  int64_t at = kDataVersion1HeaderSize;
+  bool readOk = true;
+  while (at < size && writer.Ok()) {
+    int32_t n = size - at > chunk ? chunk : static_cast<int32_t>(size - at);
+    if (!ReadFileAt(&m_file, at, buffer.data(), n)) {
+      readOk = false;
+      break;
+    }
+    writer.Append(buffer.data(), n);
+    at += n;
+  }
+  if (!readOk) {
+    writer.Abandon();
+    m_nLastError = kEngineErrorReadFailed;
+    return false;
+  }
+  if (!writer.Finish()) {
+    EngineDeleteFile(temp);
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  m_file.Close();
+  if (!EngineReplaceFile(temp, m_path)) {
+    EngineDeleteFile(temp);
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  if (!m_file.OpenForReadWrite(m_path)) {
+    m_nLastError = kEngineErrorOpenFailed;
+    return false;
+  }
+  uint8_t check[kDataHeaderSize];
+  return ReadFileAt(&m_file, 0, check, kDataHeaderSize) &&
+         CheckSignature(check, "Data", kDataVersion);
+}
+
+bool CDataStore::Close() {
+  CEngineLockScope lock(m_lock);
+  if (m_bReuse) m_freed.Save();
+  m_freed.Clear();
+  if (!m_file.IsOpen()) return false;
+  WriteHeader();
+  m_file.Close();
+  return true;
+}
+
+bool CDataStore::CloseFile() {
+  CEngineLockScope lock(m_lock);
+  if (!m_file.IsOpen()) return false;
+  bool ok = WriteHeader();
+  m_file.Close();
+  return ok;
+}
+
+bool CDataStore::Flush() {
+  CEngineLockScope lock(m_lock);
+  if (!m_file.IsOpen()) return false;
+  bool ok = WriteHeader();
+  if (ok && !m_file.Flush()) {
+    m_nLastError = kEngineErrorWriteFailed;
+    ok = false;
+  }
+  if (m_bReuse && !m_freed.Save()) ok = false;
+  return ok;
+}
+
+bool CDataStore::WriteRecord(const void* data, int64_t size, int64_t* offset) {
+  CEngineLockScope lock(m_lock);
+  if (!data || size < 1 || size > 0x7FFFFFFF || !offset || !m_file.IsOpen()) return false;
+  int64_t at = 0;
+  bool reused = m_bReuse && m_freed.TakeBlock(size, &at);
+  if (!reused) at = m_file.GetSize() - kDataHeaderSize;
+  if (at < 0) return false;
+  if (!WriteFileAt(&m_file, kDataHeaderSize + at, data, static_cast<int32_t>(size))) {
+    // The block stays free: the record never made it there.
+    if (reused) m_freed.AddBlock(at, size);
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  *offset = at;
+  return true;
+}
+
+bool CDataStore::OverwriteRecord(const void* data, int64_t size, int64_t offset) {
+  CEngineLockScope lock(m_lock);
+  if (!data || size < 1 || size > 0x7FFFFFFF || offset < 0 || !m_file.IsOpen()) return false;
+  if (!WriteFileAt(&m_file, kDataHeaderSize + offset, data, static_cast<int32_t>(size))) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  return true;
+}
+
+bool CDataStore::ReadRecord(void* buffer, int64_t size, int64_t offset) {
+  CEngineLockScope lock(m_lock);
+  if (!buffer || size < 1 || size > 0x7FFFFFFF || offset < 0 || !m_file.IsOpen()) return false;
+  if (!ReadFileAt(&m_file, kDataHeaderSize + offset, buffer, static_cast<int32_t>(size))) {
+    m_nLastError = kEngineErrorReadFailed;
+    return false;
+  }
+  return true;
+}
+
+bool CDataStore::FreeBlock(int64_t size, int64_t offset) {
+  CEngineLockScope lock(m_lock);
+  if (size < 1 || offset < 0 || !m_file.IsOpen()) return false;
+  if (m_bReuse) m_freed.AddBlock(offset, size);
+  return true;
+}
+
+bool CDataStore::ClearFreedBlocks() {
+  CEngineLockScope lock(m_lock);
+  return m_freed.ClearAndSave();
+}
+
+bool CDataStore::Reset() {
+  CEngineLockScope lock(m_lock);
+  m_freed.ClearAndSave();
+  if (!m_file.IsOpen()) return true;
+  uint8_t header[kDataHeaderSize];
+  MakeHeader(header);
+  m_file.Close();
+  if (!ReplaceFileContents(m_path, header, kDataHeaderSize)) {
+    m_nLastError = kEngineErrorWriteFailed;
+    m_file.OpenForReadWrite(m_path);
+    return false;
+  }
+  return m_file.OpenForReadWrite(m_path);
+}
+
+bool CDataStore::DeleteFiles() {
+  CEngineLockScope lock(m_lock);
+  Close();
+  bool ok = true;
+  if (EngineFileExists(m_path)) ok = EngineDeleteFile(m_path) && ok;
+  m_freed.ClearAndSave();
+  return ok;
+}
+
+int64_t CDataStore::GetFileSize() {
+  CEngineLockScope lock(m_lock);
+  return m_file.IsOpen() ? m_file.GetSize() : 0;
+}
+
+int64_t CDataStore::GetTotalSize() {
+  CEngineLockScope lock(m_lock);
+  if (!m_file.IsOpen()) return 0;
+  int64_t total = m_file.GetSize();
+  CKeelString del = m_freed.GetFileName();
+  if (EngineFileExists(del)) {
+    CFileInterface f;
+    if (f.OpenForQuery(del)) total += f.GetSize();
+  }
+  return total;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The data file of a table, a text store or the BLOB store: records behind a 54-byte header,
+// located only by the dictionary (no count, no record header). A new record goes into the
+// best-fitting freed block before it is appended.
+//
+// Data file ("_data", "_textdata" or "_blobdata"), little-endian:
+//   OFFSET  SIZE  FIELD
+//        0    50  signature "Data", zero-padded
+//       50     4  int32 version = 2
+//       54   ...  records, each at 54 + its record offset
+// A version 1 file has a 62-byte header; it is upgraded on open (records keep their offsets).
+
+#include <cstdint>
+
+#include "database/DeletedBlockManager.h"
+#include "foundation/FileInterface.h"
+#include "foundation/KeelString.h"
+#include "foundation/RecursiveLock.h"
+
+static const int32_t kDataHeaderSize = 54;
+static const int32_t kDataVersion = 2;
+static const int32_t kDataVersion1HeaderSize = 62;
+static const int32_t kDataUpgradeChunk = 10240000;
+
+class CDataStore {
+ public:
+  CDataStore();
+  virtual ~CDataStore();  // Close
+  virtual void Initialize();
+
+  // The freed-block list's file is the data file's companion "_del".
+  void SetFileName(const CKeelString& path);
+  const CKeelString& GetFileName() const { return m_path; }
+  // Off for text stores: their freed blocks are never reused and they keep no "_del" file.
+  void SetReuse(bool reuse) { m_bReuse = reuse; }
+  bool GetReuse() const { return m_bReuse; }
+
+  bool Open();
+  bool Close();
+  // Header rewritten, buffers flushed to disk, freed-block list saved.
+  bool Flush();
+  bool WriteRecord(const void* data, int64_t size, int64_t* offset);
+  bool OverwriteRecord(const void* data, int64_t size, int64_t offset);
+  bool ReadRecord(void* buffer, int64_t size, int64_t offset);
+  bool FreeBlock(int64_t size, int64_t offset);
+  bool ClearFreedBlocks();
+  bool Reset();
+  bool DeleteFiles();
+  int64_t GetTotalSize();
+  int64_t GetFileSize();
+  bool IsOpen() const { return m_file.IsOpen(); }
+  int32_t GetLastErrorCode() const { return m_nLastError; }
+  CDeletedBlockManager& GetFreedBlocks() { return m_freed; }
+  CKeelString GetFreedBlockFileName() const { return m_freed.GetFileName(); }
+
+  // Writes the header and releases the handle, keeping the freed-block list (before a switch).
+  bool CloseFile();
+  // Writes a fresh header into a new file (the start of a compacted or converted copy).
+  static void MakeHeader(uint8_t* header);
+
+ private:
+  bool CheckHeader();
+  bool UpgradeVersion1();
+  bool WriteHeader();
+
+  CKeelString m_path;
+  CFileInterface m_file;
+  CRecursiveLock m_lock;  // also guards the freed-block list
+  CDeletedBlockManager m_freed;
+  bool m_bReuse = true;
+  int32_t m_nLastError = 0;
+
+  CDataStore(const CDataStore&) = delete;
+  CDataStore& operator=(const CDataStore&) = delete;
+};

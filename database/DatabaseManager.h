@@ -1,0 +1,132 @@
+#pragma once
+// The top object of the storage engine: one database folder with its schema file, one table
+// manager per table, the database-wide BLOB store, the two housekeeping timers, the database lock
+// and the last-activity stamp the timers read.
+//
+// Schema file "DatabaseSchema.dat", little-endian:
+//   OFFSET  SIZE       FIELD
+//        0    50       signature "Database", zero-padded
+//       50     4       int32 version = 1
+//       54     4       int32 table count
+//       58     4       int32 next table number
+//       62   244 x n   table records: int32 number; table name (120, zero-padded); definition
+//                      file name without folder (120, zero-padded)
+// A reader trusts the count only as far as the file holds records, and accepts a definition
+// name only in the form "Table_<number>.dat" of its own record. The schema is rewritten whole
+// through a temporary copy; a table's definition is written before the schema that lists it.
+//
+// Lock order, outermost first: this database lock (held by the data model around each whole
+// sequence of calls and taken again by every operation here), a table's lock, then the locks of
+// that table's stores and column indexes. The flush and compaction ticks only try the database
+// lock; an index's idle tick takes only that index's lock.
+
+#include <cstdint>
+
+#include "database/BLOBManager.h"
+#include "database/DatabaseManagerTimers.h"
+#include "database/TableManager.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "foundation/KeelString.h"
+#include "foundation/RecursiveLock.h"
+
+class CEngineClock;
+class CKeelList;
+
+static const int32_t kSchemaHeaderSize = 62;
+static const int32_t kSchemaRecordSize = 244;
+static const int64_t kFlushIdleSeconds = 59;
+static const int64_t kRemoveDeletedIdleSeconds = 1799;
+// Result of the maintenance operations that this engine leaves to its integrity-check layer.
+static const int32_t kDatabaseGeneralError = 99;
+
+class CDatabaseManager {
+ public:
+  CDatabaseManager();
+  virtual ~CDatabaseManager();
+  // Opens the folder's database, or creates one when the folder holds no database file at all.
+  // False (GetLastErrorCode) for a damaged schema, a table that does not open, a folder with
+  // database files but no schema, or files that another process holds.
+  virtual bool Open();
+  // Stops the timers (a running tick is awaited), closes every table and the BLOB store.
+  virtual bool Close();
+  virtual int32_t CheckIntegrity();
+  virtual int32_t RebuildIndexes();
+  virtual int32_t Backup(const CKeelString& path);
+  virtual int32_t Restore(const CKeelString& path, const CKeelString& folder);
+  virtual void Initialize();
+
+  void SetDatabaseFolder(const CKeelString& folder);
+  const CKeelString& GetDatabaseFolder() const { return m_folder; }
+  CKeelString GetSchemaFilePath();
+  bool ListFiles(CKeelList* files);
+  bool IsOpen() const { return m_bOpen; }
+  int32_t GetLastErrorCode() const { return m_nLastError; }
+
+  CTableManager* FindTable(const CKeelString& name);
+  CTableManager* FindTableByNumber(int32_t number);
+  int64_t GetTableId(const CKeelString& name);
+  int64_t GetColumnId(const CKeelString& table, const CKeelString& column);
+  bool CreateTable(const CKeelString& name);
+  bool AddColumn(const CKeelString& table, const CKeelString& column, int32_t type, bool indexed,
+                 bool pairIndex);
+  bool DropColumn(const CKeelString& table, const CKeelString& column);
+  int32_t GetRowCount(const CKeelString& table);
+  int32_t GetTableCount() const { return m_tablesById.GetCount(); }
+  // Tables in schema order.
+  CTableManager* GetFirstTable();
+  CTableManager* GetNextTable();
+
+  bool PrepareNewRow(const CKeelString& table, int32_t* number);
+  bool PrepareRowForUpdate(const CKeelString& table, int64_t row, int32_t* number);
+  bool SetTextValue(int32_t number, const CKeelString& column, const CKeelString& value);
+  bool SetBoolValue(int32_t number, const CKeelString& column, bool value);
+  bool SetInt32Value(int32_t number, const CKeelString& column, int32_t value);
+  bool SetInt64Value(int32_t number, const CKeelString& column, int64_t value);
+  bool SetDoubleValue(int32_t number, const CKeelString& column, double value);
+  bool SetDateTimeValue(int32_t number, const CKeelString& column, int64_t value);
+  int64_t InsertRow(int32_t number);
+  bool CommitRow(int32_t number);
+  bool DeleteRow(const CKeelString& table, int64_t row);
+  bool DeleteRow(CTableManager* table, int64_t row);
+
+  void OnFlushTick();
+  void OnRemoveDeletedTick();
+
+  CRecursiveLock& GetLock() { return m_lock; }
+  CBLOBManager& GetBLOBManager() { return m_blobs; }
+  int64_t GetLastActivity() const { return m_nLastActivity; }
+  int32_t GetFlushCursor() const { return m_nFlushCursor; }
+  // For tests: another clock, and shorter periods for the two timers.
+  void SetClock(const CEngineClock* clock);
+  void SetTimerPeriods(int32_t flushMilliseconds, int32_t removeDeletedMilliseconds);
+
+ protected:
+  bool LoadSchema();
+  bool WriteSchema();
+  void CloseTables();
+  void SetBlobStoreFiles();
+  CKeelString GetCompanionFilePath(const char* suffix);
+  bool FolderHoldsDatabaseFiles();
+  bool RegisterTable(CTableManager* table);
+  void UnregisterTable(CTableManager* table);
+  void Stamp();
+
+  CKeelString m_folder;
+  CKeelString m_schemaPath;
+  CRecursiveLock m_lock;
+  CKeelOptimizedMap m_tablesById;      // identifier -> CTableManager*, owned; schema order
+  CKeelOptimizedMap m_tablesByNumber;  // number -> the same CTableManager*
+  int64_t m_nLastActivity = 0;
+  int32_t m_nFlushCursor = 0;
+  int32_t m_nNextTableNumber = 0;
+  CDatabaseManagerFlushTimer m_flushTimer;
+  CDatabaseManagerRemoveDeletedTimer m_removeDeletedTimer;
+  CBLOBManager m_blobs;
+  bool m_bOpen = false;
+  int32_t m_nLastError = 0;
+  const CEngineClock* m_pClock = nullptr;
+
+ private:
+  CDatabaseManager(const CDatabaseManager&) = delete;
+  CDatabaseManager& operator=(const CDatabaseManager&) = delete;
+};

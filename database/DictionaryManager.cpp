@@ -1,0 +1,411 @@
+#include "database/DictionaryManager.h"
+
+#include <cstring>
+#include <new>
+
+#include "database/EngineBytes.h"
+#include "database/EngineError.h"
+#include "database/EngineFiles.h"
+#include "database/EngineLock.h"
+#include "database/IntegerValueMap.h"
+
+static const int32_t kDictionaryLoadBlockEntries = 10000;
+
+CDictionaryManager::CDictionaryManager() { Initialize(); }
+
+CDictionaryManager::~CDictionaryManager() { Close(); }
+
+void CDictionaryManager::Initialize() {
+  m_path = CKeelString();
+  m_nNextId = 0;
+  m_nLiveCount = 0;
+  m_nFileEntries = 0;
+  m_nLastError = 0;
+}
+
+CKeelString CDictionaryManager::GetFileName() const { return m_path; }
+
+void CDictionaryManager::SetFileName(const CKeelString& path) {
+  CEngineLockScope lock(m_lock);
+  m_path = path;
+}
+
+void CDictionaryManager::EncodeEntry(const CDictionaryEntry& entry, uint8_t* out) {
+  PutI64LE(out, entry.id);
+  PutI64LE(out + 8, entry.fileOffset);
+  PutI64LE(out + 16, entry.recordOffset);
+  PutI64LE(out + 24, entry.recordSize);
+  PutI32LE(out + 32, entry.deleted);
+}
+
+bool CDictionaryManager::WriteHeader() {
+  uint8_t header[kDictionaryHeaderSize];
+  PutSignature(header, "Dictionary", kDictionaryVersion);
+  PutI64LE(header + 54, m_nNextId);
+  if (!WriteFileAt(&m_file, 0, header, kDictionaryHeaderSize)) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  return true;
+}
+
+void CDictionaryManager::FreeEntries() {
+  for (void* p = m_entries.GetFirst(); p; p = m_entries.GetNext())
+    delete static_cast<CDictionaryEntry*>(p);
+  m_entries.RemoveAll();
+  m_nLiveCount = 0;
+}
+
+bool CDictionaryManager::Open() {
+  CEngineLockScope lock(m_lock);
+  Close();
+  m_nLastError = 0;
+  if (m_path.GetLength() == 0) {
+    m_nLastError = kEngineErrorNoPath;
+    return false;
+  }
+  if (EngineFileExists(m_path)) {
+    if (!m_file.OpenForReadWrite(m_path)) {
+      m_nLastError = kEngineErrorOpenFailed;
+      return false;
+    }
+    uint8_t header[kDictionaryHeaderSize];
+    if (m_file.GetSize() < kDictionaryHeaderSize ||
+        !ReadFileAt(&m_file, 0, header, kDictionaryHeaderSize) ||
+        !CheckSignature(header, "Dictionary", kDictionaryVersion)) {
+      m_file.Close();
+      m_nLastError = kEngineErrorBadHeader;
+      return false;
+    }
+    m_nNextId = GetI64LE(header + 54);
+    if (m_nNextId < 0) m_nNextId = 0;
+    Load();
+    return true;
+  }
+  if (!m_file.Create(m_path) || !WriteHeader()) {
+    m_file.Close();
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  m_nFileEntries = 0;
+  return true;
+}
+
+bool CDictionaryManager::Load() {
+  FreeEntries();
+  m_nFileEntries = 0;
+  int64_t bytes = m_file.GetSize() - kDictionaryHeaderSize;
+  if (bytes <= 0) return true;
+  // The count comes from the file's size, so it can never exceed what the file holds.
+  int64_t slots = bytes / kDictionaryEntrySize;
+  if (slots > 0x3FFFFFFF) slots = 0x3FFFFFFF;
+  m_entries.InitHashTableForCount(static_cast<int32_t>(slots));
+  std::vector<uint8_t> block(static_cast<size_t>(kDictionaryLoadBlockEntries) *
+                             kDictionaryEntrySize);
+  bool ok = true;
+  bool duplicate = false;
+  int64_t largest = -1;
+  int32_t live = 0;
+  int64_t slot = 0;
+  while (slot < slots) {
+    int64_t inBlock = slots - slot;
+    if (inBlock > kDictionaryLoadBlockEntries) inBlock = kDictionaryLoadBlockEntries;
+    int32_t size = static_cast<int32_t>(inBlock * kDictionaryEntrySize);
+    if (!ReadFileAt(&m_file, kDictionaryHeaderSize + slot * kDictionaryEntrySize, block.data(),
+                    size)) {
+      ok = false;
+      m_nLastError = kEngineErrorReadFailed;
+      break;
+    }
+    for (int64_t i = 0; i < inBlock; ++i) {
+      const uint8_t* p = block.data() + i * kDictionaryEntrySize;
+      int64_t id = GetI64LE(p);
+      if (id == -1) continue;
+      if (m_entries.Contains(id)) {
+        duplicate = true;
+        continue;
+      }
+      CDictionaryEntry* entry = new (std::nothrow) CDictionaryEntry;
+      if (!entry) {
+        ok = false;
+        continue;
+      }
+      entry->id = id;
+      // The entry's own offset is where it lies, whatever the field says.
+      entry->fileOffset = kDictionaryHeaderSize + (slot + i) * kDictionaryEntrySize;
+      entry->recordOffset = GetI64LE(p + 16);
+      entry->recordSize = GetI64LE(p + 24);
+      entry->deleted = GetI32LE(p + 32) != 0 ? 1 : 0;
+      if (!m_entries.Add(id, entry)) {
+        delete entry;
+        ok = false;
+        continue;
+      }
+      if (id > largest) largest = id;
+      if (!entry->deleted) ++live;
+    }
+    slot += inBlock;
+  }
+  m_nFileEntries = slot;
+  m_nLiveCount = live;
+  if (largest >= m_nNextId) m_nNextId = largest + 1;
+  if (ok && duplicate) Rewrite(false);
+  return ok;
+}
+
+bool CDictionaryManager::Close() {
+  CEngineLockScope lock(m_lock);
+  bool wasOpen = m_file.IsOpen();
+  if (wasOpen) {
+    WriteHeader();
+    m_file.Close();
+  }
+  FreeEntries();
+  m_nFileEntries = 0;
+  return wasOpen;
+}
+
+bool CDictionaryManager::CloseFile() {
+  CEngineLockScope lock(m_lock);
+  if (!m_file.IsOpen()) return false;
+  bool ok = WriteHeader();
+  m_file.Close();
+  return ok;
+}
+
+bool CDictionaryManager::ReopenFile() {
+  CEngineLockScope lock(m_lock);
+  if (m_file.IsOpen()) return true;
+  if (!m_file.OpenForReadWrite(m_path)) {
+    m_nLastError = kEngineErrorOpenFailed;
+    return false;
+  }
+  return true;
+}
+
+bool CDictionaryManager::Flush() {
+  CEngineLockScope lock(m_lock);
+  if (!m_file.IsOpen()) return false;
+  if (!WriteHeader()) return false;
+  if (!m_file.Flush()) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  return true;
+}
+
+int64_t CDictionaryManager::GetFileSize() {
+  CEngineLockScope lock(m_lock);
+  return m_file.IsOpen() ? m_file.GetSize() : 0;
+}
+
+bool CDictionaryManager::Reset() {
+  CEngineLockScope lock(m_lock);
+  if (!m_file.IsOpen()) return false;
+  CKeelString temp = GetEngineTempPath(m_path);
+  if (!WriteImage(temp, nullptr, 0, true)) return false;
+  CloseFile();
+  if (!EngineReplaceFile(temp, m_path)) {
+    EngineDeleteFile(temp);
+    m_nLastError = kEngineErrorWriteFailed;
+    ReopenFile();
+    return false;
+  }
+  return AdoptImage(nullptr, 0, true);
+}
+
+bool CDictionaryManager::DeleteFile() {
+  CEngineLockScope lock(m_lock);
+  Close();
+  if (!EngineFileExists(m_path)) return true;
+  return EngineDeleteFile(m_path);
+}
+
+int64_t CDictionaryManager::AddEntry(int64_t recordOffset, int64_t recordSize) {
+  CEngineLockScope lock(m_lock);
+  if (!m_file.IsOpen() || recordOffset < 0 || recordSize < 1) return -1;
+  CDictionaryEntry* entry = new (std::nothrow) CDictionaryEntry;
+  if (!entry) return -1;
+  entry->id = m_nNextId;
+  entry->fileOffset = kDictionaryHeaderSize + m_nFileEntries * kDictionaryEntrySize;
+  entry->recordOffset = recordOffset;
+  entry->recordSize = recordSize;
+  entry->deleted = 0;
+  uint8_t bytes[kDictionaryEntrySize];
+  EncodeEntry(*entry, bytes);
+  if (!WriteFileAt(&m_file, entry->fileOffset, bytes, kDictionaryEntrySize)) {
+    m_nLastError = kEngineErrorWriteFailed;
+    delete entry;
+    return -1;
+  }
+  ++m_nFileEntries;
+  if (!m_entries.Add(entry->id, entry)) {
+    // The entry is in the file; the next load will find it. Give its identifier up here.
+    delete entry;
+    ++m_nNextId;
+    return -1;
+  }
+  ++m_nLiveCount;
+  m_nNextId = entry->id + 1;
+  return entry->id;
+}
+
+bool CDictionaryManager::DeleteEntry(int64_t id) {
+  CEngineLockScope lock(m_lock);
+  if (id == -1 || !m_file.IsOpen()) return false;
+  CDictionaryEntry* entry = static_cast<CDictionaryEntry*>(m_entries.Lookup(id));
+  if (!entry || entry->deleted) return false;
+  uint8_t flag[4];
+  PutI32LE(flag, 1);
+  if (!WriteFileAt(&m_file, entry->fileOffset + 32, flag, 4)) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  entry->deleted = 1;
+  if (m_nLiveCount > 0) --m_nLiveCount;
+  return true;
+}
+
+bool CDictionaryManager::Contains(int64_t id) {
+  CEngineLockScope lock(m_lock);
+  return id != -1 && m_entries.Contains(id);
+}
+
+CDictionaryEntry* CDictionaryManager::Lookup(int64_t id) {
+  CEngineLockScope lock(m_lock);
+  if (id == -1) return nullptr;
+  return static_cast<CDictionaryEntry*>(m_entries.Lookup(id));
+}
+
+CDictionaryEntry* CDictionaryManager::GetFirstEntry() {
+  CEngineLockScope lock(m_lock);
+  return static_cast<CDictionaryEntry*>(m_entries.GetFirst());
+}
+
+CDictionaryEntry* CDictionaryManager::GetNextEntry() {
+  CEngineLockScope lock(m_lock);
+  return static_cast<CDictionaryEntry*>(m_entries.GetNext());
+}
+
+void CDictionaryManager::EndIteration() {
+  CEngineLockScope lock(m_lock);
+  m_entries.EndIteration();
+}
+
+int32_t CDictionaryManager::GetEntryCount() {
+  CEngineLockScope lock(m_lock);
+  return m_entries.GetCount();
+}
+
+int64_t CDictionaryManager::GetNextId() {
+  CEngineLockScope lock(m_lock);
+  return m_nNextId;
+}
+
+void CDictionaryManager::SetNextId(int64_t next) {
+  CEngineLockScope lock(m_lock);
+  m_nNextId = next;
+}
+
+bool CDictionaryManager::HasDeletedEntries() {
+  CEngineLockScope lock(m_lock);
+  return m_entries.GetCount() > 0 && m_nLiveCount < m_entries.GetCount();
+}
+
+void CDictionaryManager::CollectLive(std::vector<CDictionaryEntry*>* live) {
+  for (void* p = m_entries.GetFirst(); p; p = m_entries.GetNext()) {
+    CDictionaryEntry* entry = static_cast<CDictionaryEntry*>(p);
+    if (!entry->deleted) live->push_back(entry);
+  }
+  m_entries.EndIteration();
+}
+
+void CDictionaryManager::GetLiveRanges(std::vector<std::pair<int64_t, int64_t>>* out) {
+  CEngineLockScope lock(m_lock);
+  std::vector<CDictionaryEntry*> live;
+  CollectLive(&live);
+  for (CDictionaryEntry* e : live)
+    out->push_back({e->recordOffset, e->recordOffset + e->recordSize});
+}
+
+bool CDictionaryManager::WriteImage(const CKeelString& path, const CIntegerValueMap* newOffsets,
+                                    int64_t newSize, bool empty) {
+  CEngineLockScope lock(m_lock);
+  std::vector<CDictionaryEntry*> live;
+  if (!empty) CollectLive(&live);
+  std::vector<uint8_t> image(kDictionaryHeaderSize + live.size() * kDictionaryEntrySize);
+  PutSignature(image.data(), "Dictionary", kDictionaryVersion);
+  PutI64LE(image.data() + 54, m_nNextId);
+  for (size_t k = 0; k < live.size(); ++k) {
+    CDictionaryEntry copy = *live[k];
+    copy.fileOffset = kDictionaryHeaderSize + static_cast<int64_t>(k) * kDictionaryEntrySize;
+    if (newOffsets) {
+      const int64_t* moved = newOffsets->Lookup(copy.id);
+      if (moved) copy.recordOffset = *moved;
+    }
+    if (newSize > 0) copy.recordSize = newSize;
+    EncodeEntry(copy, image.data() + copy.fileOffset);
+  }
+  CEngineFileWriter writer;
+  if (!writer.Create(path)) {
+    writer.Abandon();
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  writer.Append(image.data(), static_cast<int32_t>(image.size()));
+  if (!writer.Finish()) {
+    EngineDeleteFile(path);
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  return true;
+}
+
+bool CDictionaryManager::AdoptImage(const CIntegerValueMap* newOffsets, int64_t newSize,
+                                    bool empty) {
+  CEngineLockScope lock(m_lock);
+  std::vector<CDictionaryEntry*> all;
+  for (void* p = m_entries.GetFirst(); p; p = m_entries.GetNext())
+    all.push_back(static_cast<CDictionaryEntry*>(p));
+  m_entries.EndIteration();
+  int64_t k = 0;
+  for (CDictionaryEntry* entry : all) {
+    if (empty || entry->deleted) {
+      m_entries.Remove(entry->id);
+      delete entry;
+      continue;
+    }
+    // The same order as WriteImage: both walk the live entries in iteration order.
+    entry->fileOffset = kDictionaryHeaderSize + k * kDictionaryEntrySize;
+    ++k;
+    if (newOffsets) {
+      const int64_t* moved = newOffsets->Lookup(entry->id);
+      if (moved) entry->recordOffset = *moved;
+    }
+    if (newSize > 0) entry->recordSize = newSize;
+  }
+  m_nFileEntries = k;
+  m_nLiveCount = static_cast<int32_t>(k);
+  if (m_file.IsOpen()) m_file.Close();
+  if (!m_file.OpenForReadWrite(m_path)) {
+    m_nLastError = kEngineErrorOpenFailed;
+    return false;
+  }
+  return true;
+}
+
+bool CDictionaryManager::Rewrite(bool force) {
+  CEngineLockScope lock(m_lock);
+  if (!m_file.IsOpen()) return false;
+  if (!force && !HasDeletedEntries()) return false;
+  CKeelString temp = GetEngineTempPath(m_path);
+  if (!WriteImage(temp, nullptr, 0, false)) return false;
+  CloseFile();
+  if (!EngineReplaceFile(temp, m_path)) {
+    EngineDeleteFile(temp);
+    m_nLastError = kEngineErrorWriteFailed;
+    ReopenFile();
+    return false;
+  }
+  return AdoptImage(nullptr, 0, false);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The row dictionary: gives out 64-bit record identifiers, never reused, and maps each to the
+// location and size of its record in a data file.
+//
+// Dictionary file ("_dict", "_textdict" or "_blobdict"), little-endian:
+//   OFFSET  SIZE    FIELD
+//        0    50    signature "Dictionary", zero-padded
+//       50     4    int32 version = 1
+//       54     8    int64 next identifier
+//       62  36 x n  entries, in the order they were appended
+// Entry (36 bytes): int64 identifier; int64 offset of the entry in this file; int64 record offset
+// (from the end of the data file's header); int64 record size; int32 deleted flag (0 live, 1
+// deleted). The file holds no count: n = (size - 62) / 36. Entry k always lies at 62 + 36 k, so a
+// partial entry left at the end by a kill is ignored on load and overwritten by the next append.
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "database/EntryMap.h"
+#include "foundation/FileInterface.h"
+#include "foundation/KeelString.h"
+#include "foundation/RecursiveLock.h"
+
+class CIntegerValueMap;
+
+static const int32_t kDictionaryHeaderSize = 62;
+static const int32_t kDictionaryEntrySize = 36;
+static const int32_t kDictionaryVersion = 1;
+
+struct CDictionaryEntry {
+  int64_t id = 0;
+  int64_t fileOffset = 0;
+  int64_t recordOffset = 0;
+  int64_t recordSize = 0;
+  int32_t deleted = 0;
+};
+
+class CDictionaryManager {
+ public:
+  CDictionaryManager();
+  // Writes the header and closes the file when open, frees all entries.
+  virtual ~CDictionaryManager();
+  virtual CKeelString GetFileName() const;
+  virtual void SetFileName(const CKeelString& path);
+  // Opens (or creates) the file without sharing and loads it. False for a header that does not
+  // match (the file is left untouched) or when the file cannot be opened.
+  virtual bool Open();
+  // Writes the header and closes; frees the entries. True when a file was open.
+  virtual bool Close();
+  // Header rewritten and buffers flushed to disk; false when either failed.
+  virtual bool Flush();
+  virtual int64_t GetFileSize();
+  // Replaces the file by an empty one (next identifier kept: identifiers are never reused).
+  virtual bool Reset();
+  virtual bool DeleteFile();
+  // Appends a live entry; its identifier, or -1 when the append failed (nothing added).
+  virtual int64_t AddEntry(int64_t recordOffset, int64_t recordSize);
+  // Marks the entry deleted in memory and in the file; false when the flag write failed (the
+  // entry then stays live).
+  virtual bool DeleteEntry(int64_t id);
+  virtual bool Contains(int64_t id);
+  virtual CDictionaryEntry* Lookup(int64_t id);
+  // All entries, deleted ones included, in the entry map's bucket order.
+  virtual CDictionaryEntry* GetFirstEntry();
+  virtual CDictionaryEntry* GetNextEntry();
+  virtual void EndIteration();
+  virtual int32_t GetEntryCount();
+  virtual int64_t GetNextId();
+  // Rewrites the file without deleted entries (always when force), through a temporary copy
+  // that replaces the file only once it is complete and flushed.
+  virtual bool Rewrite(bool force);
+  virtual bool HasDeletedEntries();
+  virtual void Initialize();
+  virtual void SetNextId(int64_t next);
+
+  // Live entries; read without the lock by index checks on other threads.
+  int32_t GetLiveCount() const { return m_nLiveCount.load(); }
+  bool IsOpen() const { return m_file.IsOpen(); }
+  int32_t GetLastErrorCode() const { return m_nLastError; }
+  CRecursiveLock& GetLock() { return m_lock; }
+
+  // For a switch of several files (compaction, column change): writes to path the file as it
+  // will be with deleted entries dropped, the record offsets found in newOffsets (identifier ->
+  // offset; entries not in it keep theirs) and, when newSize > 0, every record size set to it.
+  // With empty, no entry is written. Memory is not changed.
+  bool WriteImage(const CKeelString& path, const CIntegerValueMap* newOffsets, int64_t newSize,
+                  bool empty);
+  // After the switch replaced the file with that image: applies the same changes in memory and
+  // reopens the file.
+  bool AdoptImage(const CIntegerValueMap* newOffsets, int64_t newSize, bool empty);
+  // Writes the header and releases the file handle, keeping the entries (before a switch).
+  bool CloseFile();
+  // Opens the file again after CloseFile when the switch did not happen; entries unchanged.
+  bool ReopenFile();
+  // Appends to out the [offset, offset + size) ranges of the live records.
+  void GetLiveRanges(std::vector<std::pair<int64_t, int64_t>>* out);
+
+ private:
+  bool Load();
+  bool WriteHeader();
+  void FreeEntries();
+  void CollectLive(std::vector<CDictionaryEntry*>* live);
+  static void EncodeEntry(const CDictionaryEntry& entry, uint8_t* out);
+
+  CKeelString m_path;
+  CFileInterface m_file;
+  CEntryMap m_entries;  // identifier -> CDictionaryEntry*, owned
+  CRecursiveLock m_lock;
+  int64_t m_nNextId = 0;
+  std::atomic<int32_t> m_nLiveCount{0};
+  int64_t m_nFileEntries = 0;  // entry slots in the file; the next append goes after them
+  int32_t m_nLastError = 0;
+
+  CDictionaryManager(const CDictionaryManager&) = delete;
+  CDictionaryManager& operator=(const CDictionaryManager&) = delete;
+};

@@ -1,0 +1,65 @@
+#pragma once
+// Little-endian encoding of the engine's file fields. Every engine file is written field by field
+// through these helpers, never by copying a struct, so both builds write the same bytes.
+
+#include <cstdint>
+#include <cstring>
+
+inline void PutU8(uint8_t* p, uint8_t v) { p[0] = v; }
+inline void PutI32LE(uint8_t* p, int32_t value) {
+  uint32_t v = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+inline void PutI64LE(uint8_t* p, int64_t value) {
+  uint64_t v = static_cast<uint64_t>(value);
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+inline void PutF64LE(uint8_t* p, double value) {
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof(bits));
+  PutI64LE(p, static_cast<int64_t>(bits));
+}
+inline int32_t GetI32LE(const uint8_t* p) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
+  return static_cast<int32_t>(v);
+}
+inline int64_t GetI64LE(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  return static_cast<int64_t>(v);
+}
+inline double GetF64LE(const uint8_t* p) {
+  uint64_t bits = static_cast<uint64_t>(GetI64LE(p));
+  double value;
+  memcpy(&value, &bits, sizeof(value));
+  return value;
+}
+
+// Every engine file starts with a 50-byte zero-padded signature text and an int32 version at 50.
+static const int32_t kSignatureFieldSize = 50;
+static const int32_t kCommonHeaderSize = 54;
+
+inline void PutSignature(uint8_t* header, const char* signature, int32_t version) {
+  memset(header, 0, kSignatureFieldSize);
+  memcpy(header, signature, strlen(signature));
+  PutI32LE(header + kSignatureFieldSize, version);
+}
+
+// A reader compares the signature including its terminating zero and accepts versions from 1 up
+// to the current one.
+inline bool CheckSignature(const uint8_t* header, const char* signature, int32_t maxVersion) {
+  size_t n = strlen(signature) + 1;
+  if (memcmp(header, signature, n) != 0) return false;
+  int32_t version = GetI32LE(header + kSignatureFieldSize);
+  return version >= 1 && version <= maxVersion;
+}
+
+// A fixed-size zero-terminated 8-bit name field (table, column and file names).
+inline bool PutNameField(uint8_t* field, int32_t fieldSize, const char* text) {
+  memset(field, 0, fieldSize);
+  size_t n = text ? strlen(text) : 0;
+  if (n >= static_cast<size_t>(fieldSize)) return false;
+  if (n) memcpy(field, text, n);
+  return true;
+}

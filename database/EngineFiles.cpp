@@ -1,0 +1,167 @@
+#include "database/EngineFiles.h"
+
+#include <cstring>
+#include <string>
+
+#include "foundation/os/OsFile.h"
+
+namespace {
+
+std::string NarrowCopy(const CKeelString& text) {
+  CKeelString copy(text);
+  const char* p = copy.GetNarrowText();
+  return p ? std::string(p) : std::string();
+}
+
+size_t LastSeparator(const std::string& path) {
+  size_t slash = path.find_last_of("\\/");
+  return slash;
+}
+
+}  // namespace
+
+CKeelString GetEngineCompanionPath(const CKeelString& ownerPath, const char* suffix) {
+  std::string path = NarrowCopy(ownerPath);
+  if (path.empty() || !suffix || !*suffix) return CKeelString();
+  size_t sep = LastSeparator(path);
+  std::string folder = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+  std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+  if (name.find('.') == std::string::npos) return CKeelString();
+  std::string out;
+  for (char c : name) {
+    if (c == '.') out += suffix;
+    out += c;
+  }
+  return CKeelString((folder + out).c_str());
+}
+
+CKeelString GetEngineTempPath(const CKeelString& path) {
+  std::string p = NarrowCopy(path);
+  if (p.empty()) return CKeelString();
+  return CKeelString((p + "_tmp").c_str());
+}
+
+CKeelString GetEngineFolder(const CKeelString& path) {
+  std::string p = NarrowCopy(path);
+  size_t sep = LastSeparator(p);
+  if (sep == std::string::npos) return CKeelString();
+  return CKeelString(p.substr(0, sep + 1).c_str());
+}
+
+CKeelString GetEngineFileName(const CKeelString& path) {
+  std::string p = NarrowCopy(path);
+  size_t sep = LastSeparator(p);
+  return CKeelString(sep == std::string::npos ? p.c_str() : p.substr(sep + 1).c_str());
+}
+
+CKeelString JoinEnginePath(const CKeelString& folder, const CKeelString& name) {
+  std::string f = NarrowCopy(folder);
+  std::string n = NarrowCopy(name);
+  if (f.empty()) return CKeelString();
+  char last = f[f.size() - 1];
+  if (last != '\\' && last != '/') f += (f.find('/') != std::string::npos) ? '/' : '\\';
+  return CKeelString((f + n).c_str());
+}
+
+bool IsEngineFileName(const char* name, const char* prefix) {
+  if (!name || !prefix) return false;
+  size_t n = strlen(name);
+  size_t p = strlen(prefix);
+  if (n == 0 || n >= 120 || n < p + 4) return false;
+  if (strncmp(name, prefix, p) != 0) return false;
+  if (strcmp(name + n - 4, ".dat") != 0) return false;
+  if (strstr(name, "..")) return false;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c <= 0x20 || c >= 0x7F) return false;
+    if (c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
+        c == '>' || c == '|')
+      return false;
+  }
+  return true;
+}
+
+bool EngineFileExists(const CKeelString& path) {
+  if (path.GetLength() == 0) return false;
+  return OsGetPathKind(NarrowCopy(path).c_str()) == kOsPathFile;
+}
+
+bool EngineDeleteFile(const CKeelString& path) {
+  if (path.GetLength() == 0) return false;
+  return OsDeleteFile(NarrowCopy(path).c_str());
+}
+
+bool EngineReplaceFile(const CKeelString& source, const CKeelString& target) {
+  if (source.GetLength() == 0 || target.GetLength() == 0) return false;
+  return OsReplaceFile(NarrowCopy(source).c_str(), NarrowCopy(target).c_str());
+}
+
+bool ReadFileAt(CFileInterface* file, int64_t offset, void* buffer, int32_t size) {
+  if (!file || !file->IsOpen() || offset < 0 || size <= 0) return false;
+  if (!file->Seek(offset, true)) return false;
+  int read = 0;
+  return file->Read(buffer, size, &read, true) && read == size;
+}
+
+bool WriteFileAt(CFileInterface* file, int64_t offset, const void* buffer, int32_t size) {
+  if (!file || !file->IsOpen() || offset < 0 || size <= 0) return false;
+  if (!file->Seek(offset, true)) return false;
+  int written = 0;
+  return file->Write(buffer, size, &written) && written == size;
+}
+
+CEngineFileWriter::~CEngineFileWriter() {
+  if (m_file.IsOpen()) Abandon();
+}
+
+bool CEngineFileWriter::Create(const CKeelString& path) {
+  m_path = path;
+  m_nPosition = 0;
+  m_bOk = m_file.Create(path);
+  return m_bOk;
+}
+
+void CEngineFileWriter::Append(const void* data, int32_t size) {
+  WriteAt(m_nPosition, data, size);
+}
+
+void CEngineFileWriter::WriteAt(int64_t offset, const void* data, int32_t size) {
+  if (!m_bOk) return;
+  if (!WriteFileAt(&m_file, offset, data, size)) {
+    m_bOk = false;
+    return;
+  }
+  if (offset + size > m_nPosition) m_nPosition = offset + size;
+}
+
+bool CEngineFileWriter::Finish() {
+  if (!m_file.IsOpen()) return false;
+  if (m_bOk && !m_file.Flush()) m_bOk = false;
+  m_file.Close();
+  return m_bOk;
+}
+
+void CEngineFileWriter::Abandon() {
+  m_file.Close();
+  m_bOk = false;
+  EngineDeleteFile(m_path);
+}
+
+bool ReplaceFileContents(const CKeelString& path, const uint8_t* data, int32_t size) {
+  CKeelString temp = GetEngineTempPath(path);
+  CEngineFileWriter writer;
+  if (!writer.Create(temp)) {
+    writer.Abandon();
+    return false;
+  }
+  writer.Append(data, size);
+  if (!writer.Finish()) {
+    EngineDeleteFile(temp);
+    return false;
+  }
+  if (!EngineReplaceFile(temp, path)) {
+    EngineDeleteFile(temp);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// File helpers shared by the engine's stores: names of companion and temporary files, checks of
+// file names read from the engine's own files, positioned reads and writes, durable replacement,
+// and a sticky-failure writer for whole-file rewrites.
+
+#include <cstdint>
+
+#include "foundation/FileInterface.h"
+#include "foundation/KeelString.h"
+
+// "<folder>Table_3.dat" with "_dict" gives "<folder>Table_3_dict.dat": every "." of the file name
+// becomes suffix + ".". Empty when the path or the suffix is empty or the name has no ".".
+CKeelString GetEngineCompanionPath(const CKeelString& ownerPath, const char* suffix);
+// The copy that a rewrite fills before it replaces the file: the path with "_tmp" appended.
+CKeelString GetEngineTempPath(const CKeelString& path);
+CKeelString GetEngineFolder(const CKeelString& path);      // with its trailing separator
+CKeelString GetEngineFileName(const CKeelString& path);    // the name alone
+CKeelString JoinEnginePath(const CKeelString& folder, const CKeelString& name);
+
+// A name taken from a schema, definition or switch file is used only when it is a plain file
+// name: no separator, no drive, no "..", printable ASCII, shorter than the 120-byte field, and of
+// the form prefix + text + ".dat".
+bool IsEngineFileName(const char* name, const char* prefix);
+
+bool EngineFileExists(const CKeelString& path);
+bool EngineDeleteFile(const CKeelString& path);
+// Moves source over target in one step (the target is either the old or the new file, never a
+// mixture) and makes the move durable before it returns.
+bool EngineReplaceFile(const CKeelString& source, const CKeelString& target);
+
+// Exactly size bytes at offset; false on a short transfer.
+bool ReadFileAt(CFileInterface* file, int64_t offset, void* buffer, int32_t size);
+bool WriteFileAt(CFileInterface* file, int64_t offset, const void* buffer, int32_t size);
+
+// Writes a new file from the start; after the first failure every further call does nothing, and
+// Finish (flush to disk, close) reports it. Abandon closes and deletes the file.
+class CEngineFileWriter {
+ public:
+  CEngineFileWriter() = default;
+  virtual ~CEngineFileWriter();
+  bool Create(const CKeelString& path);
+  void Append(const void* data, int32_t size);
+  void WriteAt(int64_t offset, const void* data, int32_t size);
+  int64_t GetPosition() const { return m_nPosition; }
+  bool Ok() const { return m_bOk; }
+  bool Finish();
+  void Abandon();
+
+ private:
+  CFileInterface m_file;
+  CKeelString m_path;
+  int64_t m_nPosition = 0;
+  bool m_bOk = false;
+};
+
+// Writes a whole small file (schema, definition, freed-block list) durably: a temporary copy is
+// written and flushed, then moved over the old file, so a kill leaves the old or the new file.
+bool ReplaceFileContents(const CKeelString& path, const uint8_t* data, int32_t size);

@@ -1,0 +1,36 @@
+#pragma once
+// Replaces several files of one owner (a table, a text store, the BLOB store) as one step.
+//
+// Each new file is first written completely as "<file>_tmp" and flushed. Commit then writes the
+// switch file (durably, through its own temporary copy) naming the files to replace, moves every
+// "<file>_tmp" over its file, and deletes the switch file. Recover, run when the owner opens,
+// finishes a switch whose switch file exists (the moves still pending are done) and otherwise
+// rolls the switch back by deleting the temporary copies. So a kill at any point leaves either
+// every old file or every new file.
+//
+// Switch file "<owner>_switch.dat", little-endian:
+//   OFFSET  SIZE  FIELD
+//        0    50  signature "Switch", zero-padded
+//       50     4  int32 version = 1
+//       54     4  int32 count of file names
+//       58   120  file name without folder, zero-terminated, zero-padded; repeated count times
+// Recover accepts only names from the owner's own list of files, so a damaged switch file cannot
+// move files outside the owner.
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/KeelString.h"
+
+static const int32_t kSwitchHeaderSize = 58;
+static const int32_t kSwitchNameSize = 120;
+
+class CFileSwitch {
+ public:
+  // targets: full paths of the files whose "_tmp" copies are complete. False when a step failed;
+  // when the switch file was written the switch is then finished by the next Recover.
+  static bool Commit(const CKeelString& switchPath, const std::vector<CKeelString>& targets);
+  // ownFiles: full paths of every file that the owner may switch. False when a pending switch
+  // could not be finished (the owner must not open).
+  static bool Recover(const CKeelString& switchPath, const std::vector<CKeelString>& ownFiles);
+};

@@ -1,0 +1,378 @@
+#include "database/IndexManager.h"
+
+#include <new>
+#include <vector>
+
+#include "database/EngineBytes.h"
+#include "database/EngineClock.h"
+#include "database/EngineFiles.h"
+#include "database/EngineLock.h"
+
+static const int32_t kIndexLoadBlockEntries = 20000;
+
+CIndexManager::CIndexManager() {
+  m_pClock = CEngineClock::System();
+  Initialize();
+}
+
+CIndexManager::~CIndexManager() {
+  // The timer's thread ends before anything it could reach goes away.
+  m_timer.Shutdown();
+  m_timer.SetOwner(nullptr);
+  Close();
+}
+
+void CIndexManager::Initialize() {
+  m_path = CKeelString();
+  m_bPair = false;
+  m_nLastUse = m_pClock->Now();
+  m_timer.SetOwner(this);
+}
+
+void CIndexManager::SetClock(const CEngineClock* clock) {
+  CEngineLockScope lock(m_lock);
+  m_pClock = clock ? clock : CEngineClock::System();
+  m_nLastUse = m_pClock->Now();
+}
+
+void CIndexManager::SetIdlePeriod(int32_t milliseconds) { m_timer.SetPeriod(milliseconds); }
+
+void CIndexManager::SetFileName(const CKeelString& path) {
+  CEngineLockScope lock(m_lock);
+  m_path = path;
+}
+
+void CIndexManager::Touch() { m_nLastUse = m_pClock->Now(); }
+
+void CIndexManager::EmptyMaps() {
+  for (void* p = m_valueSets.GetFirst(); p; p = m_valueSets.GetNext())
+    delete static_cast<CIndexManagerContainer*>(p);
+  m_valueSets.EndIteration();
+  m_valueSets.RemoveAll();
+  m_entryOffsets.RemoveAll();
+  m_pairs.RemoveAll();
+}
+
+bool CIndexManager::WriteHeader() {
+  uint8_t header[kIndexHeaderSize];
+  PutSignature(header, "Index", 1);
+  PutI64LE(header + 54, m_bPair ? 0 : m_valueSets.GetCount());
+  PutI64LE(header + 62, m_entryOffsets.GetCount());
+  header[70] = m_bPair ? 1 : 0;
+  header[71] = 0;
+  return WriteFileAt(&m_file, 0, header, kIndexHeaderSize);
+}
+
+bool CIndexManager::EnsureOpen() {
+  CEngineLockScope lock(m_lock);
+  Touch();
+  if (m_file.IsOpen()) return true;
+  return Open();
+}
+
+bool CIndexManager::Open() {
+  CEngineLockScope lock(m_lock);
+  Close();
+  Touch();
+  if (m_path.GetLength() == 0) return false;
+  if (EngineFileExists(m_path)) {
+    if (!m_file.OpenForReadWrite(m_path)) return false;
+    uint8_t header[kIndexHeaderSize];
+    if (m_file.GetSize() < kIndexHeaderSize || !ReadFileAt(&m_file, 0, header, kIndexHeaderSize) ||
+        !CheckSignature(header, "Index", 1)) {
+      m_file.Close();
+      return false;
+    }
+    m_bPair = header[70] != 0;
+    Load(GetI64LE(header + 54), GetI64LE(header + 62));
+    m_timer.Enable();
+    return true;
+  }
+  // A new index stays loaded until it is closed: its idle timer is not enabled.
+  m_nFileEntries = 0;
+  if (!m_file.Create(m_path) || !WriteHeader()) {
+    m_file.Close();
+    return false;
+  }
+  return true;
+}
+
+bool CIndexManager::Load(int64_t headerSets, int64_t headerRows) {
+  EmptyMaps();
+  m_nFileEntries = 0;
+  int64_t bytes = m_file.GetSize() - kIndexHeaderSize;
+  if (bytes <= 0) return true;
+  int64_t slots = bytes / kIndexEntrySize;
+  if (slots > 0x3FFFFFFF) slots = 0x3FFFFFFF;
+  // The header's counts size the maps, but never beyond what the file can hold.
+  if (headerSets < 0 || headerSets > slots) headerSets = slots;
+  if (headerRows < 0 || headerRows > slots) headerRows = slots;
+  if (!m_bPair && headerSets > 0) m_valueSets.InitHashTableForCount(static_cast<int>(headerSets));
+  if (headerRows > 0) {
+    m_entryOffsets.InitHashTableForCount(static_cast<int32_t>(headerRows));
+    if (m_bPair) m_pairs.InitHashTableForCount(static_cast<int32_t>(headerRows));
+  }
+  std::vector<uint8_t> block(static_cast<size_t>(kIndexLoadBlockEntries) * kIndexEntrySize);
+  int64_t slot = 0;
+  bool ok = true;
+  while (slot < slots && ok) {
+    int64_t inBlock = slots - slot;
+    if (inBlock > kIndexLoadBlockEntries) inBlock = kIndexLoadBlockEntries;
+    if (!ReadFileAt(&m_file, kIndexHeaderSize + slot * kIndexEntrySize, block.data(),
+                    static_cast<int32_t>(inBlock * kIndexEntrySize)))
+      break;
+    for (int64_t i = 0; i < inBlock; ++i) {
+      const uint8_t* p = block.data() + i * kIndexEntrySize;
+      int64_t row = GetI64LE(p);
+      int64_t key = GetI64LE(p + 8);
+      int64_t at = kIndexHeaderSize + (slot + i) * kIndexEntrySize;
+      // Removed entries, and rows of -1 that only a damaged file holds, are not indexed.
+      if (GetI32LE(p + 16) != 0 || row == -1) continue;
+      bool added;
+      if (m_bPair) {
+        added = m_pairs.Add(key, row);
+      } else {
+        CIndexManagerContainer* set = GetValueSet(key);
+        added = set && set->AddRow(row);
+      }
+      if (added && !m_entryOffsets.Add(row, at)) ok = false;
+    }
+    slot += inBlock;
+  }
+  m_nFileEntries = slot;
+  return ok;
+}
+
+bool CIndexManager::Close() {
+  CEngineLockScope lock(m_lock);
+  m_timer.Disable();
+  bool wasOpen = m_file.IsOpen();
+  if (wasOpen) {
+    WriteHeader();
+    m_file.Close();
+  }
+  EmptyMaps();
+  m_nFileEntries = 0;
+  return wasOpen;
+}
+
+bool CIndexManager::Flush() {
+  CEngineLockScope lock(m_lock);
+  if (!m_file.IsOpen()) return false;
+  return WriteHeader() && m_file.Flush();
+}
+
+bool CIndexManager::Reset() {
+  CEngineLockScope lock(m_lock);
+  Close();
+  Touch();
+  if (m_path.GetLength() == 0) return false;
+  m_nFileEntries = 0;
+  if (!m_file.Create(m_path) || !WriteHeader()) {
+    m_file.Close();
+    return false;
+  }
+  return true;
+}
+
+bool CIndexManager::DeleteFile() {
+  CEngineLockScope lock(m_lock);
+  Close();
+  if (m_path.GetLength() == 0 || !EngineFileExists(m_path)) return true;
+  return EngineDeleteFile(m_path);
+}
+
+CIndexManagerContainer* CIndexManager::GetValueSet(int64_t key) {
+  CIndexManagerContainer* set = static_cast<CIndexManagerContainer*>(m_valueSets.Lookup(key));
+  if (set) return set;
+  set = new (std::nothrow) CIndexManagerContainer;
+  if (!set) return nullptr;
+  set->SetKey(key);
+  if (!m_valueSets.Add(key, set)) {
+    delete set;
+    return nullptr;
+  }
+  return set;
+}
+
+bool CIndexManager::AddToMaps(int64_t row, int64_t key) {
+  if (m_bPair) return m_pairs.Add(key, row);
+  CIndexManagerContainer* set = GetValueSet(key);
+  return set && set->AddRow(row);
+}
+
+void CIndexManager::RemoveFromMaps(int64_t row, int64_t key) {
+  if (m_bPair) {
+    m_pairs.RemovePair(key, row);
+    return;
+  }
+  CIndexManagerContainer* set = static_cast<CIndexManagerContainer*>(m_valueSets.Lookup(key));
+  if (set) set->RemoveRow(row);
+}
+
+bool CIndexManager::AppendEntry(int64_t row, int64_t key, int64_t* at) {
+  *at = kIndexHeaderSize + m_nFileEntries * kIndexEntrySize;
+  uint8_t entry[kIndexEntrySize];
+  PutI64LE(entry, row);
+  PutI64LE(entry + 8, key);
+  PutI32LE(entry + 16, 0);
+  if (!WriteFileAt(&m_file, *at, entry, kIndexEntrySize)) return false;
+  ++m_nFileEntries;
+  return true;
+}
+
+bool CIndexManager::Add(int64_t row, int64_t key) {
+  CEngineLockScope lock(m_lock);
+  if (!EnsureOpen() || row == -1) return false;
+  if (!AddToMaps(row, key)) return false;
+  int64_t at = 0;
+  if (!AppendEntry(row, key, &at)) {
+    // Memory follows the file, so a failed add leaves the index as it was.
+    RemoveFromMaps(row, key);
+    return false;
+  }
+  m_entryOffsets.Add(row, at);
+  return true;
+}
+
+bool CIndexManager::MarkRemovedAt(int64_t at) {
+  uint8_t flag[4];
+  PutI32LE(flag, 1);
+  return WriteFileAt(&m_file, at + 16, flag, 4);
+}
+
+bool CIndexManager::MarkEntryRemoved(int64_t row) {
+  const int64_t* at = m_entryOffsets.Lookup(row);
+  if (!at) return false;
+  return MarkRemovedAt(*at);
+}
+
+bool CIndexManager::Remove(int64_t row, int64_t key) {
+  CEngineLockScope lock(m_lock);
+  if (!EnsureOpen() || row == -1) return false;
+  if (m_bPair) {
+    if (!m_pairs.ContainsPair(key, row)) return false;
+  } else {
+    CIndexManagerContainer* set = static_cast<CIndexManagerContainer*>(m_valueSets.Lookup(key));
+    if (!set || !set->ContainsRow(row)) return false;
+  }
+  if (!MarkEntryRemoved(row)) return false;
+  RemoveFromMaps(row, key);
+  m_entryOffsets.Remove(row);
+  return true;
+}
+
+bool CIndexManager::BeginReplace(int64_t row, int64_t oldKey, int64_t newKey,
+                                 CIndexChange* change) {
+  CEngineLockScope lock(m_lock);
+  if (!EnsureOpen() || row == -1 || !change) return false;
+  change->row = row;
+  change->oldKey = oldKey;
+  change->newKey = newKey;
+  const int64_t* oldAt = m_entryOffsets.Lookup(row);
+  change->oldAt = oldAt ? *oldAt : -1;
+  if (!AddToMaps(row, newKey)) return false;
+  if (!AppendEntry(row, newKey, &change->newAt)) {
+    RemoveFromMaps(row, newKey);
+    return false;
+  }
+  m_entryOffsets.Remove(row);
+  m_entryOffsets.Add(row, change->newAt);
+  return true;
+}
+
+bool CIndexManager::EndReplace(const CIndexChange& change, bool keepNew) {
+  CEngineLockScope lock(m_lock);
+  if (!EnsureOpen()) return false;
+  bool ok = true;
+  if (keepNew) {
+    if (change.oldAt >= 0) ok = MarkRemovedAt(change.oldAt);
+    RemoveFromMaps(change.row, change.oldKey);
+    return ok;
+  }
+  ok = MarkRemovedAt(change.newAt);
+  RemoveFromMaps(change.row, change.newKey);
+  m_entryOffsets.Remove(change.row);
+  if (change.oldAt >= 0) m_entryOffsets.Add(change.row, change.oldAt);
+  return ok;
+}
+
+void CIndexManager::OnIdleTick() {
+  CEngineLockScope lock(m_lock);
+  if (m_file.IsOpen() && EngineIdleSeconds(m_pClock->Now(), m_nLastUse) > kIndexIdleSeconds)
+    Close();
+}
+
+CIndexManagerContainer* CIndexManager::FindValueSet(int64_t key) {
+  CEngineLockScope lock(m_lock);
+  if (!EnsureOpen() || m_bPair) return nullptr;
+  return static_cast<CIndexManagerContainer*>(m_valueSets.Lookup(key));
+}
+
+CIndexManagerContainer* CIndexManager::GetFirstValueSet() {
+  CEngineLockScope lock(m_lock);
+  if (!EnsureOpen() || m_bPair) return nullptr;
+  return static_cast<CIndexManagerContainer*>(m_valueSets.GetFirst());
+}
+
+CIndexManagerContainer* CIndexManager::GetNextValueSet() {
+  CEngineLockScope lock(m_lock);
+  Touch();
+  return static_cast<CIndexManagerContainer*>(m_valueSets.GetNext());
+}
+
+void CIndexManager::EndValueSetIteration() {
+  CEngineLockScope lock(m_lock);
+  m_valueSets.EndIteration();
+}
+
+bool CIndexManager::ContainsKey(int64_t key) {
+  CEngineLockScope lock(m_lock);
+  return EnsureOpen() && m_bPair && m_pairs.ContainsKey(key);
+}
+
+bool CIndexManager::ContainsPair(int64_t key, int64_t row) {
+  CEngineLockScope lock(m_lock);
+  return EnsureOpen() && m_bPair && m_pairs.ContainsPair(key, row);
+}
+
+const CVolatileIndex::Node* CIndexManager::FindFirstRow(int64_t key) {
+  CEngineLockScope lock(m_lock);
+  if (!EnsureOpen() || !m_bPair) return nullptr;
+  return m_pairs.FindFirst(key);
+}
+
+const CVolatileIndex::Node* CIndexManager::FindNextRow(int64_t key) {
+  CEngineLockScope lock(m_lock);
+  Touch();
+  return m_pairs.FindNext(key);
+}
+
+const CVolatileIndex::Node* CIndexManager::GetFirstPair() {
+  CEngineLockScope lock(m_lock);
+  if (!EnsureOpen() || !m_bPair) return nullptr;
+  return m_pairs.GetFirst();
+}
+
+const CVolatileIndex::Node* CIndexManager::GetNextPair() {
+  CEngineLockScope lock(m_lock);
+  Touch();
+  return m_pairs.GetNext();
+}
+
+void CIndexManager::EndPairIteration() {
+  CEngineLockScope lock(m_lock);
+  m_pairs.EndIteration();
+}
+
+int32_t CIndexManager::GetRowCount() {
+  CEngineLockScope lock(m_lock);
+  if (!EnsureOpen()) return -1;
+  return m_entryOffsets.GetCount();
+}
+
+int32_t CIndexManager::GetValueSetCount() {
+  CEngineLockScope lock(m_lock);
+  if (!EnsureOpen()) return -1;
+  return m_bPair ? 0 : m_valueSets.GetCount();
+}

@@ -1,0 +1,144 @@
+#pragma once
+// The index of one column: value key -> rows, kept in its own file as an append-only log of
+// (row, key) entries whose removed entries are flagged in place. Loaded on first use, unloaded by
+// its idle timer. Two in-memory forms: value sets (one row set per distinct key) or pairs (a flat
+// multimap key -> row).
+//
+// Index file "Table_N_index_I.dat", little-endian:
+//   OFFSET  SIZE    FIELD
+//        0    50    signature "Index", zero-padded
+//       50     4    int32 version = 1
+//       54     8    int64 number of value sets (0 in pair form)
+//       62     8    int64 number of rows indexed
+//       70     1    pair flag
+//       71     1    zero
+//       72  20 x n  entries: int64 row, int64 value key, int32 removed flag (0 live, 1 removed)
+// n = (size - 72) / 20; entry k always lies at 72 + 20 k. The two counts only size the maps and
+// are trusted no further than the file's entries.
+//
+// Locking: the index lock guards the file and the maps. Row operations take it inside the table
+// lock; the idle timer takes it alone. A caller that walks the maps (FindValueSet, the pair and
+// value-set iterations) holds Lock() for the whole walk, so the idle timer cannot unload the maps
+// under it.
+
+#include <cstdint>
+
+#include "database/IndexManagerCloseTimer.h"
+#include "database/IndexManagerContainer.h"
+#include "database/IntegerValueMap.h"
+#include "database/VolatileIndex.h"
+#include "foundation/FileInterface.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "foundation/KeelString.h"
+#include "foundation/RecursiveLock.h"
+
+class CEngineClock;
+
+// A row's move from one key to another, in two steps around the record write: the new entry is
+// appended first and the old one flagged only once the record is written. A kill in between
+// leaves the row indexed twice, which the table notices (more rows indexed than live) and
+// repairs by a rebuild.
+struct CIndexChange {
+  int64_t row = -1;
+  int64_t oldKey = 0;
+  int64_t newKey = 0;
+  int64_t oldAt = -1;
+  int64_t newAt = -1;
+};
+
+static const int32_t kIndexHeaderSize = 72;
+static const int32_t kIndexEntrySize = 20;
+
+class CIndexManager {
+ public:
+  CIndexManager();
+  virtual ~CIndexManager();
+  virtual void OnIdleTick();
+  virtual void Initialize();
+
+  void SetFileName(const CKeelString& path);
+  const CKeelString& GetFileName() const { return m_path; }
+  void SetPairIndex(bool pair) { m_bPair = pair; }
+  bool IsPairIndex() const { return m_bPair; }
+  void SetClock(const CEngineClock* clock);
+  // The idle timer's period, shortened by tests.
+  void SetIdlePeriod(int32_t milliseconds);
+
+  bool EnsureOpen();
+  bool Open();
+  bool Close();
+  bool Flush();
+  // Replaces the file by an empty one and leaves the index open and empty (before a rebuild).
+  bool Reset();
+  bool IsOpen() const { return m_file.IsOpen(); }
+  // Closes the index and deletes its file (the column is dropped).
+  bool DeleteFile();
+
+  bool Add(int64_t row, int64_t key);
+  bool Remove(int64_t row, int64_t key);
+  bool BeginReplace(int64_t row, int64_t oldKey, int64_t newKey, CIndexChange* change);
+  // keepNew: the record was written, the old entry goes; otherwise the new entry goes.
+  bool EndReplace(const CIndexChange& change, bool keepNew);
+
+  void Lock() { m_lock.Lock(); }
+  void Unlock() { m_lock.Unlock(); }
+  CRecursiveLock& GetLock() { return m_lock; }
+
+  // Value-set form.
+  CIndexManagerContainer* FindValueSet(int64_t key);
+  CIndexManagerContainer* GetFirstValueSet();
+  CIndexManagerContainer* GetNextValueSet();
+  void EndValueSetIteration();
+  // Pair form.
+  bool ContainsKey(int64_t key);
+  bool ContainsPair(int64_t key, int64_t row);
+  const CVolatileIndex::Node* FindFirstRow(int64_t key);
+  const CVolatileIndex::Node* FindNextRow(int64_t key);
+  const CVolatileIndex::Node* GetFirstPair();
+  const CVolatileIndex::Node* GetNextPair();
+  void EndPairIteration();
+
+  // Rows indexed (the entry-offset count) and distinct keys; the index is loaded first.
+  int32_t GetRowCount();
+  int32_t GetValueSetCount();
+  int64_t GetLastUse() const { return m_nLastUse; }
+
+ private:
+  bool Load(int64_t headerSets, int64_t headerRows);
+  bool WriteHeader();
+  bool MarkEntryRemoved(int64_t row);
+  bool MarkRemovedAt(int64_t at);
+  bool AppendEntry(int64_t row, int64_t key, int64_t* at);
+  bool AddToMaps(int64_t row, int64_t key);
+  void RemoveFromMaps(int64_t row, int64_t key);
+  CIndexManagerContainer* GetValueSet(int64_t key);
+  void EmptyMaps();
+  void Touch();
+
+  CKeelOptimizedMap m_valueSets;  // key -> CIndexManagerContainer*, owned
+  CKeelString m_path;
+  CFileInterface m_file;
+  CRecursiveLock m_lock;
+  CIntegerValueMap m_entryOffsets;  // row -> file offset of its live entry
+  CVolatileIndex m_pairs;
+  bool m_bPair = false;
+  CIndexManagerCloseTimer m_timer;
+  int64_t m_nLastUse = 0;
+  int64_t m_nFileEntries = 0;
+  const CEngineClock* m_pClock = nullptr;
+
+  CIndexManager(const CIndexManager&) = delete;
+  CIndexManager& operator=(const CIndexManager&) = delete;
+};
+
+// Holds an index's lock for the length of a look-up walk.
+class CIndexLookupScope {
+ public:
+  explicit CIndexLookupScope(CIndexManager* index) : m_pIndex(index) { m_pIndex->Lock(); }
+  ~CIndexLookupScope() { m_pIndex->Unlock(); }
+
+ private:
+  CIndexManager* m_pIndex;
+  CIndexLookupScope(const CIndexLookupScope&) = delete;
+  CIndexLookupScope& operator=(const CIndexLookupScope&) = delete;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// One value set of a column index: the rows that hold one value key.
+
+#include <cstdint>
+
+#include "foundation/InclusionMap.h"
+
+static const int32_t kIndexContainerBuckets = 109;
+
+class CIndexManagerContainer {
+ public:
+  CIndexManagerContainer();
+  virtual ~CIndexManagerContainer();
+  virtual void Reset();
+
+  int64_t GetKey() const { return m_nKey; }
+  void SetKey(int64_t key) { m_nKey = key; }
+  // False when the row is already in the set (or for -1).
+  bool AddRow(int64_t row);
+  bool RemoveRow(int64_t row);
+  bool ContainsRow(int64_t row) const;
+  // Rows in the set's bucket order; -1 at the end.
+  int64_t GetFirstRow();
+  int64_t GetNextRow();
+  void EndRowIteration();
+  int32_t GetRowCount() const;
+
+ private:
+  int64_t m_nKey = 0;
+  CInclusionMap m_rows;
+  bool m_bIterating = false;
+};

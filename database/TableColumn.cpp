@@ -1,0 +1,32 @@
+#include "database/TableColumn.h"
+
+#include "database/NameId.h"
+
+int32_t GetColumnCellWidth(int32_t type) {
+  switch (type) {
+    case kColumnText: return 8;
+    case kColumnBool: return 1;
+    case kColumnInt32: return 4;
+    case kColumnInt64: return 8;
+    case kColumnDouble: return 8;
+    case kColumnDateTime: return 8;
+    default: return 0;
+  }
+}
+
+CTableColumn::CTableColumn() { Initialize(); }
+
+CTableColumn::~CTableColumn() { m_index.Close(); }
+
+void CTableColumn::Initialize() {
+  m_pTable = nullptr;
+  m_name = CKeelString();
+  m_nId = 0;
+  m_bIndexed = false;
+  m_nType = kColumnInt64;
+}
+
+void CTableColumn::SetName(const CKeelString& name) {
+  m_name = name;
+  if (m_pTable) m_nId = GetNameId(name);
+}

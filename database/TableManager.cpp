@@ -1,0 +1,944 @@
+#include "database/TableManager.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "database/EngineBytes.h"
+#include "database/EngineClock.h"
+#include "database/EngineError.h"
+#include "database/EngineFiles.h"
+#include "database/EngineLock.h"
+#include "database/FileSwitch.h"
+#include "database/IntegerValueMap.h"
+#include "database/NameId.h"
+#include "database/StoreCompaction.h"
+#include "foundation/HashBuckets.h"
+#include "foundation/InclusionMap.h"
+#include "foundation/KeelFormat.h"
+#include "foundation/KeelList.h"
+
+namespace {
+
+std::string Narrow(const CKeelString& text) {
+  CKeelString copy(text);
+  const char* p = copy.GetNarrowText();
+  return p ? std::string(p) : std::string();
+}
+
+std::string FieldText(const uint8_t* field, int32_t size) {
+  std::string text(reinterpret_cast<const char*>(field), static_cast<size_t>(size));
+  size_t zero = text.find('\0');
+  if (zero != std::string::npos) text.resize(zero);
+  return text;
+}
+
+bool FileSizeOf(const CKeelString& path, int64_t* size) {
+  CFileInterface file;
+  if (!file.OpenForQuery(path)) return false;
+  *size = file.GetSize();
+  return true;
+}
+
+}  // namespace
+
+CTableManager::CTableManager() {
+  m_pClock = CEngineClock::System();
+  Initialize();
+}
+
+CTableManager::~CTableManager() { Close(); }
+
+void CTableManager::Initialize() {
+  m_nNumber = 0;
+  SetDefinitionPath(CKeelString());
+  m_pending.SetTable(this);
+  m_old.SetTable(this);
+}
+
+void CTableManager::SetClock(const CEngineClock* clock) {
+  m_pClock = clock ? clock : CEngineClock::System();
+}
+
+int64_t CTableManager::Now() const { return m_pClock->Now(); }
+
+void CTableManager::SetDefinitionPath(const CKeelString& path) {
+  CEngineLockScope lock(m_lock);
+  m_definitionPath = path;
+  Close();
+}
+
+CKeelString CTableManager::GetCompanionFilePath(const char* suffix) const {
+  return GetEngineCompanionPath(m_definitionPath, suffix);
+}
+
+// "Table_3.dat" and column identifier 42 give "Table_3_index_42.dat".
+void CTableManager::SetIndexFile(CTableColumn* column) {
+  char suffix[48];
+  KeelFormat(suffix, sizeof(suffix), "%s_%I64d", "_index", column->GetId());
+  column->GetIndex()->SetFileName(GetCompanionFilePath(suffix));
+}
+
+void CTableManager::SetStoreFiles() {
+  m_dictionary.SetFileName(GetCompanionFilePath("_dict"));
+  m_data.SetFileName(GetCompanionFilePath("_data"));
+  m_texts.SetDictionaryFileName(GetCompanionFilePath("_textdict"));
+  m_texts.SetDataFileName(GetCompanionFilePath("_textdata"));
+}
+
+std::vector<CKeelString> CTableManager::GetSwitchableFiles() const {
+  CKeelString data = GetCompanionFilePath("_data");
+  return {m_definitionPath,
+          GetCompanionFilePath("_dict"),
+          data,
+          GetEngineCompanionPath(data, "_del"),
+          GetCompanionFilePath("_textdict"),
+          GetCompanionFilePath("_textdata")};
+}
+
+// A table's stores come into being together at its first open. Some of them missing while
+// another holds data means files were lost: the table must not reappear empty.
+bool CTableManager::CheckCompanions() {
+  struct Store {
+    const char* suffix;
+    int64_t headerSize;
+  };
+  static const Store kStores[] = {{"_dict", kDictionaryHeaderSize},
+                                  {"_data", kDataHeaderSize},
+                                  {"_textdict", kDictionaryHeaderSize},
+                                  {"_textdata", kDataHeaderSize}};
+  int present = 0;
+  bool anyData = false;
+  for (const Store& store : kStores) {
+    CKeelString path = GetCompanionFilePath(store.suffix);
+    if (!EngineFileExists(path)) continue;
+    ++present;
+    int64_t size = 0;
+    if (!FileSizeOf(path, &size) || size > store.headerSize) anyData = true;
+  }
+  if (present == 0 || present == 4) return true;
+  return !anyData;
+}
+
+void CTableManager::DeleteColumns() {
+  for (CTableColumn* column : m_columns) delete column;
+  m_columns.clear();
+  m_columnMap.RemoveAll();
+}
+
+void CTableManager::RebuildColumnMap() {
+  m_columnMap.RemoveAll();
+  for (CTableColumn* column : m_columns) m_columnMap.Add(column->GetId(), column);
+}
+
+bool CTableManager::BuildRowInfos() {
+  int64_t now = Now();
+  m_pending.Reset();
+  m_old.Reset();
+  m_pending.SetTable(this);
+  m_old.SetTable(this);
+  bool a = m_pending.Build(m_columns, now);
+  bool b = m_old.Build(m_columns, now);
+  return a && b;
+}
+
+bool CTableManager::Open() {
+  CEngineLockScope lock(m_lock);
+  Close();
+  m_nLastError = 0;
+  m_bFatal = false;
+  if (m_definitionPath.GetLength() == 0) {
+    m_nLastError = kEngineErrorNoPath;
+    return false;
+  }
+  if (!CFileSwitch::Recover(GetCompanionFilePath("_switch"), GetSwitchableFiles())) {
+    m_nLastError = kEngineErrorSwitchFailed;
+    return false;
+  }
+  if (!LoadDefinition()) return false;
+  SetStoreFiles();
+  if (!CheckCompanions()) {
+    m_nLastError = kEngineErrorMissingCompanion;
+    return false;
+  }
+  if (!m_dictionary.Open()) {
+    m_nLastError = m_dictionary.GetLastErrorCode();
+    return false;
+  }
+  if (!m_data.Open()) {
+    m_nLastError = m_data.GetLastErrorCode();
+    m_dictionary.Close();
+    return false;
+  }
+  if (!m_texts.Open()) {
+    m_nLastError = m_texts.GetLastErrorCode();
+    m_data.Close();
+    m_dictionary.Close();
+    return false;
+  }
+  // A freed-block list saved before one of its blocks was reused must not hand it out again.
+  std::vector<std::pair<int64_t, int64_t>> live;
+  m_dictionary.GetLiveRanges(&live);
+  m_data.GetFreedBlocks().DropOverlapping(live, m_data.GetFileSize() - kDataHeaderSize);
+  if (!m_columns.empty()) BuildRowInfos();
+  return true;
+}
+
+bool CTableManager::Close() {
+  CEngineLockScope lock(m_lock);
+  m_pending.Reset();
+  m_old.Reset();
+  m_pending.SetTable(this);
+  m_old.SetTable(this);
+  bool any = m_dictionary.Close();
+  any = m_data.Close() || any;
+  any = m_texts.Close() || any;
+  for (CTableColumn* column : m_columns)
+    if (column->GetIndex()->Close()) any = true;
+  DeleteColumns();
+  return any;
+}
+
+bool CTableManager::Flush() {
+  CEngineLockScope lock(m_lock);
+  bool ok = m_dictionary.Flush();
+  ok = m_data.Flush() && ok;
+  ok = m_texts.Flush() && ok;
+  for (CTableColumn* column : m_columns) {
+    CIndexManager* index = column->GetIndex();
+    if (column->IsIndexed() && index->IsOpen()) ok = index->Flush() && ok;
+  }
+  return ok;
+}
+
+bool CTableManager::OpenAllIndexes() {
+  CEngineLockScope lock(m_lock);
+  bool ok = true;
+  for (CTableColumn* column : m_columns) {
+    if (!column->IsIndexed() || column->GetIndex()->GetFileName().GetLength() == 0) continue;
+    if (!column->GetIndex()->IsOpen()) ok = PrepareIndex(column) && ok;
+  }
+  return ok;
+}
+
+bool CTableManager::CloseAllIndexes() {
+  CEngineLockScope lock(m_lock);
+  bool any = false;
+  for (CTableColumn* column : m_columns)
+    if (column->GetIndex()->Close()) any = true;
+  return any;
+}
+
+bool CTableManager::AddColumnCore(const CKeelString& name, int32_t type, bool indexed,
+                                  bool pairIndex) {
+  if (name.GetLength() == 0 || FindColumn(name)) return false;
+  CTableColumn* column = new (std::nothrow) CTableColumn;
+  if (!column) return false;
+  column->SetTable(this);
+  column->SetName(name);
+  column->SetType(type);
+  column->SetIndexed(indexed);
+  column->SetPairIndex(indexed && pairIndex);
+  column->GetIndex()->SetClock(m_pClock);
+  m_columns.push_back(column);
+  if (!m_columnMap.Add(column->GetId(), column)) {
+    m_columns.pop_back();
+    delete column;
+    return false;
+  }
+  return true;
+}
+
+bool CTableManager::LoadDefinition() {
+  DeleteColumns();
+  if (m_definitionPath.GetLength() == 0) {
+    m_nLastError = kEngineErrorNoPath;
+    return false;
+  }
+  CFileInterface file;
+  if (!file.OpenForReadWrite(m_definitionPath)) {
+    m_nLastError = kEngineErrorOpenFailed;
+    return false;
+  }
+  int64_t size = file.GetSize();
+  uint8_t header[kDefinitionHeaderSize];
+  if (size < kDefinitionHeaderSize || !ReadFileAt(&file, 0, header, kDefinitionHeaderSize) ||
+      !CheckSignature(header, "TableDefinition", 1)) {
+    m_nLastError = kEngineErrorBadHeader;
+    return false;
+  }
+  m_nNumber = GetI32LE(header + 54);
+  int64_t count = GetI32LE(header + 58);
+  int64_t fits = (size - kDefinitionHeaderSize) / kColumnRecordSize;
+  if (count < 0) count = 0;
+  if (count > fits) count = fits;
+  m_name = CKeelString(FieldText(header + 62, kNameFieldSize).c_str());
+  std::string definitionName = Narrow(GetEngineFileName(m_definitionPath));
+  std::string indexPrefix = definitionName.substr(0, definitionName.rfind('.')) + "_index_";
+  CKeelString folder = GetEngineFolder(m_definitionPath);
+  for (int64_t i = 0; i < count; ++i) {
+    uint8_t record[kColumnRecordSize];
+    if (!ReadFileAt(&file, kDefinitionHeaderSize + i * kColumnRecordSize, record,
+                    kColumnRecordSize))
+      continue;
+    CKeelString name(FieldText(record, kNameFieldSize).c_str());
+    bool indexed = record[244] != 0;
+    if (!AddColumnCore(name, GetI32LE(record + 240), indexed, record[245] != 0)) continue;
+    if (!indexed) continue;
+    CTableColumn* column = m_columns.back();
+    std::string indexName = FieldText(record + kNameFieldSize, kNameFieldSize);
+    if (indexName.empty()) {
+      SetIndexFile(column);
+      continue;
+    }
+    // A name from the file decides which file the engine writes: only its own pattern counts.
+    if (!IsEngineFileName(indexName.c_str(), indexPrefix.c_str())) {
+      DeleteColumns();
+      m_nLastError = kEngineErrorBadFileName;
+      return false;
+    }
+    column->GetIndex()->SetFileName(JoinEnginePath(folder, CKeelString(indexName.c_str())));
+  }
+  return true;
+}
+
+bool CTableManager::BuildDefinitionImage(const std::vector<CTableColumn*>& columns,
+                                         std::vector<uint8_t>* out) {
+  out->assign(kDefinitionHeaderSize + columns.size() * kColumnRecordSize, 0);
+  uint8_t* p = out->data();
+  PutSignature(p, "TableDefinition", 1);
+  PutI32LE(p + 54, m_nNumber);
+  PutI32LE(p + 58, static_cast<int32_t>(columns.size()));
+  if (!PutNameField(p + 62, kNameFieldSize, Narrow(m_name).c_str())) return false;
+  uint8_t* record = p + kDefinitionHeaderSize;
+  for (CTableColumn* column : columns) {
+    if (!PutNameField(record, kNameFieldSize, Narrow(column->GetName()).c_str())) return false;
+    const CKeelString& indexPath = column->GetIndex()->GetFileName();
+    if (column->IsIndexed() && indexPath.GetLength() > 0)
+      PutNameField(record + kNameFieldSize, kNameFieldSize,
+                   Narrow(GetEngineFileName(indexPath)).c_str());
+    PutI32LE(record + 240, column->GetType());
+    record[244] = column->IsIndexed() ? 1 : 0;
+    record[245] = column->IsIndexed() && column->IsPairIndex() ? 1 : 0;
+    record += kColumnRecordSize;
+  }
+  return true;
+}
+
+bool CTableManager::WriteDefinition() {
+  CEngineLockScope lock(m_lock);
+  if (m_definitionPath.GetLength() == 0) return false;
+  std::vector<uint8_t> image;
+  if (!BuildDefinitionImage(m_columns, &image)) return false;
+  if (!ReplaceFileContents(m_definitionPath, image.data(), static_cast<int32_t>(image.size()))) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  return true;
+}
+
+CTableColumn* CTableManager::FindColumn(const CKeelString& name) {
+  if (name.GetLength() == 0) return nullptr;
+  return FindColumnById(GetNameId(name));
+}
+
+CTableColumn* CTableManager::FindColumnById(int64_t id) {
+  return static_cast<CTableColumn*>(m_columnMap.Lookup(id));
+}
+
+bool CTableManager::HasColumn(const CKeelString& name) { return FindColumn(name) != nullptr; }
+
+bool CTableManager::ListFiles(CKeelList* files) {
+  CEngineLockScope lock(m_lock);
+  if (!files) return false;
+  CKeelString definition = m_definitionPath;
+  if (!files->AddTailTyped(&definition)) return false;
+  CKeelString data = GetCompanionFilePath("_data");
+  CKeelString textData = GetCompanionFilePath("_textdata");
+  std::vector<CKeelString> paths = {GetCompanionFilePath("_dict"), data,
+                                    GetEngineCompanionPath(data, "_del"),
+                                    GetCompanionFilePath("_textdict"), textData,
+                                    GetEngineCompanionPath(textData, "_del")};
+  for (CTableColumn* column : m_columns)
+    if (column->IsIndexed()) paths.push_back(column->GetIndex()->GetFileName());
+  for (CKeelString& path : paths)
+    if (EngineFileExists(path)) files->AddTailTyped(&path);
+  return true;
+}
+
+bool CTableManager::AddColumn(const CKeelString& name, int32_t type, bool indexed,
+                              bool pairIndex) {
+  CEngineLockScope lock(m_lock);
+  if (m_bFatal || name.GetLength() == 0 || FindColumn(name)) return false;
+  if (Narrow(name).size() >= static_cast<size_t>(kNameFieldSize)) return false;
+  std::vector<CTableColumn*> oldColumns = m_columns;
+  if (!AddColumnCore(name, type, indexed, pairIndex)) return false;
+  CTableColumn* column = m_columns.back();
+  if (indexed) SetIndexFile(column);
+  if (!ConvertRows(oldColumns, m_columns)) {
+    m_columns = oldColumns;
+    RebuildColumnMap();
+    delete column;
+    if (IsOpen()) BuildRowInfos();
+    return false;
+  }
+  return true;
+}
+
+bool CTableManager::DropColumn(const CKeelString& name) {
+  CEngineLockScope lock(m_lock);
+  CTableColumn* column = FindColumn(name);
+  if (m_bFatal || !column) return false;
+  std::vector<CTableColumn*> oldColumns = m_columns;
+  std::vector<CTableColumn*> newColumns;
+  for (CTableColumn* c : m_columns)
+    if (c != column) newColumns.push_back(c);
+  m_columns = newColumns;
+  RebuildColumnMap();
+  bool ok =
+      newColumns.empty() ? ConvertToNoColumns(oldColumns) : ConvertRows(oldColumns, newColumns);
+  if (!ok) {
+    m_columns = oldColumns;
+    RebuildColumnMap();
+    if (IsOpen()) BuildRowInfos();
+    return false;
+  }
+  column->GetIndex()->DeleteFile();
+  delete column;
+  return true;
+}
+
+// A table that is not open may change its columns only while it has no stores yet (it was just
+// created): otherwise the definition would no longer describe the rows on disk.
+bool CTableManager::HasStoreFiles() const {
+  for (const char* suffix : {"_dict", "_data", "_textdict", "_textdata"})
+    if (EngineFileExists(GetCompanionFilePath(suffix))) return true;
+  return false;
+}
+
+bool CTableManager::ConvertRows(const std::vector<CTableColumn*>& oldColumns,
+                                const std::vector<CTableColumn*>& newColumns) {
+  if (!IsOpen() && HasStoreFiles()) return false;
+  if (!IsOpen() || m_dictionary.GetLiveCount() == 0) {
+    if (!WriteDefinition()) return false;
+    if (IsOpen()) BuildRowInfos();
+    return true;
+  }
+  int64_t now = Now();
+  CTableRowUpdateInfo oldInfo, newInfo;
+  oldInfo.SetTable(this);
+  newInfo.SetTable(this);
+  if (!oldInfo.Build(oldColumns, now) || !newInfo.Build(newColumns, now)) return false;
+  int64_t oldSize = oldInfo.GetRecordSize();
+  int64_t newSize = newInfo.GetRecordSize();
+  if (oldSize < 1 || newSize < 1) return false;
+  m_dictionary.Flush();
+  m_data.Flush();
+  CKeelString dataPath = m_data.GetFileName();
+  CKeelString dictPath = m_dictionary.GetFileName();
+  CKeelString dataTemp = GetEngineTempPath(dataPath);
+  CKeelString dictTemp = GetEngineTempPath(dictPath);
+  CKeelString definitionTemp = GetEngineTempPath(m_definitionPath);
+  int64_t dataEnd = m_data.GetFileSize() - kDataHeaderSize;
+
+  std::vector<CDictionaryEntry> live;
+  for (CDictionaryEntry* e = m_dictionary.GetFirstEntry(); e; e = m_dictionary.GetNextEntry())
+    if (!e->deleted) live.push_back(*e);
+  m_dictionary.EndIteration();
+
+  std::vector<int64_t> newTexts;
+  std::vector<int64_t> droppedTexts;
+  CIntegerValueMap newOffsets;
+  newOffsets.InitHashTableForCount(static_cast<int32_t>(live.size()));
+  CEngineFileWriter writer;
+  bool ok = writer.Create(dataTemp);
+  uint8_t header[kDataHeaderSize];
+  CDataStore::MakeHeader(header);
+  writer.Append(header, kDataHeaderSize);
+  for (const CDictionaryEntry& e : live) {
+    if (!ok || !writer.Ok()) break;
+    if (e.recordSize != oldSize || e.recordOffset < 0 || e.recordOffset + oldSize > dataEnd ||
+        !m_data.ReadRecord(oldInfo.GetBuffer(), oldSize, e.recordOffset)) {
+      ok = false;
+      break;
+    }
+    for (CTableRowUpdateInfoValue* v : oldInfo.GetValues()) v->UnpackFrom(oldInfo.GetBuffer());
+    newInfo.ClearValues(now);
+    for (CTableRowUpdateInfoValue* nv : newInfo.GetValues()) {
+      CTableRowUpdateInfoValue* ov = oldInfo.FindValue(nv->columnId);
+      if (ov) {
+        nv->textId = ov->textId;
+        nv->boolValue = ov->boolValue;
+        nv->int32Value = ov->int32Value;
+        nv->int64Value = ov->int64Value;
+        nv->doubleValue = ov->doubleValue;
+        nv->dateTimeValue = ov->dateTimeValue;
+        nv->isSet = true;
+      } else if (nv->type == kColumnText) {
+        nv->textId = m_texts.AddText(CKeelString());
+        if (nv->textId == -1) ok = false;
+        else newTexts.push_back(nv->textId);
+      }
+    }
+    for (CTableRowUpdateInfoValue* ov : oldInfo.GetValues())
+      if (!newInfo.FindValue(ov->columnId) && ov->type == kColumnText && ov->textId != -1)
+        droppedTexts.push_back(ov->textId);
+    newInfo.Pack();
+    int64_t at = writer.GetPosition();
+    writer.Append(newInfo.GetBuffer(), static_cast<int32_t>(newSize));
+    if (!newOffsets.Add(e.id, at - kDataHeaderSize)) ok = false;
+  }
+  std::vector<uint8_t> definition;
+  if (ok && writer.Ok()) ok = writer.Finish();
+  else {
+    writer.Abandon();
+    ok = false;
+  }
+  if (ok) ok = m_dictionary.WriteImage(dictTemp, &newOffsets, newSize, false);
+  if (ok) ok = BuildDefinitionImage(newColumns, &definition);
+  if (ok) {
+    CEngineFileWriter definitionWriter;
+    ok = definitionWriter.Create(definitionTemp);
+    definitionWriter.Append(definition.data(), static_cast<int32_t>(definition.size()));
+    ok = definitionWriter.Finish() && ok;
+  }
+  // The rows about to refer to the new texts must not reach the disk before them.
+  if (ok) ok = m_texts.Flush();
+  bool switched = false;
+  if (ok) {
+    m_data.ClearFreedBlocks();
+    m_dictionary.CloseFile();
+    m_data.CloseFile();
+    std::vector<CKeelString> targets = {dataPath, dictPath, m_definitionPath};
+    switched = CFileSwitch::Commit(GetCompanionFilePath("_switch"), targets);
+    if (!switched) {
+      bool newFiles = false;
+      std::vector<CKeelString> own = GetSwitchableFiles();
+      if (!SettleInterruptedSwitch(GetCompanionFilePath("_switch"), own.data(),
+                                   static_cast<int>(own.size()), &newFiles)) {
+        m_bFatal = true;
+        m_nLastError = kEngineErrorSwitchFailed;
+        return false;
+      }
+      switched = newFiles;
+      if (!switched && (!m_dictionary.ReopenFile() || !m_data.Open())) {
+        m_bFatal = true;
+        m_nLastError = kEngineErrorSwitchFailed;
+      }
+    }
+  }
+  if (!switched) {
+    EngineDeleteFile(dataTemp);
+    EngineDeleteFile(dictTemp);
+    EngineDeleteFile(definitionTemp);
+    for (int64_t id : newTexts) m_texts.DeleteText(id);
+    if (!m_nLastError) m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  if (!m_dictionary.AdoptImage(&newOffsets, newSize, false) || !m_data.Open()) {
+    // The switch is on disk; only this process's view is lost. Reopening repairs it.
+    m_bFatal = true;
+    m_nLastError = kEngineErrorSwitchFailed;
+  }
+  for (int64_t id : droppedTexts) m_texts.DeleteText(id);
+  m_texts.Compact();
+  BuildRowInfos();
+  return true;
+}
+
+bool CTableManager::ConvertToNoColumns(const std::vector<CTableColumn*>& oldColumns) {
+  if (!IsOpen()) return !HasStoreFiles() && WriteDefinition();
+  CKeelString dataPath = m_data.GetFileName();
+  CKeelString dictPath = m_dictionary.GetFileName();
+  CKeelString definitionTemp = GetEngineTempPath(m_definitionPath);
+  std::vector<uint8_t> definition;
+  uint8_t header[kDataHeaderSize];
+  CDataStore::MakeHeader(header);
+  CEngineFileWriter dataWriter;
+  bool ok = dataWriter.Create(GetEngineTempPath(dataPath));
+  dataWriter.Append(header, kDataHeaderSize);
+  ok = dataWriter.Finish() && ok;
+  if (ok) ok = m_dictionary.WriteImage(GetEngineTempPath(dictPath), nullptr, 0, true);
+  if (ok) ok = BuildDefinitionImage(std::vector<CTableColumn*>(), &definition);
+  if (ok) {
+    CEngineFileWriter definitionWriter;
+    ok = definitionWriter.Create(definitionTemp);
+    definitionWriter.Append(definition.data(), static_cast<int32_t>(definition.size()));
+    ok = definitionWriter.Finish() && ok;
+  }
+  if (!ok) {
+    EngineDeleteFile(GetEngineTempPath(dataPath));
+    EngineDeleteFile(GetEngineTempPath(dictPath));
+    EngineDeleteFile(definitionTemp);
+    return false;
+  }
+  m_data.ClearFreedBlocks();
+  m_dictionary.CloseFile();
+  m_data.CloseFile();
+  std::vector<CKeelString> targets = {dataPath, dictPath, m_definitionPath};
+  if (!CFileSwitch::Commit(GetCompanionFilePath("_switch"), targets)) {
+    bool newFiles = false;
+    std::vector<CKeelString> own = GetSwitchableFiles();
+    if (!SettleInterruptedSwitch(GetCompanionFilePath("_switch"), own.data(),
+                                 static_cast<int>(own.size()), &newFiles)) {
+      m_bFatal = true;
+      m_nLastError = kEngineErrorSwitchFailed;
+      return false;
+    }
+    if (!newFiles) {
+      if (!m_dictionary.ReopenFile() || !m_data.Open()) m_bFatal = true;
+      return false;
+    }
+  }
+  if (!m_dictionary.AdoptImage(nullptr, 0, true) || !m_data.Open()) m_bFatal = true;
+  // Every text belonged to a row that is gone; a kill before this reset only leaves dead texts.
+  m_texts.Reset();
+  BuildRowInfos();
+  return true;
+}
+
+bool CTableManager::ResetPendingValues() {
+  m_pending.SetRowId(-1);
+  m_pending.ClearValues(Now());
+  return true;
+}
+
+CTableRowUpdateInfoValue* CTableManager::SettableValue(const CKeelString& column, int32_t type) {
+  if (!m_pending.GetTable() || column.GetLength() == 0) return nullptr;
+  CTableRowUpdateInfoValue* v = m_pending.FindValue(GetNameId(column));
+  if (!v || v->type != type) return nullptr;
+  v->isSet = true;
+  return v;
+}
+
+bool CTableManager::SetTextValue(const CKeelString& column, const CKeelString& value) {
+  CTableRowUpdateInfoValue* v = SettableValue(column, kColumnText);
+  if (v) v->text = value;
+  return v != nullptr;
+}
+
+bool CTableManager::SetBoolValue(const CKeelString& column, bool value) {
+  CTableRowUpdateInfoValue* v = SettableValue(column, kColumnBool);
+  if (v) v->boolValue = value;
+  return v != nullptr;
+}
+
+bool CTableManager::SetInt32Value(const CKeelString& column, int32_t value) {
+  CTableRowUpdateInfoValue* v = SettableValue(column, kColumnInt32);
+  if (v) v->int32Value = value;
+  return v != nullptr;
+}
+
+bool CTableManager::SetInt64Value(const CKeelString& column, int64_t value) {
+  CTableRowUpdateInfoValue* v = SettableValue(column, kColumnInt64);
+  if (v) v->int64Value = value;
+  return v != nullptr;
+}
+
+bool CTableManager::SetDoubleValue(const CKeelString& column, double value) {
+  CTableRowUpdateInfoValue* v = SettableValue(column, kColumnDouble);
+  if (v) v->doubleValue = value;
+  return v != nullptr;
+}
+
+bool CTableManager::SetDateTimeValue(const CKeelString& column, int64_t value) {
+  CTableRowUpdateInfoValue* v = SettableValue(column, kColumnDateTime);
+  if (v) v->dateTimeValue = value;
+  return v != nullptr;
+}
+
+bool CTableManager::PrepareIndexes() {
+  bool ok = true;
+  for (CTableColumn* column : m_columns)
+    if (column->IsIndexed()) ok = PrepareIndex(column) && ok;
+  return ok;
+}
+
+int64_t CTableManager::InsertRow() {
+  CEngineLockScope lock(m_lock);
+  int64_t size = m_pending.GetRecordSize();
+  if (m_bFatal || !IsOpen() || !m_pending.GetBuffer() || size < 1 || !m_pending.AllSet())
+    return -1;
+  PrepareIndexes();
+  std::vector<int64_t> added;
+  auto undoTexts = [&]() {
+    for (int64_t id : added) m_texts.DeleteText(id);
+    for (CTableRowUpdateInfoValue* v : m_pending.GetValues())
+      if (v->type == kColumnText) v->textId = -1;
+  };
+  for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
+    if (v->type != kColumnText) continue;
+    v->textId = m_texts.AddText(v->text);
+    if (v->textId == -1) {
+      undoTexts();
+      return -1;
+    }
+    added.push_back(v->textId);
+  }
+  int64_t offset = 0;
+  if (!m_pending.Pack() || !m_data.WriteRecord(m_pending.GetBuffer(), size, &offset)) {
+    undoTexts();
+    return -1;
+  }
+  // The dictionary entry is the point from which the row exists.
+  int64_t row = m_dictionary.AddEntry(offset, size);
+  if (row == -1) {
+    m_data.FreeBlock(size, offset);
+    undoTexts();
+    return -1;
+  }
+  for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
+    CTableColumn* column = v->column;
+    if (!column || !column->IsIndexed()) continue;
+    if (!column->GetIndex()->Add(row, v->GetIndexKey())) RebuildIndex(column);
+  }
+  ResetPendingValues();
+  return row;
+}
+
+bool CTableManager::PrepareRowForUpdate(int64_t row) {
+  CEngineLockScope lock(m_lock);
+  if (row == -1) return false;
+  int64_t now = Now();
+  m_pending.ClearValues(now);
+  m_old.ClearValues(now);
+  m_pending.SetRowId(-1);
+  if (!m_pending.GetBuffer()) return false;
+  // A deleted row's block may already hold another row: it is not updatable.
+  CDictionaryEntry* entry = m_dictionary.Lookup(row);
+  if (!entry || entry->deleted) return false;
+  if (!ReadRowInto(row, &m_pending)) return false;
+  m_pending.SetRowId(row);
+  return true;
+}
+
+bool CTableManager::CommitRow() {
+  CEngineLockScope lock(m_lock);
+  int64_t size = m_pending.GetRecordSize();
+  int64_t row = m_pending.GetRowId();
+  if (m_bFatal || !IsOpen() || !m_pending.GetBuffer() || size < 1 || row == -1) return false;
+  CDictionaryEntry* entry = m_dictionary.Lookup(row);
+  if (!entry || entry->deleted || entry->recordSize != size) return false;
+  int64_t recordOffset = entry->recordOffset;
+  PrepareIndexes();
+  if (!ReadRowInto(row, &m_old)) return false;
+
+  struct ChangedText {
+    CTableRowUpdateInfoValue* value;
+    int64_t oldId;
+  };
+  std::vector<ChangedText> changed;
+  auto undoTexts = [&]() {
+    for (const ChangedText& c : changed) {
+      m_texts.DeleteText(c.value->textId);
+      c.value->textId = c.oldId;
+    }
+  };
+  for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
+    if (v->type != kColumnText || (v->text == v->storedText && v->textId != -1)) continue;
+    int64_t newId = m_texts.AddText(v->text);
+    if (newId == -1) {
+      undoTexts();
+      return false;
+    }
+    changed.push_back({v, v->textId});
+    v->textId = newId;
+  }
+  if (!m_pending.Pack()) {
+    undoTexts();
+    return false;
+  }
+  struct IndexStep {
+    CTableColumn* column;
+    CIndexChange change;
+  };
+  std::vector<IndexStep> steps;
+  std::vector<CTableColumn*> stale;
+  for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
+    CTableColumn* column = v->column;
+    if (!column || !column->IsIndexed()) continue;
+    CTableRowUpdateInfoValue* ov = m_old.FindValue(v->columnId);
+    int64_t oldKey = ov ? ov->GetIndexKey() : 0;
+    int64_t newKey = v->GetIndexKey();
+    if (oldKey == newKey) continue;
+    IndexStep step{column, CIndexChange()};
+    if (column->GetIndex()->BeginReplace(row, oldKey, newKey, &step.change))
+      steps.push_back(step);
+    else
+      stale.push_back(column);
+  }
+  bool written = m_data.OverwriteRecord(m_pending.GetBuffer(), size, recordOffset);
+  for (const IndexStep& step : steps)
+    if (!step.column->GetIndex()->EndReplace(step.change, written)) stale.push_back(step.column);
+  if (!written) {
+    undoTexts();
+    for (CTableColumn* column : stale) RebuildIndex(column);
+    return false;
+  }
+  for (const ChangedText& c : changed)
+    if (c.oldId != -1) m_texts.DeleteText(c.oldId);
+  for (CTableColumn* column : stale) RebuildIndex(column);
+  ResetPendingValues();
+  m_old.ClearValues(Now());
+  return true;
+}
+
+bool CTableManager::DeleteRow(int64_t row) {
+  CEngineLockScope lock(m_lock);
+  if (m_bFatal || !IsOpen() || row == -1) return false;
+  CDictionaryEntry* entry = m_dictionary.Lookup(row);
+  if (!entry || entry->deleted) return false;
+  int64_t size = entry->recordSize;
+  int64_t offset = entry->recordOffset;
+  PrepareIndexes();
+  m_pending.ClearValues(Now());
+  bool read = size == m_pending.GetRecordSize() && ReadRowInto(row, &m_pending);
+  // Marking the entry deleted is the point from which the row is gone; texts, index entries
+  // and the block follow.
+  if (!m_dictionary.DeleteEntry(row)) {
+    m_pending.ClearValues(Now());
+    return false;
+  }
+  bool freed = m_data.FreeBlock(size, offset);
+  for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
+    if (read && v->type == kColumnText && v->textId != -1) m_texts.DeleteText(v->textId);
+    CTableColumn* column = v->column;
+    if (!column || !column->IsIndexed()) continue;
+    if (!read || !column->GetIndex()->Remove(row, v->GetIndexKey())) RebuildIndex(column);
+  }
+  m_pending.ClearValues(Now());
+  return freed;
+}
+
+bool CTableManager::ReadRowInto(int64_t row, CTableRowUpdateInfo* info) {
+  CEngineLockScope lock(m_lock);
+  if (row == -1 || !info || !info->GetBuffer()) return false;
+  CDictionaryEntry* entry = m_dictionary.Lookup(row);
+  if (!entry || entry->recordSize != info->GetRecordSize()) return false;
+  if (!m_data.ReadRecord(info->GetBuffer(), entry->recordSize, entry->recordOffset)) return false;
+  return info->UnpackAll(&m_texts);
+}
+
+bool CTableManager::ReadRecordOf(int64_t row, CTableRowUpdateInfo* info) {
+  if (row == -1 || !info->GetBuffer()) return false;
+  CDictionaryEntry* entry = m_dictionary.Lookup(row);
+  if (!entry || entry->deleted || entry->recordSize != info->GetRecordSize()) return false;
+  return m_data.ReadRecord(info->GetBuffer(), entry->recordSize, entry->recordOffset);
+}
+
+bool CTableManager::ReadRow(int64_t row) {
+  CEngineLockScope lock(m_lock);
+  if (!ReadRecordOf(row, &m_pending)) return false;
+  return m_pending.UnpackAll(&m_texts);
+}
+
+bool CTableManager::ReadRowColumn(int64_t row, int64_t columnId) {
+  CEngineLockScope lock(m_lock);
+  CTableRowUpdateInfoValue* v = m_pending.FindValue(columnId);
+  if (!v || !ReadRecordOf(row, &m_pending)) return false;
+  return m_pending.Unpack(v, &m_texts);
+}
+
+bool CTableManager::ReadRowColumns(int64_t row, CInclusionMap* columnIds) {
+  CEngineLockScope lock(m_lock);
+  if (!columnIds || columnIds->GetCount() == 0 || !ReadRecordOf(row, &m_pending)) return false;
+  for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
+    if (columnIds->Contains(KeyLowHalf(v->columnId), KeyHighHalf(v->columnId)))
+      m_pending.Unpack(v, &m_texts);
+  }
+  return true;
+}
+
+int64_t CTableManager::GetFirstLiveRow() {
+  CEngineLockScope lock(m_lock);
+  for (CDictionaryEntry* e = m_dictionary.GetFirstEntry(); e; e = m_dictionary.GetNextEntry())
+    if (!e->deleted) return e->id;
+  return -1;
+}
+
+int64_t CTableManager::GetNextLiveRow() {
+  CEngineLockScope lock(m_lock);
+  for (CDictionaryEntry* e = m_dictionary.GetNextEntry(); e; e = m_dictionary.GetNextEntry())
+    if (!e->deleted) return e->id;
+  return -1;
+}
+
+void CTableManager::EndRowIteration() { m_dictionary.EndIteration(); }
+
+CTableColumn* CTableManager::GetFirstColumn() {
+  m_nColumnCursor = 0;
+  return m_columns.empty() ? nullptr : m_columns[0];
+}
+
+CTableColumn* CTableManager::GetNextColumn() {
+  if (m_nColumnCursor + 1 >= m_columns.size()) {
+    m_nColumnCursor = m_columns.size();
+    return nullptr;
+  }
+  return m_columns[++m_nColumnCursor];
+}
+
+void CTableManager::EndColumnIteration() { m_nColumnCursor = m_columns.size(); }
+
+bool CTableManager::Compact() {
+  CEngineLockScope lock(m_lock);
+  if (m_bFatal || !IsOpen()) return false;
+  ECompactResult result = CompactRecordStore(&m_dictionary, &m_data,
+                                             GetCompanionFilePath("_switch"),
+                                             m_pending.GetRecordSize());
+  if (result == kCompactSwitchFailed) {
+    m_bFatal = true;
+    m_nLastError = kEngineErrorSwitchFailed;
+    return false;
+  }
+  if (result != kCompactDone) return false;
+  m_texts.Compact();
+  return true;
+}
+
+bool CTableManager::PrepareIndex(CTableColumn* column) {
+  CEngineLockScope lock(m_lock);
+  if (!column || !column->IsIndexed() || column->GetIndex()->GetFileName().GetLength() == 0)
+    return false;
+  CIndexManager* index = column->GetIndex();
+  CIndexLookupScope hold(index);
+  if (!index->EnsureOpen() || index->GetRowCount() != m_dictionary.GetLiveCount())
+    return RebuildIndex(column);
+  return true;
+}
+
+bool CTableManager::RebuildIndex(CTableColumn* column) {
+  CEngineLockScope lock(m_lock);
+  if (!column || !column->IsIndexed() || column->GetIndex()->GetFileName().GetLength() == 0)
+    return false;
+  CIndexManager* index = column->GetIndex();
+  CIndexLookupScope hold(index);
+  if (!index->Reset()) return false;
+  m_dictionary.Flush();
+  m_data.Flush();
+  CTableRowUpdateInfo info;
+  info.SetTable(this);
+  if (!info.Build(m_columns, Now())) return false;
+  CTableRowUpdateInfoValue* v = info.FindValue(column->GetId());
+  if (!v) return false;
+  std::vector<int64_t> rows;
+  for (CDictionaryEntry* e = m_dictionary.GetFirstEntry(); e; e = m_dictionary.GetNextEntry())
+    if (!e->deleted) rows.push_back(e->id);
+  m_dictionary.EndIteration();
+  bool ok = true;
+  for (int64_t row : rows) {
+    if (!ReadRecordOf(row, &info) || !info.Unpack(v, &m_texts) ||
+        !index->Add(row, v->GetIndexKey()))
+      ok = false;
+  }
+  index->Flush();
+  return ok;
+}
+
+bool CTableManager::RebuildIndexes() {
+  CEngineLockScope lock(m_lock);
+  bool any = false;
+  for (CTableColumn* column : m_columns)
+    if (column->IsIndexed() && RebuildIndex(column)) any = true;
+  return any;
+}

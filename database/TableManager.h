@@ -1,0 +1,172 @@
+#pragma once
+// A table: named typed columns stored as one definition file and the companion stores it owns
+// (row dictionary, data file of fixed-size row records, text store, one index file per indexed
+// column). It packs rows from typed pending values, inserts, updates and deletes them, keeps the
+// indexes in step, rewrites every row when a column is added or dropped, and compacts.
+//
+// Definition file "Table_%ld.dat", little-endian:
+//   OFFSET  SIZE       FIELD
+//        0    50       signature "TableDefinition", zero-padded
+//       50     4       int32 version = 1
+//       54     4       int32 table number
+//       58     4       int32 column count
+//       62   120       table name, 8-bit, zero-terminated, zero-padded
+//      182   246 x n   column records, in column order
+// Column record (246 bytes): column name (120, zero-padded); file name of its index without
+// folder (120; all zero when not indexed); int32 type at 240; indexed flag at 244; pair flag at
+// 245. A reader trusts the column count only as far as the file holds records.
+//
+// Companions, named by putting a suffix before ".dat" of the definition's name: "_dict",
+// "_data" (its freed blocks "_data_del"), "_textdict", "_textdata", "_index_<column id>", and
+// "_switch" while several of them are being replaced together (FileSwitch.h).
+//
+// Lock order: database lock, then this table's lock, then the locks of its stores and indexes.
+// Row operations and reads take the table lock; the typed setters rely on the caller's database
+// lock. Row record writes go through at once; headers wait for Flush.
+
+#include <cstdint>
+#include <vector>
+
+#include "database/DataStore.h"
+#include "database/DictionaryManager.h"
+#include "database/TableColumn.h"
+#include "database/TableRowUpdateInfo.h"
+#include "database/TextManager.h"
+#include "foundation/FileInterface.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "foundation/KeelString.h"
+#include "foundation/RecursiveLock.h"
+
+class CEngineClock;
+class CInclusionMap;
+class CKeelList;
+
+static const int32_t kDefinitionHeaderSize = 182;
+static const int32_t kColumnRecordSize = 246;
+static const int32_t kNameFieldSize = 120;
+
+class CTableManager {
+ public:
+  CTableManager();
+  virtual ~CTableManager();
+  // Finishes or rolls back an interrupted switch, loads the definition and opens the stores.
+  // False (GetLastErrorCode) for a damaged definition, a store file missing beside the others,
+  // or a store that does not open.
+  virtual bool Open();
+  virtual bool Close();
+  virtual bool Flush();
+  virtual bool OpenAllIndexes();
+  virtual bool CloseAllIndexes();
+  virtual void Initialize();
+
+  void SetNumber(int32_t number) { m_nNumber = number; }
+  int32_t GetNumber() const { return m_nNumber; }
+  void SetName(const CKeelString& name) { m_name = name; }
+  const CKeelString& GetName() const { return m_name; }
+  // Assigns the path, then closes the table.
+  void SetDefinitionPath(const CKeelString& path);
+  const CKeelString& GetDefinitionPath() const { return m_definitionPath; }
+  CKeelString GetCompanionFilePath(const char* suffix) const;
+  void SetClock(const CEngineClock* clock);
+
+  bool LoadDefinition();
+  // Rewrites the definition through a temporary copy that replaces it once complete.
+  bool WriteDefinition();
+
+  CTableColumn* FindColumn(const CKeelString& name);
+  CTableColumn* FindColumnById(int64_t id);
+  bool HasColumn(const CKeelString& name);
+  // Definition, then each existing store and index file.
+  bool ListFiles(CKeelList* files);
+
+  // A column change rewrites every row and the definition as one switch: on false the table,
+  // its files and its texts are as they were.
+  bool AddColumn(const CKeelString& name, int32_t type, bool indexed, bool pairIndex);
+  bool DropColumn(const CKeelString& name);
+
+  bool ResetPendingValues();
+  bool SetTextValue(const CKeelString& column, const CKeelString& value);
+  bool SetBoolValue(const CKeelString& column, bool value);
+  bool SetInt32Value(const CKeelString& column, int32_t value);
+  bool SetInt64Value(const CKeelString& column, int64_t value);
+  bool SetDoubleValue(const CKeelString& column, double value);
+  bool SetDateTimeValue(const CKeelString& column, int64_t value);
+  // Every column must have been set since the pending values were reset. The new row's
+  // identifier, or -1 with nothing of the row left behind.
+  int64_t InsertRow();
+  bool PrepareRowForUpdate(int64_t row);
+  // Writes the pending values over the row; old texts and index entries go only after the
+  // record was written.
+  bool CommitRow();
+  bool DeleteRow(int64_t row);
+
+  bool ReadRow(int64_t row);
+  bool ReadRowColumn(int64_t row, int64_t columnId);
+  bool ReadRowColumns(int64_t row, CInclusionMap* columnIds);
+  bool ReadRowInto(int64_t row, CTableRowUpdateInfo* info);
+  int64_t GetFirstLiveRow();
+  int64_t GetNextLiveRow();
+  void EndRowIteration();
+  CTableColumn* GetFirstColumn();
+  CTableColumn* GetNextColumn();
+  void EndColumnIteration();
+  CTableRowUpdateInfo* GetPendingValues() { return &m_pending; }
+
+  bool Compact();
+  // Loads the column's index and rebuilds it when it disagrees with the table (its row count
+  // differs from the live rows). The query layer calls it under the table lock before it walks
+  // an index.
+  bool PrepareIndex(CTableColumn* column);
+  bool RebuildIndex(CTableColumn* column);
+  bool RebuildIndexes();
+
+  int32_t GetRowCount() const { return m_dictionary.GetLiveCount(); }
+  int32_t GetColumnCount() const { return static_cast<int32_t>(m_columns.size()); }
+  int32_t GetLastErrorCode() const { return m_nLastError; }
+  bool IsOpen() const { return m_dictionary.IsOpen() && m_data.IsOpen() && m_texts.IsOpen(); }
+  CRecursiveLock& GetLock() { return m_lock; }
+  CDictionaryManager& GetDictionary() { return m_dictionary; }
+  CDataStore& GetDataStore() { return m_data; }
+  CTextManager& GetTextStore() { return m_texts; }
+
+ private:
+  void SetStoreFiles();
+  void SetIndexFile(CTableColumn* column);
+  std::vector<CKeelString> GetSwitchableFiles() const;
+  bool CheckCompanions();
+  bool HasStoreFiles() const;
+  void DeleteColumns();
+  bool AddColumnCore(const CKeelString& name, int32_t type, bool indexed, bool pairIndex);
+  bool BuildDefinitionImage(const std::vector<CTableColumn*>& columns, std::vector<uint8_t>* out);
+  void RebuildColumnMap();
+  bool BuildRowInfos();
+  // Rewrites rows, dictionary and definition for the new column list in one switch.
+  bool ConvertRows(const std::vector<CTableColumn*>& oldColumns,
+                   const std::vector<CTableColumn*>& newColumns);
+  bool ConvertToNoColumns(const std::vector<CTableColumn*>& oldColumns);
+  bool PrepareIndexes();
+  bool ReadRecordOf(int64_t row, CTableRowUpdateInfo* info);
+  CTableRowUpdateInfoValue* SettableValue(const CKeelString& column, int32_t type);
+  int64_t Now() const;
+
+  int32_t m_nNumber = 0;
+  CKeelString m_name;
+  CKeelString m_definitionPath;
+  CRecursiveLock m_lock;
+  CDictionaryManager m_dictionary;
+  CDataStore m_data;
+  CTextManager m_texts;
+  std::vector<CTableColumn*> m_columns;  // column order = definition order = record order; owned
+  CKeelOptimizedMap m_columnMap;         // column identifier -> CTableColumn*
+  CTableRowUpdateInfo m_pending;
+  CTableRowUpdateInfo m_old;
+  size_t m_nColumnCursor = 0;
+  const CEngineClock* m_pClock = nullptr;
+  int32_t m_nLastError = 0;
+  // Set when a switch could not be finished: the disk state is unknown until the next open, so
+  // every write is refused.
+  bool m_bFatal = false;
+
+  CTableManager(const CTableManager&) = delete;
+  CTableManager& operator=(const CTableManager&) = delete;
+};

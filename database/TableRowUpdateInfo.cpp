@@ -1,0 +1,85 @@
+#include "database/TableRowUpdateInfo.h"
+
+#include <new>
+
+#include "database/TableColumn.h"
+#include "database/TextManager.h"
+
+static const int32_t kRowValueBuckets = 19;
+
+CTableRowUpdateInfo::CTableRowUpdateInfo() { m_valueMap.InitHashTable(kRowValueBuckets); }
+
+CTableRowUpdateInfo::~CTableRowUpdateInfo() { DeleteValues(); }
+
+void CTableRowUpdateInfo::DeleteValues() {
+  for (CTableRowUpdateInfoValue* v : m_values) delete v;
+  m_values.clear();
+  m_valueMap.InitHashTable(kRowValueBuckets);
+}
+
+void CTableRowUpdateInfo::Reset() {
+  DeleteValues();
+  m_nRowId = -1;
+  m_pTable = nullptr;
+  m_buffer.clear();
+  m_nRecordSize = 0;
+}
+
+bool CTableRowUpdateInfo::Build(const std::vector<CTableColumn*>& columns, int64_t now) {
+  DeleteValues();
+  m_nRowId = -1;
+  int32_t at = 0;
+  for (CTableColumn* column : columns) {
+    CTableRowUpdateInfoValue* v = new (std::nothrow) CTableRowUpdateInfoValue;
+    if (!v) return false;
+    v->column = column;
+    v->columnId = column->GetId();
+    v->type = column->GetType();
+    v->offset = at;
+    v->width = column->GetCellWidth();
+    v->Clear(now);
+    at += v->width;
+    m_values.push_back(v);
+    if (!m_valueMap.Add(v->columnId, v)) return false;
+  }
+  m_nRecordSize = at;
+  m_buffer.assign(static_cast<size_t>(at > 0 ? at : 0), 0);
+  return true;
+}
+
+void CTableRowUpdateInfo::ClearValues(int64_t now) {
+  for (CTableRowUpdateInfoValue* v : m_values) v->Clear(now);
+}
+
+CTableRowUpdateInfoValue* CTableRowUpdateInfo::FindValue(int64_t columnId) {
+  return static_cast<CTableRowUpdateInfoValue*>(m_valueMap.Lookup(columnId));
+}
+
+bool CTableRowUpdateInfo::AllSet() const {
+  for (const CTableRowUpdateInfoValue* v : m_values)
+    if (!v->isSet) return false;
+  return true;
+}
+
+bool CTableRowUpdateInfo::Pack() {
+  if (!m_pTable || m_buffer.empty() || m_values.empty()) return false;
+  for (const CTableRowUpdateInfoValue* v : m_values) v->PackInto(m_buffer.data());
+  return true;
+}
+
+bool CTableRowUpdateInfo::Unpack(CTableRowUpdateInfoValue* value, CTextManager* texts) {
+  if (!m_pTable || m_buffer.empty() || !value) return false;
+  value->UnpackFrom(m_buffer.data());
+  if (value->type == kColumnText) {
+    value->text = CKeelString();
+    if (value->textId != -1 && texts) texts->ReadText(value->textId, &value->text);
+    value->storedText = value->text;
+  }
+  return true;
+}
+
+bool CTableRowUpdateInfo::UnpackAll(CTextManager* texts) {
+  if (!m_pTable || m_buffer.empty() || m_values.empty()) return false;
+  for (CTableRowUpdateInfoValue* v : m_values) Unpack(v, texts);
+  return true;
+}

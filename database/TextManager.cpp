@@ -1,0 +1,197 @@
+#include "database/TextManager.h"
+
+#include <cstring>
+
+#include "database/EngineBytes.h"
+#include "database/EngineError.h"
+#include "database/EngineFiles.h"
+#include "database/EngineLock.h"
+#include "database/StoreCompaction.h"
+
+// The largest expansion accepted for an imploded payload: far above what implode reaches on
+// text, far below what a damaged size field would ask for.
+static const int64_t kMaxImplodeRatio = 300;
+
+bool EncodeTextRecord(CCompressionManager* compressor, bool compress, const CKeelString& text,
+                      std::vector<uint8_t>* out) {
+  CVLStringManager codec;
+  int32_t n = codec.GetRecordSize(text);
+  if (n <= 0) return false;
+  out->assign(kTextRecordHeaderSize + static_cast<size_t>(n), 0);
+  uint8_t* record = out->data();
+  if (!codec.SetPosition(record + kTextRecordHeaderSize, n) || !codec.WriteString(text))
+    return false;
+  PutI64LE(record + 2, n);
+  if (compress && n > kTextImplodeThreshold) {
+    std::vector<uint8_t> packed(n);
+    int32_t packedSize = n;
+    if (compressor->Compress(record + kTextRecordHeaderSize, n, packed.data(), &packedSize, 2) &&
+        packedSize > 0 && packedSize < n) {
+      memcpy(record + kTextRecordHeaderSize, packed.data(), packedSize);
+      record[0] = 1;
+      out->resize(kTextRecordHeaderSize + static_cast<size_t>(packedSize));
+    }
+  }
+  return true;
+}
+
+// The string record's own count is checked against the reserve before it is read, because the
+// record reader trusts it.
+static bool StringRecordFits(const uint8_t* payload, int64_t n) {
+  if (n < 5) return false;
+  int32_t count = GetI32LE(payload);
+  if (count <= 0) return true;
+  int64_t unit = payload[4] ? 2 : 1;
+  return 5 + (static_cast<int64_t>(count) + 1) * unit <= n;
+}
+
+bool DecodeTextRecord(CCompressionManager* compressor, const uint8_t* record, int64_t size,
+                      CKeelString* text) {
+  if (size < kTextRecordHeaderSize) return false;
+  int64_t n = static_cast<int32_t>(GetI64LE(record + 2));
+  int64_t payload = size - kTextRecordHeaderSize;
+  std::vector<uint8_t> plain;
+  const uint8_t* start = record + kTextRecordHeaderSize;
+  if (record[0]) {
+    if (n < 1 || payload < 1 || n > payload * kMaxImplodeRatio + 1024) return false;
+    plain.resize(static_cast<size_t>(n));
+    int32_t outSize = static_cast<int32_t>(n);
+    if (!compressor->Decompress(start, static_cast<int32_t>(payload), plain.data(), &outSize))
+      return false;
+    if (outSize < n) memset(plain.data() + outSize, 0, static_cast<size_t>(n - outSize));
+    start = plain.data();
+  } else if (n < 1 || n > payload) {
+    return false;
+  }
+  if (!StringRecordFits(start, n)) return false;
+  CVLStringManager codec;
+  std::vector<uint8_t> copy(start, start + n);
+  codec.SetPosition(copy.data(), n);
+  // An empty text reads as false too; only a record with characters can be damaged.
+  return codec.ReadString(text) || GetI32LE(copy.data()) < 1;
+}
+
+CTextManager::CTextManager() { SetDefaults(); }
+
+CTextManager::~CTextManager() {
+  CEngineLockScope lock(m_lock);
+  m_dictionary.Close();
+  m_data.Close();
+}
+
+void CTextManager::SetDefaults() {
+  m_bCompress = true;
+  m_data.SetReuse(false);
+}
+
+void CTextManager::SetDictionaryFileName(const CKeelString& path) {
+  m_dictionary.SetFileName(path);
+}
+
+void CTextManager::SetDataFileName(const CKeelString& path) { m_data.SetFileName(path); }
+
+CKeelString CTextManager::GetSwitchFileName() const {
+  return GetEngineCompanionPath(m_dictionary.GetFileName(), "_switch");
+}
+
+bool CTextManager::Open() {
+  CEngineLockScope lock(m_lock);
+  Close();
+  m_nLastError = 0;
+  CKeelString files[2] = {m_data.GetFileName(), m_dictionary.GetFileName()};
+  bool newFiles = false;
+  if (!SettleInterruptedSwitch(GetSwitchFileName(), files, 2, &newFiles)) {
+    m_nLastError = kEngineErrorSwitchFailed;
+    return false;
+  }
+  if (!m_dictionary.Open()) {
+    m_nLastError = m_dictionary.GetLastErrorCode();
+    return false;
+  }
+  if (!m_data.Open()) {
+    m_nLastError = m_data.GetLastErrorCode();
+    m_dictionary.Close();
+    return false;
+  }
+  return true;
+}
+
+bool CTextManager::Close() {
+  CEngineLockScope lock(m_lock);
+  bool a = m_dictionary.Close();
+  bool b = m_data.Close();
+  return a || b;
+}
+
+bool CTextManager::Flush() {
+  CEngineLockScope lock(m_lock);
+  bool a = m_dictionary.Flush();
+  bool b = m_data.Flush();
+  return a && b;
+}
+
+bool CTextManager::Reset() {
+  CEngineLockScope lock(m_lock);
+  bool a = m_dictionary.Reset();
+  bool b = m_data.Reset();
+  return a && b;
+}
+
+bool CTextManager::DeleteFiles() {
+  CEngineLockScope lock(m_lock);
+  Close();
+  bool ok = m_dictionary.DeleteFile();
+  return m_data.DeleteFiles() && ok;
+}
+
+bool CTextManager::HasDeletedEntries() {
+  CEngineLockScope lock(m_lock);
+  return m_dictionary.HasDeletedEntries();
+}
+
+bool CTextManager::Compact() {
+  CEngineLockScope lock(m_lock);
+  ECompactResult result = CompactRecordStore(&m_dictionary, &m_data, GetSwitchFileName(), 0);
+  if (result == kCompactSwitchFailed) m_nLastError = kEngineErrorSwitchFailed;
+  return result == kCompactDone;
+}
+
+int64_t CTextManager::AddText(const CKeelString& text) {
+  CEngineLockScope lock(m_lock);
+  std::vector<uint8_t> record;
+  if (!EncodeTextRecord(&m_compressor, m_bCompress, text, &record)) return -1;
+  int64_t offset = 0;
+  int64_t size = static_cast<int64_t>(record.size());
+  if (!m_data.WriteRecord(record.data(), size, &offset)) return -1;
+  return m_dictionary.AddEntry(offset, size);
+}
+
+bool CTextManager::ReadText(int64_t id, CKeelString* text) {
+  CEngineLockScope lock(m_lock);
+  if (id == -1 || !text) return false;
+  CDictionaryEntry* entry = m_dictionary.Lookup(id);
+  if (!entry || entry->recordSize < kTextRecordHeaderSize) return false;
+  int64_t size = entry->recordSize;
+  if (entry->recordOffset < 0 ||
+      entry->recordOffset + size > m_data.GetFileSize() - kDataHeaderSize)
+    return false;
+  std::vector<uint8_t> record(static_cast<size_t>(size));
+  if (!m_data.ReadRecord(record.data(), size, entry->recordOffset)) return false;
+  return DecodeTextRecord(&m_compressor, record.data(), size, text);
+}
+
+bool CTextManager::DeleteText(int64_t id) {
+  CEngineLockScope lock(m_lock);
+  if (id == -1) return false;
+  CDictionaryEntry* entry = m_dictionary.Lookup(id);
+  if (!entry || entry->deleted) return false;
+  bool freed = m_data.FreeBlock(entry->recordSize, entry->recordOffset);
+  return m_dictionary.DeleteEntry(id) && freed;
+}
+
+bool CTextManager::TextExists(int64_t id) {
+  CEngineLockScope lock(m_lock);
+  if (id == -1) return false;
+  CDictionaryEntry* entry = m_dictionary.Lookup(id);
+  return entry && !entry->deleted;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// A table's text store: one record per text in its own dictionary ("_textdict") and data file
+// ("_textdata"); a row keeps only the text's identifier. Freed text blocks are never reused (no
+// "_del" file); deleted texts are reclaimed by compaction.
+//
+// Text record, little-endian:
+//   OFFSET  SIZE  FIELD
+//        0     1  1 = the payload is imploded, 0 = plain
+//        1     1  reserved, written 0
+//        2     8  int64 n: the reserve size of the text's string record (bytes with terminator + 8)
+//       10   ...  plain: n bytes starting with the string record; imploded: the implode output
+//                 (binary mode, 4,096-byte dictionary) of those n bytes
+// The record is 10 + n bytes plain, 10 + the imploded size otherwise. A text is imploded only
+// when n > 32 and the imploded form is smaller than n.
+
+#include <cstdint>
+#include <vector>
+
+#include "database/DataStore.h"
+#include "database/DictionaryManager.h"
+#include "foundation/CompressionManager.h"
+#include "foundation/KeelString.h"
+#include "foundation/RecursiveLock.h"
+#include "foundation/VLStringManager.h"
+
+static const int32_t kTextRecordHeaderSize = 10;
+static const int32_t kTextImplodeThreshold = 32;
+
+class CTextManager {
+ public:
+  CTextManager();
+  virtual ~CTextManager();
+  // Finishes or rolls back an interrupted compaction, then opens the dictionary and data file.
+  virtual bool Open();
+  virtual bool Close();
+  virtual bool Flush();
+  virtual bool Reset();
+  virtual bool DeleteFiles();
+  virtual bool HasDeletedEntries();
+  virtual bool Compact();
+  virtual void SetDefaults();
+
+  void SetDictionaryFileName(const CKeelString& path);
+  void SetDataFileName(const CKeelString& path);
+
+  // The new text's identifier, or -1 when it could not be stored (nothing entered).
+  int64_t AddText(const CKeelString& text);
+  // The entry's deleted flag is not looked at: a deleted text reads until the next compaction.
+  bool ReadText(int64_t id, CKeelString* text);
+  bool DeleteText(int64_t id);
+  bool TextExists(int64_t id);
+
+  bool IsOpen() const { return m_dictionary.IsOpen() && m_data.IsOpen(); }
+  CDictionaryManager& GetDictionary() { return m_dictionary; }
+  CDataStore& GetDataStore() { return m_data; }
+  CKeelString GetSwitchFileName() const;
+  int32_t GetLastErrorCode() const { return m_nLastError; }
+
+ private:
+  CRecursiveLock m_lock;
+  CDictionaryManager m_dictionary;
+  CDataStore m_data;
+  CVLStringManager m_codec;
+  CCompressionManager m_compressor;
+  bool m_bCompress = true;
+  int32_t m_nLastError = 0;
+
+  CTextManager(const CTextManager&) = delete;
+  CTextManager& operator=(const CTextManager&) = delete;
+};
+
+// Decodes a text record as read from a data file; false when it is damaged (a size the record
+// cannot hold, a payload that does not explode). Shared with the integrity check.
+bool DecodeTextRecord(CCompressionManager* compressor, const uint8_t* record, int64_t size,
+                      CKeelString* text);
+// Builds the record of a text into out.
+bool EncodeTextRecord(CCompressionManager* compressor, bool compress, const CKeelString& text,
+                      std::vector<uint8_t>* out);

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "database/IndexManager.h"
+#include "database/tests/EngineTestSupport.h"
+
+namespace {
+
+std::vector<uint8_t> IndexHeader(int64_t sets, int64_t rows, bool pair) {
+  std::vector<uint8_t> bytes;
+  AppendText(&bytes, "Index", 50);
+  AppendI32(&bytes, 1);
+  AppendI64(&bytes, sets);
+  AppendI64(&bytes, rows);
+  bytes.push_back(pair ? 1 : 0);
+  bytes.push_back(0);
+  return bytes;
+}
+
+void AppendIndexEntry(std::vector<uint8_t>* out, int64_t row, int64_t key, int32_t removed) {
+  AppendI64(out, row);
+  AppendI64(out, key);
+  AppendI32(out, removed);
+}
+
+std::set<int64_t> RowsOf(CIndexManagerContainer* set) {
+  std::set<int64_t> rows;
+  for (int64_t r = set->GetFirstRow(); r != -1; r = set->GetNextRow()) rows.insert(r);
+  return rows;
+}
+
+class IndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_index.SetClock(&m_clock);
+    m_index.SetFileName(m_folder.KeelFile("Table_0_index_42.dat"));
+  }
+  std::vector<uint8_t> File() {
+    std::vector<uint8_t> bytes;
+    ReadWholeFile(m_folder.File("Table_0_index_42.dat"), &bytes);
+    return bytes;
+  }
+  CTestFolder m_folder;
+  CFakeClock m_clock;
+  CIndexManager m_index;
+};
+
+}  // namespace
+
+TEST_F(IndexTest, ValueSetFormLogsEntriesAndFlagsRemovals) {
+  ASSERT_TRUE(m_index.Open());
+  EXPECT_EQ(SizeOf(m_folder.File("Table_0_index_42.dat")), 72);
+  for (int64_t row : {1, 2, 3}) ASSERT_TRUE(m_index.Add(row, 7));
+  EXPECT_FALSE(m_index.Add(1, 7));  // refused, and no second entry written
+  EXPECT_FALSE(m_index.Add(-1, 7));
+  ASSERT_TRUE(m_index.Remove(2, 7));
+  EXPECT_FALSE(m_index.Remove(2, 7));
+  m_index.Close();
+
+  std::vector<uint8_t> expected = IndexHeader(1, 2, false);
+  AppendIndexEntry(&expected, 1, 7, 0);
+  AppendIndexEntry(&expected, 2, 7, 1);
+  AppendIndexEntry(&expected, 3, 7, 0);
+  EXPECT_EQ(File(), expected);
+
+  CIndexLookupScope hold(&m_index);
+  CIndexManagerContainer* set = m_index.FindValueSet(7);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(RowsOf(set), (std::set<int64_t>{1, 3}));
+  EXPECT_TRUE(set->ContainsRow(3));
+  EXPECT_FALSE(set->ContainsRow(-1));
+  EXPECT_EQ(m_index.FindValueSet(8), nullptr);
+}
+
+TEST_F(IndexTest, PairFormKeepsEveryPair) {
+  m_index.SetPairIndex(true);
+  ASSERT_TRUE(m_index.Open());
+  ASSERT_TRUE(m_index.Add(1, 7));
+  ASSERT_TRUE(m_index.Add(1, 7));
+  ASSERT_TRUE(m_index.Add(2, 9));
+  m_index.Close();
+  std::vector<uint8_t> file = File();
+  ASSERT_EQ(file.size(), 72u + 3 * 20);
+  EXPECT_EQ(I64At(file, 54), 0);  // no value sets in pair form
+  EXPECT_EQ(file[70], 1);
+
+  CIndexManager reloaded;
+  reloaded.SetFileName(m_folder.KeelFile("Table_0_index_42.dat"));
+  CIndexLookupScope hold(&reloaded);
+  EXPECT_TRUE(reloaded.ContainsPair(9, 2));
+  EXPECT_TRUE(reloaded.IsPairIndex());
+  int rows = 0;
+  for (const CVolatileIndex::Node* n = reloaded.FindFirstRow(7); n; n = reloaded.FindNextRow(7)) {
+    EXPECT_EQ(n->value, 1);
+    ++rows;
+  }
+  EXPECT_EQ(rows, 2);
+}
+
+TEST_F(IndexTest, LoadTrustsTheFileOverItsHeader) {
+  // Counts far beyond the file, a removed entry, a row of -1 and a cut-off last entry.
+  std::vector<uint8_t> file = IndexHeader(1000000000, 1000000000, false);
+  AppendIndexEntry(&file, 1, 7, 0);
+  AppendIndexEntry(&file, 2, 7, 1);
+  AppendIndexEntry(&file, -1, 7, 0);
+  AppendIndexEntry(&file, 4, 8, 0);
+  file.resize(file.size() + 11, 0x55);
+  ASSERT_TRUE(WriteWholeFile(m_folder.File("Table_0_index_42.dat"), file));
+  ASSERT_TRUE(m_index.Open());
+  EXPECT_EQ(m_index.GetRowCount(), 2);
+  EXPECT_EQ(m_index.GetValueSetCount(), 2);
+  ASSERT_TRUE(m_index.Add(5, 8));
+  m_index.Close();
+  EXPECT_EQ(File().size(), 72u + 5 * 20);  // the new entry replaced the cut-off one
+}
+
+TEST_F(IndexTest, IdleIndexIsUnloadedAndLoadsAgainOnUse) {
+  std::vector<uint8_t> file = IndexHeader(1, 1, false);
+  AppendIndexEntry(&file, 1, 7, 0);
+  ASSERT_TRUE(WriteWholeFile(m_folder.File("Table_0_index_42.dat"), file));
+  ASSERT_TRUE(m_index.EnsureOpen());
+  m_clock.Advance(299);
+  m_index.OnIdleTick();
+  EXPECT_TRUE(m_index.IsOpen());
+  m_clock.Advance(1);
+  m_index.OnIdleTick();
+  EXPECT_FALSE(m_index.IsOpen());
+  CIndexLookupScope hold(&m_index);
+  ASSERT_NE(m_index.FindValueSet(7), nullptr);
+  EXPECT_TRUE(m_index.IsOpen());
+}
+
+TEST_F(IndexTest, IdleTimerUnloadsOnItsOwnThread) {
+  std::vector<uint8_t> file = IndexHeader(0, 0, false);
+  ASSERT_TRUE(WriteWholeFile(m_folder.File("Table_0_index_42.dat"), file));
+  m_index.SetIdlePeriod(5);
+  ASSERT_TRUE(m_index.EnsureOpen());  // opened from a file: its timer runs
+  m_clock.Advance(600);
+  bool closed = false;
+  for (int i = 0; i < 2000 && !closed; ++i) {
+    {
+      CIndexLookupScope hold(&m_index);
+      closed = !m_index.IsOpen();
+    }
+    if (!closed) WaitBriefly();
+  }
+  EXPECT_TRUE(closed);
+}

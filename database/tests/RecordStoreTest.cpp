@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "database/DataStore.h"
+#include "database/DeletedBlockManager.h"
+#include "database/DictionaryManager.h"
+#include "database/EngineError.h"
+#include "database/tests/EngineTestSupport.h"
+
+namespace {
+
+std::vector<uint8_t> DictionaryHeader(int64_t next) {
+  std::vector<uint8_t> bytes;
+  AppendText(&bytes, "Dictionary", 50);
+  AppendI32(&bytes, 1);
+  AppendI64(&bytes, next);
+  return bytes;
+}
+
+void AppendEntry(std::vector<uint8_t>* out, int64_t id, int64_t own, int64_t offset, int64_t size,
+                 int32_t deleted) {
+  AppendI64(out, id);
+  AppendI64(out, own);
+  AppendI64(out, offset);
+  AppendI64(out, size);
+  AppendI32(out, deleted);
+}
+
+std::vector<std::pair<int64_t, int64_t>> Blocks(CDeletedBlockManager& list) {
+  std::vector<std::pair<int64_t, int64_t>> blocks;
+  list.GetBlocks(&blocks);
+  return blocks;
+}
+
+}  // namespace
+
+TEST(RowDictionary, FileHoldsHeaderAndEntriesAtFixedSlots) {
+  CTestFolder folder;
+  CDictionaryManager dict;
+  dict.SetFileName(folder.KeelFile("T_dict.dat"));
+  ASSERT_TRUE(dict.Open());
+  EXPECT_EQ(dict.AddEntry(0, 29), 0);
+  EXPECT_EQ(dict.AddEntry(29, 29), 1);
+  EXPECT_TRUE(dict.DeleteEntry(0));
+  EXPECT_FALSE(dict.DeleteEntry(0));
+  EXPECT_EQ(dict.GetLiveCount(), 1);
+  ASSERT_TRUE(dict.Flush());
+  dict.Close();
+
+  std::vector<uint8_t> expected = DictionaryHeader(2);
+  AppendEntry(&expected, 0, 62, 0, 29, 1);
+  AppendEntry(&expected, 1, 98, 29, 29, 0);
+  std::vector<uint8_t> actual;
+  ASSERT_TRUE(ReadWholeFile(folder.File("T_dict.dat"), &actual));
+  EXPECT_EQ(actual, expected);
+
+  // Identifiers are never given twice, also after a rewrite drops the deleted entry.
+  ASSERT_TRUE(dict.Open());
+  ASSERT_TRUE(dict.Rewrite(false));
+  EXPECT_EQ(SizeOf(folder.File("T_dict.dat")), 62 + 36);
+  EXPECT_EQ(dict.AddEntry(58, 29), 2);
+  EXPECT_FALSE(FileThere(folder.File("T_dict.dat_tmp")));
+}
+
+TEST(RowDictionary, LoadToleratesDamageAtTheEdges) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    int32_t entries;
+    int64_t nextId;
+    int64_t sizeAfterAppend;  // the next entry lands at 62 + 36 k
+  };
+  std::vector<Case> cases;
+  cases.push_back({"header only", DictionaryHeader(7), 0, 7, 62 + 36});
+  {
+    std::vector<uint8_t> f = DictionaryHeader(5);
+    AppendEntry(&f, 9, 62, 0, 4, 0);
+    cases.push_back({"next from largest", f, 1, 10, 62 + 72});
+  }
+  {
+    std::vector<uint8_t> f = DictionaryHeader(1);
+    AppendEntry(&f, -1, 62, 0, 4, 0);
+    AppendEntry(&f, 0, 98, 4, 4, 0);
+    cases.push_back({"all-ones identifier skipped", f, 1, 1, 62 + 108});
+  }
+  {
+    std::vector<uint8_t> f = DictionaryHeader(2);
+    AppendEntry(&f, 0, 62, 0, 4, 0);
+    AppendEntry(&f, 1, 98, 4, 4, 0);
+    f.resize(f.size() + 20, 0xAB);  // an append cut off by a kill
+    cases.push_back({"partial tail overwritten", f, 2, 2, 62 + 108});
+  }
+  {
+    std::vector<uint8_t> f = DictionaryHeader(1);
+    AppendEntry(&f, 0, 62, 0, 4, 0);
+    AppendEntry(&f, 0, 98, 8, 4, 0);
+    cases.push_back({"duplicate skipped", f, 1, 1, 62 + 108});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTestFolder folder;
+    ASSERT_TRUE(WriteWholeFile(folder.File("d.dat"), c.file));
+    CDictionaryManager dict;
+    dict.SetFileName(folder.KeelFile("d.dat"));
+    ASSERT_TRUE(dict.Open());
+    EXPECT_EQ(dict.GetEntryCount(), c.entries);
+    EXPECT_EQ(dict.GetNextId(), c.nextId);
+    EXPECT_EQ(dict.AddEntry(100, 4), c.nextId);
+    dict.Close();
+    EXPECT_EQ(SizeOf(folder.File("d.dat")), c.sizeAfterAppend);
+  }
+}
+
+TEST(RowDictionary, RefusesAForeignHeaderWithoutTouchingTheFile) {
+  std::vector<uint8_t> versionTwo = DictionaryHeader(0);
+  versionTwo[50] = 2;
+  std::vector<uint8_t> foreign = DictionaryHeader(0);
+  foreign[10] = 'X';  // the terminating zero of "Dictionary" is part of the signature
+  for (const std::vector<uint8_t>& file : {versionTwo, foreign}) {
+    CTestFolder folder;
+    ASSERT_TRUE(WriteWholeFile(folder.File("d.dat"), file));
+    CDictionaryManager dict;
+    dict.SetFileName(folder.KeelFile("d.dat"));
+    EXPECT_FALSE(dict.Open());
+    EXPECT_EQ(dict.GetLastErrorCode(), kEngineErrorBadHeader);
+    std::vector<uint8_t> after;
+    ReadWholeFile(folder.File("d.dat"), &after);
+    EXPECT_EQ(after, file);
+  }
+}
+
+TEST(FreedBlocks, BestFitAmongSortedBlocks) {
+  CDeletedBlockManager list;
+  list.AddBlock(0, 40);
+  list.AddBlock(100, 29);
+  list.AddBlock(200, 29);
+  using Blocks_t = std::vector<std::pair<int64_t, int64_t>>;
+  EXPECT_EQ(Blocks(list), (Blocks_t{{200, 29}, {100, 29}, {0, 40}}));
+  int64_t at = -1;
+  EXPECT_FALSE(list.TakeBlock(41, &at));
+  EXPECT_TRUE(list.TakeBlock(29, &at));
+  EXPECT_EQ(at, 200);
+  EXPECT_TRUE(list.TakeBlock(30, &at));
+  EXPECT_EQ(at, 0);
+  EXPECT_EQ(Blocks(list), (Blocks_t{{30, 10}, {100, 29}}));
+  EXPECT_FALSE(list.AddBlock(-1, 5));
+  EXPECT_FALSE(list.AddBlock(5, 0));
+}
+
+TEST(FreedBlocks, FileListsBlocksAndVanishesWhenEmpty) {
+  CTestFolder folder;
+  CDeletedBlockManager list;
+  list.SetFileName(folder.KeelFile("x_del.dat"));
+  list.AddBlock(0, 40);
+  list.AddBlock(100, 29);
+  ASSERT_TRUE(list.Save());
+  std::vector<uint8_t> expected;
+  AppendText(&expected, "DeletedBlock", 50);
+  AppendI32(&expected, 1);
+  AppendI32(&expected, 2);
+  AppendI64(&expected, 100);
+  AppendI64(&expected, 29);
+  AppendI64(&expected, 0);
+  AppendI64(&expected, 40);
+  std::vector<uint8_t> actual;
+  ASSERT_TRUE(ReadWholeFile(folder.File("x_del.dat"), &actual));
+  EXPECT_EQ(actual, expected);
+
+  // A count larger than the file holds is cut to what is there.
+  actual[54] = 50;
+  ASSERT_TRUE(WriteWholeFile(folder.File("x_del.dat"), actual));
+  CDeletedBlockManager reloaded;
+  reloaded.SetFileName(folder.KeelFile("x_del.dat"));
+  ASSERT_TRUE(reloaded.Load());
+  EXPECT_EQ(reloaded.GetCount(), 2);
+
+  int64_t at = 0;
+  reloaded.TakeBlock(29, &at);
+  reloaded.TakeBlock(40, &at);
+  ASSERT_TRUE(reloaded.Save());
+  EXPECT_FALSE(FileThere(folder.File("x_del.dat")));
+}
+
+TEST(FreedBlocks, BlocksOverlappingLiveRecordsAreDropped) {
+  CDeletedBlockManager list;
+  list.AddBlock(0, 10);    // overlaps the live record at 5..15
+  list.AddBlock(20, 10);   // free
+  list.AddBlock(40, 5);    // touches the record at 45 but does not overlap it
+  list.AddBlock(90, 20);   // runs past the end of the data
+  EXPECT_EQ(list.DropOverlapping({{45, 55}, {5, 15}}, 100), 2);
+  std::vector<std::pair<int64_t, int64_t>> expected = {{40, 5}, {20, 10}};
+  EXPECT_EQ(Blocks(list), expected);
+}
+
+TEST(DataStore, ReusesFreedBlocksBeforeAppending) {
+  CTestFolder folder;
+  CDataStore store;
+  store.SetFileName(folder.KeelFile("T_data.dat"));
+  ASSERT_TRUE(store.Open());
+  uint8_t a[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  uint8_t b[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+  int64_t first = -1, second = -1, third = -1;
+  ASSERT_TRUE(store.WriteRecord(a, 8, &first));
+  ASSERT_TRUE(store.WriteRecord(a, 8, &second));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 8);
+  ASSERT_TRUE(store.FreeBlock(8, first));
+  ASSERT_TRUE(store.Flush());
+  EXPECT_TRUE(FileThere(folder.File("T_data_del.dat")));
+  ASSERT_TRUE(store.WriteRecord(b, 8, &third));
+  EXPECT_EQ(third, 0);
+  EXPECT_EQ(store.GetFileSize(), 54 + 16);
+  uint8_t back[8] = {0};
+  ASSERT_TRUE(store.ReadRecord(back, 8, 0));
+  EXPECT_EQ(memcmp(back, b, 8), 0);
+  EXPECT_FALSE(store.ReadRecord(back, 8, -1));
+  EXPECT_FALSE(store.ReadRecord(back, 8, 16));  // past the end
+  ASSERT_TRUE(store.Close());
+  EXPECT_FALSE(FileThere(folder.File("T_data_del.dat")));
+
+
+  std::vector<uint8_t> file;
+  ReadWholeFile(folder.File("T_data.dat"), &file);
+  ASSERT_EQ(file.size(), 70u);
+  std::vector<uint8_t> header;
+  AppendText(&header, "Data", 50);
+  AppendI32(&header, 2);
+  EXPECT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
+}
+
+TEST(DataStore, UpgradesAVersionOneFileKeepingOffsets) {
+  CTestFolder folder;
+  std::vector<uint8_t> v1;
+  AppendText(&v1, "Data", 50);
+  AppendI32(&v1, 1);
+  AppendI64(&v1, 0);
+  for (int i = 0; i < 100; ++i) v1.push_back(static_cast<uint8_t>(i));
+  ASSERT_TRUE(WriteWholeFile(folder.File("T_data.dat"), v1));
+  CDataStore store;
+  store.SetFileName(folder.KeelFile("T_data.dat"));
+  ASSERT_TRUE(store.Open());
+  EXPECT_EQ(store.GetFileSize(), 54 + 100);
+  uint8_t record[4];
+  ASSERT_TRUE(store.ReadRecord(record, 4, 10));
+  EXPECT_EQ(record[0], 10);
+  EXPECT_EQ(record[3], 13);
+  store.Close();
+  EXPECT_FALSE(FileThere(folder.File("T_data.dat_tmp")));
+
+  std::vector<uint8_t> v3 = v1;
+  v3[50] = 3;
+  ASSERT_TRUE(WriteWholeFile(folder.File("U_data.dat"), v3));
+  CDataStore newer;
+  newer.SetFileName(folder.KeelFile("U_data.dat"));
+  EXPECT_FALSE(newer.Open());
+}

@@ -9,133 +9,133 @@ const char kRowIdColumn[] = "NO_SQL_COLUMN_ITEM_ID";
 namespace {
 
 const SLedgerineColumn kAccount[] = {
-    {"Name", kColumnText, true, true},
-    {"Description", kColumnText, false, false},
-    {"AccountType", kColumnInt32, true, false},
-    {"CurrentBalance", kColumnDouble, false, false},
-    {"LatestCheckNumber", kColumnInt32, false, false},
-    {"Active", kColumnBool, true, false},
+    {"Name", kFieldText, true, true},
+    {"Description", kFieldText, false, false},
+    {"AccountType", kFieldInt32, true, false},
+    {"CurrentBalance", kFieldDouble, false, false},
+    {"LatestCheckNumber", kFieldInt32, false, false},
+    {"Active", kFieldBool, true, false},
 };
 
 const SLedgerineColumn kCategory[] = {
-    {"Name", kColumnText, true, true},
-    {"IncludeIncome", kColumnBool, true, false},
-    {"IncludeWorth", kColumnBool, true, false},
-    {"IncludeInvestment", kColumnBool, true, false},
-    {"IncludePayee", kColumnBool, true, false},
-    {"IncludeTotal", kColumnBool, true, false},
-    {"IncludeBudget", kColumnBool, true, false},
-    {"IncludeReports", kColumnBool, true, false},
+    {"Name", kFieldText, true, true},
+    {"IncludeIncome", kFieldBool, true, false},
+    {"IncludeWorth", kFieldBool, true, false},
+    {"IncludeInvestment", kFieldBool, true, false},
+    {"IncludePayee", kFieldBool, true, false},
+    {"IncludeTotal", kFieldBool, true, false},
+    {"IncludeBudget", kFieldBool, true, false},
+    {"IncludeReports", kFieldBool, true, false},
 };
 
 const SLedgerineColumn kPayee[] = {
-    {"Name", kColumnText, true, true},
+    {"Name", kFieldText, true, true},
 };
 
 // The payment-type column is spelt "EletronicPaymentType" in every database.
 const SLedgerineColumn kTransaction[] = {
-    {"AccountID", kColumnInt64, true, false},
-    {"ServiceDate", kColumnDateTime, true, true},
-    {"EletronicPaymentType", kColumnText, true, false},
-    {"Check", kColumnInt32, true, true},
-    {"TransactionType", kColumnInt32, true, false},
-    {"PayeeID", kColumnInt64, true, false},
-    {"CategoryID", kColumnInt64, true, false},
-    {"Amount", kColumnDouble, true, true},
-    {"FitID", kColumnInt64, true, true},
-    {"Memo", kColumnText, false, false},
+    {"AccountID", kFieldInt64, true, false},
+    {"ServiceDate", kFieldDateTime, true, true},
+    {"EletronicPaymentType", kFieldText, true, false},
+    {"Check", kFieldInt32, true, true},
+    {"TransactionType", kFieldInt32, true, false},
+    {"PayeeID", kFieldInt64, true, false},
+    {"CategoryID", kFieldInt64, true, false},
+    {"Amount", kFieldDouble, true, true},
+    {"FitID", kFieldInt64, true, true},
+    {"Memo", kFieldText, false, false},
 };
 
 const SLedgerineColumn kMemorizedTransaction[] = {
-    {"AccountID", kColumnInt64, true, false},
-    {"TransactionType", kColumnInt32, true, false},
-    {"PayeeID", kColumnInt64, true, false},
-    {"CategoryID", kColumnInt64, true, false},
-    {"PeriodType", kColumnInt32, true, false},
-    {"LastServiceDate", kColumnDateTime, true, true},
-    {"TwiceAMonthType", kColumnInt32, true, false},
-    {"Notes", kColumnText, false, false},
+    {"AccountID", kFieldInt64, true, false},
+    {"TransactionType", kFieldInt32, true, false},
+    {"PayeeID", kFieldInt64, true, false},
+    {"CategoryID", kFieldInt64, true, false},
+    {"PeriodType", kFieldInt32, true, false},
+    {"LastServiceDate", kFieldDateTime, true, true},
+    {"TwiceAMonthType", kFieldInt32, true, false},
+    {"Notes", kFieldText, false, false},
 };
 
 const SLedgerineColumn kRenamingRules[] = {
-    {"SearchText", kColumnText, true, true},
-    {"ReplaceText", kColumnText, false, false},
+    {"SearchText", kFieldText, true, true},
+    {"ReplaceText", kFieldText, false, false},
 };
 
 const SLedgerineColumn kSecurity[] = {
-    {"PasswordHash", kColumnText, false, false},
-    {"SecurityEnabled", kColumnBool, false, false},
+    {"PasswordHash", kFieldText, false, false},
+    {"SecurityEnabled", kFieldBool, false, false},
 };
 
 const SLedgerineColumn kBudgetItem[] = {
-    {"CategoryID", kColumnInt64, true, false},
-    {"ItemType", kColumnInt32, true, false},
-    {"Amount", kColumnDouble, false, false},
+    {"CategoryID", kFieldInt64, true, false},
+    {"ItemType", kFieldInt32, true, false},
+    {"Amount", kFieldDouble, false, false},
 };
 
 const SLedgerineColumn kCheckFormat[] = {
-    {"AccountID", kColumnInt64, true, false},
-    {"DateText", kColumnText, false, false},
-    {"PayeeText", kColumnText, false, false},
-    {"AmountText", kColumnText, false, false},
-    {"WrittenAmountText", kColumnText, false, false},
-    {"MemoText", kColumnText, false, false},
-    {"CheckWidth", kColumnDouble, false, false},
-    {"VerticalOrientation", kColumnBool, false, false},
+    {"AccountID", kFieldInt64, true, false},
+    {"DateText", kFieldText, false, false},
+    {"PayeeText", kFieldText, false, false},
+    {"AmountText", kFieldText, false, false},
+    {"WrittenAmountText", kFieldText, false, false},
+    {"MemoText", kFieldText, false, false},
+    {"CheckWidth", kFieldDouble, false, false},
+    {"VerticalOrientation", kFieldBool, false, false},
 };
 
 const SLedgerineColumn kStockOpenPositions[] = {
-    {"OpenDate", kColumnDateTime, true, true},
-    {"Stock", kColumnText, true, false},
-    {"StockDescription", kColumnText, true, false},
-    {"SectorID", kColumnInt64, true, false},
-    {"Shares", kColumnDouble, true, false},
-    {"PurchasePrice", kColumnDouble, true, false},
-    {"TargetPrice", kColumnDouble, true, false},
-    {"LastPrice", kColumnDouble, true, false},
-    {"CostBasis", kColumnDouble, true, false},
-    {"TargetReturn", kColumnDouble, true, false},
-    {"TargetYield", kColumnDouble, true, false},
-    {"Notes", kColumnText, false, false},
+    {"OpenDate", kFieldDateTime, true, true},
+    {"Stock", kFieldText, true, false},
+    {"StockDescription", kFieldText, true, false},
+    {"SectorID", kFieldInt64, true, false},
+    {"Shares", kFieldDouble, true, false},
+    {"PurchasePrice", kFieldDouble, true, false},
+    {"TargetPrice", kFieldDouble, true, false},
+    {"LastPrice", kFieldDouble, true, false},
+    {"CostBasis", kFieldDouble, true, false},
+    {"TargetReturn", kFieldDouble, true, false},
+    {"TargetYield", kFieldDouble, true, false},
+    {"Notes", kFieldText, false, false},
 };
 
 const SLedgerineColumn kStockClosedPositions[] = {
-    {"OpenDate", kColumnDateTime, true, true},
-    {"CloseDate", kColumnDateTime, true, true},
-    {"Stock", kColumnText, true, false},
-    {"StockDescription", kColumnText, true, false},
-    {"SectorID", kColumnInt64, true, false},
-    {"Shares", kColumnDouble, true, false},
-    {"PurchasePrice", kColumnDouble, true, false},
-    {"TargetPrice", kColumnDouble, true, false},
-    {"SellPrice", kColumnDouble, true, false},
-    {"SellFee", kColumnDouble, true, false},
-    {"CostBasis", kColumnDouble, true, false},
-    {"TargetReturn", kColumnDouble, true, false},
-    {"ActualNet", kColumnDouble, true, false},
-    {"ActualYield", kColumnDouble, true, false},
-    {"PercentTargetRealized", kColumnDouble, true, false},
-    {"Notes", kColumnText, false, false},
+    {"OpenDate", kFieldDateTime, true, true},
+    {"CloseDate", kFieldDateTime, true, true},
+    {"Stock", kFieldText, true, false},
+    {"StockDescription", kFieldText, true, false},
+    {"SectorID", kFieldInt64, true, false},
+    {"Shares", kFieldDouble, true, false},
+    {"PurchasePrice", kFieldDouble, true, false},
+    {"TargetPrice", kFieldDouble, true, false},
+    {"SellPrice", kFieldDouble, true, false},
+    {"SellFee", kFieldDouble, true, false},
+    {"CostBasis", kFieldDouble, true, false},
+    {"TargetReturn", kFieldDouble, true, false},
+    {"ActualNet", kFieldDouble, true, false},
+    {"ActualYield", kFieldDouble, true, false},
+    {"PercentTargetRealized", kFieldDouble, true, false},
+    {"Notes", kFieldText, false, false},
 };
 
 const SLedgerineColumn kStockWatchList[] = {
-    {"Date", kColumnDateTime, true, true},
-    {"Stock", kColumnText, true, false},
-    {"StockDescription", kColumnText, true, false},
-    {"SectorID", kColumnInt64, true, false},
-    {"Notes", kColumnText, false, false},
+    {"Date", kFieldDateTime, true, true},
+    {"Stock", kFieldText, true, false},
+    {"StockDescription", kFieldText, true, false},
+    {"SectorID", kFieldInt64, true, false},
+    {"Notes", kFieldText, false, false},
 };
 
 const SLedgerineColumn kStockCoreAccount[] = {
-    {"CoreAccountBalance", kColumnDouble, false, false},
+    {"CoreAccountBalance", kFieldDouble, false, false},
 };
 
 const SLedgerineColumn kStockInvestmentAmount[] = {
-    {"InvestmentBalance", kColumnDouble, false, false},
+    {"InvestmentBalance", kFieldDouble, false, false},
 };
 
 const SLedgerineColumn kStockSectors[] = {
-    {"StockSector", kColumnText, true, false},
+    {"StockSector", kFieldText, true, false},
 };
 
 #define LEDGERINE_TABLE(name, columns) \

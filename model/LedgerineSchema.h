@@ -10,12 +10,12 @@
 #include <cstdint>
 
 enum : int32_t {
-  kColumnText = 0,
-  kColumnBool = 1,
-  kColumnInt32 = 2,
-  kColumnInt64 = 3,
-  kColumnDouble = 4,
-  kColumnDateTime = 5,
+  kFieldText = 0,
+  kFieldBool = 1,
+  kFieldInt32 = 2,
+  kFieldInt64 = 3,
+  kFieldDouble = 4,
+  kFieldDateTime = 5,
 };
 
 struct SLedgerineColumn {

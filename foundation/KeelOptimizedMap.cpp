@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/HashBuckets.h"
+#include "foundation/HashChainGrowth.h"
 
 namespace {
 
@@ -234,34 +235,16 @@ bool CKeelOptimizedMap::EndIteration() {
 
 bool CKeelOptimizedMap::InitHashTableForCount(int32_t count) {
   if (m_nCount != 0 || m_pFirst != nullptr) return false;
-  double wanted = static_cast<double>(count) * 1.5;
-  if (wanted < 0 || wanted >= 2147483647.0) return false;
-  return InitHashTable(GetNextPrime(static_cast<int32_t>(wanted)));
+  int32_t buckets = 0;
+  return GetBucketCountForEntries(count, &buckets) && InitHashTable(buckets);
 }
 
 bool CKeelOptimizedMap::GrowHashTable() {
-  if (m_ppBuckets == nullptr || m_nBucketCount > 1073741823) return false;
-  int32_t newCount = GetNextPrime(2 * m_nBucketCount);
-  CKeelOptimizedMapNode** buckets = AllocateBuckets(newCount);
+  int32_t newCount = 0;
+  CKeelOptimizedMapNode** buckets =
+      GrowHashChains<CKeelOptimizedMapNode, &CKeelOptimizedMapNode::pNextInBucket>(
+          m_ppBuckets, m_nBucketCount, &newCount);
   if (buckets == nullptr) return false;
-  // Each chain is reversed first and then pushed onto the heads of the new chains, so that the
-  // nodes of one key keep their newest-first order: a key lives in one chain of either array.
-  for (int32_t b = 0; b < m_nBucketCount; ++b) {
-    CKeelOptimizedMapNode* reversed = nullptr;
-    for (CKeelOptimizedMapNode* node = m_ppBuckets[b]; node != nullptr;) {
-      CKeelOptimizedMapNode* next = node->pNextInBucket;
-      node->pNextInBucket = reversed;
-      reversed = node;
-      node = next;
-    }
-    while (reversed != nullptr) {
-      CKeelOptimizedMapNode* next = reversed->pNextInBucket;
-      uint32_t bucket = GetHashBucket(reversed->nKeyLow, newCount);
-      reversed->pNextInBucket = buckets[bucket];
-      buckets[bucket] = reversed;
-      reversed = next;
-    }
-  }
   free(m_ppBuckets);
   m_ppBuckets = buckets;
   m_nBucketCount = newCount;

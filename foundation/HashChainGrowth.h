@@ -1,12 +1,18 @@
 #pragma once
-// Sizing and growth shared by the foundation's chained hash tables keyed by two 32-bit halves
-// (CInclusionMap, CKeelOptimizedMap). Both keep a calloc'd array of bucket heads; Node is their
-// node struct and Next its bucket-chain link.
+// Bucket arrays (allocation, sizing, growth) shared by the foundation's chained hash tables keyed
+// by two 32-bit halves (CInclusionMap, CKeelOptimizedMap). Both keep a calloc'd array of bucket
+// heads; Node is their node struct and Next its bucket-chain link.
 
 #include <cstdint>
 #include <cstdlib>
 
 #include "foundation/HashBuckets.h"
+
+// A zeroed array of count bucket heads; null when memory runs out.
+template <typename Node>
+Node** AllocateHashBuckets(int32_t count) {
+  return static_cast<Node**>(calloc(static_cast<size_t>(count), sizeof(void*)));
+}
 
 // The bucket count for an empty table that is to take count keys without growing:
 // GetNextPrime(count x 1.5). False when count is negative or the count would pass 32 bits.
@@ -24,7 +30,7 @@ template <typename Node, Node* Node::*Next>
 Node** GrowHashChains(Node** buckets, int32_t bucketCount, int32_t* newCount) {
   if (buckets == nullptr || bucketCount > 1073741823) return nullptr;
   int32_t count = GetNextPrime(2 * bucketCount);
-  Node** grown = static_cast<Node**>(calloc(static_cast<size_t>(count), sizeof(void*)));
+  Node** grown = AllocateHashBuckets<Node>(count);
   if (grown == nullptr) return nullptr;
   // Each chain is reversed first and then pushed onto the heads of the new chains, so that the
   // nodes of one key keep their newest-first order: a key lives in one chain of either array.

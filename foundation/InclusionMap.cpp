@@ -6,16 +6,8 @@
 #include "foundation/HashBuckets.h"
 #include "foundation/HashChainGrowth.h"
 
-namespace {
-
-CInclusionMapNode** AllocateBuckets(int32_t count) {
-  return static_cast<CInclusionMapNode**>(calloc(static_cast<size_t>(count), sizeof(void*)));
-}
-
-}  // namespace
-
 CInclusionMap::CInclusionMap()
-    : m_ppBuckets(AllocateBuckets(kInitialBucketCount)),
+    : m_ppBuckets(AllocateHashBuckets<CInclusionMapNode>(kInitialBucketCount)),
       m_nBucketCount(kInitialBucketCount),
       m_nCount(0),
       m_pCursor(nullptr),
@@ -90,7 +82,7 @@ bool CInclusionMap::InitHashTable(int32_t buckets) {
   if (buckets < 2) return false;
   FreeAllNodes();
   free(m_ppBuckets);
-  m_ppBuckets = AllocateBuckets(buckets);
+  m_ppBuckets = AllocateHashBuckets<CInclusionMapNode>(buckets);
   m_nBucketCount = m_ppBuckets != nullptr ? buckets : 0;
   return m_ppBuckets != nullptr;
 }

@@ -8,10 +8,6 @@
 
 namespace {
 
-CKeelOptimizedMapNode** AllocateBuckets(int32_t count) {
-  return static_cast<CKeelOptimizedMapNode**>(calloc(static_cast<size_t>(count), sizeof(void*)));
-}
-
 bool SameKey(const CKeelOptimizedMapNode* node, int32_t low, int32_t high) {
   return node->nKeyLow == low && node->nKeyHigh == high;
 }
@@ -19,7 +15,7 @@ bool SameKey(const CKeelOptimizedMapNode* node, int32_t low, int32_t high) {
 }  // namespace
 
 CKeelOptimizedMap::CKeelOptimizedMap()
-    : m_ppBuckets(AllocateBuckets(kInitialBucketCount)),
+    : m_ppBuckets(AllocateHashBuckets<CKeelOptimizedMapNode>(kInitialBucketCount)),
       m_nBucketCount(kInitialBucketCount),
       m_nCount(0),
       m_pCursor(nullptr),
@@ -205,7 +201,7 @@ bool CKeelOptimizedMap::InitHashTable(int32_t buckets) {
   if (buckets < 2) return false;
   RemoveAll();
   free(m_ppBuckets);
-  m_ppBuckets = AllocateBuckets(buckets);
+  m_ppBuckets = AllocateHashBuckets<CKeelOptimizedMapNode>(buckets);
   m_nBucketCount = m_ppBuckets != nullptr ? buckets : 0;
   m_nCount = 0;
   m_pCursor = nullptr;

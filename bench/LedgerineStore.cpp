@@ -10,10 +10,9 @@
 #include "database/EngineLock.h"
 #include "database/IntegrityCheck.h"
 #include "foundation/KeelOptimizedMap.h"
-#include "model/CheckPrintFormat.h"
+#include "bench/BenchHost.h"
+#include "bench/TransactionRecords.h"
 #include "model/LedgerineDatabaseInterface.h"
-#include "model/LedgerineHost.h"
-#include "model/TransactionEntry.h"
 
 // The maintenance operations joined to the engine's integrity check, backup and restore, as the
 // program's database object does.
@@ -26,62 +25,9 @@ class CBenchFinanceDatabase : public CLedgerineDatabaseInterface {
   }
 };
 
-// The main frame's part for the model: payee names from the same list the SQLite side uses.
-class CBenchHost : public CLedgerineHost {
- public:
-  void SetPayeeNames(const std::vector<std::string>* names) { m_names = names; }
-  CKeelString GetPayeeName(int64_t payeeId) override {
-    if (m_names == nullptr || payeeId < 0 || static_cast<size_t>(payeeId) >= m_names->size()) {
-      return CKeelString("");
-    }
-    return CKeelString((*m_names)[static_cast<size_t>(payeeId)].c_str());
-  }
-  int64_t GetPayeeIdByName(CKeelString name) override { return -1; }
-  int64_t GetOrAddPayee(CKeelString name) override { return -1; }
-  void ReloadPayees() override {}
-  bool LoadDefaultCheckPrintFormat() override { return true; }
-  const CCheckPrintFormat& GetDefaultCheckPrintFormat() const override { return m_format; }
-  void BeginWaitCursor() override {}
-  void EndWaitCursor() override {}
-
- private:
-  const std::vector<std::string>* m_names = nullptr;
-  CCheckPrintFormat m_format;
-};
-
 namespace {
 
 const char kTransactionTable[] = "Transaction";
-
-std::string Narrow(const CKeelString& text) {
-  CKeelString copy(text);
-  const char* narrow = copy.GetNarrowText();
-  return narrow == nullptr ? std::string() : std::string(narrow);
-}
-
-// Moves the map's records, in its order (the ledger order), into out and deletes them.
-void TakeTransactions(CKeelOptimizedMap* map, BenchTransactions* out) {
-  out->reserve(static_cast<size_t>(map->GetCount()));
-  for (void* v = map->GetFirst(); v != nullptr; v = map->GetNext()) {
-    CTransactionEntry* entry = static_cast<CTransactionEntry*>(v);
-    BenchTransaction t;
-    t.id = entry->ID;
-    t.accountId = entry->AccountID;
-    t.serviceDate = entry->ServiceDate;
-    t.paymentType = Narrow(entry->EletronicPaymentType);
-    t.check = entry->Check;
-    t.transactionType = entry->TransactionType;
-    t.payeeId = entry->PayeeID;
-    t.categoryId = entry->CategoryID;
-    t.amount = entry->Amount;
-    t.fitId = entry->FitID;
-    t.memo = Narrow(entry->Memo);
-    out->push_back(std::move(t));
-    delete entry;
-  }
-  map->EndIteration();
-  map->RemoveAll();
-}
 
 int64_t FolderBytes(const std::string& folder) {
   int64_t total = 0;
@@ -154,6 +100,7 @@ bool LedgerineStore::AddTransaction(const BenchTransaction& t, int64_t* id) {
 bool LedgerineStore::LoadAccountTransactions(int64_t accountId,
                                              const std::vector<std::string>& payeeNames,
                                              BenchTransactions* out) {
+  out->clear();
   m_host->SetPayeeNames(&payeeNames);
   CKeelOptimizedMap map;
   const bool ok = m_db->LoadAccountTransactions(accountId, &map, false);
@@ -164,6 +111,7 @@ bool LedgerineStore::LoadAccountTransactions(int64_t accountId,
 bool LedgerineStore::LoadTransactionsInRange(int64_t from, int64_t to,
                                              const std::vector<std::string>& payeeNames,
                                              BenchTransactions* out) {
+  out->clear();
   m_host->SetPayeeNames(&payeeNames);
   CKeelOptimizedMap map;
   const bool ok = m_db->LoadTransactionsInRange(&map, from, to);
@@ -174,6 +122,7 @@ bool LedgerineStore::LoadTransactionsInRange(int64_t from, int64_t to,
 bool LedgerineStore::LoadTransactionsOfAccountType(int32_t accountType,
                                                    const std::vector<std::string>& payeeNames,
                                                    BenchTransactions* out) {
+  out->clear();
   m_host->SetPayeeNames(&payeeNames);
   CKeelOptimizedMap map;
   const bool ok = m_db->LoadTransactionsOfAccountType(accountType, &map);

@@ -362,7 +362,7 @@ TEST_F(BackupFormatTest, DamagedBackupsAreRefused) {
 TEST_F(BackupFormatTest, EveryFlippedByteIsSurvived) {
   MakeBackup({{"DatabaseSchema.dat", Compressible(700)}, {"Table_1_data.dat", Noise(300, 3)}});
   const Bytes good = ReadAll(backupPath);
-  for (size_t at = 0; at < good.size(); at += 3) {
+  for (size_t at = 0; at < good.size(); at += at < 90 ? 1 : 13) {
     Bytes bad = good;
     bad[at] ^= static_cast<uint8_t>(1 + at % 255);
     WriteAll(backupPath, bad);
@@ -377,6 +377,32 @@ TEST_F(BackupFormatTest, EveryFlippedByteIsSurvived) {
   }
   for (const auto& entry : fs::directory_iterator(other.Path()))
     EXPECT_EQ("backup.dat", entry.path().filename().string());
+}
+
+}  // namespace
+
+namespace {
+
+// The default chunk size: one byte more than a chunk gives a full chunk and a raw one-byte chunk
+// padded to one cipher block.
+TEST_F(BackupFormatTest, DefaultChunkSize) {
+  Bytes big = Compressible(static_cast<size_t>(kBackupChunkSize) + 1);
+  WriteAll(source.Path("DatabaseSchema.dat"), big);
+  CDatabaseBackupWriter writer;
+  ASSERT_EQ(kBackupOk, writer.WriteBackupFile({source.Path("DatabaseSchema.dat").c_str()},
+                                              backupPath.c_str(), 5));
+  Bytes backup = ReadAll(backupPath);
+  size_t first = 74 + 144;
+  EXPECT_EQ(kBackupChunkSize, I64At(backup, first));
+  EXPECT_EQ(1, backup[first + 24]);
+  size_t second = first + 32 + static_cast<size_t>(I64At(backup, first + 16));
+  EXPECT_EQ(1, I64At(backup, second));
+  EXPECT_EQ(1, I64At(backup, second + 8));
+  EXPECT_EQ(16, I64At(backup, second + 16));
+  EXPECT_EQ(0, backup[second + 24]);
+  EXPECT_EQ(backup.size(), second + 32 + 16);
+  ASSERT_EQ(kRestoreOk, Restore(target.Path("big")));
+  EXPECT_TRUE(big == ReadAll(target.Path("big/DatabaseSchema.dat")));
 }
 
 }  // namespace

@@ -125,28 +125,25 @@ TEST_F(BackupDatabaseTest, BackupFailuresLeaveTheDatabaseOpen) {
 }
 
 TEST_F(BackupDatabaseTest, FailedReopenIsReported) {
-  Populate(3);
-  // The database opens for the check, then refuses to open again after the files were written.
+  // Once armed, the database refuses to open again after the backup closed it.
   struct FailingReopen : CMaintainedDatabase {
     bool Close() override {
-      failOpen = closes++ == 0 && armed;
+      failOpen = armed;
       return CMaintainedDatabase::Close();
     }
-    int closes = 0;
     bool armed = false;
   };
-  FailingReopen other;
-  other.SetDatabaseFolder(target.Path("db").c_str());
-  ASSERT_TRUE(other.Open());
-  ASSERT_TRUE(other.CreateTable("T"));
-  ASSERT_TRUE(other.FindTable("T")->Open());
-  ASSERT_TRUE(other.AddColumn("T", "A", 2, false, false));
-  other.armed = true;
-  other.closes = 0;
-  EXPECT_EQ(kBackupReopenFailed, other.Backup(backupPath.c_str()));
-  EXPECT_FALSE(other.IsOpen());
+  FailingReopen reopening;
+  reopening.SetDatabaseFolder(target.Path("db").c_str());
+  ASSERT_TRUE(reopening.Open());
+  ASSERT_TRUE(reopening.CreateTable("T"));
+  ASSERT_TRUE(reopening.FindTable("T")->Open());
+  ASSERT_TRUE(reopening.AddColumn("T", "A", 2, false, false));
+  reopening.armed = true;
+  EXPECT_EQ(kBackupReopenFailed, reopening.Backup(backupPath.c_str()));
+  EXPECT_FALSE(reopening.IsOpen());
   // The backup itself was complete.
-  other.failOpen = false;
+  reopening.armed = false;
   EXPECT_EQ(kRestoreOk, CDatabaseRestoreReader().ReadBackupFile(backupPath.c_str(), target.Path("check").c_str()));
 }
 

@@ -1,63 +1,54 @@
 #include "bench/TransactionOrder.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
+#include <numeric>
+
+#include "foundation/ColumnTextSortContext.h"
+#include "foundation/KeelString.h"
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+struct SortKeys {
+  std::vector<CColumnTextSortContext> payee;
+  std::vector<CColumnTextSortContext> paymentType;
+};
 
-// Compares the digit runs starting at i and j by value and advances past them.
-int CompareNumberRuns(const std::string& a, size_t* i, const std::string& b, size_t* j) {
-  while (*i < a.size() && a[*i] == '0') ++*i;
-  while (*j < b.size() && b[*j] == '0') ++*j;
-  size_t endA = *i, endB = *j;
-  while (endA < a.size() && IsDigit(a[endA])) ++endA;
-  while (endB < b.size() && IsDigit(b[endB])) ++endB;
-  int result = 0;
-  if (endA - *i != endB - *j) {
-    result = endA - *i < endB - *j ? -1 : 1;
-  } else {
-    int c = a.compare(*i, endA - *i, b, *j, endB - *j);
-    result = c < 0 ? -1 : (c > 0 ? 1 : 0);
+int32_t CompareLedger(const BenchTransaction& a, const BenchTransaction& b, size_t ia, size_t ib,
+                      const SortKeys& keys) {
+  if (a.serviceDate != b.serviceDate) return a.serviceDate < b.serviceDate ? -1 : 1;
+  // On the same instant a deposit comes first; other differing types fall through.
+  if ((a.transactionType == 1) != (b.transactionType == 1)) {
+    return a.transactionType == 1 ? -1 : 1;
   }
-  *i = endA;
-  *j = endB;
-  return result;
+  if (a.check > 0 && b.check > 0 && a.check != b.check) return a.check < b.check ? -1 : 1;
+  const int32_t payee = keys.payee[ia].Compare(keys.payee[ib]);
+  if (payee != 0) return payee;
+  return keys.paymentType[ia].Compare(keys.paymentType[ib]);
 }
 
 }  // namespace
 
-int CompareNatural(const std::string& a, const std::string& b) {
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (IsDigit(a[i]) && IsDigit(b[j])) {
-      int c = CompareNumberRuns(a, &i, b, &j);
-      if (c != 0) return c;
-      continue;
-    }
-    int ca = std::tolower(static_cast<unsigned char>(a[i]));
-    int cb = std::tolower(static_cast<unsigned char>(b[j]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-    ++i;
-    ++j;
-  }
-  if (i < a.size()) return 1;
-  if (j < b.size()) return -1;
-  return 0;
-}
-
-bool LedgerOrderLess(const BenchTransaction& a, const BenchTransaction& b) {
-  if (a.serviceDate != b.serviceDate) return a.serviceDate < b.serviceDate;
-  // On the same instant a deposit comes first; other differing types fall through.
-  const bool oneDeposit = (a.transactionType == 1) != (b.transactionType == 1);
-  if (oneDeposit) return a.transactionType == 1;
-  if (a.check > 0 && b.check > 0 && a.check != b.check) return a.check < b.check;
-  int c = CompareNatural(a.payeeName, b.payeeName);
-  if (c != 0) return c < 0;
-  return CompareNatural(a.paymentType, b.paymentType) < 0;
-}
-
 void SortLedgerOrder(BenchTransactions* transactions) {
-  std::stable_sort(transactions->begin(), transactions->end(), LedgerOrderLess);
+  BenchTransactions& rows = *transactions;
+  const size_t count = rows.size();
+  SortKeys keys;
+  keys.payee.resize(count);
+  keys.paymentType.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    keys.payee[i].SetText(CKeelString(rows[i].payeeName.c_str()));
+    keys.paymentType[i].SetText(CKeelString(rows[i].paymentType.c_str()));
+  }
+  // The rows stay where they are while positions are sorted, so no key is copied. As in the
+  // model, the check-number step does not order a row without a check number, so the order is
+  // not transitive everywhere; a merge sort stays within its bounds regardless.
+  std::vector<size_t> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return CompareLedger(rows[a], rows[b], a, b, keys) < 0;
+  });
+  BenchTransactions sorted;
+  sorted.reserve(count);
+  for (size_t i : order) sorted.push_back(std::move(rows[i]));
+  rows.swap(sorted);
 }

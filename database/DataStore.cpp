@@ -131,7 +131,8 @@ bool CDataStore::UpgradeVersion1() {
     return false;
   }
   uint8_t check[kDataHeaderSize];
-  return ReadFileAt(&m_file, 0, check, kDataHeaderSize) && CheckSignature(check, "Data", kDataVersion);
+  return ReadFileAt(&m_file, 0, check, kDataHeaderSize) &&
+         CheckSignature(check, "Data", kDataVersion);
 }
 
 bool CDataStore::Close() {

@@ -131,6 +131,16 @@ bool CDatabaseManager::Open() {
     return false;
   }
   SetBlobStoreFiles();
+  // The BLOB dictionary is held while a database is open. Another process that holds it is
+  // working on these files: nothing here may repair or rewrite them under it.
+  CKeelString guard = GetCompanionFilePath("_blobdict");
+  if (EngineFileExists(guard)) {
+    CFileInterface probe;
+    if (!probe.OpenForReadWrite(guard)) {
+      m_nLastError = kEngineErrorOpenFailed;
+      return false;
+    }
+  }
   bool ok;
   CKeelString schemaTemp = GetEngineTempPath(m_schemaPath);
   if (EngineFileExists(schemaTemp)) EngineDeleteFile(schemaTemp);
@@ -275,7 +285,8 @@ bool CDatabaseManager::WriteSchema() {
     CTableManager* table = static_cast<CTableManager*>(p);
     PutI32LE(record, table->GetNumber());
     PutNameField(record + 4, kNameFieldSize, Narrow(table->GetName()).c_str());
-    PutNameField(record + 124, kNameFieldSize, Narrow(GetEngineFileName(table->GetDefinitionPath())).c_str());
+    PutNameField(record + 124, kNameFieldSize,
+                 Narrow(GetEngineFileName(table->GetDefinitionPath())).c_str());
     record += kSchemaRecordSize;
   }
   m_tablesById.EndIteration();

@@ -100,7 +100,8 @@ bool CDictionaryManager::Load() {
   int64_t slots = bytes / kDictionaryEntrySize;
   if (slots > 0x3FFFFFFF) slots = 0x3FFFFFFF;
   m_entries.InitHashTableForCount(static_cast<int32_t>(slots));
-  std::vector<uint8_t> block(static_cast<size_t>(kDictionaryLoadBlockEntries) * kDictionaryEntrySize);
+  std::vector<uint8_t> block(static_cast<size_t>(kDictionaryLoadBlockEntries) *
+                             kDictionaryEntrySize);
   bool ok = true;
   bool duplicate = false;
   int64_t largest = -1;
@@ -145,7 +146,8 @@ bool CDictionaryManager::Load() {
     }
     slot += inBlock;
   }
-  m_nFileEntries = slot;
+  // Appends go after every whole slot of the file, also those a failed read left unloaded.
+  m_nFileEntries = slots;
   m_nLiveCount = live;
   if (largest >= m_nNextId) m_nNextId = largest + 1;
   if (ok && duplicate) Rewrite(false);
@@ -323,7 +325,8 @@ void CDictionaryManager::GetLiveRanges(std::vector<std::pair<int64_t, int64_t>>*
   CEngineLockScope lock(m_lock);
   std::vector<CDictionaryEntry*> live;
   CollectLive(&live);
-  for (CDictionaryEntry* e : live) out->push_back({e->recordOffset, e->recordOffset + e->recordSize});
+  for (CDictionaryEntry* e : live)
+    out->push_back({e->recordOffset, e->recordOffset + e->recordSize});
 }
 
 bool CDictionaryManager::WriteImage(const CKeelString& path, const CIntegerValueMap* newOffsets,

@@ -7,7 +7,7 @@
 enum EEngineError : int32_t {
   kEngineErrorNone = 0,
   kEngineErrorNoPath = 1,          // no file name was given
-  kEngineErrorOpenFailed = 2,      // the file exists but could not be opened (held elsewhere, access)
+  kEngineErrorOpenFailed = 2,      // exists but cannot be opened (held elsewhere, access)
   kEngineErrorBadHeader = 3,       // signature or version does not match
   kEngineErrorReadFailed = 4,
   kEngineErrorWriteFailed = 5,     // includes a failed flush or create

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "foundation/CacheMemoryManager.h"
+
 #include "database/EntryMap.h"
 
 static const int32_t kIntegerValueMapStartBuckets = 1009;
@@ -16,9 +18,23 @@ CIntegerValueMap::~CIntegerValueMap() {
   free(m_pBuckets);
 }
 
-CIntegerValueMap::Node* CIntegerValueMap::NewNode() { return static_cast<Node*>(malloc(sizeof(Node))); }
+CIntegerValueMap::Node* CIntegerValueMap::NewNode() {
+  if (m_pPool) return static_cast<Node*>(m_pPool->Allocate(static_cast<int32_t>(sizeof(Node))));
+  return static_cast<Node*>(malloc(sizeof(Node)));
+}
 
-void CIntegerValueMap::FreeNode(Node* node) { free(node); }
+void CIntegerValueMap::FreeNode(Node* node) {
+  if (m_pPool)
+    m_pPool->Free(node);
+  else
+    free(node);
+}
+
+bool CIntegerValueMap::SetMemoryManager(CCacheMemoryManager* pool) {
+  if (m_nCount != 0) return false;
+  m_pPool = pool;
+  return true;
+}
 
 bool CIntegerValueMap::RemoveAll() {
   if (!m_pBuckets) return false;

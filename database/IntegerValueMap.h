@@ -1,8 +1,10 @@
 #pragma once
-// Row identifier -> 64-bit value (an index's entry offsets). A repeated key is not refused; Lookup finds the
-// value added last. Bucket rule and growth as in EntryMap.h.
+// Row identifier -> 64-bit value (an index's entry offsets). A repeated key is not refused;
+// Lookup finds the value added last. Bucket rule and growth as in EntryMap.h.
 
 #include <cstdint>
+
+class CCacheMemoryManager;
 
 class CIntegerValueMap {
  public:
@@ -17,6 +19,8 @@ class CIntegerValueMap {
   virtual bool InitHashTable(int32_t buckets);
 
   bool InitHashTableForCount(int32_t count);
+  // Only while empty: nodes then come from, and go back to, the pool.
+  bool SetMemoryManager(CCacheMemoryManager* pool);
   int32_t GetCount() const { return m_nCount; }
 
  private:
@@ -32,6 +36,7 @@ class CIntegerValueMap {
   Node** m_pBuckets = nullptr;
   int32_t m_nBuckets = 0;
   int32_t m_nCount = 0;
+  CCacheMemoryManager* m_pPool = nullptr;
 
   CIntegerValueMap(const CIntegerValueMap&) = delete;
   CIntegerValueMap& operator=(const CIntegerValueMap&) = delete;

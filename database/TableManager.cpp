@@ -72,6 +72,13 @@ CKeelString CTableManager::GetCompanionFilePath(const char* suffix) const {
   return GetEngineCompanionPath(m_definitionPath, suffix);
 }
 
+// "Table_3.dat" and column identifier 42 give "Table_3_index_42.dat".
+void CTableManager::SetIndexFile(CTableColumn* column) {
+  char suffix[48];
+  KeelFormat(suffix, sizeof(suffix), "%s_%I64d", "_index", column->GetId());
+  column->GetIndex()->SetFileName(GetCompanionFilePath(suffix));
+}
+
 void CTableManager::SetStoreFiles() {
   m_dictionary.SetFileName(GetCompanionFilePath("_dict"));
   m_data.SetFileName(GetCompanionFilePath("_data"));
@@ -281,9 +288,7 @@ bool CTableManager::LoadDefinition() {
     CTableColumn* column = m_columns.back();
     std::string indexName = FieldText(record + kNameFieldSize, kNameFieldSize);
     if (indexName.empty()) {
-      char suffix[48];
-      KeelFormat(suffix, sizeof(suffix), "_index_%I64d", column->GetId());
-      column->GetIndex()->SetFileName(GetCompanionFilePath(suffix));
+      SetIndexFile(column);
       continue;
     }
     // A name from the file decides which file the engine writes: only its own pattern counts.
@@ -369,11 +374,7 @@ bool CTableManager::AddColumn(const CKeelString& name, int32_t type, bool indexe
   std::vector<CTableColumn*> oldColumns = m_columns;
   if (!AddColumnCore(name, type, indexed, pairIndex)) return false;
   CTableColumn* column = m_columns.back();
-  if (indexed) {
-    char suffix[48];
-    KeelFormat(suffix, sizeof(suffix), "_index_%I64d", column->GetId());
-    column->GetIndex()->SetFileName(GetCompanionFilePath(suffix));
-  }
+  if (indexed) SetIndexFile(column);
   if (!ConvertRows(oldColumns, m_columns)) {
     m_columns = oldColumns;
     RebuildColumnMap();
@@ -394,7 +395,8 @@ bool CTableManager::DropColumn(const CKeelString& name) {
     if (c != column) newColumns.push_back(c);
   m_columns = newColumns;
   RebuildColumnMap();
-  bool ok = newColumns.empty() ? ConvertToNoColumns(oldColumns) : ConvertRows(oldColumns, newColumns);
+  bool ok =
+      newColumns.empty() ? ConvertToNoColumns(oldColumns) : ConvertRows(oldColumns, newColumns);
   if (!ok) {
     m_columns = oldColumns;
     RebuildColumnMap();
@@ -841,7 +843,8 @@ bool CTableManager::ReadRowColumns(int64_t row, CInclusionMap* columnIds) {
   CEngineLockScope lock(m_lock);
   if (!columnIds || columnIds->GetCount() == 0 || !ReadRecordOf(row, &m_pending)) return false;
   for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
-    if (columnIds->Contains(KeyLowHalf(v->columnId), KeyHighHalf(v->columnId))) m_pending.Unpack(v, &m_texts);
+    if (columnIds->Contains(KeyLowHalf(v->columnId), KeyHighHalf(v->columnId)))
+      m_pending.Unpack(v, &m_texts);
   }
   return true;
 }

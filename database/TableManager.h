@@ -131,6 +131,7 @@ class CTableManager {
 
  private:
   void SetStoreFiles();
+  void SetIndexFile(CTableColumn* column);
   std::vector<CKeelString> GetSwitchableFiles() const;
   bool CheckCompanions();
   bool HasStoreFiles() const;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "foundation/CacheMemoryManager.h"
+
 #include "database/EntryMap.h"
 
 static const int32_t kVolatileIndexStartBuckets = 1009;
@@ -16,9 +18,23 @@ CVolatileIndex::~CVolatileIndex() {
   free(m_pBuckets);
 }
 
-CVolatileIndex::Node* CVolatileIndex::NewNode() { return static_cast<Node*>(malloc(sizeof(Node))); }
+CVolatileIndex::Node* CVolatileIndex::NewNode() {
+  if (m_pPool) return static_cast<Node*>(m_pPool->Allocate(static_cast<int32_t>(sizeof(Node))));
+  return static_cast<Node*>(malloc(sizeof(Node)));
+}
 
-void CVolatileIndex::FreeNode(Node* node) { free(node); }
+void CVolatileIndex::FreeNode(Node* node) {
+  if (m_pPool)
+    m_pPool->Free(node);
+  else
+    free(node);
+}
+
+bool CVolatileIndex::SetMemoryManager(CCacheMemoryManager* pool) {
+  if (m_nCount != 0) return false;
+  m_pPool = pool;
+  return true;
+}
 
 bool CVolatileIndex::RemoveAll() {
   EndIteration();

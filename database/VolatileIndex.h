@@ -1,8 +1,10 @@
 #pragma once
-// The pair form of a column index: value key -> row identifier, several rows per key. The rows of one key come most recently added first.
-// Bucket rule and growth as in EntryMap.h.
+// The pair form of a column index: value key -> row identifier, several rows per key. The rows
+// of one key come most recently added first. Bucket rule and growth as in EntryMap.h.
 
 #include <cstdint>
+
+class CCacheMemoryManager;
 
 class CVolatileIndex {
  public:
@@ -32,6 +34,8 @@ class CVolatileIndex {
 
   bool InitHashTable(int32_t buckets);
   bool InitHashTableForCount(int32_t count);
+  // Only while empty: nodes then come from, and go back to, the pool.
+  bool SetMemoryManager(CCacheMemoryManager* pool);
   int32_t GetCount() const { return m_nCount; }
 
  private:
@@ -43,6 +47,7 @@ class CVolatileIndex {
   Node** m_pBuckets = nullptr;
   int32_t m_nBuckets = 0;
   int32_t m_nCount = 0;
+  CCacheMemoryManager* m_pPool = nullptr;
   Node* m_pCursor = nullptr;
   int32_t m_nCursorBucket = -1;
 

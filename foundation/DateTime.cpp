@@ -15,10 +15,10 @@ bool FromWallTicks(int64_t wall, int64_t* date) {
 }
 
 OsSystemTime MakeFields(int year, int month, int day, int hour, int minute, int second, int ms) {
-  OsSystemTime f = {static_cast<uint16_t>(year),   static_cast<uint16_t>(month),
-                    0,                             static_cast<uint16_t>(day),
-                    static_cast<uint16_t>(hour),   static_cast<uint16_t>(minute),
-                    static_cast<uint16_t>(second), static_cast<uint16_t>(ms)};
+  OsSystemTime f = {
+      static_cast<uint16_t>(year),   static_cast<uint16_t>(month), 0,
+      static_cast<uint16_t>(day),    static_cast<uint16_t>(hour),  static_cast<uint16_t>(minute),
+      static_cast<uint16_t>(second), static_cast<uint16_t>(ms)};
   return f;
 }
 
@@ -108,12 +108,15 @@ int GetDaysInMonth(int month) {
 
 int GetDaysInMonth(int64_t date, int month) {
   switch (month) {
-    case 2: return IsLeapYear(date) ? 29 : 28;
+    case 2:
+      return IsLeapYear(date) ? 29 : 28;
     case 4:
     case 6:
     case 9:
-    case 11: return 30;
-    default: return 31;
+    case 11:
+      return 30;
+    default:
+      return 31;
   }
 }
 
@@ -129,7 +132,9 @@ int64_t AddYears(int64_t date, int years) { return AddLocalMonths(date, years * 
 
 int64_t GetTimeSpan(int64_t from, int64_t to) { return to - from; }
 
-int64_t GetSecondsBetween(int64_t from, int64_t to) { return (to - from) / kFileTimeTicksPerSecond; }
+int64_t GetSecondsBetween(int64_t from, int64_t to) {
+  return (to - from) / kFileTimeTicksPerSecond;
+}
 
 int64_t GetMillisecondsBetween(int64_t from, int64_t to) {
   return (to - from) / kFileTimeTicksPerMillisecond;
@@ -228,7 +233,9 @@ bool GetPresetDateRange(int64_t* from, int64_t* to, int preset, int64_t now) {
     case kDatePresetPrevious7Days:
     case kDatePresetPrevious14Days:
     case kDatePresetPrevious30Days: {
-      const int days = preset == kDatePresetPrevious7Days ? 7 : preset == kDatePresetPrevious14Days ? 14 : 30;
+      const int days = preset == kDatePresetPrevious7Days    ? 7
+                       : preset == kDatePresetPrevious14Days ? 14
+                                                             : 30;
       *from = ShiftLocalDays(now, -days);
       *to = now;
       break;

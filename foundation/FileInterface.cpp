@@ -16,7 +16,10 @@ bool CFileInterface::Open(const CKeelString& path, uint32_t access, uint32_t sha
   m_file = OsOpenFile(narrow.GetNarrowText(), access, share, disposition);
   m_lastError = OsGetLastError();
   if (m_file == nullptr) return false;
+  // The open's own code stays: creating over an existing file reports "already exists".
+  const uint32_t openError = m_lastError;
   SeekToStart();
+  m_lastError = openError;
   return true;
 }
 

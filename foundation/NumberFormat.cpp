@@ -43,7 +43,8 @@ CKeelString FormatAmount(double value) {
   while (*start == ' ') ++start;
   char integerDigits[400];
   const char* period = strchr(start, '.');
-  const size_t integerLength = period != nullptr ? static_cast<size_t>(period - start) : strlen(start);
+  const size_t integerLength =
+      period != nullptr ? static_cast<size_t>(period - start) : strlen(start);
   memcpy(integerDigits, start, integerLength);
   integerDigits[integerLength] = 0;
   CKeelString result;

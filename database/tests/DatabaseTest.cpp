@@ -71,6 +71,13 @@ std::vector<uint8_t> SwitchFile(const std::vector<std::string>& names) {
   return bytes;
 }
 
+std::string ArgValue(const char* prefix) {
+  std::string p(prefix);
+  for (const std::string& arg : ::testing::internal::GetArgvs())
+    if (arg.compare(0, p.size(), p) == 0) return arg.substr(p.size());
+  return std::string();
+}
+
 }  // namespace
 
 TEST_F(DatabaseTest, NewFolderGetsAnEmptySchemaAndBlobStore) {
@@ -279,22 +286,54 @@ TEST_F(DatabaseTest, TicksSkipWhileAnotherThreadHoldsTheLock) {
 // The single-instance guard of the application: while a database is open, another process
 // cannot open its BLOB dictionary for writing.
 TEST(SharingGuardChild, TryOpen) {
-  std::string path;
-  for (const std::string& arg : ::testing::internal::GetArgvs())
-    if (arg.compare(0, 13, "--guard_path=") == 0) path = arg.substr(13);
+  std::string path = ArgValue("--guard_path=");
   if (path.empty()) GTEST_SKIP() << "run by SharingGuard only";
+  if (ArgValue("--guard_open=") == "database") {
+    // A second instance opening the whole database fails and leaves its files alone.
+    CDatabaseManager db;
+    db.SetDatabaseFolder(CKeelString(path.c_str()));
+    std::exit(db.Open() ? 1 : 0);
+  }
   OsFileHandle file = OsOpenFile(path.c_str(), kOsAccessRead | kOsAccessWrite, 0, kOsOpenExisting);
   if (file) OsCloseFile(file);
   std::exit(file ? 1 : 0);
 }
 
 TEST_F(DatabaseTest, SecondProcessCannotOpenTheFilesForWriting) {
-  ASSERT_TRUE(m_db.Open());
+  Populate();
+  // As while this process compacts: a second instance must not take it for a leftover.
+  Put("Table_1_data.dat_tmp", std::vector<uint8_t>{1});
   std::string exe;
   ASSERT_TRUE(OsGetModuleFilePath(&exe));
+  std::string opener = exe + " --gtest_filter=SharingGuardChild.TryOpen --guard_open=database" +
+                       " --guard_path=" + m_folder.Path();
+  EXPECT_EQ(std::system(opener.c_str()), 0);
+  EXPECT_TRUE(FileThere(m_folder.File("Table_1_data.dat_tmp")));
+  OsDeleteFile(m_folder.File("Table_1_data.dat_tmp").c_str());
+
   std::string command = exe + " --gtest_filter=SharingGuardChild.TryOpen --guard_path=" +
                         m_folder.File("DatabaseSchema_blobdict.dat");
   EXPECT_EQ(std::system(command.c_str()), 0);
   m_db.Close();
   EXPECT_NE(std::system(command.c_str()), 0);
+}
+
+TEST_F(DatabaseTest, WithoutTablesOnlyTheBlobStoreIsCompacted) {
+  ASSERT_TRUE(m_db.Open());
+  CBLOBManager& blobs = m_db.GetBLOBManager();
+  uint8_t bytes[100] = {0};
+  int64_t offsets[2];
+  for (int64_t& offset : offsets) {
+    ASSERT_TRUE(blobs.GetDataStore().WriteRecord(bytes, 100, &offset));
+    ASSERT_NE(blobs.GetDictionary().AddEntry(offset, 100), -1);
+  }
+  ASSERT_TRUE(blobs.GetDictionary().DeleteEntry(0));
+  ASSERT_TRUE(blobs.GetDataStore().FreeBlock(100, offsets[0]));
+  m_clock.Advance(1800);
+  m_db.OnFlushTick();
+  EXPECT_EQ(m_db.GetFlushCursor(), 0);  // nothing to walk without tables
+  m_db.OnRemoveDeletedTick();
+  EXPECT_EQ(SizeOf(m_folder.File("DatabaseSchema_blobdata.dat")), 54 + 100);
+  EXPECT_EQ(blobs.GetDictionary().Lookup(1)->recordOffset, 0);
+  EXPECT_FALSE(blobs.HasDeletedEntries());
 }

@@ -5,12 +5,14 @@
 #include "database/EntryMap.h"
 #include "database/IntegerValueMap.h"
 #include "database/VolatileIndex.h"
+#include "foundation/CacheMemoryManager.h"
 
 namespace {
 
 std::vector<intptr_t> Walk(CEntryMap* map) {
   std::vector<intptr_t> keys;
-  for (void* v = map->GetFirst(); v; v = map->GetNext()) keys.push_back(reinterpret_cast<intptr_t>(v) - 1000);
+  for (void* v = map->GetFirst(); v; v = map->GetNext())
+    keys.push_back(reinterpret_cast<intptr_t>(v) - 1000);
   return keys;
 }
 
@@ -92,4 +94,19 @@ TEST(EngineMaps, VolatileIndexRemovePairLeavesAnotherKeyOfTheBucket) {
   EXPECT_TRUE(index.RemovePair(1, 5));
   EXPECT_TRUE(index.ContainsPair(1010, 5));
   EXPECT_FALSE(index.ContainsPair(1, 5));
+}
+
+TEST(EngineMaps, NodesComeFromThePoolWhenOneIsSet) {
+  CCacheMemoryManager pool;
+  CIntegerValueMap offsets;
+  CVolatileIndex pairs;
+  ASSERT_TRUE(offsets.SetMemoryManager(&pool));
+  ASSERT_TRUE(pairs.SetMemoryManager(&pool));
+  offsets.Add(1, 72);
+  pairs.Add(7, 1);
+  EXPECT_EQ(pool.GetHandedOutCount(), 2);
+  EXPECT_FALSE(offsets.SetMemoryManager(nullptr));  // not while it holds nodes
+  offsets.RemoveAll();
+  pairs.RemoveAll();
+  EXPECT_EQ(pool.GetHandedOutCount(), 0);
 }

@@ -90,11 +90,13 @@ int64_t SizeOf(const std::string& path) {
 }
 
 void AppendI32(std::vector<uint8_t>* out, int32_t v) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    out->push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
 }
 
 void AppendI64(std::vector<uint8_t>* out, int64_t v) {
-  for (int i = 0; i < 8; ++i) out->push_back(static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i)));
+  for (int i = 0; i < 8; ++i)
+    out->push_back(static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i)));
 }
 
 void AppendText(std::vector<uint8_t>* out, const char* text, size_t field) {

@@ -56,7 +56,8 @@ class TableTest : public ::testing::Test {
       return set ? set->GetRowCount() : 0;
     }
     int32_t n = 0;
-    for (const CVolatileIndex::Node* p = index->FindFirstRow(key); p; p = index->FindNextRow(key)) ++n;
+    for (const CVolatileIndex::Node* p = index->FindFirstRow(key); p; p = index->FindNextRow(key))
+      ++n;
     return n;
   }
   CTestFolder m_folder;
@@ -209,7 +210,8 @@ TEST_F(TableTest, AddingAndDroppingColumnsRewritesRows) {
   EXPECT_EQ(PayeeOf(row), "Grocer");
 
   ASSERT_TRUE(m_db.DropColumn("Ledger", "Payee"));
-  EXPECT_FALSE(FileThere(m_folder.File("Table_0_index_" + std::to_string(GetNameId("Payee")) + ".dat")));
+  EXPECT_FALSE(
+      FileThere(m_folder.File("Table_0_index_" + std::to_string(GetNameId("Payee")) + ".dat")));
   EXPECT_EQ(SizeOf(m_folder.File("Table_0_data.dat")), 54 + 45);
   EXPECT_FALSE(Table()->GetTextStore().TextExists(0));  // the dropped column's text went
   EXPECT_EQ(m_db.GetColumnId("Ledger", "Payee"), 0);
@@ -245,7 +247,8 @@ TEST_F(TableTest, AnIndexThatMissesRowsIsRebuiltWhenItLoads) {
   Insert("A", 3);
   m_db.Close();
   // As after a kill between a row's dictionary entry and its index entry.
-  std::string payeeIndex = m_folder.File("Table_0_index_" + std::to_string(GetNameId("Payee")) + ".dat");
+  std::string payeeIndex =
+      m_folder.File("Table_0_index_" + std::to_string(GetNameId("Payee")) + ".dat");
   std::vector<uint8_t> bytes;
   ReadWholeFile(payeeIndex, &bytes);
   bytes.resize(72 + 20);

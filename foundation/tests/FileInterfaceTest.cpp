@@ -104,6 +104,12 @@ TEST_F(FileInterfaceTest, OpenFailuresKeepTheSystemError) {
   ASSERT_TRUE(holder.OpenForReadWrite(Path("db.dat")));
   EXPECT_FALSE(second.OpenForReadWrite(Path("db.dat")));
   EXPECT_EQ(kOsErrorSharingViolation, second.GetLastErrorCode());
+  CFileInterface again;
+  ASSERT_TRUE(again.Create(Path("db2.dat")));
+  EXPECT_EQ(0u, again.GetLastErrorCode());
+  again.Close();
+  ASSERT_TRUE(again.Create(Path("db2.dat")));
+  EXPECT_EQ(kOsErrorAlreadyExists, again.GetLastErrorCode());
   EXPECT_FALSE(second.OpenForReading(Path("db.dat")));
   EXPECT_TRUE(second.OpenForQuery(Path("db.dat")));
   EXPECT_EQ(1, second.GetSize());
@@ -131,7 +137,8 @@ TEST(PathTest, SplitsAndJoinsPaths) {
     EXPECT_EQ(c.name, Text(GetFileNameFromPath(CKeelString(c.path)))) << c.path;
   }
   const std::string sep = GetPathSeparator();
-  EXPECT_EQ("C:\\db\\Table_1.dat", Text(CombinePath(CKeelString("C:\\db\\"), CKeelString("Table_1.dat"))));
+  EXPECT_EQ("C:\\db\\Table_1.dat",
+            Text(CombinePath(CKeelString("C:\\db\\"), CKeelString("Table_1.dat"))));
   EXPECT_EQ("/db/x", Text(CombinePath(CKeelString("/db/"), CKeelString("x"))));
   EXPECT_EQ("C:\\db" + sep + "x", Text(CombinePath(CKeelString("C:\\db"), CKeelString("x"))));
   EXPECT_EQ("", Text(CombinePath(CKeelString(""), CKeelString("x"))));
@@ -161,8 +168,8 @@ TEST_F(FileInterfaceTest, FoldersExistenceAndListing) {
   }
   EXPECT_EQ((std::vector<std::string>{"a.qfx", "b.QFX", "c.csv"}), names);
   results.DeleteTypedValues();
-  ASSERT_TRUE(FindFilesInFolder(CKeelString(m_temp.Folder().c_str()), CKeelString("*.*"),
-                                &results, false));
+  ASSERT_TRUE(
+      FindFilesInFolder(CKeelString(m_temp.Folder().c_str()), CKeelString("*.*"), &results, false));
   EXPECT_EQ(5, results.GetCount());  // every file, none of the folders
   EXPECT_EQ(Text(CombinePath(CKeelString(m_temp.Folder().c_str()), CKeelString("a.qfx"))),
             Text(*static_cast<CKeelString*>(results.GetAt(0))));
@@ -220,8 +227,8 @@ TEST_F(FileInterfaceTest, UniqueTempFilePathHasTheExtension) {
   } else {
     unsetenv("XDG_DATA_HOME");
   }
-  EXPECT_EQ(Text(GetFolderFromPath(first)), Text(CombinePath(CKeelString(dataHome.c_str()),
-                                                             CKeelString("Ledgerine/"))));
+  EXPECT_EQ(Text(GetFolderFromPath(first)),
+            Text(CombinePath(CKeelString(dataHome.c_str()), CKeelString("Ledgerine/"))));
 #endif
   const std::string name = Text(GetFileNameFromPath(first));
   ASSERT_GT(name.size(), 7u);

@@ -23,7 +23,8 @@ bool WriteWholeFile(const std::string& path, const std::string& content) {
   OsFileHandle file = OsOpenFile(path.c_str(), kRW, 0, kOsCreateAlways);
   if (file == nullptr) return false;
   uint32_t written = 0;
-  const bool ok = OsWriteFile(file, content.data(), static_cast<uint32_t>(content.size()), &written);
+  const bool ok =
+      OsWriteFile(file, content.data(), static_cast<uint32_t>(content.size()), &written);
   return OsCloseFile(file) && ok;
 }
 
@@ -146,8 +147,8 @@ TEST_F(OsFileTest, ShareModesDecideWhetherASecondOpenSucceeds) {
       {kRW, 0, 0, 0, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.access1 << "/" << c.share1 << " then " << c.access2 << "/"
-                                    << c.share2);
+    SCOPED_TRACE(testing::Message()
+                 << c.access1 << "/" << c.share1 << " then " << c.access2 << "/" << c.share2);
     OsFileHandle first = OsOpenFile(path.c_str(), c.access1, c.share1, kOsOpenExisting);
     ASSERT_NE(nullptr, first);
     OsFileHandle second = OsOpenFile(path.c_str(), c.access2, c.share2, kOsOpenExisting);

@@ -64,6 +64,33 @@ TEST(RecursiveLock, LockWaitsForTheOwnersLastUnlock) {
   other.join();
 }
 
+TEST(RecursiveLock, OfTwoWaitersOneGetsTheLockAndTheOtherWaitsOn) {
+  CRecursiveLock lock;
+  lock.Lock();
+  std::atomic<int> waiting{0};
+  std::atomic<int> owners{0};
+  std::atomic<bool> release{false};
+  auto waiter = [&] {
+    ++waiting;
+    lock.Lock();
+    ++owners;
+    while (!release.load()) OsSleep(1);
+    lock.Unlock();
+  };
+  std::thread b(waiter);
+  std::thread c(waiter);
+  for (int i = 0; i < 10000 && waiting.load() < 2; ++i) OsSleep(1);
+  OsSleep(20);  // both are asleep in Lock by now
+  lock.Unlock();
+  for (int i = 0; i < 10000 && owners.load() < 1; ++i) OsSleep(1);
+  OsSleep(20);
+  EXPECT_EQ(owners.load(), 1);
+  release = true;  // the owner lets go; the other one gets in
+  b.join();
+  c.join();
+  EXPECT_EQ(owners.load(), 2);
+}
+
 TEST(RecursiveLock, UnlockByAThreadThatDoesNotOwnItChangesNothing) {
   CRecursiveLock lock;
   std::thread([&] { lock.Unlock(); }).join();  // on a free lock

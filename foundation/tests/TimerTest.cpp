@@ -171,6 +171,12 @@ TEST(CommSystemTimer, ShutdownAndDestructionWakeTheLoopInEveryState) {
 
 namespace {
 
+// Holds the subclass's destruction open for a few periods after its vector went, so that a tick
+// still running then would write into freed memory.
+struct SlowToDestroy {
+  ~SlowToDestroy() { OsSleep(5); }
+};
+
 // The usual subclass shape: its tick touches its own members, so its destructor shuts the thread
 // down before they go.
 class MemberTouchingTimer : public CCommSystemTimer {
@@ -184,6 +190,7 @@ class MemberTouchingTimer : public CCommSystemTimer {
   std::atomic<int> m_ticks{0};
 
  private:
+  SlowToDestroy m_slow;      // destroyed after m_values
   std::vector<int> m_values;
 };
 

@@ -35,11 +35,13 @@ int64_t OsGetCurrentFileTime() {
 bool OsUtcToLocal(const OsSystemTime& utc, OsSystemTime* local) {
   int64_t fileTime = 0;
   if (local == nullptr || !UtcFieldsToFileTime(utc, &fileTime)) return false;
-  const int64_t unixSeconds = FloorDiv(fileTime, kFileTimeTicksPerSecond) - kFileTimeUnixEpochSeconds;
+  const int64_t unixSeconds =
+      FloorDiv(fileTime, kFileTimeTicksPerSecond) - kFileTimeUnixEpochSeconds;
   ZoneOffset offset;
   if (!OffsetAt(unixSeconds, &offset)) return false;
   OsSystemTime result;
-  if (!FileTimeToUtcFields(fileTime + offset.seconds * kFileTimeTicksPerSecond, &result)) return false;
+  if (!FileTimeToUtcFields(fileTime + offset.seconds * kFileTimeTicksPerSecond, &result))
+    return false;
   int64_t check = 0;
   if (!UtcFieldsToFileTime(result, &check)) return false;
   *local = result;

@@ -1,6 +1,7 @@
 // Win32 files and folders through the A functions (paths in the ANSI code page).
 
 #include <windows.h>
+// After windows.h, which it builds on.
 #include <shlobj.h>
 
 #include "foundation/os/OsFile.h"
@@ -116,9 +117,8 @@ bool OsDeleteFile(const char* path) {
 
 bool OsReplaceFile(const char* source, const char* target) {
   if (!CheckPath(source) || !CheckPath(target)) return false;
-  return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-             ? Succeed()
-             : Fail();
+  return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? Succeed()
+                                                                                         : Fail();
 }
 
 bool OsClearFileAttributes(const char* path) {
@@ -159,7 +159,8 @@ bool OsListFolder(const char* folder, std::vector<OsFolderEntry>* entries) {
   do {
     const std::string name = data.cFileName;
     if (name == "." || name == "..") continue;
-    entries->push_back(OsFolderEntry{name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    entries->push_back(
+        OsFolderEntry{name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
   } while (FindNextFileA(find, &data));
   const DWORD error = GetLastError();
   FindClose(find);

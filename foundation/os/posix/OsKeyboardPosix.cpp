@@ -1,0 +1,3 @@
+#include "foundation/os/OsKeyboard.h"
+
+bool OsIsModifierKeyDown(OsModifierKey) { return false; }

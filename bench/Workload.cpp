@@ -250,6 +250,7 @@ BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
     sides[s].store->Close();
     // A large book's files run to hundreds of megabytes; nothing reads them afterwards.
     RemoveTree(sides[s].folder);
+    RemoveTree(sides[s].folder + ".restored");  // where a side's restore may have switched to
     RemoveBackup(sides[s].folder + ".backup");
   }
   return report;

@@ -12,6 +12,18 @@ bool SameKey(const CKeelOptimizedMapNode* node, int32_t low, int32_t high) {
   return node->nKeyLow == low && node->nKeyHigh == high;
 }
 
+// Adds a malloc'd copy of *value under key; the copy is freed again when the map refuses it.
+template <typename T>
+bool AddMallocCopy(CKeelOptimizedMap* map, int64_t key, const T* value) {
+  if (value == nullptr) return false;
+  T* copy = static_cast<T*>(malloc(sizeof(T)));
+  if (copy == nullptr) return false;
+  *copy = *value;
+  if (map->Add(key, copy)) return true;
+  free(copy);
+  return false;
+}
+
 }  // namespace
 
 CKeelOptimizedMap::CKeelOptimizedMap()
@@ -48,23 +60,11 @@ bool CKeelOptimizedMap::RemoveAll() {
 }
 
 bool CKeelOptimizedMap::AddCopy(int64_t key, const int32_t* value) {
-  if (value == nullptr) return false;
-  int32_t* copy = static_cast<int32_t*>(malloc(sizeof(int32_t)));
-  if (copy == nullptr) return false;
-  *copy = *value;
-  if (Add(key, copy)) return true;
-  free(copy);
-  return false;
+  return AddMallocCopy(this, key, value);
 }
 
 bool CKeelOptimizedMap::AddCopy(int64_t key, const int64_t* value) {
-  if (value == nullptr) return false;
-  int64_t* copy = static_cast<int64_t*>(malloc(sizeof(int64_t)));
-  if (copy == nullptr) return false;
-  *copy = *value;
-  if (Add(key, copy)) return true;
-  free(copy);
-  return false;
+  return AddMallocCopy(this, key, value);
 }
 
 bool CKeelOptimizedMap::RemoveAndFreeAll() {

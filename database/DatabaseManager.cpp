@@ -1,5 +1,9 @@
 #include "database/DatabaseManager.h"
 
+#include "database/DatabaseBackup.h"
+#include "database/DatabaseRestore.h"
+#include "database/IntegrityCheck.h"
+
 #include <new>
 #include <string>
 #include <vector>
@@ -483,19 +487,28 @@ void CDatabaseManager::OnRemoveDeletedTick() {
   m_blobs.Compact();
 }
 
-int32_t CDatabaseManager::CheckIntegrity() { return kDatabaseGeneralError; }
+int32_t CDatabaseManager::CheckIntegrity() {
+  CEngineLockScope lock(m_lock);
+  int32_t result = CIntegrityCheck().CheckDatabase(this);
+  if (m_tablesById.GetCount() > 0) Stamp();
+  return result;
+}
 
 int32_t CDatabaseManager::RebuildIndexes() {
   CEngineLockScope lock(m_lock);
-  std::vector<CTableManager*> tables;
-  for (CTableManager* t = GetFirstTable(); t; t = GetNextTable()) tables.push_back(t);
-  m_tablesById.EndIteration();
-  for (CTableManager* t : tables) t->RebuildIndexes();
-  return 0;
+  int32_t result = CIntegrityCheck().RebuildIndexes(this);
+  if (result == 0) Stamp();
+  return result;
 }
 
-int32_t CDatabaseManager::Backup(const CKeelString& path) { return kDatabaseGeneralError; }
+int32_t CDatabaseManager::Backup(const CKeelString& path) {
+  CDatabaseBackup backup;
+  backup.SetKeyPattern(m_backupKeyPattern);
+  return backup.Backup(this, path);
+}
 
 int32_t CDatabaseManager::Restore(const CKeelString& path, const CKeelString& folder) {
-  return kDatabaseGeneralError;
+  CDatabaseRestore restore;
+  restore.SetKeyPattern(m_backupKeyPattern);
+  return restore.Restore(this, path, folder);
 }

@@ -20,19 +20,6 @@
 
 namespace {
 
-std::string Narrow(const CKeelString& text) {
-  CKeelString copy(text);
-  const char* p = copy.GetNarrowText();
-  return p ? std::string(p) : std::string();
-}
-
-std::string FieldText(const uint8_t* field, int32_t size) {
-  std::string text(reinterpret_cast<const char*>(field), static_cast<size_t>(size));
-  size_t zero = text.find('\0');
-  if (zero != std::string::npos) text.resize(zero);
-  return text;
-}
-
 std::string DefinitionFileName(int32_t number) {
   char name[40];
   KeelFormat(name, sizeof(name), "Table_%ld.dat", number);
@@ -95,7 +82,7 @@ void CDatabaseManager::SetDatabaseFolder(const CKeelString& folder) { m_folder =
 
 CKeelString CDatabaseManager::GetSchemaFilePath() {
   if (m_folder.GetLength() == 0) return CKeelString();
-  std::string folder = Narrow(m_folder);
+  std::string folder = NarrowEngineText(m_folder);
   char last = folder[folder.size() - 1];
   if (last != '\\' && last != '/') m_folder.AddTrailingBackslash();
   m_schemaPath = m_folder + "DatabaseSchema.dat";
@@ -115,7 +102,7 @@ void CDatabaseManager::SetBlobStoreFiles() {
 // schema would quietly turn a person's data into an empty database.
 bool CDatabaseManager::FolderHoldsDatabaseFiles() {
   std::vector<OsFolderEntry> entries;
-  if (!OsListFolder(Narrow(m_folder).c_str(), &entries)) return false;
+  if (!OsListFolder(NarrowEngineText(m_folder).c_str(), &entries)) return false;
   for (const OsFolderEntry& entry : entries) {
     if (entry.isFolder) continue;
     const std::string& name = entry.name;
@@ -240,8 +227,8 @@ bool CDatabaseManager::LoadSchema() {
       continue;
     }
     int32_t number = GetI32LE(record);
-    std::string name = FieldText(record + 4, kNameFieldSize);
-    std::string fileName = FieldText(record + 124, kNameFieldSize);
+    std::string name = GetNameField(record + 4, kNameFieldSize);
+    std::string fileName = GetNameField(record + 124, kNameFieldSize);
     // The definition's name decides which files the table writes and deletes.
     if (number < 0 || fileName != DefinitionFileName(number)) {
       ok = false;
@@ -288,9 +275,9 @@ bool CDatabaseManager::WriteSchema() {
   for (void* p = m_tablesById.GetFirst(); p; p = m_tablesById.GetNext()) {
     CTableManager* table = static_cast<CTableManager*>(p);
     PutI32LE(record, table->GetNumber());
-    PutNameField(record + 4, kNameFieldSize, Narrow(table->GetName()).c_str());
+    PutNameField(record + 4, kNameFieldSize, NarrowEngineText(table->GetName()).c_str());
     PutNameField(record + 124, kNameFieldSize,
-                 Narrow(GetEngineFileName(table->GetDefinitionPath())).c_str());
+                 NarrowEngineText(GetEngineFileName(table->GetDefinitionPath())).c_str());
     record += kSchemaRecordSize;
   }
   m_tablesById.EndIteration();
@@ -332,8 +319,9 @@ CTableManager* CDatabaseManager::GetNextTable() {
 bool CDatabaseManager::CreateTable(const CKeelString& name) {
   CEngineLockScope lock(m_lock);
   Stamp();
-  if (name.GetLength() == 0 || Narrow(name).size() >= static_cast<size_t>(kNameFieldSize) ||
-      FindTable(name) || m_folder.GetLength() == 0 || m_schemaPath.GetLength() == 0)
+  if (name.GetLength() == 0 ||
+      NarrowEngineText(name).size() >= static_cast<size_t>(kNameFieldSize) || FindTable(name) ||
+      m_folder.GetLength() == 0 || m_schemaPath.GetLength() == 0)
     return false;
   CTableManager* table = new (std::nothrow) CTableManager;
   if (!table) return false;

@@ -3,8 +3,8 @@
 // keyed by 64-bit integers. They share the bucket rule of the foundation's CInclusionMap: the
 // bucket of a key is the magnitude of its signed low half modulo the bucket count; 1,009 buckets
 // at construction; a new node heads its bucket; when the count passes twice the bucket count the
-// table grows to GetNextPrime(2 x buckets), walking the old buckets in order and moving every node
-// to the head of its new bucket.
+// table grows to GetNextPrime(2 x buckets), moving every node to its new bucket so that the nodes
+// of one key keep their order (newest first).
 //
 // Node is a plain struct with an int64_t key and a Node* next; its other fields are the map's.
 // Nodes come from malloc, or from a pool set while the table is empty. One cursor walks the table
@@ -179,13 +179,21 @@ class CEngineBucketTable {
     Node** fresh = static_cast<Node**>(calloc(newCount, sizeof(Node*)));
     if (!fresh) return;
     for (int32_t b = 0; b < m_nBuckets; ++b) {
-      Node* node = m_pBuckets[b];
-      while (node) {
+      // Moving nodes to the heads of their new buckets reverses them, so the chain is reversed
+      // first: a key added twice must still find its newest node first after growth.
+      Node* reversed = nullptr;
+      for (Node* node = m_pBuckets[b]; node;) {
         Node* next = node->next;
-        uint32_t nb = EngineBucketOf(node->key, newCount);
-        node->next = fresh[nb];
-        fresh[nb] = node;
+        node->next = reversed;
+        reversed = node;
         node = next;
+      }
+      while (reversed) {
+        Node* next = reversed->next;
+        uint32_t nb = EngineBucketOf(reversed->key, newCount);
+        reversed->next = fresh[nb];
+        fresh[nb] = reversed;
+        reversed = next;
       }
     }
     free(m_pBuckets);

@@ -65,6 +65,26 @@ TEST(EngineMaps, IntegerValueMapFindsTheValueAddedLast) {
   EXPECT_EQ(map.Lookup(8), nullptr);
 }
 
+TEST(EngineMaps, RepeatedKeysKeepTheirOrderThroughGrowth) {
+  CIntegerValueMap values;
+  CVolatileIndex index;
+  values.Add(7, 100);
+  values.Add(7, 200);
+  index.Add(7, 1);
+  index.Add(7, 2);
+  // Past twice the 1,009 buckets both tables grow at least once.
+  for (int64_t key = 10000; key < 13000; ++key) {
+    values.Add(key, key);
+    index.Add(key, key);
+  }
+  ASSERT_NE(values.Lookup(7), nullptr);
+  EXPECT_EQ(*values.Lookup(7), 200);
+  const CVolatileIndex::Node* first = index.FindFirst(7);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->value, 2);
+  ASSERT_NE(index.FindNext(7), nullptr);
+}
+
 TEST(EngineMaps, VolatileIndexListsRowsOfAKeyNewestFirst) {
   CVolatileIndex index;
   index.Add(7, 1);

@@ -21,7 +21,8 @@ int32_t CDatabaseBackup::Backup(CDatabaseManager* database, const CKeelString& p
   list.SetElementTypeString();
   bool listed = database->ListFiles(&list);
   std::vector<CKeelString> files;
-  for (void* p = list.GetFirst(); p; p = list.GetNext()) files.push_back(*static_cast<CKeelString*>(p));
+  for (void* p = list.GetFirst(); p; p = list.GetNext())
+    files.push_back(*static_cast<CKeelString*>(p));
   list.EndIteration();
   list.DeleteTypedValues();
   if (!listed) return kBackupNoFiles;

@@ -126,7 +126,8 @@ bool ReadBackupHeader(CFileInterface* file, int64_t* id, int64_t* tocSize, int32
 
 void EncodeBackupEntry(const CBackupEntry& entry, uint8_t* out) {
   memset(out, 0, kBackupEntrySize);
-  size_t n = entry.name.size() < kBackupEntryNameSize ? entry.name.size() : kBackupEntryNameSize - 1;
+  size_t n =
+      entry.name.size() < kBackupEntryNameSize ? entry.name.size() : kBackupEntryNameSize - 1;
   memcpy(out, entry.name.data(), n);
   PutI64(out + 120, entry.offset);
   PutI64(out + 128, entry.storedBytes);

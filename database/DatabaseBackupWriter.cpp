@@ -60,8 +60,7 @@ int32_t CDatabaseBackupWriter::WriteBackupFile(const std::vector<CKeelString>& f
   memset(m_key, 0, sizeof(m_key));
   if (result == kBackupOk && !out.Flush()) result = kBackupWriteFailed;
   out.Close();
-  if (result == kBackupOk &&
-      !OsReplaceFile(temporary.GetBuffer(), target.GetBuffer()))
+  if (result == kBackupOk && !OsReplaceFile(temporary.GetBuffer(), target.GetBuffer()))
     result = kBackupWriteFailed;
   if (result != kBackupOk) OsDeleteFile(temporary.GetBuffer());
   return result;
@@ -95,8 +94,10 @@ int32_t CDatabaseBackupWriter::WriteAll(const std::vector<CKeelString>& files, C
     result = WriteFileChunks(files[i], out, &entry);
     EncodeBackupEntry(entry, toc + static_cast<int64_t>(i) * kBackupEntrySize);
   }
-  if (result == kBackupOk && !m_cipher.EncryptInPlace(toc, tocSize, m_key)) result = kBackupReadFailed;
-  if (result == kBackupOk && (!out->Seek(kBackupHeaderSize, true) || !WriteBackupBytes(out, toc, tocSize)))
+  if (result == kBackupOk && !m_cipher.EncryptInPlace(toc, tocSize, m_key))
+    result = kBackupReadFailed;
+  if (result == kBackupOk &&
+      (!out->Seek(kBackupHeaderSize, true) || !WriteBackupBytes(out, toc, tocSize)))
     result = kBackupWriteFailed;
   delete[] toc;
   return result;

@@ -18,13 +18,13 @@ class CFileInterface;
 
 enum EBackupResult : int32_t {
   kBackupOk = 0,
-  kBackupNoPath = 1,          // no output path was given
-  kBackupNoFiles = 2,         // the database's files could not be listed, or there are none
-  kBackupIntegrityFailed = 3, // the integrity check reported an error; no backup was made
-  kBackupWriteFailed = 4,     // writing, flushing or naming the backup file failed
-  kBackupReadFailed = 5,      // a database file could not be read, or encrypting failed
-  kBackupFailed = 6,          // the backup file could not be created, memory, a bad setting
-  kBackupReopenFailed = 7,    // the database could not be opened again after the backup
+  kBackupNoPath = 1,           // no output path was given
+  kBackupNoFiles = 2,          // the database's files could not be listed, or there are none
+  kBackupIntegrityFailed = 3,  // the integrity check reported an error; no backup was made
+  kBackupWriteFailed = 4,      // writing, flushing or naming the backup file failed
+  kBackupReadFailed = 5,       // a database file could not be read, or encrypting failed
+  kBackupFailed = 6,           // the backup file could not be created, memory, a bad setting
+  kBackupReopenFailed = 7,     // the database could not be opened again after the backup
 };
 
 class CDatabaseBackupWriter {

@@ -40,7 +40,7 @@ CDatabaseRestoreReader::~CDatabaseRestoreReader() {
 
 bool CDatabaseRestoreReader::Reserve(uint8_t** buffer, int64_t* capacity, int64_t size) {
   if (size <= *capacity) return true;
-  delete[] *buffer;
+  delete[] * buffer;
   *buffer = new (std::nothrow) uint8_t[size];
   *capacity = *buffer ? size : 0;
   return *buffer != nullptr;
@@ -76,7 +76,8 @@ int32_t CDatabaseRestoreReader::ReadBackupFile(const CKeelString& backupPath,
   return result;
 }
 
-int32_t CDatabaseRestoreReader::ReadContents(CFileInterface* in, std::vector<CBackupEntry>* entries) {
+int32_t CDatabaseRestoreReader::ReadContents(CFileInterface* in,
+                                             std::vector<CBackupEntry>* entries) {
   int64_t id = 0, tocSize = 0;
   int32_t count = 0;
   if (!ReadBackupHeader(in, &id, &tocSize, &count)) return kRestoreDamaged;
@@ -103,7 +104,8 @@ int32_t CDatabaseRestoreReader::ReadContents(CFileInterface* in, std::vector<CBa
     entries->push_back(entry);
   }
   delete[] toc;
-  if (result == kRestoreOk && !names.count(FoldCase(kBackupSchemaFileName))) result = kRestoreDamaged;
+  if (result == kRestoreOk && !names.count(FoldCase(kBackupSchemaFileName)))
+    result = kRestoreDamaged;
   return result;
 }
 

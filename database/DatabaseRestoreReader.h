@@ -20,14 +20,14 @@ class CFileInterface;
 
 enum ERestoreResult : int32_t {
   kRestoreOk = 0,
-  kRestoreNoBackupFile = 1,      // the backup file does not exist
-  kRestoreFolderNotEmpty = 2,    // the target folder exists and is not empty
-  kRestoreIntegrityFailed = 3,   // the restored database failed the check; the old one is open
-  kRestoreOpenFailed = 4,        // the backup file could not be opened
-  kRestoreWriteFailed = 5,       // creating or writing a restored file failed
-  kRestoreDamaged = 6,           // the header, an entry or a chunk is not valid
-  kRestoreDatabaseOpenFailed = 7,// the restored database did not open; the old one is open
-  kRestoreFailed = 8,            // memory, a bad setting, or an unreadable table of contents
+  kRestoreNoBackupFile = 1,        // the backup file does not exist
+  kRestoreFolderNotEmpty = 2,      // the target folder exists and is not empty
+  kRestoreIntegrityFailed = 3,     // the restored database failed the check; the old one is open
+  kRestoreOpenFailed = 4,          // the backup file could not be opened
+  kRestoreWriteFailed = 5,         // creating or writing a restored file failed
+  kRestoreDamaged = 6,             // the header, an entry or a chunk is not valid
+  kRestoreDatabaseOpenFailed = 7,  // the restored database did not open; the old one is open
+  kRestoreFailed = 8,              // memory, a bad setting, or an unreadable table of contents
 };
 
 // The schema file that every database folder, and so every backup, holds.
@@ -60,7 +60,7 @@ class CDatabaseRestoreReader {
   int64_t m_nFileSize = 0;
   uint8_t* m_pStored = nullptr;  // a chunk as read and decrypted
   int64_t m_nStoredCapacity = 0;
-  uint8_t* m_pPlain = nullptr;   // an imploded chunk exploded
+  uint8_t* m_pPlain = nullptr;  // an imploded chunk exploded
   int64_t m_nPlainCapacity = 0;
   CCompressionManager m_compressor;
   CEncrypt m_cipher;

@@ -23,20 +23,20 @@ class CTableRowUpdateInfo;
 
 enum EIntegrityResult : int32_t {
   kIntegrityOk = 0,
-  kIntegrityTextIdNone = 1,          // a text cell holds the identifier -1
-  kIntegrityTextIdMissing = 2,       // a text cell's identifier has no live text entry
-  kIntegrityTextUnreadable = 3,      // a text cannot be read, or the row has no value for it
-  kIntegrityTextMismatch = 4,        // the text read back differs from the one unpacked
-  kIntegrityTextType = 5,            // the value of a text column is not text
-  kIntegrityRecordUnreadable = 6,    // a row's record cannot be read
-  kIntegrityDeletedEntry = 7,        // an entry is still marked deleted after compaction
-  kIntegrityIndexRowCount = 8,       // an index does not hold exactly one entry per live row
-  kIntegrityIndexRowUnknown = 9,     // an index names a row that is not a live row
-  kIntegrityIndexRowUnreadable = 10, // a row named by an index (or a BLOB record) is unreadable
-  kIntegrityIndexValueType = 11,     // an indexed column's value is not of the column's type
-  kIntegrityIndexKeyMismatch = 12,   // a row is filed under another key than its value's
-  kIntegrityNoColumns = 13,          // the table has no columns
-  kIntegrityNotOpen = 14,            // the database, a table or a store is not open
+  kIntegrityTextIdNone = 1,           // a text cell holds the identifier -1
+  kIntegrityTextIdMissing = 2,        // a text cell's identifier has no live text entry
+  kIntegrityTextUnreadable = 3,       // a text cannot be read, or the row has no value for it
+  kIntegrityTextMismatch = 4,         // the text read back differs from the one unpacked
+  kIntegrityTextType = 5,             // the value of a text column is not text
+  kIntegrityRecordUnreadable = 6,     // a row's record cannot be read
+  kIntegrityDeletedEntry = 7,         // an entry is still marked deleted after compaction
+  kIntegrityIndexRowCount = 8,        // an index does not hold exactly one entry per live row
+  kIntegrityIndexRowUnknown = 9,      // an index names a row that is not a live row
+  kIntegrityIndexRowUnreadable = 10,  // a row named by an index (or a BLOB record) is unreadable
+  kIntegrityIndexValueType = 11,      // an indexed column's value is not of the column's type
+  kIntegrityIndexKeyMismatch = 12,    // a row is filed under another key than its value's
+  kIntegrityNoColumns = 13,           // the table has no columns
+  kIntegrityNotOpen = 14,             // the database, a table or a store is not open
 };
 
 class CIntegrityCheck {

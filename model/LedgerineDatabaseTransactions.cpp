@@ -228,7 +228,7 @@ bool CLedgerineDatabaseInterface::ReadTransactionResults(CKeelOptimizedMap* tran
     }
   }
   m_results.RemoveAll();
-  if (transactions->GetCount() > 1) CLedgerineSortManager::SortTransactionMap(transactions, m_pMainFrame);
+  CLedgerineSortManager::SortTransactionMap(transactions, m_pMainFrame);
   return added;
 }
 

@@ -36,7 +36,7 @@ int32_t CLedgerineSortManager::Compare(const void* a, const void* b) {
 }
 
 bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerineHost* host) {
-  if (map == nullptr || map->GetCount() < 2) return false;
+  if (map == nullptr || map->GetCount() < 1) return false;
   CSortManagerElementArray elements;
   if (!elements.SetSize(map->GetCount())) return false;
   void** data = elements.GetData();
@@ -51,6 +51,11 @@ bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerin
     data[count++] = entry;
   }
   map->EndIteration();
+  if (count < 2) {
+    // One entry is in order already; it still gets its payee name like every loaded entry.
+    for (int32_t i = 0; i < count; ++i) static_cast<CTransactionEntry*>(data[i])->PayeeSortKey.Reset();
+    return false;
+  }
   CLedgerineSortManager order;
   order.SetDirection(kDirectionAscending);
   const bool sorted = order.HeapSort(&elements);

@@ -23,13 +23,15 @@ typedef std::vector<uint8_t> Bytes;
 // Every file of a folder with its bytes.
 std::vector<std::pair<std::string, Bytes>> Snapshot(const std::string& folder) {
   std::vector<std::pair<std::string, Bytes>> files;
-  for (const std::string& name : ListFileNames(folder)) files.push_back({name, ReadBytes(folder + name)});
+  for (const std::string& name : ListFileNames(folder))
+    files.push_back({name, ReadBytes(folder + name)});
   return files;
 }
 
 std::string LongText(int row) {
   std::string text;
-  for (int i = 0; text.size() < 3000; ++i) text += "row " + std::to_string(row) + " word " + std::to_string(i * 7919 % 1000) + "; ";
+  for (int i = 0; text.size() < 3000; ++i)
+    text += "row " + std::to_string(row) + " word " + std::to_string(i * 7919 % 1000) + "; ";
   return text;
 }
 
@@ -125,29 +127,27 @@ TEST_F(BackupDatabaseTest, BackupFailuresLeaveTheDatabaseOpen) {
 }
 
 TEST_F(BackupDatabaseTest, FailedReopenIsReported) {
-  Populate(3);
-  // The database opens for the check, then refuses to open again after the files were written.
+  // Once armed, the database refuses to open again after the backup closed it.
   struct FailingReopen : CMaintainedDatabase {
     bool Close() override {
-      failOpen = closes++ == 0 && armed;
+      failOpen = armed;
       return CMaintainedDatabase::Close();
     }
-    int closes = 0;
     bool armed = false;
   };
-  FailingReopen other;
-  other.SetDatabaseFolder(target.Path("db").c_str());
-  ASSERT_TRUE(other.Open());
-  ASSERT_TRUE(other.CreateTable("T"));
-  ASSERT_TRUE(other.FindTable("T")->Open());
-  ASSERT_TRUE(other.AddColumn("T", "A", 2, false, false));
-  other.armed = true;
-  other.closes = 0;
-  EXPECT_EQ(kBackupReopenFailed, other.Backup(backupPath.c_str()));
-  EXPECT_FALSE(other.IsOpen());
+  FailingReopen reopening;
+  reopening.SetDatabaseFolder(target.Path("db").c_str());
+  ASSERT_TRUE(reopening.Open());
+  ASSERT_TRUE(reopening.CreateTable("T"));
+  ASSERT_TRUE(reopening.FindTable("T")->Open());
+  ASSERT_TRUE(reopening.AddColumn("T", "A", 2, false, false));
+  reopening.armed = true;
+  EXPECT_EQ(kBackupReopenFailed, reopening.Backup(backupPath.c_str()));
+  EXPECT_FALSE(reopening.IsOpen());
   // The backup itself was complete.
-  other.failOpen = false;
-  EXPECT_EQ(kRestoreOk, CDatabaseRestoreReader().ReadBackupFile(backupPath.c_str(), target.Path("check").c_str()));
+  reopening.armed = false;
+  EXPECT_EQ(kRestoreOk, CDatabaseRestoreReader().ReadBackupFile(backupPath.c_str(),
+                                                                target.Path("check").c_str()));
 }
 
 TEST_F(BackupDatabaseTest, RestoreFailuresKeepTheOldDatabase) {
@@ -157,13 +157,16 @@ TEST_F(BackupDatabaseTest, RestoreFailuresKeepTheOldDatabase) {
 
   WriteBytes(target.Path("busy.txt"), Bytes(3, 'x'));
   EXPECT_EQ(kRestoreFolderNotEmpty, db.Restore(backupPath.c_str(), target.Path().c_str()));
-  EXPECT_EQ(kRestoreNoBackupFile, db.Restore(other.Path("none.dat").c_str(), target.Path("a").c_str()));
+  EXPECT_EQ(kRestoreNoBackupFile,
+            db.Restore(other.Path("none.dat").c_str(), target.Path("a").c_str()));
   WriteBytes(other.Path("foreign.dat"), Bytes(500, 'f'));
-  EXPECT_EQ(kRestoreDamaged, db.Restore(other.Path("foreign.dat").c_str(), target.Path("b").c_str()));
+  EXPECT_EQ(kRestoreDamaged,
+            db.Restore(other.Path("foreign.dat").c_str(), target.Path("b").c_str()));
   Bytes truncated = ReadBytes(backupPath);
   truncated.resize(truncated.size() - 1);
   WriteBytes(other.Path("truncated.dat"), truncated);
-  EXPECT_EQ(kRestoreDamaged, db.Restore(other.Path("truncated.dat").c_str(), target.Path("c").c_str()));
+  EXPECT_EQ(kRestoreDamaged,
+            db.Restore(other.Path("truncated.dat").c_str(), target.Path("c").c_str()));
   EXPECT_EQ(oldFolder, Folder().GetBuffer());
   EXPECT_TRUE(db.IsOpen());
   EXPECT_EQ(4, db.GetRowCount("Entry"));
@@ -176,7 +179,8 @@ TEST_F(BackupDatabaseTest, RestoredDatabaseThatFailsGoesBack) {
   const std::string oldFolder = Folder().GetBuffer();
   ASSERT_TRUE(db.Close());
   std::vector<CKeelString> files;
-  for (const std::string& name : ListFileNames(source.Path())) files.push_back(source.Path(name).c_str());
+  for (const std::string& name : ListFileNames(source.Path()))
+    files.push_back(source.Path(name).c_str());
 
   struct Case {
     const char* what;
@@ -185,8 +189,10 @@ TEST_F(BackupDatabaseTest, RestoredDatabaseThatFailsGoesBack) {
     int32_t code;
   };
   const Case cases[] = {
-      {"schema damaged", "DatabaseSchema.dat", [](Bytes* b) { (*b)[0] = 'X'; }, kRestoreDatabaseOpenFailed},
-      {"data file cut", "Table_0_data.dat", [](Bytes* b) { b->resize(b->size() - 8); }, kRestoreIntegrityFailed},
+      {"schema damaged", "DatabaseSchema.dat", [](Bytes* b) { (*b)[0] = 'X'; },
+       kRestoreDatabaseOpenFailed},
+      {"data file cut", "Table_0_data.dat", [](Bytes* b) { b->resize(b->size() - 8); },
+       kRestoreIntegrityFailed},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -199,7 +205,8 @@ TEST_F(BackupDatabaseTest, RestoredDatabaseThatFailsGoesBack) {
     ASSERT_EQ(kBackupOk, writer.WriteBackupFile(files, backupPath.c_str(), 77));
     WriteBytes(source.Path(c.file), good);
     ASSERT_TRUE(db.Open());
-    EXPECT_EQ(c.code, db.Restore(backupPath.c_str(), target.Path("t" + std::to_string(++n)).c_str()));
+    EXPECT_EQ(c.code,
+              db.Restore(backupPath.c_str(), target.Path("t" + std::to_string(++n)).c_str()));
     EXPECT_EQ(oldFolder, Folder().GetBuffer());
     EXPECT_TRUE(db.IsOpen());
     EXPECT_EQ(4, db.GetRowCount("Entry"));

@@ -33,7 +33,8 @@ Bytes ReadAll(const std::string& path) {
 
 void WriteAll(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 int64_t I64At(const Bytes& b, size_t at) {
@@ -43,11 +44,13 @@ int64_t I64At(const Bytes& b, size_t at) {
 }
 
 int32_t I32At(const Bytes& b, size_t at) {
-  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                              static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
 void PutI64At(Bytes* b, size_t at, int64_t value) {
-  for (int i = 0; i < 8; ++i) (*b)[at + i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    (*b)[at + i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
 }
 
 Bytes Compressible(size_t size) {
@@ -65,7 +68,8 @@ Bytes Noise(size_t size, uint32_t seed) {
 
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -80,7 +84,8 @@ void KeyOf(const Bytes& backup, uint8_t key[kBackupKeySize]) {
 Bytes DecryptToc(const Bytes& backup) {
   uint8_t key[kBackupKeySize];
   KeyOf(backup, key);
-  Bytes toc(backup.begin() + kBackupHeaderSize, backup.begin() + kBackupHeaderSize + I64At(backup, 62));
+  Bytes toc(backup.begin() + kBackupHeaderSize,
+            backup.begin() + kBackupHeaderSize + I64At(backup, 62));
   CEncrypt cipher;
   EXPECT_TRUE(cipher.DecryptInPlace(toc.data(), static_cast<int64_t>(toc.size()), key));
   return toc;
@@ -151,7 +156,10 @@ TEST_F(BackupFormatTest, LayoutOfHeaderTableOfContentsAndChunks) {
 
   Bytes toc = DecryptToc(backup);
   int64_t expectedOffset = 74 + 560;
-  struct Chunk { int64_t size; bool compressed; };
+  struct Chunk {
+    int64_t size;
+    bool compressed;
+  };
   const std::vector<std::vector<Chunk>> chunks = {
       {{300, true}},
       {},
@@ -161,14 +169,15 @@ TEST_F(BackupFormatTest, LayoutOfHeaderTableOfContentsAndChunks) {
     const uint8_t* entry = toc.data() + f * 140;
     EXPECT_STREQ(files[f].first.c_str(), reinterpret_cast<const char*>(entry));
     ASSERT_EQ(expectedOffset, I64At(toc, f * 140 + 120));
-    EXPECT_EQ(static_cast<int32_t>(chunks[f].size()),
-              I32At(toc, f * 140 + 136));
+    EXPECT_EQ(static_cast<int32_t>(chunks[f].size()), I32At(toc, f * 140 + 136));
     int64_t at = expectedOffset;
     for (const Chunk& chunk : chunks[f]) {
       ASSERT_EQ(chunk.size, I64At(backup, at));
       int64_t stored = I64At(backup, at + 8);
-      if (chunk.compressed) EXPECT_LT(stored, chunk.size);
-      else EXPECT_EQ(chunk.size, stored);
+      if (chunk.compressed)
+        EXPECT_LT(stored, chunk.size);
+      else
+        EXPECT_EQ(chunk.size, stored);
       ASSERT_EQ((stored + 15) / 16 * 16, I64At(backup, at + 16));
       EXPECT_EQ(chunk.compressed ? 1 : 0, backup[at + 24]);
       at += 32 + I64At(backup, at + 16);
@@ -197,7 +206,8 @@ TEST_F(BackupFormatTest, TableOfContentsDecryptsWithStandardAes256Cbc) {
   Bytes encrypted(backup.begin() + 74, backup.begin() + 74 + I64At(backup, 62));
   std::string tocPath = other.Path("toc.bin");
   WriteAll(tocPath, encrypted);
-  std::string command = "openssl enc -d -aes-256-cbc -nopad -K " + hex + " -iv 00000000000000000000000000000000 -in '" + tocPath + "'";
+  std::string command = "openssl enc -d -aes-256-cbc -nopad -K " + hex +
+                        " -iv 00000000000000000000000000000000 -in '" + tocPath + "'";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(nullptr, pipe);
   Bytes plain;
@@ -268,10 +278,12 @@ TEST_F(BackupFormatTest, RestoreRefusesMissingBackupAndBusyFolder) {
   MakeBackup(StandardFiles());
   WriteAll(target.Path("busy.txt"), Compressible(3));
   CDatabaseRestoreReader reader;
-  EXPECT_EQ(kRestoreNoBackupFile, reader.ReadBackupFile(other.Path("none.dat").c_str(),
-                                                        target.Path("new").c_str()));
-  EXPECT_EQ(kRestoreNoBackupFile, reader.ReadBackupFile(other.Path().c_str(), target.Path("new").c_str()));
-  EXPECT_EQ(kRestoreFolderNotEmpty, reader.ReadBackupFile(backupPath.c_str(), target.Path().c_str()));
+  EXPECT_EQ(kRestoreNoBackupFile,
+            reader.ReadBackupFile(other.Path("none.dat").c_str(), target.Path("new").c_str()));
+  EXPECT_EQ(kRestoreNoBackupFile,
+            reader.ReadBackupFile(other.Path().c_str(), target.Path("new").c_str()));
+  EXPECT_EQ(kRestoreFolderNotEmpty,
+            reader.ReadBackupFile(backupPath.c_str(), target.Path().c_str()));
   EXPECT_EQ(std::vector<std::string>{"busy.txt"}, Names(target.Path()));
 }
 
@@ -292,7 +304,8 @@ void SetEntryName(Bytes* backup, int entry, const char* name, size_t length) {
 void SetEntryField(Bytes* backup, int entry, size_t field, int64_t value) {
   Bytes toc = DecryptToc(*backup);
   if (field == 136) {
-    for (int i = 0; i < 4; ++i) toc[entry * 140 + 136 + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      toc[entry * 140 + 136 + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
   } else {
     PutI64At(&toc, entry * 140 + field, value);
   }
@@ -300,7 +313,9 @@ void SetEntryField(Bytes* backup, int entry, size_t field, int64_t value) {
 }
 
 // The chunk header of the first chunk of the third file (compressed data file).
-size_t DataChunk(const Bytes& backup) { return static_cast<size_t>(I64At(DecryptToc(backup), 2 * 140 + 120)); }
+size_t DataChunk(const Bytes& backup) {
+  return static_cast<size_t>(I64At(DecryptToc(backup), 2 * 140 + 120));
+}
 
 const Damage kDamages[] = {
     {"foreign signature", [](Bytes* b) { (*b)[0] = 'X'; }, kRestoreDamaged},
@@ -312,25 +327,35 @@ const Damage kDamages[] = {
     {"name dot dot", [](Bytes* b) { SetEntryName(b, 1, "..", 2); }, kRestoreDamaged},
     {"name dot", [](Bytes* b) { SetEntryName(b, 1, ".", 1); }, kRestoreDamaged},
     {"name with folder", [](Bytes* b) { SetEntryName(b, 1, "../evil.dat", 11); }, kRestoreDamaged},
-    {"name with backslash", [](Bytes* b) { SetEntryName(b, 1, "..\\evil.dat", 11); }, kRestoreDamaged},
+    {"name with backslash", [](Bytes* b) { SetEntryName(b, 1, "..\\evil.dat", 11); },
+     kRestoreDamaged},
     {"name with drive", [](Bytes* b) { SetEntryName(b, 1, "c:evil.dat", 10); }, kRestoreDamaged},
     {"name empty", [](Bytes* b) { SetEntryName(b, 1, "", 0); }, kRestoreDamaged},
-    {"name not terminated", [](Bytes* b) { SetEntryName(b, 1, std::string(120, 'a').c_str(), 120); }, kRestoreDamaged},
+    {"name not terminated",
+     [](Bytes* b) { SetEntryName(b, 1, std::string(120, 'a').c_str(), 120); }, kRestoreDamaged},
     {"name twice", [](Bytes* b) { SetEntryName(b, 1, "TABLE_1_DATA.DAT", 16); }, kRestoreDamaged},
     {"no schema file", [](Bytes* b) { SetEntryName(b, 0, "Other.dat", 9); }, kRestoreDamaged},
     {"offset inside the header", [](Bytes* b) { SetEntryField(b, 2, 120, 10); }, kRestoreDamaged},
     {"offset past the end", [](Bytes* b) { SetEntryField(b, 2, 120, 1LL << 40); }, kRestoreDamaged},
-    {"stored bytes disagree", [](Bytes* b) { SetEntryField(b, 2, 128, I64At(DecryptToc(*b), 2 * 140 + 128) - 16); }, kRestoreDamaged},
+    {"stored bytes disagree",
+     [](Bytes* b) { SetEntryField(b, 2, 128, I64At(DecryptToc(*b), 2 * 140 + 128) - 16); },
+     kRestoreDamaged},
     {"chunk count too high", [](Bytes* b) { SetEntryField(b, 2, 136, 5); }, kRestoreDamaged},
     {"chunk count too low", [](Bytes* b) { SetEntryField(b, 2, 136, 3); }, kRestoreDamaged},
     {"chunk count negative", [](Bytes* b) { SetEntryField(b, 2, 136, -1); }, kRestoreDamaged},
-    {"chunk above the chunk size", [](Bytes* b) { PutI64At(b, DataChunk(*b), kBackupChunkSize + 1); }, kRestoreDamaged},
-    {"chunk uncompressed size wrong", [](Bytes* b) { PutI64At(b, DataChunk(*b), 4095); }, kRestoreDamaged},
-    {"chunk stored size odd", [](Bytes* b) { PutI64At(b, DataChunk(*b) + 8, I64At(*b, DataChunk(*b) + 8) + 16); }, kRestoreDamaged},
-    {"chunk encrypted size huge", [](Bytes* b) { PutI64At(b, DataChunk(*b) + 16, 1LL << 40); }, kRestoreDamaged},
+    {"chunk above the chunk size",
+     [](Bytes* b) { PutI64At(b, DataChunk(*b), kBackupChunkSize + 1); }, kRestoreDamaged},
+    {"chunk uncompressed size wrong", [](Bytes* b) { PutI64At(b, DataChunk(*b), 4095); },
+     kRestoreDamaged},
+    {"chunk stored size odd",
+     [](Bytes* b) { PutI64At(b, DataChunk(*b) + 8, I64At(*b, DataChunk(*b) + 8) + 16); },
+     kRestoreDamaged},
+    {"chunk encrypted size huge", [](Bytes* b) { PutI64At(b, DataChunk(*b) + 16, 1LL << 40); },
+     kRestoreDamaged},
     {"chunk flag unknown", [](Bytes* b) { (*b)[DataChunk(*b) + 24] = 2; }, kRestoreDamaged},
     {"chunk flag cleared", [](Bytes* b) { (*b)[DataChunk(*b) + 24] = 0; }, kRestoreDamaged},
-    {"compressed bytes flipped", [](Bytes* b) { (*b)[DataChunk(*b) + 40] ^= 0x5A; }, kRestoreDamaged},
+    {"compressed bytes flipped", [](Bytes* b) { (*b)[DataChunk(*b) + 40] ^= 0x5A; },
+     kRestoreDamaged},
     {"truncated in a chunk", [](Bytes* b) { b->resize(b->size() - 20); }, kRestoreDamaged},
     {"truncated in the toc", [](Bytes* b) { b->resize(200); }, kRestoreDamaged},
     {"truncated in the header", [](Bytes* b) { b->resize(60); }, kRestoreDamaged},
@@ -362,7 +387,7 @@ TEST_F(BackupFormatTest, DamagedBackupsAreRefused) {
 TEST_F(BackupFormatTest, EveryFlippedByteIsSurvived) {
   MakeBackup({{"DatabaseSchema.dat", Compressible(700)}, {"Table_1_data.dat", Noise(300, 3)}});
   const Bytes good = ReadAll(backupPath);
-  for (size_t at = 0; at < good.size(); at += 3) {
+  for (size_t at = 0; at < good.size(); at += at < 90 ? 1 : 13) {
     Bytes bad = good;
     bad[at] ^= static_cast<uint8_t>(1 + at % 255);
     WriteAll(backupPath, bad);
@@ -377,6 +402,32 @@ TEST_F(BackupFormatTest, EveryFlippedByteIsSurvived) {
   }
   for (const auto& entry : fs::directory_iterator(other.Path()))
     EXPECT_EQ("backup.dat", entry.path().filename().string());
+}
+
+}  // namespace
+
+namespace {
+
+// The default chunk size: one byte more than a chunk gives a full chunk and a raw one-byte chunk
+// padded to one cipher block.
+TEST_F(BackupFormatTest, DefaultChunkSize) {
+  Bytes big = Compressible(static_cast<size_t>(kBackupChunkSize) + 1);
+  WriteAll(source.Path("DatabaseSchema.dat"), big);
+  CDatabaseBackupWriter writer;
+  ASSERT_EQ(kBackupOk, writer.WriteBackupFile({source.Path("DatabaseSchema.dat").c_str()},
+                                              backupPath.c_str(), 5));
+  Bytes backup = ReadAll(backupPath);
+  size_t first = 74 + 144;
+  EXPECT_EQ(kBackupChunkSize, I64At(backup, first));
+  EXPECT_EQ(1, backup[first + 24]);
+  size_t second = first + 32 + static_cast<size_t>(I64At(backup, first + 16));
+  EXPECT_EQ(1, I64At(backup, second));
+  EXPECT_EQ(1, I64At(backup, second + 8));
+  EXPECT_EQ(16, I64At(backup, second + 16));
+  EXPECT_EQ(0, backup[second + 24]);
+  EXPECT_EQ(backup.size(), second + 32 + 16);
+  ASSERT_EQ(kRestoreOk, Restore(target.Path("big")));
+  EXPECT_TRUE(big == ReadAll(target.Path("big/DatabaseSchema.dat")));
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ CBackupTestFolder::CBackupTestFolder() {
   OsGetTempFolder(&temp);
   static int serial = 0;
   std::random_device seed;
-  fs::path path = fs::path(temp) / ("ledgerine_bk_" + std::to_string(seed()) + "_" +
-                                    std::to_string(++serial));
+  fs::path path =
+      fs::path(temp) / ("ledgerine_bk_" + std::to_string(seed()) + "_" + std::to_string(++serial));
   fs::create_directories(path);
   m_path = path.string() + "/";
 }
@@ -35,7 +35,8 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::string> ListFileNames(const std::string& folder) {
@@ -46,4 +47,3 @@ std::vector<std::string> ListFileNames(const std::string& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
-

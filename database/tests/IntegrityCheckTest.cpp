@@ -15,7 +15,8 @@
 namespace {
 
 void PutI64(std::vector<uint8_t>* bytes, size_t at, int64_t value) {
-  for (int i = 0; i < 8; ++i) (*bytes)[at + i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    (*bytes)[at + i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
 }
 
 class IntegrityCheckTest : public ::testing::Test {
@@ -91,11 +92,13 @@ TEST_F(IntegrityCheckTest, ClosedOrHalfOpenDatabaseIsNeverHealthy) {
   // A table that is not open: nothing is checked, and nothing is compacted or rebuilt.
   ASSERT_TRUE(Payee()->Close());
   std::vector<std::vector<uint8_t>> before;
-  for (const std::string& name : ListFileNames(folder.Path())) before.push_back(ReadBytes(folder.Path(name)));
+  for (const std::string& name : ListFileNames(folder.Path()))
+    before.push_back(ReadBytes(folder.Path(name)));
   EXPECT_EQ(kIntegrityNotOpen, db.CheckIntegrity());
   EXPECT_EQ(kIntegrityNotOpen, CIntegrityCheck().CheckIndexes(Payee()));
   std::vector<std::vector<uint8_t>> after;
-  for (const std::string& name : ListFileNames(folder.Path())) after.push_back(ReadBytes(folder.Path(name)));
+  for (const std::string& name : ListFileNames(folder.Path()))
+    after.push_back(ReadBytes(folder.Path(name)));
   EXPECT_EQ(before, after);
 }
 
@@ -115,10 +118,14 @@ struct IndexDamage {
 };
 
 const IndexDamage kIndexDamages[] = {
-    {"index file emptied", "Name", [](std::vector<uint8_t>* b, size_t) { b->resize(72); }, kIntegrityIndexRowCount},
-    {"pair index emptied", "Amount", [](std::vector<uint8_t>* b, size_t) { b->resize(72); }, kIntegrityIndexRowCount},
-    {"entry names an unknown row", "Name", [](std::vector<uint8_t>* b, size_t) { PutI64(b, 72, 999); }, kIntegrityIndexRowUnknown},
-    {"entry filed under another key", "Total", [](std::vector<uint8_t>* b, size_t) { PutI64(b, 72 + 8, 12345); }, kIntegrityIndexKeyMismatch},
+    {"index file emptied", "Name", [](std::vector<uint8_t>* b, size_t) { b->resize(72); },
+     kIntegrityIndexRowCount},
+    {"pair index emptied", "Amount", [](std::vector<uint8_t>* b, size_t) { b->resize(72); },
+     kIntegrityIndexRowCount},
+    {"entry names an unknown row", "Name",
+     [](std::vector<uint8_t>* b, size_t) { PutI64(b, 72, 999); }, kIntegrityIndexRowUnknown},
+    {"entry filed under another key", "Total",
+     [](std::vector<uint8_t>* b, size_t) { PutI64(b, 72 + 8, 12345); }, kIntegrityIndexKeyMismatch},
 };
 
 TEST_F(IntegrityCheckTest, DamagedIndexesAreFoundAndRebuilt) {
@@ -159,12 +166,14 @@ TEST_F(IntegrityCheckTest, TextDeletedFromTheStoreButStillReadable) {
 TEST_F(IntegrityCheckTest, TextIdentifierPointingNowhere) {
   Populate();
   // The Name cell is the record's first 8 bytes.
-  EditClosed(TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { PutI64(b, at, 987654); },
-             RecordAt(rows[3]));
+  EditClosed(
+      TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { PutI64(b, at, 987654); },
+      RecordAt(rows[3]));
   EXPECT_EQ(kIntegrityTextUnreadable, db.CheckIntegrity());
   // The identifier -1 ("no text") cannot be read either, and is reported the same way.
-  EditClosed(TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { PutI64(b, at, -1); },
-             RecordAt(rows[3]));
+  EditClosed(
+      TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { PutI64(b, at, -1); },
+      RecordAt(rows[3]));
   EXPECT_EQ(kIntegrityTextUnreadable, db.CheckIntegrity());
 }
 
@@ -173,7 +182,8 @@ TEST_F(IntegrityCheckTest, RecordThatCannotBeRead) {
   // The data file loses its last record: that row is unreadable to the row walk and the index
   // walk alike, and nothing is compacted or rebuilt over it.
   size_t last = RecordAt(rows.back());
-  EditClosed(TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { b->resize(at); }, last);
+  EditClosed(
+      TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { b->resize(at); }, last);
   EXPECT_EQ(kIntegrityIndexRowUnreadable, CIntegrityCheck().CheckIndexes(Payee()));
   std::vector<uint8_t> index = ReadBytes(IndexFile("Name"));
   EXPECT_EQ(kIntegrityRecordUnreadable, db.CheckIntegrity());
@@ -200,7 +210,8 @@ TEST_F(IntegrityCheckTest, BlobRecordThatCannotBeRead) {
   ASSERT_NE(-1, blobs.GetDictionary().AddEntry(offset, sizeof(record)));
   EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
   CKeelString data = blobs.GetDataStore().GetFileName();
-  EditClosed(data.GetNarrowText(), [](std::vector<uint8_t>* b, size_t) { b->resize(b->size() - 4); }, 0);
+  EditClosed(
+      data.GetNarrowText(), [](std::vector<uint8_t>* b, size_t) { b->resize(b->size() - 4); }, 0);
   EXPECT_EQ(kIntegrityIndexRowUnreadable, db.CheckIntegrity());
 }
 

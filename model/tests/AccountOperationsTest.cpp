@@ -11,7 +11,7 @@ namespace {
 
 class AccountOperationsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(t.Open()); }
+  void SetUp() override { ASSERT_TRUE(t.OpenCopy()); }
   int64_t AddAccount(const char* name, int32_t type) {
     int64_t id = -1;
     EXPECT_TRUE(t.db.AddAccount(name, "", type, &id));

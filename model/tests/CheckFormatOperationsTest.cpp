@@ -8,7 +8,7 @@ namespace {
 class CheckFormatOperationsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(t.Open());
+    ASSERT_TRUE(t.OpenCopy());
     ASSERT_TRUE(t.db.AddAccount("Checking", "", 0, &account));
   }
   // Writes the five position texts of the account's layout row as another tool might have.

@@ -52,14 +52,37 @@ class ModelTestDatabase {
  public:
   explicit ModelTestDatabase(const std::string& config = std::string())
       : host(&db, CKeelString(configPath(config).c_str())) {
-    const std::string databaseFolder = folder.Path("db");
-    OsCreateFolder(databaseFolder.c_str());
-    db.SetDatabaseFolder((databaseFolder + "\\").c_str());
+    m_databaseFolder = folder.Path("db");
+    OsCreateFolder(m_databaseFolder.c_str());
+    db.SetDatabaseFolder((m_databaseFolder + "\\").c_str());
     db.SetMainFrame(&host);
     db.SetPasswordIterations(1000);
   }
   ~ModelTestDatabase() { db.Close(); }
+  // Creates the database in its folder: every table and default row is made here.
   bool Open() { return db.OpenDatabase(); }
+  // Opens a copy of a new database that was created once for the whole test program, because
+  // creating the fifteen tables is by far the slowest step of a test.
+  bool OpenCopy() {
+    static TempFolderPath pristine;
+    static bool created = false;
+    const std::string source = pristine.Path("db");
+    if (!created) {
+      CLedgerineDatabaseInterface first;
+      OsCreateFolder(source.c_str());
+      first.SetDatabaseFolder((source + "\\").c_str());
+      created = first.OpenDatabase() && first.Close();
+      if (!created) return false;
+    }
+    std::vector<OsFolderEntry> files;
+    if (!OsListFolder(source.c_str(), &files)) return false;
+    for (const OsFolderEntry& file : files) {
+      if (!file.isFolder && !CopyFile(source + "\\" + file.name, m_databaseFolder + "\\" + file.name)) {
+        return false;
+      }
+    }
+    return db.OpenDatabase();
+  }
   bool Reopen() {
     db.Close();
     return db.OpenDatabase();
@@ -70,6 +93,22 @@ class ModelTestDatabase {
   CStandaloneLedgerineHost host;
 
  private:
+  std::string m_databaseFolder;
+  static bool CopyFile(const std::string& from, const std::string& to) {
+    OsFileHandle in = OsOpenFile(from.c_str(), kOsAccessRead, kOsShareRead, kOsOpenExisting);
+    if (in == nullptr) return false;
+    OsFileHandle out = OsOpenFile(to.c_str(), kOsAccessWrite, 0, kOsCreateAlways);
+    bool ok = out != nullptr;
+    char buffer[65536];
+    uint32_t read = 0;
+    while (ok && OsReadFile(in, buffer, sizeof buffer, &read) && read > 0) {
+      uint32_t written = 0;
+      ok = OsWriteFile(out, buffer, read, &written) && written == read;
+    }
+    OsCloseFile(in);
+    if (out != nullptr) ok = OsCloseFile(out) && ok;
+    return ok;
+  }
   std::string configPath(const std::string& config) {
     if (config.empty()) return std::string();
     folder.Write("Ledgerine.cfg", config);

@@ -157,7 +157,7 @@ TEST(SchemaTest, ReopeningAddsNothing) {
 
 TEST(SchemaTest, BothTimestampsOfANewRowAreEqual) {
   ModelTestDatabase t;
-  ASSERT_TRUE(t.Open());
+  ASSERT_TRUE(t.OpenCopy());
   const int64_t before = GetCurrentFileTime();
   int64_t id = -1;
   ASSERT_TRUE(t.db.AddPayee("Grocer", &id));
@@ -177,7 +177,7 @@ TEST(SchemaTest, BothTimestampsOfANewRowAreEqual) {
 
 TEST(SchemaTest, MissingSingleRowsComeBackWithTheirDefaults) {
   ModelTestDatabase t;
-  ASSERT_TRUE(t.Open());
+  ASSERT_TRUE(t.OpenCopy());
   ASSERT_TRUE(t.db.SetCoreAccountBalance(12.5));
   ASSERT_TRUE(t.db.SetSecurityEnabled(false));
   const char* const tables[] = {"Security", "StockCoreAccount", "StockInvestmentAmount"};

@@ -10,7 +10,7 @@ const char kSecretMd5[] = "5ebe2294ecd0e0f08eab7690d2a6ee69";
 
 class SecurityTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(t.Open()); }
+  void SetUp() override { ASSERT_TRUE(t.OpenCopy()); }
   // Writes a digest text into the security row directly, as an older version did.
   void StoreRaw(const char* digest) {
     int32_t number = 0;

@@ -4,7 +4,7 @@
 
 TEST(StandaloneHostTest, PayeesByNameIgnoringCase) {
   ModelTestDatabase t;
-  ASSERT_TRUE(t.Open());
+  ASSERT_TRUE(t.OpenCopy());
   EXPECT_EQ(-1, t.host.GetPayeeIdByName("Grocer"));
   const int64_t grocer = t.host.GetOrAddPayee("Grocer");
   ASSERT_NE(-1, grocer);

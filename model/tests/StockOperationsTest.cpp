@@ -12,7 +12,7 @@ const int64_t kT0 = 130000000000000000LL;
 
 class StockOperationsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(t.Open()); }
+  void SetUp() override { ASSERT_TRUE(t.OpenCopy()); }
   ModelTestDatabase t;
 };
 

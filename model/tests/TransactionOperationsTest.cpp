@@ -14,7 +14,7 @@ const int64_t kT0 = 130000000000000000LL;
 class TransactionOperationsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(t.Open());
+    ASSERT_TRUE(t.OpenCopy());
     ASSERT_TRUE(t.db.AddAccount("Checking", "", 0, &checking));
     ASSERT_TRUE(t.db.AddAccount("Card", "", 3, &card));
     ASSERT_TRUE(t.db.AddPayee("Grocer 10", &grocer10));

@@ -143,6 +143,11 @@ TEST_F(TransactionOrderTest, WithoutHostPayeesAreEmpty) {
   Add({2, 100, 0, 0, 3, "A"});
   EXPECT_TRUE(CLedgerineSortManager::SortTransactionMap(&map, nullptr));
   EXPECT_EQ((Ids{2, 1}), Order());
-  CKeelOptimizedMap one;
-  EXPECT_FALSE(CLedgerineSortManager::SortTransactionMap(&one, nullptr));
+  CKeelOptimizedMap empty;
+  EXPECT_FALSE(CLedgerineSortManager::SortTransactionMap(&empty, nullptr));
+  // A single entry needs no order but still gets its payee name.
+  TearDown();
+  Add({7, 100, 0, 0, 3, ""});
+  EXPECT_FALSE(CLedgerineSortManager::SortTransactionMap(&map, &host));
+  EXPECT_EQ("Apple", std::string(static_cast<CTransactionEntry*>(map.Lookup(7))->PayeeName.GetNarrowText()));
 }

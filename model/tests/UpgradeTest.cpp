@@ -228,7 +228,7 @@ TEST_F(UpgradeTest, NothingIsConvertedWithoutAHost) {
 
 TEST_F(UpgradeTest, MissingLayoutTableGivesEveryAccountTheConfiguredLayout) {
   ModelTestDatabase c("[CheckPrint]\nDateText=14,2,3\nCheckWidth=8\n");
-  ASSERT_TRUE(c.Open());
+  ASSERT_TRUE(c.OpenCopy());
   int64_t id = -1;
   for (const char* name : {"One", "Two", "Three"}) ASSERT_TRUE(c.db.AddAccount(name, "", 0, &id));
   ASSERT_TRUE(c.db.DeleteAccountCheckFormat(0));
@@ -242,7 +242,7 @@ TEST_F(UpgradeTest, MissingLayoutTableGivesEveryAccountTheConfiguredLayout) {
   EXPECT_EQ(8.0, layout.CheckWidth);
 
   ModelTestDatabase empty;
-  ASSERT_TRUE(empty.Open());
+  ASSERT_TRUE(empty.OpenCopy());
   EXPECT_FALSE(empty.db.AddDefaultCheckFormats());
   empty.db.SetMainFrame(nullptr);
   EXPECT_FALSE(empty.db.AddDefaultCheckFormats());

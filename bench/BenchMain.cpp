@@ -1,8 +1,10 @@
 // The benchmark: the finance workload on the project's side and on SQLite, per book size and
 // durability mode. Not a test: it asserts nothing, it measures. scripts/bench.sh builds and runs
 // it; see README.md.
-//   ledgerine_bench [--sizes=10000,100000,1000000] [--flush-sizes=10000] [--seed=N]
-//                   [--folder=DIR] [--out=FILE]
+//   ledgerine_bench [--sizes=10000,100000] [--load-sizes=1000000] [--flush-sizes=10000]
+//                   [--seed=N] [--folder=DIR] [--out=FILE]
+// --load-sizes run only the insert, the open and the three loads, for books too large for the
+// rest of the workload.
 // --flush-sizes are the sizes also run with a flush after every operation; a flush per
 // operation costs a disk sync each, so the large books are left to a run by hand.
 
@@ -23,8 +25,11 @@
 namespace {
 
 struct Options {
-  std::vector<int32_t> sizes = {10000, 100000, 1000000};
+  std::vector<int32_t> sizes = {10000, 100000};
   std::vector<int32_t> flushSizes = {10000};
+  // The full workload at this size takes hours on the engine as it stands (removing index
+  // entries of a value that many rows share), so by default it runs the loads only.
+  std::vector<int32_t> loadSizes = {1000000};
   uint64_t seed = 20240317;
   std::string folder = "bench/out";
   std::string out;
@@ -51,6 +56,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
     if (key == "--sizes") {
       options->sizes = ParseSizes(value);
+    } else if (key == "--load-sizes") {
+      options->loadSizes = ParseSizes(value);
     } else if (key == "--flush-sizes") {
       options->flushSizes = ParseSizes(value);
     } else if (key == "--seed") {
@@ -97,13 +104,15 @@ int main(int argc, char** argv) {
   struct Run {
     int32_t size;
     BenchDurability durability;
+    bool loadsOnly;
   };
   std::vector<Run> runs;
-  for (int32_t size : options.sizes) runs.push_back({size, kWriteThrough});
-  for (int32_t size : options.flushSizes) runs.push_back({size, kFlushEach});
+  for (int32_t size : options.sizes) runs.push_back({size, kWriteThrough, false});
+  for (int32_t size : options.loadSizes) runs.push_back({size, kWriteThrough, true});
+  for (int32_t size : options.flushSizes) runs.push_back({size, kFlushEach, false});
   for (const Run& run : runs) {
-    const BenchReport report =
-        RunWorkload(run.size, options.seed, run.durability, options.folder, sides);
+    const BenchReport report = RunWorkload(run.size, options.seed, run.durability, run.loadsOnly,
+                                           options.folder, sides);
     const std::string text = FormatReport(report);
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);

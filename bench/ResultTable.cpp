@@ -44,7 +44,8 @@ std::string FormatReport(const BenchReport& report) {
   const std::string& project = report.sideNames[kProjectSide];
   const std::string& sqlite = report.sideNames[kSqliteSide];
   std::string out = "### " + std::to_string(report.size) + " transactions, " +
-                    DurabilityName(report.durability) + "\n\n";
+                    DurabilityName(report.durability) +
+                    (report.loadsOnly ? "; insert, open and loads only" : "") + "\n\n";
   out += "| operation | " + project + " ms | " + sqlite + " ms | ratio | " + project +
          " peak MB | " + sqlite + " peak MB | note |\n";
   out += "|---|---:|---:|---:|---:|---:|---|\n";
@@ -57,6 +58,6 @@ std::string FormatReport(const BenchReport& report) {
   out += "\n| on disk | " + project + " | " + sqlite + " |\n|---|---:|---:|\n";
   out += DiskLine(report, "after inserting all", report.bytesAfterInsert);
   out += DiskLine(report, "at the end", report.bytesAtEnd);
-  out += DiskLine(report, "backup file", report.backupBytes);
+  if (!report.loadsOnly) out += DiskLine(report, "backup file", report.backupBytes);
   return out + "\n";
 }

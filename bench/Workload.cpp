@@ -125,17 +125,31 @@ class WorkloadRun {
   int m_stepCount = 0;
 };
 
+// Closes each side, notes its bytes on disk and removes its files: a large book's files run to
+// hundreds of megabytes, and nothing reads them afterwards.
+void FinishSides(BenchReport* report, SideState sides[kSideCount]) {
+  for (int s = 0; s < kSideCount; ++s) {
+    if (!report->available[s]) continue;
+    report->bytesAtEnd[s] = sides[s].store->BytesOnDisk();
+    sides[s].store->Close();
+    RemoveTree(sides[s].folder);
+    RemoveTree(sides[s].folder + ".restored");  // where a side's restore may have switched to
+    RemoveBackup(sides[s].folder + ".backup");
+  }
+}
+
 int64_t CountIf(const BenchBook& book, const std::function<bool(const BenchTransaction&)>& test) {
   return std::count_if(book.transactions.begin(), book.transactions.end(), test);
 }
 
 }  // namespace
 
-BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
+BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability, bool loadsOnly,
                         const std::string& folderRoot, BenchStore* stores[kSideCount]) {
   BenchReport report;
   report.size = size;
   report.durability = durability;
+  report.loadsOnly = loadsOnly;
   const BenchBook book = GenerateBook(size, seed);
   SideState sides[kSideCount];
   for (int s = 0; s < kSideCount; ++s) {
@@ -177,6 +191,10 @@ BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
     return side->store->LoadTransactionsOfAccountType(kBenchChecking, side->payeeNames,
                                                       &side->loaded);
   }, CountIf(book, [](const BenchTransaction& t) { return t.accountId < 2; }));
+  if (loadsOnly) {
+    FinishSides(&report, sides);
+    return report;
+  }
 
   // A tenth of the rows get a new category, another tenth are deleted and as many new ones
   // inserted, which the engine places in the freed blocks.
@@ -244,14 +262,6 @@ BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
   run.Step("restore", [&](SideState* side) {
     return side->store->Restore(side->folder + ".backup");
   });
-  for (int s = 0; s < kSideCount; ++s) {
-    if (!report.available[s]) continue;
-    report.bytesAtEnd[s] = sides[s].store->BytesOnDisk();
-    sides[s].store->Close();
-    // A large book's files run to hundreds of megabytes; nothing reads them afterwards.
-    RemoveTree(sides[s].folder);
-    RemoveTree(sides[s].folder + ".restored");  // where a side's restore may have switched to
-    RemoveBackup(sides[s].folder + ".backup");
-  }
+  FinishSides(&report, sides);
   return report;
 }

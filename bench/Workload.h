@@ -26,6 +26,7 @@ struct BenchRow {
 struct BenchReport {
   int32_t size = 0;
   BenchDurability durability = kWriteThrough;
+  bool loadsOnly = false;
   std::string sideNames[kSideCount];
   bool available[kSideCount] = {false, false};
   std::vector<BenchRow> rows;
@@ -35,5 +36,6 @@ struct BenchReport {
 };
 
 // folderRoot must exist; the sides' folders and backup files are made (and emptied) inside it.
-BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
+// With loadsOnly the run ends after the insert, the open and the three loads.
+BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability, bool loadsOnly,
                         const std::string& folderRoot, BenchStore* sides[kSideCount]);

@@ -247,3 +247,32 @@ TEST_F(UpgradeTest, MissingLayoutTableGivesEveryAccountTheConfiguredLayout) {
   empty.db.SetMainFrame(nullptr);
   EXPECT_FALSE(empty.db.AddDefaultCheckFormats());
 }
+
+TEST_F(UpgradeTest, TotalFlagIsAddedAsTrue) {
+  // A layout that already had the other six flags but not the total one.
+  ASSERT_TRUE(t.db.DropColumn("Category", "Excluded"));
+  for (const char* flag : {"IncludeIncome", "IncludeWorth", "IncludeInvestment", "IncludePayee",
+                           "IncludeBudget", "IncludeReports"}) {
+    ASSERT_TRUE(t.db.AddColumn("Category", flag, 1, true, false));
+  }
+  int32_t n = 0;
+  ASSERT_TRUE(t.db.PrepareNewRow("Category", &n));
+  t.db.SetTextValue(n, "Name", "Gifts");
+  for (const char* flag : {"IncludeIncome", "IncludeWorth", "IncludeInvestment", "IncludePayee",
+                           "IncludeBudget"}) {
+    t.db.SetBoolValue(n, flag, true);
+  }
+  t.db.SetBoolValue(n, "IncludeReports", false);
+  const int64_t gifts = t.db.InsertRowWithTimestamps(n);
+  ASSERT_NE(-1, gifts);
+  t.db.Close();
+  ASSERT_TRUE(t.db.OpenDatabase());
+  OwnedMap<CCategoryEntry> categories;
+  ASSERT_TRUE(t.db.LoadCategories(&categories.map));
+  const CCategoryEntry* c = categories.Find(gifts);
+  ASSERT_NE(nullptr, c);
+  EXPECT_TRUE(c->IncludeTotal);
+  EXPECT_TRUE(c->IncludeIncome && c->IncludeBudget);
+  EXPECT_FALSE(c->IncludeReports);
+  EXPECT_EQ(1, t.db.GetRowCount("Category"));
+}

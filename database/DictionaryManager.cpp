@@ -146,7 +146,8 @@ bool CDictionaryManager::Load() {
     }
     slot += inBlock;
   }
-  m_nFileEntries = slot;
+  // Appends go after every whole slot of the file, also those a failed read left unloaded.
+  m_nFileEntries = slots;
   m_nLiveCount = live;
   if (largest >= m_nNextId) m_nNextId = largest + 1;
   if (ok && duplicate) Rewrite(false);

@@ -139,7 +139,7 @@ bool CIndexManager::Load(int64_t headerSets, int64_t headerRows) {
     }
     slot += inBlock;
   }
-  m_nFileEntries = slot;
+  m_nFileEntries = slots;  // never over entries that a failed read left unloaded
   return ok;
 }
 

@@ -54,8 +54,10 @@ bool CNoSQLProcessor::SetupResultColumns(CNoSQLWhereClauseManager* query, CTable
   if (query->GetResultColumnCount() > 0) {
     for (int32_t i = 0; i < query->GetResultColumnCount() && ok; ++i) {
       CTableColumn* column = query->GetResultColumnAt(i);
-      rowIdNamed = rowIdNamed || query->IsRowIdColumn(column);
-      ok = results->AddColumn(column);
+      bool rowId = query->IsRowIdColumn(column);
+      rowIdNamed = rowIdNamed || rowId;
+      // A column named before the query changed its table would read another table's cells.
+      ok = (rowId || column->GetTable() == table) && results->AddColumn(column);
     }
   } else {
     for (CTableColumn* column = table->GetFirstColumn(); column && ok;
@@ -94,7 +96,7 @@ bool CNoSQLProcessor::FillResults(CTableManager* table, CInclusionMap* set,
         cell = MakeInt64ResultCell(row);
       } else {
         const CTableRowUpdateInfoValue* value = values->FindValue(columns[p]->GetId());
-        if (value) cell = MakeResultCell(*value);
+        if (value && value->type == columns[p]->GetType()) cell = MakeResultCell(*value);
       }
       if (!results->SetCell(static_cast<int32_t>(r), p, cell)) {
         free(cell);

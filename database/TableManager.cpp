@@ -12,6 +12,7 @@
 #include "database/FileSwitch.h"
 #include "database/IntegerValueMap.h"
 #include "database/NameId.h"
+#include "database/RecordStore.h"
 #include "database/StoreCompaction.h"
 #include "foundation/HashBuckets.h"
 #include "foundation/InclusionMap.h"
@@ -161,25 +162,14 @@ bool CTableManager::Open() {
     m_nLastError = kEngineErrorMissingCompanion;
     return false;
   }
-  if (!m_dictionary.Open()) {
-    m_nLastError = m_dictionary.GetLastErrorCode();
-    return false;
-  }
-  if (!m_data.Open()) {
-    m_nLastError = m_data.GetLastErrorCode();
-    m_dictionary.Close();
-    return false;
-  }
+  if (!OpenRecordFiles(&m_dictionary, &m_data, &m_nLastError)) return false;
   if (!m_texts.Open()) {
     m_nLastError = m_texts.GetLastErrorCode();
     m_data.Close();
     m_dictionary.Close();
     return false;
   }
-  // A freed-block list saved before one of its blocks was reused must not hand it out again.
-  std::vector<std::pair<int64_t, int64_t>> live;
-  m_dictionary.GetLiveRanges(&live);
-  m_data.GetFreedBlocks().DropOverlapping(live, m_data.GetFileSize() - kDataHeaderSize);
+  DropFreedBlocksInUse(&m_dictionary, &m_data);
   if (!m_columns.empty()) BuildRowInfos();
   return true;
 }

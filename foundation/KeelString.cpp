@@ -576,7 +576,8 @@ bool CKeelString::SetFixedWidth(int32_t w) {
 // --- Search ---
 
 int32_t CKeelString::Find(char c, int32_t start) const {
-  if (!IsValidIndex(start)) return -1;
+  // The zero character ends the text; it is not a character of it.
+  if (!IsValidIndex(start) || c == 0) return -1;
   const char text[2] = {c, 0};
   return SearchBlock(m_buffer, m_wide != 0, start, TextEnd(), text, false);
 }
@@ -588,7 +589,7 @@ int32_t CKeelString::FindNoCase(char c, int32_t start) const {
 }
 
 int32_t CKeelString::Find(char16_t c, int32_t start) const {
-  if (m_wide == 0 || !IsValidIndex(start)) return -1;
+  if (m_wide == 0 || !IsValidIndex(start) || c == 0) return -1;
   const char16_t text[2] = {c, 0};
   return SearchBlock(m_buffer, true, start, TextEnd(), text, false);
 }

@@ -136,7 +136,7 @@ class CKeelString {
   // --- Search: indexes in characters, -1 when not found or start is not a valid index ---
   int32_t Find(char c, int32_t start = 0) const;
   int32_t FindNoCase(char c, int32_t start = 0) const;
-  // For wide strings; -1 for an 8-bit string.
+  // For wide strings; -1 for an 8-bit string. The zero character is never found.
   int32_t Find(char16_t c, int32_t start = 0) const;
   // With case an empty text is found at start; ignoring case it is never found. A wide string is
   // searched unit by unit for the bytes of text.
@@ -155,9 +155,10 @@ class CKeelString {
   bool ContainsNonAscii() const;
 
   // --- Replacement, case, trimming ---
-  // Replaces every occurrence, left to right; a replacement is never searched again. The 8-bit
-  // form leaves 8-bit text (a wide string converts first), the wide form wide text. False for a
-  // null or empty search text, a null replacement, or when nothing was found.
+  // Replaces every occurrence, left to right; a replacement is never searched again. The string
+  // keeps its width: the 8-bit form searches a wide string unit by unit and writes the
+  // replacement widened, and the wide form works on wide strings only (false for 8-bit text).
+  // False for a null or empty search text, a null replacement, or when nothing was found.
   bool Replace(const char* find, const char* replacement, bool ignoreCase = false);
   bool Replace(const char16_t* find, const char16_t* replacement, bool ignoreCase = false);
   bool MakeUpper();

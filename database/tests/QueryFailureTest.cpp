@@ -114,6 +114,12 @@ TEST_F(QueryFailureTest, AConditionLeftFromAnotherTableFailsTheQuery) {
   ASSERT_TRUE(query->SetTable("Item"));
   EXPECT_FALSE(m_t.m_db.ExecuteSelect());
   EXPECT_EQ(m_t.m_db.GetResults()->GetRowCount(), 0);
+
+  ASSERT_TRUE(query->SetTable("Other"));
+  ASSERT_TRUE(query->AddResultColumn("I32"));
+  ASSERT_TRUE(query->SetTable("Item"));
+  EXPECT_FALSE(m_t.m_db.ExecuteSelect()) << "a result column of another table";
+  EXPECT_EQ(m_t.m_db.GetResults()->GetRowCount(), 0);
 }
 
 }  // namespace

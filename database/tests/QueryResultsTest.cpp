@@ -170,18 +170,18 @@ TEST_F(QueryResultsTest, EveryTypeSortsStablyInItsOwnOrder) {
     if (row.dbl != row.dbl) row.dbl = 3.0;  // NaN has no place in an order
     ASSERT_NE(m_t.Insert(row), -1);
   }
-  // Negative when a sorts first.
+  // Whether a sorts before b.
+  using Row = const QueryTestRow&;
   const struct {
     const char* column;
-    int (*compare)(const QueryTestRow&, const QueryTestRow&);
+    bool (*before)(Row a, Row b);
   } cases[] = {
-      {"Flag", [](const QueryTestRow& a, const QueryTestRow& b) { return int(a.flag) - int(b.flag); }},
-      {"I32", [](const QueryTestRow& a, const QueryTestRow& b) { return a.i32 < b.i32 ? -1 : a.i32 > b.i32; }},
-      {"I64", [](const QueryTestRow& a, const QueryTestRow& b) { return a.i64 < b.i64 ? -1 : a.i64 > b.i64; }},
-      {"Dbl", [](const QueryTestRow& a, const QueryTestRow& b) { return a.dbl < b.dbl ? -1 : a.dbl > b.dbl; }},
-      {"When", [](const QueryTestRow& a, const QueryTestRow& b) {
-         uint64_t x = static_cast<uint64_t>(a.when), y = static_cast<uint64_t>(b.when);
-         return x < y ? -1 : x > y;
+      {"Flag", [](Row a, Row b) { return !a.flag && b.flag; }},
+      {"I32", [](Row a, Row b) { return a.i32 < b.i32; }},
+      {"I64", [](Row a, Row b) { return a.i64 < b.i64; }},
+      {"Dbl", [](Row a, Row b) { return a.dbl < b.dbl; }},
+      {"When", [](Row a, Row b) {
+         return static_cast<uint64_t>(a.when) < static_cast<uint64_t>(b.when);
        }},
   };
   for (const auto& c : cases) {
@@ -190,7 +190,7 @@ TEST_F(QueryResultsTest, EveryTypeSortsStablyInItsOwnOrder) {
       Select();
       std::vector<int64_t> expected = RowIds();
       std::stable_sort(expected.begin(), expected.end(), [&](int64_t a, int64_t b) {
-        return c.compare(m_t.m_rows[a], m_t.m_rows[b]) < 0;
+        return c.before(m_t.m_rows[a], m_t.m_rows[b]);
       });
       if (!ascending) std::reverse(expected.begin(), expected.end());
       ASSERT_TRUE(m_results->SortByColumn(c.column, ascending));

@@ -231,7 +231,8 @@ bool QueryTestMatches(const QueryTestCondition& c, int64_t id, const QueryTestRo
   }
 }
 
-std::set<int64_t> QueryTestTable::Expected(const std::vector<QueryTestCondition>& conditions) const {
+std::set<int64_t> QueryTestTable::Expected(
+    const std::vector<QueryTestCondition>& conditions) const {
   std::set<int64_t> matched;
   if (conditions.empty()) {
     for (const auto& entry : m_rows) matched.insert(entry.first);

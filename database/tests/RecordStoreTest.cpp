@@ -256,3 +256,20 @@ TEST(DataStore, UpgradesAVersionOneFileKeepingOffsets) {
   newer.SetFileName(folder.KeelFile("U_data.dat"));
   EXPECT_FALSE(newer.Open());
 }
+
+TEST(RowDictionary, LoadsAcrossReadBlocks) {
+  CTestFolder folder;
+  CDictionaryManager dict;
+  dict.SetFileName(folder.KeelFile("d.dat"));
+  ASSERT_TRUE(dict.Open());
+  const int32_t count = 10000 + 17;  // one full read block and part of the next
+  for (int32_t i = 0; i < count; ++i) ASSERT_EQ(dict.AddEntry(i * 8, 8), i);
+  ASSERT_TRUE(dict.DeleteEntry(10005));
+  dict.Close();
+  ASSERT_TRUE(dict.Open());
+  EXPECT_EQ(dict.GetEntryCount(), count);
+  EXPECT_EQ(dict.GetLiveCount(), count - 1);
+  EXPECT_EQ(dict.Lookup(10016)->recordOffset, 10016 * 8);
+  EXPECT_EQ(dict.Lookup(10005)->deleted, 1);
+  EXPECT_EQ(dict.GetNextId(), count);
+}

@@ -32,3 +32,19 @@ TEST(Checksum, ChunksGiveTheSameResultAsOneCall) {
     EXPECT_EQ(r64, CalculateCrc64(text, n));
   }
 }
+
+// One byte fed into a zero register, continued, leaves exactly that byte's table entry; each
+// entry must equal the register that the reflected polynomial gives bit by bit.
+TEST(Checksum, TablesAreThoseOfTheReflectedPolynomials) {
+  for (uint32_t b = 0; b < 256; ++b) {
+    uint32_t r32 = b;
+    uint64_t r64 = b;
+    for (int bit = 0; bit < 8; ++bit) {
+      r32 = (r32 & 1) != 0 ? (r32 >> 1) ^ 0xEDB88320u : r32 >> 1;
+      r64 = (r64 & 1) != 0 ? (r64 >> 1) ^ 0x95AC9329AC4BC9B5ull : r64 >> 1;
+    }
+    const uint8_t byte = static_cast<uint8_t>(b);
+    EXPECT_EQ(CalculateCrc32(&byte, 1, 0, true), r32) << "entry " << b;
+    EXPECT_EQ(static_cast<uint64_t>(CalculateCrc64(&byte, 1, 0, true)), r64) << "entry " << b;
+  }
+}

@@ -278,6 +278,7 @@ TEST(KeelString, Search) {
       {s.Find('o'), 4},
       {s.Find('o', 5), 7},
       {s.Find('z'), -1},
+      {s.Find('\0'), -1},  // the terminator is not part of the text
       {s.FindNoCase('h', 1), 13},
       {s.Find("hello"), 13},
       {s.Find("hello", 0, true), 0},
@@ -308,6 +309,7 @@ TEST(KeelString, Search) {
       {w.Find(u"CAF\u00C9", 0, true), 0},  // only ASCII letters fold
       {w.Find(u"caf\u00C9", 1, true), -1},
       {w.Find(u'\u00E9'), 8},
+      {w.Find(u'\0', 3), -1},
       {w.Find("CAFE"), 10},  // 8-bit text is looked for unit by unit
       {w.FindNoCase("cafe"), 10},
       {w.FindNoCase(WideString(u"CAFE")), 10},

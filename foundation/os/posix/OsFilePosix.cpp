@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
 #include "foundation/os/OsFile.h"
+#include "foundation/os/posix/OsFileFaults.h"
 #include "foundation/os/posix/PosixSupport.h"
 
 using namespace posix_support;
@@ -27,6 +29,7 @@ struct OsFile {
 namespace {
 
 std::mutex g_registryMutex;
+std::atomic<COsFileFaultHook*> g_faultHook{nullptr};
 // Guarded by g_registryMutex: every open file with data access.
 std::vector<OsFile*>* g_openFiles = nullptr;
 
@@ -173,6 +176,9 @@ OsFileHandle OsOpenFile(const char* path, uint32_t access, uint32_t share,
     OpenFiles().push_back(file);
   }
   // Truncated only now, so a file that someone else holds keeps its content.
+  if (disposition == kOsCreateAlways && existed) {
+    if (COsFileFaultHook* hook = g_faultHook.load()) hook->BeforeTruncate(fd);
+  }
   if (disposition == kOsCreateAlways && existed && ftruncate(fd, 0) != 0) {
     const int error = errno;
     OsCloseFile(file);
@@ -226,6 +232,10 @@ bool OsReadFile(OsFileHandle file, void* buffer, uint32_t size, uint32_t* read) 
 bool OsWriteFile(OsFileHandle file, const void* buffer, uint32_t size, uint32_t* written) {
   if (written != nullptr) *written = 0;
   if (!CheckFile(file, kOsAccessWrite)) return false;
+  if (COsFileFaultHook* hook = g_faultHook.load()) {
+    const off_t at = lseek(file->fd, 0, SEEK_CUR);
+    if (at >= 0) hook->BeforeWrite(file->fd, at, buffer, size);
+  }
   uint32_t done = 0;
   while (done < size) {
     const ssize_t n = ::write(file->fd, static_cast<const char*>(buffer) + done, size - done);
@@ -278,5 +288,11 @@ bool OsGetFileSize(OsFileHandle file, int64_t* size) {
 
 bool OsFlushFile(OsFileHandle file) {
   if (!CheckFile(file, kOsAccessWrite)) return false;
-  return fsync(file->fd) == 0 ? Succeed() : Fail(errno, std::string());
+  if (fsync(file->fd) != 0) return Fail(errno, std::string());
+  if (COsFileFaultHook* hook = g_faultHook.load()) hook->AfterFlush(file->fd);
+  return Succeed();
 }
+
+void OsSetFileFaultHook(COsFileFaultHook* hook) { g_faultHook.store(hook); }
+
+COsFileFaultHook* OsGetFileFaultHook() { return g_faultHook.load(); }

@@ -12,6 +12,7 @@
 #include <atomic>
 
 #include "foundation/os/OsFile.h"
+#include "foundation/os/posix/OsFileFaults.h"
 #include "foundation/os/posix/PosixSupport.h"
 
 using namespace posix_support;
@@ -37,6 +38,7 @@ bool OsDeleteFile(const char* path) {
   if (!StatPath(native, &st)) return Fail(errno, native);
   if (S_ISDIR(st.st_mode)) return Fail(EISDIR, native);
   if (IsFileOpenInProcess(native)) return Fail(EAGAIN, native);
+  if (COsFileFaultHook* hook = OsGetFileFaultHook()) hook->BeforeDelete(native.c_str());
   return unlink(native.c_str()) == 0 ? Succeed() : Fail(errno, native);
 }
 
@@ -48,6 +50,9 @@ bool OsReplaceFile(const char* source, const char* target) {
   if (S_ISDIR(st.st_mode)) return Fail(EISDIR, from);
   if (StatPath(to, &st) && S_ISDIR(st.st_mode)) return Fail(EISDIR, to);
   if (IsFileOpenInProcess(from) || IsFileOpenInProcess(to)) return Fail(EAGAIN, to);
+  if (COsFileFaultHook* hook = OsGetFileFaultHook()) {
+    hook->BeforeReplace(from.c_str(), to.c_str());
+  }
   if (rename(from.c_str(), to.c_str()) != 0) return Fail(errno, to);
   // The new name is durable only once the folders that hold the names are.
   const std::string toFolder = ParentOf(to), fromFolder = ParentOf(from);

@@ -100,6 +100,8 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   // so that no password is stored in a form that reveals it.
   bool SetPasswordHash(const CKeelString& digest);
   CKeelString GetPasswordHash();
+  // The same into *digest; true when the security row was read.
+  bool GetPasswordHash(CKeelString* digest);
   // Stores the salted digest of a new or changed password; false for an empty password or when
   // the write failed.
   bool SetPassword(const CKeelString& password);

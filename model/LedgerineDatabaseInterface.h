@@ -145,9 +145,10 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool LoadPayees(CKeelOptimizedMap* payees);
 
   // --- Transactions ---
-  bool AddTransaction(int64_t accountId, int64_t serviceDate, int32_t check, CKeelString paymentType,
-                      int32_t transactionType, int64_t payeeId, int64_t categoryId, double amount,
-                      int64_t fitId, CKeelString memo, int64_t* newId);
+  bool AddTransaction(int64_t accountId, int64_t serviceDate, int32_t check,
+                      CKeelString paymentType, int32_t transactionType, int64_t payeeId,
+                      int64_t categoryId, double amount, int64_t fitId, CKeelString memo,
+                      int64_t* newId);
   bool UpdateTransaction(int64_t id, int64_t accountId, int64_t serviceDate, int32_t check,
                          CKeelString paymentType, int32_t transactionType, int64_t payeeId,
                          int64_t categoryId, double amount, int64_t fitId, CKeelString memo);
@@ -157,7 +158,8 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool DeleteTransaction(int64_t id);
   bool DeleteAccountTransactions(int64_t accountId);
   bool LoadTransaction(int64_t id, CTransactionEntry* out);
-  bool LoadAccountTransactions(int64_t accountId, CKeelOptimizedMap* transactions, bool statementLinesOnly);
+  bool LoadAccountTransactions(int64_t accountId, CKeelOptimizedMap* transactions,
+                               bool statementLinesOnly);
   bool LoadAccountTransactionsInRange(int64_t accountId, CKeelOptimizedMap* transactions,
                                       int64_t from, int64_t to);
   bool LoadAllTransactions(CKeelOptimizedMap* transactions);
@@ -174,7 +176,8 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
                                int32_t twiceAMonthType, CKeelString notes, int64_t* newId);
   bool UpdateMemorizedTransaction(int64_t id, int64_t accountId, int32_t transactionType,
                                   int64_t payeeId, int64_t categoryId, int32_t periodType,
-                                  int64_t lastServiceDate, int32_t twiceAMonthType, CKeelString notes);
+                                  int64_t lastServiceDate, int32_t twiceAMonthType,
+                                  CKeelString notes);
   bool SetMemorizedTransactionLastServiceDate(int64_t id, int64_t date);
   bool SetMemorizedTransactionAccount(int64_t id, int64_t accountId);
   bool SetMemorizedTransactionPayee(int64_t id, int64_t payeeId);
@@ -209,9 +212,10 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
 
   // --- Investment tables ---
   bool AddStockOpenPosition(int64_t openDate, CKeelString stock, CKeelString description,
-                            int64_t sectorId, double shares, double purchasePrice, double targetPrice,
-                            double lastPrice, double costBasis, double targetReturn,
-                            double targetYield, CKeelString notes, int64_t* newId);
+                            int64_t sectorId, double shares, double purchasePrice,
+                            double targetPrice, double lastPrice, double costBasis,
+                            double targetReturn, double targetYield, CKeelString notes,
+                            int64_t* newId);
   bool UpdateStockOpenPosition(int64_t id, int64_t openDate, CKeelString stock,
                                CKeelString description, int64_t sectorId, double shares,
                                double purchasePrice, double targetPrice, double lastPrice,
@@ -230,8 +234,8 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
                                  CKeelString description, int64_t sectorId, double shares,
                                  double purchasePrice, double targetPrice, double sellPrice,
                                  double sellFee, double costBasis, double targetReturn,
-                                 double actualNet, double actualYield,
-                                 double percentTargetRealized, CKeelString notes);
+                                 double actualNet, double actualYield, double percentTargetRealized,
+                                 CKeelString notes);
   bool DeleteStockClosedPosition(int64_t id);
   bool LoadStockClosedPositions(CKeelOptimizedMap* positions);
   bool AddStockWatchListEntry(int64_t date, CKeelString stock, CKeelString description,

@@ -56,22 +56,34 @@ void CLedgerineDatabaseInterface::RestoreSingleRows() {
 bool CLedgerineDatabaseInterface::CreateAccountTable() { return CreateSchemaTable("Account"); }
 bool CLedgerineDatabaseInterface::CreateCategoryTable() { return CreateSchemaTable("Category"); }
 bool CLedgerineDatabaseInterface::CreatePayeeTable() { return CreateSchemaTable("Payee"); }
-bool CLedgerineDatabaseInterface::CreateTransactionTable() { return CreateSchemaTable("Transaction"); }
+bool CLedgerineDatabaseInterface::CreateTransactionTable() {
+  return CreateSchemaTable("Transaction");
+}
 bool CLedgerineDatabaseInterface::CreateMemorizedTransactionTable() {
   return CreateSchemaTable("MemorizedTransaction");
 }
-bool CLedgerineDatabaseInterface::CreateRenamingRulesTable() { return CreateSchemaTable("RenamingRules"); }
+bool CLedgerineDatabaseInterface::CreateRenamingRulesTable() {
+  return CreateSchemaTable("RenamingRules");
+}
 bool CLedgerineDatabaseInterface::CreateSecurityTable() { return CreateSchemaTable("Security"); }
-bool CLedgerineDatabaseInterface::CreateBudgetItemTable() { return CreateSchemaTable("BudgetItem"); }
-bool CLedgerineDatabaseInterface::CreateCheckFormatTable() { return CreateSchemaTable("CheckFormat"); }
-bool CLedgerineDatabaseInterface::CreateStockSectorsTable() { return CreateSchemaTable("StockSectors"); }
+bool CLedgerineDatabaseInterface::CreateBudgetItemTable() {
+  return CreateSchemaTable("BudgetItem");
+}
+bool CLedgerineDatabaseInterface::CreateCheckFormatTable() {
+  return CreateSchemaTable("CheckFormat");
+}
+bool CLedgerineDatabaseInterface::CreateStockSectorsTable() {
+  return CreateSchemaTable("StockSectors");
+}
 bool CLedgerineDatabaseInterface::CreateStockOpenPositionsTable() {
   return CreateSchemaTable("StockOpenPositions");
 }
 bool CLedgerineDatabaseInterface::CreateStockClosedPositionsTable() {
   return CreateSchemaTable("StockClosedPositions");
 }
-bool CLedgerineDatabaseInterface::CreateStockWatchListTable() { return CreateSchemaTable("StockWatchList"); }
+bool CLedgerineDatabaseInterface::CreateStockWatchListTable() {
+  return CreateSchemaTable("StockWatchList");
+}
 bool CLedgerineDatabaseInterface::CreateStockCoreAccountTable() {
   return CreateSchemaTable("StockCoreAccount");
 }

@@ -25,22 +25,43 @@ class UpgradeTest : public ::testing::Test {
   // Opens the bare engine and writes the older tables; the finance schema check has not run.
   void SetUp() override {
     ASSERT_TRUE(t.db.Open());
-    CreateOld("Account", {{"Name", 0}, {"Description", 0}, {"AccountType", 2},
-                          {"CurrentBalance", 4}, {"LatestCheckNumber", 2}, {"Active", 1}});
+    CreateOld("Account", {{"Name", 0},
+                          {"Description", 0},
+                          {"AccountType", 2},
+                          {"CurrentBalance", 4},
+                          {"LatestCheckNumber", 2},
+                          {"Active", 1}});
     CreateOld("Category", {{"Name", 0}, {"Excluded", 1}});
-    CreateOld("Transaction", {{"AccountID", 3}, {"ServiceDate", 5}, {"EletronicPaymentType", 0},
-                              {"Check", 2}, {"TransactionType", 2}, {"Payee", 0}, {"CategoryID", 3},
-                              {"Amount", 4}, {"FitID", 3}, {"Memo", 0}});
-    CreateOld("MemorizedTransaction", {{"AccountID", 3}, {"TransactionType", 2}, {"Payee", 0},
-                                       {"CategoryID", 3}, {"PeriodType", 2}, {"LastServiceDate", 5},
+    CreateOld("Transaction", {{"AccountID", 3},
+                              {"ServiceDate", 5},
+                              {"EletronicPaymentType", 0},
+                              {"Check", 2},
+                              {"TransactionType", 2},
+                              {"Payee", 0},
+                              {"CategoryID", 3},
+                              {"Amount", 4},
+                              {"FitID", 3},
+                              {"Memo", 0}});
+    CreateOld("MemorizedTransaction", {{"AccountID", 3},
+                                       {"TransactionType", 2},
+                                       {"Payee", 0},
+                                       {"CategoryID", 3},
+                                       {"PeriodType", 2},
+                                       {"LastServiceDate", 5},
                                        {"TwiceAMonthType", 2}});
-    CreateOld("CheckFormat", {{"AccountID", 3}, {"DateText", 0}, {"PayeeText", 0}, {"AmountText", 0},
-                              {"WrittenAmountText", 0}, {"MemoText", 0}, {"CheckWidth", 4}});
+    CreateOld("CheckFormat", {{"AccountID", 3},
+                              {"DateText", 0},
+                              {"PayeeText", 0},
+                              {"AmountText", 0},
+                              {"WrittenAmountText", 0},
+                              {"MemoText", 0},
+                              {"CheckWidth", 4}});
   }
   void CreateOld(const char* table, std::initializer_list<OldColumn> columns) {
     ASSERT_TRUE(t.db.CreateTable(table));
     ASSERT_TRUE(t.db.AddTimestampColumns(table, false));
-    for (const OldColumn& c : columns) ASSERT_TRUE(t.db.AddColumn(table, c.name, c.type, c.type != 0, false));
+    for (const OldColumn& c : columns)
+      ASSERT_TRUE(t.db.AddColumn(table, c.name, c.type, c.type != 0, false));
     ASSERT_TRUE(t.db.OpenNewTable(table));
   }
   int64_t OldTransaction(const char* payee) {
@@ -110,7 +131,9 @@ class UpgradeTest : public ::testing::Test {
     for (CPayeeEntry* p : map.InOrder()) names.push_back(Text(p->Name));
     return names;
   }
-  bool HasColumn(const char* table, const char* column) { return t.db.GetColumnId(table, column) != 0; }
+  bool HasColumn(const char* table, const char* column) {
+    return t.db.GetColumnId(table, column) != 0;
+  }
 
   ModelTestDatabase t;
   int64_t account = -1;
@@ -258,8 +281,8 @@ TEST_F(UpgradeTest, TotalFlagIsAddedAsTrue) {
   int32_t n = 0;
   ASSERT_TRUE(t.db.PrepareNewRow("Category", &n));
   t.db.SetTextValue(n, "Name", "Gifts");
-  for (const char* flag : {"IncludeIncome", "IncludeWorth", "IncludeInvestment", "IncludePayee",
-                           "IncludeBudget"}) {
+  for (const char* flag :
+       {"IncludeIncome", "IncludeWorth", "IncludeInvestment", "IncludePayee", "IncludeBudget"}) {
     t.db.SetBoolValue(n, flag, true);
   }
   t.db.SetBoolValue(n, "IncludeReports", false);

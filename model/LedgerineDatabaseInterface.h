@@ -34,9 +34,9 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   // Opens the folder set before; when that succeeds, completes the schema and upgrades older
   // layouts. False only when the engine cannot open the folder.
   virtual bool OpenDatabase();
-  // Creates the tables that are missing, each with its default rows, re-creates a missing
-  // single row, then upgrades older layouts. True when a table was created; false on a closed
-  // database, where nothing happens.
+  // Creates the tables that are missing, each with its default rows, adds the columns of a
+  // table whose creation was cut off, re-creates a missing single row, then upgrades older
+  // layouts. True when a table was created; false on a closed database, where nothing happens.
   virtual bool CreateMissingTables();
 
   void SetMainFrame(CLedgerineHost* host) { m_pMainFrame = host; }
@@ -260,6 +260,9 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool AddDefaultRows(const char* table);
   // Re-creates the single row of a table that exists but holds none.
   void RestoreSingleRows();
+  // Adds the columns that a table lacks because its creation was cut off.
+  void CompleteTables();
+  static bool IsUpgradeColumn(const char* table, const char* column);
   // Selects every row of the table, optionally sorted by one column ascending; the caller holds
   // the lock and reads the results.
   bool SelectAll(const CKeelString& table, const char* sortColumn);

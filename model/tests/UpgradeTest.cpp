@@ -241,6 +241,8 @@ TEST_F(UpgradeTest, NothingIsConvertedWithoutAHost) {
   ASSERT_TRUE(t.db.OpenDatabase());
   EXPECT_TRUE(HasColumn("Transaction", "Payee"));
   EXPECT_TRUE(HasColumn("Category", "Excluded"));
+  EXPECT_FALSE(HasColumn("Category", "IncludeTotal"));
+  EXPECT_FALSE(HasColumn("Transaction", "PayeeID"));
   EXPECT_EQ(0, t.db.GetRowCount("Payee"));
   t.db.Close();
   t.db.SetMainFrame(&t.host);
@@ -298,4 +300,24 @@ TEST_F(UpgradeTest, TotalFlagIsAddedAsTrue) {
   EXPECT_TRUE(c->IncludeIncome && c->IncludeBudget);
   EXPECT_FALSE(c->IncludeReports);
   EXPECT_EQ(1, t.db.GetRowCount("Category"));
+}
+
+TEST_F(UpgradeTest, TableCutOffDuringCreationIsCompleted) {
+  // The creation of "Payee" and "BudgetItem" stopped after their first columns.
+  ASSERT_TRUE(t.db.CreateTable("Payee"));
+  ASSERT_TRUE(t.db.AddColumn("Payee", "RecordCreationTimestamp", 5, false, true));
+  ASSERT_TRUE(t.db.OpenNewTable("Payee"));
+  ASSERT_TRUE(t.db.CreateTable("BudgetItem"));
+  ASSERT_TRUE(t.db.AddTimestampColumns("BudgetItem", false));
+  ASSERT_TRUE(t.db.AddColumn("BudgetItem", "CategoryID", 3, true, false));
+  ASSERT_TRUE(t.db.OpenNewTable("BudgetItem"));
+  t.db.Close();
+  ASSERT_TRUE(t.db.OpenDatabase());
+  EXPECT_TRUE(HasColumn("Payee", "Name"));
+  EXPECT_TRUE(HasColumn("Payee", "RecordLastModTimestamp"));
+  EXPECT_TRUE(HasColumn("BudgetItem", "Amount"));
+  int64_t id = -1;
+  ASSERT_TRUE(t.db.AddPayee("Grocer", &id));
+  ASSERT_TRUE(t.db.AddBudgetItem(2, 0, 12.5, &id));
+  EXPECT_EQ((std::vector<std::string>{"Grocer"}), PayeeNames());
 }

@@ -1,7 +1,6 @@
 #pragma once
-// A database whose maintenance operations run the integrity check, backup and restore classes,
-// with a small chunk size so that multi-chunk backups stay fast, and an Open that a test can make
-// fail.
+// A database whose backups use a small chunk size, so that multi-chunk backups stay fast, and
+// whose Open a test can make fail. Everything else is the engine's own maintenance.
 
 #include <cstdint>
 
@@ -9,10 +8,7 @@
 
 class CMaintainedDatabase : public CDatabaseManager {
  public:
-  int32_t CheckIntegrity() override;
-  int32_t RebuildIndexes() override;
   int32_t Backup(const CKeelString& path) override;
-  int32_t Restore(const CKeelString& path, const CKeelString& folder) override;
   bool Open() override;
 
   int64_t chunkSize = 4096;

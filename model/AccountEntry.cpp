@@ -19,7 +19,8 @@ void CAccountEntry::Reset() {
 }
 
 bool CAccountEntry::IsActiveDuring(int64_t from, int64_t to) const {
-  return CompareFileTime(CreationTime, to) <= 0 && CompareFileTime(LatestTransactionDate, from) >= 0;
+  return CompareFileTime(CreationTime, to) <= 0 &&
+         CompareFileTime(LatestTransactionDate, from) >= 0;
 }
 
 bool CAccountEntry::IsAssetAccount() const {

@@ -10,4 +10,6 @@ void CCheckPrintFormatEntry::SetDefaults() {
   Y = 0;
 }
 
-bool CCheckPrintFormatEntry::IsValid() const { return FontSize >= 1 && FontSize <= 72 && X >= 0 && Y >= 0; }
+bool CCheckPrintFormatEntry::IsValid() const {
+  return FontSize >= 1 && FontSize <= 72 && X >= 0 && Y >= 0;
+}

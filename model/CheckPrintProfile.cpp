@@ -21,7 +21,8 @@ void ReadPosition(const CPrivateProfileFile& profile, const char* key,
 
 }  // namespace
 
-bool LoadCheckPrintFormatFromProfile(const CPrivateProfileFile& profile, CCheckPrintFormat* layout) {
+bool LoadCheckPrintFormatFromProfile(const CPrivateProfileFile& profile,
+                                     CCheckPrintFormat* layout) {
   if (layout == nullptr) return false;
   layout->SetDefaults();
   ReadPosition(profile, "DateText", &layout->DatePosition);

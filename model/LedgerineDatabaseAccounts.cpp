@@ -33,9 +33,10 @@ bool CLedgerineDatabaseInterface::AddAccount(CKeelString name, CKeelString descr
   return true;
 }
 
-bool CLedgerineDatabaseInterface::UpdateAccount(int64_t id, CKeelString name, CKeelString description,
-                                                int32_t accountType, double currentBalance,
-                                                int32_t latestCheckNumber, bool active) {
+bool CLedgerineDatabaseInterface::UpdateAccount(int64_t id, CKeelString name,
+                                                CKeelString description, int32_t accountType,
+                                                double currentBalance, int32_t latestCheckNumber,
+                                                bool active) {
   CEngineLockScope lock(GetLock());
   int32_t number = 0;
   if (id == -1 || !PrepareRowForUpdate(kAccount, id, &number)) return false;
@@ -93,7 +94,8 @@ bool CLedgerineDatabaseInterface::LoadAccounts(CKeelOptimizedMap* accounts) {
   return LoadAccountsWhere(false, 0, accounts);
 }
 
-bool CLedgerineDatabaseInterface::LoadAccountsOfType(int32_t accountType, CKeelOptimizedMap* accounts) {
+bool CLedgerineDatabaseInterface::LoadAccountsOfType(int32_t accountType,
+                                                     CKeelOptimizedMap* accounts) {
   return LoadAccountsWhere(true, accountType, accounts);
 }
 
@@ -110,7 +112,8 @@ bool CLedgerineDatabaseInterface::LoadAccountsWhere(bool useType, int32_t accoun
     if (m_results.GetRowCount() > 1) m_results.SortByColumn("Name", true);
     for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
       int64_t id = -1;
-      if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || accounts->Lookup(id) != nullptr) continue;
+      if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || accounts->Lookup(id) != nullptr)
+        continue;
       CAccountEntry* entry = new CAccountEntry;
       entry->ID = id;
       m_results.GetDateTimeValue(r, kRecordCreationTimestamp, &entry->CreationTime);

@@ -14,10 +14,11 @@ const char kCategory[] = "Category";
 const char kPayee[] = "Payee";
 }  // namespace
 
-bool CLedgerineDatabaseInterface::AddCategory(CKeelString name, bool includeIncome, bool includeWorth,
-                                              bool includeInvestment, bool includePayee,
-                                              bool includeTotal, bool includeBudget,
-                                              bool includeReports, int64_t* newId) {
+bool CLedgerineDatabaseInterface::AddCategory(CKeelString name, bool includeIncome,
+                                              bool includeWorth, bool includeInvestment,
+                                              bool includePayee, bool includeTotal,
+                                              bool includeBudget, bool includeReports,
+                                              int64_t* newId) {
   CEngineLockScope lock(GetLock());
   if (newId == nullptr) return false;
   *newId = -1;
@@ -85,7 +86,8 @@ bool CLedgerineDatabaseInterface::LoadCategories(CKeelOptimizedMap* categories) 
   bool added = false;
   for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
     int64_t id = -1;
-    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || categories->Lookup(id) != nullptr) continue;
+    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || categories->Lookup(id) != nullptr)
+      continue;
     CCategoryEntry* entry = new CCategoryEntry;
     entry->ID = id;
     m_results.GetTextValue(r, "Name", &entry->Name);

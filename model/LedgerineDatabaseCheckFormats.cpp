@@ -12,15 +12,14 @@ namespace {
 const char kCheckFormat[] = "CheckFormat";
 }  // namespace
 
-void CLedgerineDatabaseInterface::WritePositionTexts(int32_t number, const CCheckPrintFormat& layout) {
+void CLedgerineDatabaseInterface::WritePositionTexts(int32_t number,
+                                                     const CCheckPrintFormat& layout) {
   const struct {
     const char* column;
     const CCheckPrintFormatEntry* position;
   } texts[] = {
-      {"DateText", &layout.DatePosition},
-      {"PayeeText", &layout.PayeePosition},
-      {"AmountText", &layout.AmountPosition},
-      {"WrittenAmountText", &layout.WrittenAmountPosition},
+      {"DateText", &layout.DatePosition},     {"PayeeText", &layout.PayeePosition},
+      {"AmountText", &layout.AmountPosition}, {"WrittenAmountText", &layout.WrittenAmountPosition},
       {"MemoText", &layout.MemoPosition},
   };
   for (const auto& t : texts) {
@@ -105,7 +104,8 @@ bool CLedgerineDatabaseInterface::LoadCheckFormat(int64_t accountId, CCheckPrint
   return found;
 }
 
-bool CLedgerineDatabaseInterface::SaveCheckFormat(int64_t accountId, const CCheckPrintFormat& layout) {
+bool CLedgerineDatabaseInterface::SaveCheckFormat(int64_t accountId,
+                                                  const CCheckPrintFormat& layout) {
   CEngineLockScope lock(GetLock());
   if (accountId == -1) return false;
   const int64_t id = FindCheckFormatId(accountId);

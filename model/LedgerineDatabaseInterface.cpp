@@ -106,7 +106,8 @@ bool CLedgerineDatabaseInterface::SelectAll(const CKeelString& table, const char
     ResetQuery();
     return false;
   }
-  if (sortColumn != nullptr && m_results.GetRowCount() > 1) m_results.SortByColumn(sortColumn, true);
+  if (sortColumn != nullptr && m_results.GetRowCount() > 1)
+    m_results.SortByColumn(sortColumn, true);
   return true;
 }
 

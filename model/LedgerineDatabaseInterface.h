@@ -34,9 +34,9 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   // Opens the folder set before; when that succeeds, completes the schema and upgrades older
   // layouts. False only when the engine cannot open the folder.
   virtual bool OpenDatabase();
-  // Creates the tables that are missing, each with its default rows, re-creates a missing
-  // single row, then upgrades older layouts. True when a table was created; false on a closed
-  // database, where nothing happens.
+  // Creates the tables that are missing, each with its default rows, adds the columns of a
+  // table whose creation was cut off, re-creates a missing single row, then upgrades older
+  // layouts. True when a table was created; false on a closed database, where nothing happens.
   virtual bool CreateMissingTables();
 
   void SetMainFrame(CLedgerineHost* host) { m_pMainFrame = host; }
@@ -100,6 +100,8 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   // so that no password is stored in a form that reveals it.
   bool SetPasswordHash(const CKeelString& digest);
   CKeelString GetPasswordHash();
+  // The same into *digest; true when the security row was read.
+  bool GetPasswordHash(CKeelString* digest);
   // Stores the salted digest of a new or changed password; false for an empty password or when
   // the write failed.
   bool SetPassword(const CKeelString& password);
@@ -143,9 +145,10 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool LoadPayees(CKeelOptimizedMap* payees);
 
   // --- Transactions ---
-  bool AddTransaction(int64_t accountId, int64_t serviceDate, int32_t check, CKeelString paymentType,
-                      int32_t transactionType, int64_t payeeId, int64_t categoryId, double amount,
-                      int64_t fitId, CKeelString memo, int64_t* newId);
+  bool AddTransaction(int64_t accountId, int64_t serviceDate, int32_t check,
+                      CKeelString paymentType, int32_t transactionType, int64_t payeeId,
+                      int64_t categoryId, double amount, int64_t fitId, CKeelString memo,
+                      int64_t* newId);
   bool UpdateTransaction(int64_t id, int64_t accountId, int64_t serviceDate, int32_t check,
                          CKeelString paymentType, int32_t transactionType, int64_t payeeId,
                          int64_t categoryId, double amount, int64_t fitId, CKeelString memo);
@@ -155,7 +158,8 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool DeleteTransaction(int64_t id);
   bool DeleteAccountTransactions(int64_t accountId);
   bool LoadTransaction(int64_t id, CTransactionEntry* out);
-  bool LoadAccountTransactions(int64_t accountId, CKeelOptimizedMap* transactions, bool statementLinesOnly);
+  bool LoadAccountTransactions(int64_t accountId, CKeelOptimizedMap* transactions,
+                               bool statementLinesOnly);
   bool LoadAccountTransactionsInRange(int64_t accountId, CKeelOptimizedMap* transactions,
                                       int64_t from, int64_t to);
   bool LoadAllTransactions(CKeelOptimizedMap* transactions);
@@ -172,7 +176,8 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
                                int32_t twiceAMonthType, CKeelString notes, int64_t* newId);
   bool UpdateMemorizedTransaction(int64_t id, int64_t accountId, int32_t transactionType,
                                   int64_t payeeId, int64_t categoryId, int32_t periodType,
-                                  int64_t lastServiceDate, int32_t twiceAMonthType, CKeelString notes);
+                                  int64_t lastServiceDate, int32_t twiceAMonthType,
+                                  CKeelString notes);
   bool SetMemorizedTransactionLastServiceDate(int64_t id, int64_t date);
   bool SetMemorizedTransactionAccount(int64_t id, int64_t accountId);
   bool SetMemorizedTransactionPayee(int64_t id, int64_t payeeId);
@@ -207,9 +212,10 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
 
   // --- Investment tables ---
   bool AddStockOpenPosition(int64_t openDate, CKeelString stock, CKeelString description,
-                            int64_t sectorId, double shares, double purchasePrice, double targetPrice,
-                            double lastPrice, double costBasis, double targetReturn,
-                            double targetYield, CKeelString notes, int64_t* newId);
+                            int64_t sectorId, double shares, double purchasePrice,
+                            double targetPrice, double lastPrice, double costBasis,
+                            double targetReturn, double targetYield, CKeelString notes,
+                            int64_t* newId);
   bool UpdateStockOpenPosition(int64_t id, int64_t openDate, CKeelString stock,
                                CKeelString description, int64_t sectorId, double shares,
                                double purchasePrice, double targetPrice, double lastPrice,
@@ -228,8 +234,8 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
                                  CKeelString description, int64_t sectorId, double shares,
                                  double purchasePrice, double targetPrice, double sellPrice,
                                  double sellFee, double costBasis, double targetReturn,
-                                 double actualNet, double actualYield,
-                                 double percentTargetRealized, CKeelString notes);
+                                 double actualNet, double actualYield, double percentTargetRealized,
+                                 CKeelString notes);
   bool DeleteStockClosedPosition(int64_t id);
   bool LoadStockClosedPositions(CKeelOptimizedMap* positions);
   bool AddStockWatchListEntry(int64_t date, CKeelString stock, CKeelString description,
@@ -254,6 +260,9 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool AddDefaultRows(const char* table);
   // Re-creates the single row of a table that exists but holds none.
   void RestoreSingleRows();
+  // Adds the columns that a table lacks because its creation was cut off.
+  void CompleteTables();
+  static bool IsUpgradeColumn(const char* table, const char* column);
   // Selects every row of the table, optionally sorted by one column ascending; the caller holds
   // the lock and reads the results.
   bool SelectAll(const CKeelString& table, const char* sortColumn);

@@ -10,11 +10,12 @@ namespace {
 const char kMemorized[] = "MemorizedTransaction";
 }  // namespace
 
-bool CLedgerineDatabaseInterface::AddMemorizedTransaction(int64_t accountId, int32_t transactionType,
-                                                          int64_t payeeId, int64_t categoryId,
-                                                          int32_t periodType, int64_t lastServiceDate,
-                                                          int32_t twiceAMonthType, CKeelString notes,
-                                                          int64_t* newId) {
+bool CLedgerineDatabaseInterface::AddMemorizedTransaction(int64_t accountId,
+                                                          int32_t transactionType, int64_t payeeId,
+                                                          int64_t categoryId, int32_t periodType,
+                                                          int64_t lastServiceDate,
+                                                          int32_t twiceAMonthType,
+                                                          CKeelString notes, int64_t* newId) {
   CEngineLockScope lock(GetLock());
   if (newId == nullptr) return false;
   *newId = -1;
@@ -32,11 +33,9 @@ bool CLedgerineDatabaseInterface::AddMemorizedTransaction(int64_t accountId, int
   return *newId != -1;
 }
 
-bool CLedgerineDatabaseInterface::UpdateMemorizedTransaction(int64_t id, int64_t accountId,
-                                                             int32_t transactionType, int64_t payeeId,
-                                                             int64_t categoryId, int32_t periodType,
-                                                             int64_t lastServiceDate,
-                                                             int32_t twiceAMonthType, CKeelString notes) {
+bool CLedgerineDatabaseInterface::UpdateMemorizedTransaction(
+    int64_t id, int64_t accountId, int32_t transactionType, int64_t payeeId, int64_t categoryId,
+    int32_t periodType, int64_t lastServiceDate, int32_t twiceAMonthType, CKeelString notes) {
   CEngineLockScope lock(GetLock());
   int32_t number = 0;
   if (id == -1 || accountId == -1 || !PrepareRowForUpdate(kMemorized, id, &number)) return false;
@@ -94,7 +93,8 @@ bool CLedgerineDatabaseInterface::LoadMemorizedTransactions(int64_t accountId,
   bool added = false;
   for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
     int64_t id = -1;
-    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || transactions->Lookup(id) != nullptr) continue;
+    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || transactions->Lookup(id) != nullptr)
+      continue;
     CMemorizedTransactionEntry* entry = new CMemorizedTransactionEntry;
     entry->ID = id;
     m_results.GetInt64Value(r, "AccountID", &entry->AccountID);
@@ -115,6 +115,7 @@ bool CLedgerineDatabaseInterface::LoadMemorizedTransactions(int64_t accountId,
   return added;
 }
 
-bool CLedgerineDatabaseInterface::LoadOldMemorizedTransactionPayeeNames(CKeelOptimizedMap* entries) {
+bool CLedgerineDatabaseInterface::LoadOldMemorizedTransactionPayeeNames(
+    CKeelOptimizedMap* entries) {
   return LoadOldPayeeNames(kMemorized, entries);
 }

@@ -35,7 +35,9 @@ bool CLedgerineDatabaseInterface::UpdateRenamingRule(int64_t id, CKeelString sea
   return CommitRowWithTimestamp(number);
 }
 
-bool CLedgerineDatabaseInterface::DeleteRenamingRule(int64_t id) { return DeleteRowById(kRules, id); }
+bool CLedgerineDatabaseInterface::DeleteRenamingRule(int64_t id) {
+  return DeleteRowById(kRules, id);
+}
 
 bool CLedgerineDatabaseInterface::LoadRenamingRules(CKeelOptimizedMap* rules) {
   CEngineLockScope lock(GetLock());
@@ -83,7 +85,9 @@ bool CLedgerineDatabaseInterface::UpdateBudgetItem(int64_t id, int64_t categoryI
   return CommitRowWithTimestamp(number);
 }
 
-bool CLedgerineDatabaseInterface::DeleteBudgetItem(int64_t id) { return DeleteRowById(kBudget, id); }
+bool CLedgerineDatabaseInterface::DeleteBudgetItem(int64_t id) {
+  return DeleteRowById(kBudget, id);
+}
 
 bool CLedgerineDatabaseInterface::DeleteCategoryBudgetItems(int64_t categoryId) {
   if (categoryId == -1) return false;

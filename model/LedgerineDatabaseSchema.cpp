@@ -17,9 +17,51 @@ bool CLedgerineDatabaseInterface::CreateMissingTables() {
     AddDefaultRows(name);
     created = true;
   }
+  CompleteTables();
   RestoreSingleRows();
   ConvertOldSchema();
   return created;
+}
+
+// Columns that older layouts lack on purpose; only the upgrade may add them, because it also
+// fills them with converted values.
+bool CLedgerineDatabaseInterface::IsUpgradeColumn(const char* table, const char* column) {
+  if (strcmp(column, "PayeeID") == 0) {
+    return strcmp(table, "Transaction") == 0 || strcmp(table, "MemorizedTransaction") == 0;
+  }
+  if (strcmp(table, "Category") == 0) return strncmp(column, "Include", 7) == 0;
+  if (strcmp(table, "MemorizedTransaction") == 0) return strcmp(column, "Notes") == 0;
+  if (strcmp(table, "CheckFormat") == 0) return strcmp(column, "VerticalOrientation") == 0;
+  return false;
+}
+
+// A table whose creation was cut off between its column additions exists but lacks columns;
+// every write to it would then lose those values. The missing columns are added with the
+// engine's values for a new column.
+void CLedgerineDatabaseInterface::CompleteTables() {
+  if (!IsOpen()) return;
+  bool added = false;
+  for (int32_t i = 0; i < kLedgerineTableCount; ++i) {
+    const SLedgerineTable& table = kLedgerineTables[i];
+    if (!TableExists(table.name)) continue;
+    const char* stamps[] = {kRecordCreationTimestamp, kRecordLastModTimestamp};
+    for (const char* stamp : stamps) {
+      if (GetColumnId(table.name, stamp) == 0 &&
+          AddColumn(table.name, stamp, kFieldDateTime, false, true)) {
+        added = true;
+      }
+    }
+    for (int32_t c = 0; c < table.columnCount; ++c) {
+      const SLedgerineColumn& column = table.columns[c];
+      if (GetColumnId(table.name, column.name) != 0 || IsUpgradeColumn(table.name, column.name)) {
+        continue;
+      }
+      if (AddColumn(table.name, column.name, column.type, column.indexed, column.pair)) {
+        added = true;
+      }
+    }
+  }
+  if (added) ReopenAfterUpgradeStep();
 }
 
 bool CLedgerineDatabaseInterface::CreateSchemaTable(const char* name) {
@@ -56,22 +98,34 @@ void CLedgerineDatabaseInterface::RestoreSingleRows() {
 bool CLedgerineDatabaseInterface::CreateAccountTable() { return CreateSchemaTable("Account"); }
 bool CLedgerineDatabaseInterface::CreateCategoryTable() { return CreateSchemaTable("Category"); }
 bool CLedgerineDatabaseInterface::CreatePayeeTable() { return CreateSchemaTable("Payee"); }
-bool CLedgerineDatabaseInterface::CreateTransactionTable() { return CreateSchemaTable("Transaction"); }
+bool CLedgerineDatabaseInterface::CreateTransactionTable() {
+  return CreateSchemaTable("Transaction");
+}
 bool CLedgerineDatabaseInterface::CreateMemorizedTransactionTable() {
   return CreateSchemaTable("MemorizedTransaction");
 }
-bool CLedgerineDatabaseInterface::CreateRenamingRulesTable() { return CreateSchemaTable("RenamingRules"); }
+bool CLedgerineDatabaseInterface::CreateRenamingRulesTable() {
+  return CreateSchemaTable("RenamingRules");
+}
 bool CLedgerineDatabaseInterface::CreateSecurityTable() { return CreateSchemaTable("Security"); }
-bool CLedgerineDatabaseInterface::CreateBudgetItemTable() { return CreateSchemaTable("BudgetItem"); }
-bool CLedgerineDatabaseInterface::CreateCheckFormatTable() { return CreateSchemaTable("CheckFormat"); }
-bool CLedgerineDatabaseInterface::CreateStockSectorsTable() { return CreateSchemaTable("StockSectors"); }
+bool CLedgerineDatabaseInterface::CreateBudgetItemTable() {
+  return CreateSchemaTable("BudgetItem");
+}
+bool CLedgerineDatabaseInterface::CreateCheckFormatTable() {
+  return CreateSchemaTable("CheckFormat");
+}
+bool CLedgerineDatabaseInterface::CreateStockSectorsTable() {
+  return CreateSchemaTable("StockSectors");
+}
 bool CLedgerineDatabaseInterface::CreateStockOpenPositionsTable() {
   return CreateSchemaTable("StockOpenPositions");
 }
 bool CLedgerineDatabaseInterface::CreateStockClosedPositionsTable() {
   return CreateSchemaTable("StockClosedPositions");
 }
-bool CLedgerineDatabaseInterface::CreateStockWatchListTable() { return CreateSchemaTable("StockWatchList"); }
+bool CLedgerineDatabaseInterface::CreateStockWatchListTable() {
+  return CreateSchemaTable("StockWatchList");
+}
 bool CLedgerineDatabaseInterface::CreateStockCoreAccountTable() {
   return CreateSchemaTable("StockCoreAccount");
 }

@@ -52,15 +52,20 @@ bool CLedgerineDatabaseInterface::SetPasswordHash(const CKeelString& digest) {
 }
 
 CKeelString CLedgerineDatabaseInterface::GetPasswordHash() {
-  CEngineLockScope lock(GetLock());
   CKeelString digest;
-  if (SelectAll(kSecurity, nullptr)) {
-    if (m_results.GetRowCount() > 0 && !m_results.GetTextValue(0, kPasswordHash, &digest)) {
-      digest = "";
-    }
-    m_results.RemoveAll();
-  }
+  GetPasswordHash(&digest);
   return digest;
+}
+
+bool CLedgerineDatabaseInterface::GetPasswordHash(CKeelString* digest) {
+  CEngineLockScope lock(GetLock());
+  if (digest == nullptr) return false;
+  *digest = "";
+  if (!SelectAll(kSecurity, nullptr)) return false;
+  const bool read = m_results.GetRowCount() > 0 && m_results.GetTextValue(0, kPasswordHash, digest);
+  if (!read) *digest = "";
+  m_results.RemoveAll();
+  return read;
 }
 
 bool CLedgerineDatabaseInterface::SetPassword(const CKeelString& password) {

@@ -21,13 +21,10 @@ const char kInvestment[] = "StockInvestmentAmount";
 
 // --- Open positions ---
 
-bool CLedgerineDatabaseInterface::AddStockOpenPosition(int64_t openDate, CKeelString stock,
-                                                       CKeelString description, int64_t sectorId,
-                                                       double shares, double purchasePrice,
-                                                       double targetPrice, double lastPrice,
-                                                       double costBasis, double targetReturn,
-                                                       double targetYield, CKeelString notes,
-                                                       int64_t* newId) {
+bool CLedgerineDatabaseInterface::AddStockOpenPosition(
+    int64_t openDate, CKeelString stock, CKeelString description, int64_t sectorId, double shares,
+    double purchasePrice, double targetPrice, double lastPrice, double costBasis,
+    double targetReturn, double targetYield, CKeelString notes, int64_t* newId) {
   CEngineLockScope lock(GetLock());
   if (newId == nullptr) return false;
   *newId = -1;
@@ -49,12 +46,10 @@ bool CLedgerineDatabaseInterface::AddStockOpenPosition(int64_t openDate, CKeelSt
   return *newId != -1;
 }
 
-bool CLedgerineDatabaseInterface::UpdateStockOpenPosition(int64_t id, int64_t openDate, CKeelString stock,
-                                                          CKeelString description, int64_t sectorId,
-                                                          double shares, double purchasePrice,
-                                                          double targetPrice, double lastPrice,
-                                                          double costBasis, double targetReturn,
-                                                          double targetYield, CKeelString notes) {
+bool CLedgerineDatabaseInterface::UpdateStockOpenPosition(
+    int64_t id, int64_t openDate, CKeelString stock, CKeelString description, int64_t sectorId,
+    double shares, double purchasePrice, double targetPrice, double lastPrice, double costBasis,
+    double targetReturn, double targetYield, CKeelString notes) {
   CEngineLockScope lock(GetLock());
   int32_t n = 0;
   if (id == -1 || !PrepareRowForUpdate(kOpen, id, &n)) return false;
@@ -77,7 +72,9 @@ bool CLedgerineDatabaseInterface::SetStockOpenPositionLastPrice(int64_t id, doub
   return SetDoubleColumn(kOpen, id, "LastPrice", lastPrice);
 }
 
-bool CLedgerineDatabaseInterface::DeleteStockOpenPosition(int64_t id) { return DeleteRowById(kOpen, id); }
+bool CLedgerineDatabaseInterface::DeleteStockOpenPosition(int64_t id) {
+  return DeleteRowById(kOpen, id);
+}
 
 bool CLedgerineDatabaseInterface::LoadStockOpenPositions(CKeelOptimizedMap* positions) {
   CEngineLockScope lock(GetLock());
@@ -85,7 +82,8 @@ bool CLedgerineDatabaseInterface::LoadStockOpenPositions(CKeelOptimizedMap* posi
   bool added = false;
   for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
     int64_t id = -1;
-    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || positions->Lookup(id) != nullptr) continue;
+    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || positions->Lookup(id) != nullptr)
+      continue;
     CStockOpenPositionEntry* e = new CStockOpenPositionEntry;
     e->ID = id;
     m_results.GetDateTimeValue(r, "OpenDate", &e->OpenDate);
@@ -113,9 +111,9 @@ bool CLedgerineDatabaseInterface::LoadStockOpenPositions(CKeelOptimizedMap* posi
 // --- Closed positions ---
 
 bool CLedgerineDatabaseInterface::AddStockClosedPosition(
-    int64_t openDate, int64_t closeDate, CKeelString stock, CKeelString description, int64_t sectorId,
-    double shares, double purchasePrice, double targetPrice, double sellPrice, double sellFee,
-    double costBasis, double targetReturn, double actualNet, double actualYield,
+    int64_t openDate, int64_t closeDate, CKeelString stock, CKeelString description,
+    int64_t sectorId, double shares, double purchasePrice, double targetPrice, double sellPrice,
+    double sellFee, double costBasis, double targetReturn, double actualNet, double actualYield,
     double percentTargetRealized, CKeelString notes, int64_t* newId) {
   CEngineLockScope lock(GetLock());
   if (newId == nullptr) return false;
@@ -179,7 +177,8 @@ bool CLedgerineDatabaseInterface::LoadStockClosedPositions(CKeelOptimizedMap* po
   bool added = false;
   for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
     int64_t id = -1;
-    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || positions->Lookup(id) != nullptr) continue;
+    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || positions->Lookup(id) != nullptr)
+      continue;
     CStockClosedPositionEntry* e = new CStockClosedPositionEntry;
     e->ID = id;
     m_results.GetDateTimeValue(r, "OpenDate", &e->OpenDate);
@@ -227,9 +226,10 @@ bool CLedgerineDatabaseInterface::AddStockWatchListEntry(int64_t date, CKeelStri
   return *newId != -1;
 }
 
-bool CLedgerineDatabaseInterface::UpdateStockWatchListEntry(int64_t id, int64_t date, CKeelString stock,
-                                                            CKeelString description, int64_t sectorId,
-                                                            CKeelString notes) {
+bool CLedgerineDatabaseInterface::UpdateStockWatchListEntry(int64_t id, int64_t date,
+                                                            CKeelString stock,
+                                                            CKeelString description,
+                                                            int64_t sectorId, CKeelString notes) {
   CEngineLockScope lock(GetLock());
   int32_t n = 0;
   if (id == -1 || !PrepareRowForUpdate(kWatch, id, &n)) return false;
@@ -241,7 +241,9 @@ bool CLedgerineDatabaseInterface::UpdateStockWatchListEntry(int64_t id, int64_t 
   return CommitRowWithTimestamp(n);
 }
 
-bool CLedgerineDatabaseInterface::DeleteStockWatchListEntry(int64_t id) { return DeleteRowById(kWatch, id); }
+bool CLedgerineDatabaseInterface::DeleteStockWatchListEntry(int64_t id) {
+  return DeleteRowById(kWatch, id);
+}
 
 bool CLedgerineDatabaseInterface::LoadStockWatchList(CKeelOptimizedMap* entries) {
   CEngineLockScope lock(GetLock());

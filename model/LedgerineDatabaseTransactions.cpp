@@ -19,10 +19,11 @@ const int32_t kLessOrEqual = 4;
 const int32_t kGreaterOrEqual = 5;
 }  // namespace
 
-bool CLedgerineDatabaseInterface::AddTransaction(int64_t accountId, int64_t serviceDate, int32_t check,
-                                                 CKeelString paymentType, int32_t transactionType,
-                                                 int64_t payeeId, int64_t categoryId, double amount,
-                                                 int64_t fitId, CKeelString memo, int64_t* newId) {
+bool CLedgerineDatabaseInterface::AddTransaction(int64_t accountId, int64_t serviceDate,
+                                                 int32_t check, CKeelString paymentType,
+                                                 int32_t transactionType, int64_t payeeId,
+                                                 int64_t categoryId, double amount, int64_t fitId,
+                                                 CKeelString memo, int64_t* newId) {
   CEngineLockScope lock(GetLock());
   if (newId == nullptr) return false;
   *newId = -1;
@@ -42,11 +43,12 @@ bool CLedgerineDatabaseInterface::AddTransaction(int64_t accountId, int64_t serv
   return *newId != -1;
 }
 
-bool CLedgerineDatabaseInterface::UpdateTransaction(int64_t id, int64_t accountId, int64_t serviceDate,
-                                                    int32_t check, CKeelString paymentType,
+bool CLedgerineDatabaseInterface::UpdateTransaction(int64_t id, int64_t accountId,
+                                                    int64_t serviceDate, int32_t check,
+                                                    CKeelString paymentType,
                                                     int32_t transactionType, int64_t payeeId,
-                                                    int64_t categoryId, double amount, int64_t fitId,
-                                                    CKeelString memo) {
+                                                    int64_t categoryId, double amount,
+                                                    int64_t fitId, CKeelString memo) {
   CEngineLockScope lock(GetLock());
   int32_t number = 0;
   if (id == -1 || !PrepareRowForUpdate(kTransaction, id, &number)) return false;
@@ -79,7 +81,9 @@ bool CLedgerineDatabaseInterface::SetTransactionPayeeByName(int64_t id, CKeelStr
   return SetTransactionPayee(id, payeeId);
 }
 
-bool CLedgerineDatabaseInterface::DeleteTransaction(int64_t id) { return DeleteRowById(kTransaction, id); }
+bool CLedgerineDatabaseInterface::DeleteTransaction(int64_t id) {
+  return DeleteRowById(kTransaction, id);
+}
 
 bool CLedgerineDatabaseInterface::DeleteAccountTransactions(int64_t accountId) {
   if (accountId == -1) return false;
@@ -129,7 +133,8 @@ bool CLedgerineDatabaseInterface::SelectTransactions(int64_t accountId, bool use
   if (ok && useRange) {
     ok = (first || m_query.AddLogicalOperator(0)) &&
          AddQueryDateTimeCondition("ServiceDate", kGreaterOrEqual, from) &&
-         m_query.AddLogicalOperator(0) && AddQueryDateTimeCondition("ServiceDate", kLessOrEqual, to);
+         m_query.AddLogicalOperator(0) &&
+         AddQueryDateTimeCondition("ServiceDate", kLessOrEqual, to);
   }
   if (!ok || !ExecuteSelect()) {
     ResetQuery();
@@ -165,7 +170,8 @@ bool CLedgerineDatabaseInterface::LoadAllTransactions(CKeelOptimizedMap* transac
 bool CLedgerineDatabaseInterface::LoadTransactionsInRange(CKeelOptimizedMap* transactions,
                                                           int64_t from, int64_t to) {
   CEngineLockScope lock(GetLock());
-  if (transactions == nullptr || !SelectTransactions(-1, false, false, true, from, to)) return false;
+  if (transactions == nullptr || !SelectTransactions(-1, false, false, true, from, to))
+    return false;
   return ReadTransactionResults(transactions);
 }
 
@@ -206,7 +212,8 @@ bool CLedgerineDatabaseInterface::ReadTransactionResults(CKeelOptimizedMap* tran
   bool added = false;
   for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
     int64_t id = -1;
-    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || transactions->Lookup(id) != nullptr) continue;
+    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || transactions->Lookup(id) != nullptr)
+      continue;
     // Each row fills a fresh entry, so a cell that cannot be read leaves the entry's default
     // rather than the value of the row before.
     CTransactionEntry* entry = new CTransactionEntry;
@@ -232,7 +239,8 @@ bool CLedgerineDatabaseInterface::ReadTransactionResults(CKeelOptimizedMap* tran
   return added;
 }
 
-bool CLedgerineDatabaseInterface::CollectPayeeIds(const CKeelString& table, CKeelOptimizedMap* ids) {
+bool CLedgerineDatabaseInterface::CollectPayeeIds(const CKeelString& table,
+                                                  CKeelOptimizedMap* ids) {
   CEngineLockScope lock(GetLock());
   if (ids == nullptr) return false;
   ResetQuery();
@@ -278,7 +286,8 @@ bool CLedgerineDatabaseInterface::GetLatestTransactionDate(int64_t* date) {
   return GetLatestDate(-1, false, date);
 }
 
-bool CLedgerineDatabaseInterface::GetLatestAccountTransactionDate(int64_t accountId, int64_t* date) {
+bool CLedgerineDatabaseInterface::GetLatestAccountTransactionDate(int64_t accountId,
+                                                                  int64_t* date) {
   if (accountId == -1) {
     if (date != nullptr) *date = GetCurrentFileTime();
     return false;
@@ -286,7 +295,8 @@ bool CLedgerineDatabaseInterface::GetLatestAccountTransactionDate(int64_t accoun
   return GetLatestDate(accountId, true, date);
 }
 
-bool CLedgerineDatabaseInterface::LoadOldPayeeNames(const CKeelString& table, CKeelOptimizedMap* entries) {
+bool CLedgerineDatabaseInterface::LoadOldPayeeNames(const CKeelString& table,
+                                                    CKeelOptimizedMap* entries) {
   CEngineLockScope lock(GetLock());
   if (entries == nullptr || !SelectAll(table, nullptr)) return false;
   bool added = false;

@@ -74,7 +74,8 @@ void CLedgerineDatabaseInterface::ReopenAfterUpgradeStep() {
   if (Open()) RebuildIndexes();
 }
 
-bool CLedgerineDatabaseInterface::AddSimpleColumn(const char* table, const char* column, int32_t type) {
+bool CLedgerineDatabaseInterface::AddSimpleColumn(const char* table, const char* column,
+                                                  int32_t type) {
   m_pMainFrame->BeginWaitCursor();
   AddColumn(table, column, type, false, false);
   ReopenAfterUpgradeStep();
@@ -91,7 +92,8 @@ bool CLedgerineDatabaseInterface::ConvertPayeeTexts() {
   return changed;
 }
 
-bool CLedgerineDatabaseInterface::ConvertPayeeTextsOf(const char* table, CKeelOptimizedMap* seenNames) {
+bool CLedgerineDatabaseInterface::ConvertPayeeTextsOf(const char* table,
+                                                      CKeelOptimizedMap* seenNames) {
   if (GetColumnId(table, kOldPayee) == 0) return false;
   if (GetColumnId(table, "PayeeID") == 0) AddColumn(table, "PayeeID", kFieldInt64, true, false);
   CKeelOptimizedMap entries;
@@ -115,7 +117,8 @@ bool CLedgerineDatabaseInterface::ConvertPayeeTextsOf(const char* table, CKeelOp
   // whose name has no payee gets -1 explicitly.
   bool allAssigned = entries.GetCount() == GetRowCount(table);
   for (void* v = entries.GetFirst(); v != nullptr; v = entries.GetNext()) {
-    const CTransactionPayeeForConversionEntry* entry = static_cast<CTransactionPayeeForConversionEntry*>(v);
+    const CTransactionPayeeForConversionEntry* entry =
+        static_cast<CTransactionPayeeForConversionEntry*>(v);
     const int64_t payeeId = m_pMainFrame->GetPayeeIdByName(entry->PayeeName);
     if (!SetInt64Column(table, entry->ID, "PayeeID", payeeId)) {
       allAssigned = false;

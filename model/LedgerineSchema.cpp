@@ -143,9 +143,9 @@ const SLedgerineColumn kStockSectors[] = {
 
 bool SameNameNoCase(const char* a, const char* b) {
   for (; *a != 0 && *b != 0; ++a, ++b) {
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) {
-      return false;
-    }
+    const int upperA = std::toupper(static_cast<unsigned char>(*a));
+    const int upperB = std::toupper(static_cast<unsigned char>(*b));
+    if (upperA != upperB) return false;
   }
   return *a == *b;
 }

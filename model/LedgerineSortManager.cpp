@@ -53,7 +53,8 @@ bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerin
   map->EndIteration();
   if (count < 2) {
     // One entry is in order already; it still gets its payee name like every loaded entry.
-    for (int32_t i = 0; i < count; ++i) static_cast<CTransactionEntry*>(data[i])->PayeeSortKey.Reset();
+    for (int32_t i = 0; i < count; ++i)
+      static_cast<CTransactionEntry*>(data[i])->PayeeSortKey.Reset();
     return false;
   }
   CLedgerineSortManager order;

@@ -43,8 +43,8 @@ bool CPrivateProfileFile::Load(const CKeelString& path) {
   m_entries.clear();
   const std::string narrowPath = Narrow(path);
   if (narrowPath.empty()) return false;
-  OsFileHandle file = OsOpenFile(narrowPath.c_str(), kOsAccessRead, kOsShareRead | kOsShareWrite,
-                                 kOsOpenExisting);
+  OsFileHandle file =
+      OsOpenFile(narrowPath.c_str(), kOsAccessRead, kOsShareRead | kOsShareWrite, kOsOpenExisting);
   if (file == nullptr) return false;
   int64_t size = 0;
   bool ok = OsGetFileSize(file, &size) && size >= 0 && size <= kMaxFileSize;
@@ -81,7 +81,8 @@ void CPrivateProfileFile::ParseLine(const std::string& raw, std::string* section
   if (line.empty() || line[0] == ';') return;
   if (line[0] == '[') {
     const size_t close = line.find(']');
-    *section = Upper(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+    *section =
+        Upper(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
     return;
   }
   const size_t equals = line.find('=');

@@ -41,8 +41,8 @@ class CStandaloneLedgerineHost : public CLedgerineHost {
 
   CLedgerineDatabaseInterface* m_pDatabase;
   CKeelString m_configPath;
-  CKeelOptimizedMap m_payees;         // row identifier -> CPayeeEntry*, owned
-  CKeelOptimizedMap m_payeesByName;   // hash of the lower-cased name -> the same entry
+  CKeelOptimizedMap m_payees;        // row identifier -> CPayeeEntry*, owned
+  CKeelOptimizedMap m_payeesByName;  // hash of the lower-cased name -> the same entry
   CCheckPrintFormat m_checkFormat;
   int32_t m_nWaitDepth;
 

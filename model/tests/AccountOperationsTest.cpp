@@ -86,13 +86,20 @@ TEST_F(AccountOperationsTest, Updates) {
     bool ok;
     bool (*write)(CLedgerineDatabaseInterface*, int64_t);
   } cases[] = {
-      {"update", true, [](CLedgerineDatabaseInterface* db, int64_t i) {
+      {"update", true,
+       [](CLedgerineDatabaseInterface* db, int64_t i) {
          return db->UpdateAccount(i, "Main", "desc", 3, 5.5, 104, true);
        }},
-      {"balance", true, [](CLedgerineDatabaseInterface* db, int64_t i) { return db->SetAccountBalance(i, 9.25); }},
-      {"check", true, [](CLedgerineDatabaseInterface* db, int64_t i) { return db->SetAccountLatestCheckNumber(i, 200); }},
-      {"inactive", true, [](CLedgerineDatabaseInterface* db, int64_t i) { return db->SetAccountActive(i); }},
-      {"inactive again", true, [](CLedgerineDatabaseInterface* db, int64_t i) { return db->SetAccountActive(i); }},
+      {"balance", true,
+       [](CLedgerineDatabaseInterface* db, int64_t i) { return db->SetAccountBalance(i, 9.25); }},
+      {"check", true,
+       [](CLedgerineDatabaseInterface* db, int64_t i) {
+         return db->SetAccountLatestCheckNumber(i, 200);
+       }},
+      {"inactive", true,
+       [](CLedgerineDatabaseInterface* db, int64_t i) { return db->SetAccountActive(i); }},
+      {"inactive again", true,
+       [](CLedgerineDatabaseInterface* db, int64_t i) { return db->SetAccountActive(i); }},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.ok, c.write(&t.db, id)) << c.what;
@@ -140,7 +147,8 @@ TEST_F(AccountOperationsTest, DeleteTakesTheAccountsRowsAlongOnly) {
   for (int64_t account : {gone, kept}) {
     AddTransaction(account, 130000000000000000LL);
     int64_t id = -1;
-    ASSERT_TRUE(t.db.AddMemorizedTransaction(account, 0, -1, -1, 2, 130000000000000000LL, 0, "", &id));
+    ASSERT_TRUE(
+        t.db.AddMemorizedTransaction(account, 0, -1, -1, 2, 130000000000000000LL, 0, "", &id));
   }
   EXPECT_FALSE(t.db.DeleteAccount(-1));
   EXPECT_FALSE(t.db.DeleteAccount(kept + 100));

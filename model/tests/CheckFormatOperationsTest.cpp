@@ -15,7 +15,8 @@ class CheckFormatOperationsTest : public ::testing::Test {
   void WriteTexts(const char* text) {
     int32_t number = 0;
     ASSERT_TRUE(t.db.PrepareRowForUpdate("CheckFormat", t.db.FindCheckFormatId(account), &number));
-    for (const char* column : {"DateText", "PayeeText", "AmountText", "WrittenAmountText", "MemoText"}) {
+    for (const char* column :
+         {"DateText", "PayeeText", "AmountText", "WrittenAmountText", "MemoText"}) {
       t.db.SetTextValue(number, column, text);
     }
     ASSERT_TRUE(t.db.CommitRow(number));
@@ -33,7 +34,7 @@ TEST_F(CheckFormatOperationsTest, SaveAndLoad) {
   layout.DatePosition.FontSize = 12;
   layout.DatePosition.X = 150;
   layout.DatePosition.Y = 40;
-  layout.PayeePosition.FontSize = 0;   // not valid: stored empty, loads as 10,0,0
+  layout.PayeePosition.FontSize = 0;  // not valid: stored empty, loads as 10,0,0
   layout.AmountPosition.FontSize = 73;
   layout.MemoPosition.X = -1;
   layout.CheckWidth = 7.5;

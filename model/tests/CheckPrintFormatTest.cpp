@@ -13,14 +13,11 @@ TEST(CheckPrintFormatTest, ParseEntry) {
     bool valid;
     int32_t size, x, y;
   } cases[] = {
-      {"12,150,40", true, 12, 150, 40},
-      {"72,0,0", true, 72, 0, 0},
-      {"0,5,5", false, 0, 5, 5},       // three numbers stand even out of range
-      {"73,1,1", false, 73, 1, 1},
-      {"10,-1,0", false, 10, -1, 0},
-      {"12,150", false, 10, 0, 0},     // fewer than three keep the default
-      {"abc", false, 10, 0, 0},
-      {"", false, 10, 0, 0},
+      {"12,150,40", true, 12, 150, 40}, {"72,0,0", true, 72, 0, 0},
+      {"0,5,5", false, 0, 5, 5},  // three numbers stand even out of range
+      {"73,1,1", false, 73, 1, 1},      {"10,-1,0", false, 10, -1, 0},
+      {"12,150", false, 10, 0, 0},  // fewer than three keep the default
+      {"abc", false, 10, 0, 0},         {"", false, 10, 0, 0},
   };
   for (const auto& c : cases) {
     CCheckPrintFormatEntry position;
@@ -37,8 +34,12 @@ TEST(CheckPrintFormatTest, FormatEntryWritesOnlyValidPositions) {
     int32_t size, x, y;
     const char* text;
   } cases[] = {
-      {72, 0, 0, "72,0,0"}, {12, 150, 40, "12,150,40"}, {1, 2147483647, 0, "1,2147483647,0"},
-      {73, 0, 0, ""},       {0, 0, 0, ""},              {10, 0, -1, ""},
+      {72, 0, 0, "72,0,0"},
+      {12, 150, 40, "12,150,40"},
+      {1, 2147483647, 0, "1,2147483647,0"},
+      {73, 0, 0, ""},
+      {0, 0, 0, ""},
+      {10, 0, -1, ""},
   };
   for (const auto& c : cases) {
     CCheckPrintFormatEntry position;
@@ -113,7 +114,8 @@ TEST(CheckPrintFormatTest, ProfileFileFromDisk) {
   TempFolderPath folder;
   ASSERT_TRUE(folder.IsValid());
   const std::string path = folder.Path("Ledgerine.cfg");
-  ASSERT_TRUE(folder.Write("Ledgerine.cfg", "\xEF\xBB\xBF[CheckPrint]\nDateText=11,2,3\nPayeeText=\n"));
+  ASSERT_TRUE(
+      folder.Write("Ledgerine.cfg", "\xEF\xBB\xBF[CheckPrint]\nDateText=11,2,3\nPayeeText=\n"));
   CPrivateProfileFile profile;
   ASSERT_TRUE(profile.Load(path.c_str()));
   CKeelString value("untouched");

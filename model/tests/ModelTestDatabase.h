@@ -24,7 +24,8 @@ class OwnedMap {
   // The records in the map's order.
   std::vector<T*> InOrder() {
     std::vector<T*> all;
-    for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) all.push_back(static_cast<T*>(v));
+    for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext())
+      all.push_back(static_cast<T*>(v));
     map.EndIteration();
     return all;
   }
@@ -77,7 +78,8 @@ class ModelTestDatabase {
     std::vector<OsFolderEntry> files;
     if (!OsListFolder(source.c_str(), &files)) return false;
     for (const OsFolderEntry& file : files) {
-      if (!file.isFolder && !CopyFile(source + "\\" + file.name, m_databaseFolder + "\\" + file.name)) {
+      if (!file.isFolder &&
+          !CopyFile(source + "\\" + file.name, m_databaseFolder + "\\" + file.name)) {
         return false;
       }
     }

@@ -84,7 +84,7 @@ TEST(RecordTest, ActiveDuringCountsEqualInstants) {
 TEST(RecordTest, AnyClearedFlagIsAnExclusion) {
   for (int i = 0; i < 7; ++i) {
     CCategoryEntry c;
-    bool* flags[] = {&c.IncludeIncome, &c.IncludeWorth, &c.IncludeInvestment, &c.IncludePayee,
+    bool* flags[] = {&c.IncludeIncome, &c.IncludeWorth,  &c.IncludeInvestment, &c.IncludePayee,
                      &c.IncludeTotal,  &c.IncludeBudget, &c.IncludeReports};
     *flags[i] = false;
     EXPECT_TRUE(c.HasExclusions()) << i;

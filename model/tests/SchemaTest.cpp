@@ -49,7 +49,8 @@ std::vector<std::string> DescribeSchema(CLedgerineDatabaseInterface* db) {
     int index = 0;
     for (CTableColumn* c = t->GetFirstColumn(); c != nullptr; c = t->GetNextColumn(), ++index) {
       const std::string flags = c->IsIndexed() ? (c->IsPairIndex() ? "ip" : "i") : "-";
-      const std::string column = Text(c->GetName()) + ":" + std::to_string(c->GetType()) + ":" + flags;
+      const std::string column =
+          Text(c->GetName()) + ":" + std::to_string(c->GetType()) + ":" + flags;
       if (index == 0) {
         EXPECT_EQ("RecordCreationTimestamp:5:-", column) << text;
       } else if (index == 1) {
@@ -78,21 +79,58 @@ TEST(SchemaTest, NewDatabaseHoldsTheDefaultRows) {
   const struct {
     const char* table;
     int32_t rows;
-  } counts[] = {{"Account", 0},     {"Category", 34},          {"Payee", 0},
-                {"Transaction", 0}, {"MemorizedTransaction", 0}, {"RenamingRules", 1},
-                {"Security", 1},    {"BudgetItem", 0},         {"CheckFormat", 0},
-                {"StockOpenPositions", 0}, {"StockClosedPositions", 0}, {"StockWatchList", 0},
-                {"StockCoreAccount", 1},   {"StockInvestmentAmount", 1}, {"StockSectors", 11}};
+  } counts[] = {{"Account", 0},
+                {"Category", 34},
+                {"Payee", 0},
+                {"Transaction", 0},
+                {"MemorizedTransaction", 0},
+                {"RenamingRules", 1},
+                {"Security", 1},
+                {"BudgetItem", 0},
+                {"CheckFormat", 0},
+                {"StockOpenPositions", 0},
+                {"StockClosedPositions", 0},
+                {"StockWatchList", 0},
+                {"StockCoreAccount", 1},
+                {"StockInvestmentAmount", 1},
+                {"StockSectors", 11}};
   for (const auto& c : counts) EXPECT_EQ(c.rows, t.db.GetRowCount(c.table)) << c.table;
 
   // Categories in table order by identifier; "Adjustment" and "Transfer" are excluded everywhere.
-  const char* const names[] = {
-      "Adjustment", "Auto Expenses", "Bank Charge", "Income", "Entertainment", "Gas",
-      "Electricity", "Water", "Rent", "Miscellaneous", "Groceries", "Travel", "Transfer",
-      "Telephone", "Tax Refund", "State Taxes", "Federal Taxes", "Computers", "Software",
-      "Interest", "Subscriptions", "Legal", "Auto Loan", "Mortgage", "Household", "Gifts",
-      "Auto Insurance", "Homeowners Insurance", "Renters Insurance", "Medical", "Dental", "Vision",
-      "Life Insurance", "Charity"};
+  const char* const names[] = {"Adjustment",
+                               "Auto Expenses",
+                               "Bank Charge",
+                               "Income",
+                               "Entertainment",
+                               "Gas",
+                               "Electricity",
+                               "Water",
+                               "Rent",
+                               "Miscellaneous",
+                               "Groceries",
+                               "Travel",
+                               "Transfer",
+                               "Telephone",
+                               "Tax Refund",
+                               "State Taxes",
+                               "Federal Taxes",
+                               "Computers",
+                               "Software",
+                               "Interest",
+                               "Subscriptions",
+                               "Legal",
+                               "Auto Loan",
+                               "Mortgage",
+                               "Household",
+                               "Gifts",
+                               "Auto Insurance",
+                               "Homeowners Insurance",
+                               "Renters Insurance",
+                               "Medical",
+                               "Dental",
+                               "Vision",
+                               "Life Insurance",
+                               "Charity"};
   OwnedMap<CCategoryEntry> categories;
   ASSERT_TRUE(t.db.LoadCategories(&categories.map));
   for (int64_t id = 0; id < 34; ++id) {
@@ -116,10 +154,17 @@ TEST(SchemaTest, NewDatabaseHoldsTheDefaultRows) {
   ASSERT_TRUE(t.db.LoadStockSectors(&sectors.map));
   std::vector<std::string> sectorNames;
   for (CStockSectorEntry* s : sectors.InOrder()) sectorNames.push_back(Text(s->StockSector));
-  const std::vector<std::string> expectedSectors = {
-      "Communications Services (XLC)", "Consumer Discretionary (XLY)", "Consumer Staples (XLP)",
-      "Energy (XLE)", "Financial (XLF)", "Health Care (XLV)", "Industrials (XLI)",
-      "Materials (XLB)", "Real Estate (XLRE)", "Technology (XLK)", "Utilities (XLU)"};
+  const std::vector<std::string> expectedSectors = {"Communications Services (XLC)",
+                                                    "Consumer Discretionary (XLY)",
+                                                    "Consumer Staples (XLP)",
+                                                    "Energy (XLE)",
+                                                    "Financial (XLF)",
+                                                    "Health Care (XLV)",
+                                                    "Industrials (XLI)",
+                                                    "Materials (XLB)",
+                                                    "Real Estate (XLRE)",
+                                                    "Technology (XLK)",
+                                                    "Utilities (XLU)"};
   EXPECT_EQ(expectedSectors, sectorNames);
   CStockSectorEntry* first = sectors.Find(0);
   ASSERT_NE(nullptr, first);

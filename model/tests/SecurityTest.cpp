@@ -26,6 +26,9 @@ class SecurityTest : public ::testing::Test {
 TEST_F(SecurityTest, NewDatabaseAsksForAPassword) {
   EXPECT_TRUE(t.db.IsSecurityEnabled());
   EXPECT_TRUE(t.db.GetPasswordHash().IsEmpty());
+  CKeelString digest("x");
+  EXPECT_TRUE(t.db.GetPasswordHash(&digest));
+  EXPECT_TRUE(digest.IsEmpty());
   for (const char* password : {"", "secret", "x"}) EXPECT_FALSE(t.db.VerifyPassword(password));
 }
 
@@ -87,4 +90,7 @@ TEST_F(SecurityTest, SwitchingProtection) {
   EXPECT_FALSE(t.db.SetPassword("x"));
   EXPECT_FALSE(t.db.IsSecurityEnabled());
   EXPECT_TRUE(t.db.GetPasswordHash().IsEmpty());
+  CKeelString digest("x");
+  EXPECT_FALSE(t.db.GetPasswordHash(&digest));
+  EXPECT_TRUE(digest.IsEmpty());
 }

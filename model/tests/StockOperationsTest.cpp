@@ -66,14 +66,14 @@ TEST_F(StockOperationsTest, ClosedPositions) {
   ASSERT_TRUE(t.db.LoadStockClosedPositions(&map.map));
   const CStockClosedPositionEntry* e = map.Find(id);
   ASSERT_NE(nullptr, e);
-  const double values[] = {e->Shares,    e->PurchasePrice, e->TargetPrice, e->SellPrice,
-                           e->SellFee,   e->CostBasis,     e->TargetReturn, e->ActualNet,
-                           e->ActualYield, e->PercentTargetRealized};
+  const double values[] = {
+      e->Shares,    e->PurchasePrice, e->TargetPrice, e->SellPrice,   e->SellFee,
+      e->CostBasis, e->TargetReturn,  e->ActualNet,   e->ActualYield, e->PercentTargetRealized};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(i + 1.0, values[i]) << i;
   EXPECT_EQ(kT0 + 9, e->CloseDate);
   EXPECT_FALSE(t.db.LoadStockClosedPositions(&map.map));
-  ASSERT_TRUE(t.db.UpdateStockClosedPosition(id, kT0, kT0, "C", "", -1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                             0, ""));
+  ASSERT_TRUE(
+      t.db.UpdateStockClosedPosition(id, kT0, kT0, "C", "", -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ""));
   ASSERT_TRUE(t.db.DeleteStockClosedPosition(id));
   EXPECT_FALSE(t.db.DeleteStockClosedPosition(-1));
 }

@@ -12,8 +12,9 @@ class TempFolderPath : public TempFolder {
     OsFileHandle file = OsOpenFile(Path(name).c_str(), kOsAccessWrite, 0, kOsCreateAlways);
     if (file == nullptr) return false;
     uint32_t written = 0;
-    const bool ok = OsWriteFile(file, content.data(), static_cast<uint32_t>(content.size()), &written) &&
-                    written == content.size();
+    const bool ok =
+        OsWriteFile(file, content.data(), static_cast<uint32_t>(content.size()), &written) &&
+        written == content.size();
     return OsCloseFile(file) && ok;
   }
 };

@@ -21,10 +21,11 @@ class TransactionOperationsTest : public ::testing::Test {
     ASSERT_TRUE(t.db.AddPayee("Grocer 9", &grocer9));
     t.host.ReloadPayees();
   }
-  int64_t Add(int64_t account, int64_t date, int32_t type = 0, int32_t check = 0, int64_t payee = -1,
-              int64_t fitId = 0) {
+  int64_t Add(int64_t account, int64_t date, int32_t type = 0, int32_t check = 0,
+              int64_t payee = -1, int64_t fitId = 0) {
     int64_t id = -1;
-    EXPECT_TRUE(t.db.AddTransaction(account, date, check, "", type, payee, -1, 2.5, fitId, "m", &id));
+    EXPECT_TRUE(
+        t.db.AddTransaction(account, date, check, "", type, payee, -1, 2.5, fitId, "m", &id));
     return id;
   }
   std::vector<int64_t> LoadedIds(OwnedMap<CTransactionEntry>* map) {
@@ -46,7 +47,8 @@ typedef std::vector<int64_t> IdList;
 
 TEST_F(TransactionOperationsTest, AddUpdateAndLoadOne) {
   int64_t id = -1;
-  ASSERT_TRUE(t.db.AddTransaction(checking, kT0, 101, "ATM", 1, grocer9, 4, 12.75, 77, "memo", &id));
+  ASSERT_TRUE(
+      t.db.AddTransaction(checking, kT0, 101, "ATM", 1, grocer9, 4, 12.75, 77, "memo", &id));
   CTransactionEntry e;
   e.ID = 55;
   ASSERT_TRUE(t.db.LoadTransaction(id, &e));
@@ -125,32 +127,46 @@ TEST_F(TransactionOperationsTest, LoadsComeInTransactionOrder) {
     bool (*load)(CLedgerineDatabaseInterface*, CKeelOptimizedMap*, int64_t, int64_t);
     IdList expected;
   } cases[] = {
-      {"statement lines only", [](CLedgerineDatabaseInterface* db, CKeelOptimizedMap* m, int64_t acc, int64_t) {
+      {"statement lines only",
+       [](CLedgerineDatabaseInterface* db, CKeelOptimizedMap* m, int64_t acc, int64_t) {
          return db->LoadAccountTransactions(acc, m, true);
-       }, {e, d}},
+       },
+       {e, d}},
       {"range of one account, ends included",
        [](CLedgerineDatabaseInterface* db, CKeelOptimizedMap* m, int64_t acc, int64_t) {
          return db->LoadAccountTransactionsInRange(acc, m, kT0, kT0 + kDay);
-       }, {e, d, c, b, a}},
+       },
+       {e, d, c, b, a}},
       {"range of one account, first day only",
        [](CLedgerineDatabaseInterface* db, CKeelOptimizedMap* m, int64_t acc, int64_t) {
          return db->LoadAccountTransactionsInRange(acc, m, kT0, kT0 + kDay - 1);
-       }, {e, d}},
-      {"range of all accounts", [](CLedgerineDatabaseInterface* db, CKeelOptimizedMap* m, int64_t, int64_t) {
+       },
+       {e, d}},
+      {"range of all accounts",
+       [](CLedgerineDatabaseInterface* db, CKeelOptimizedMap* m, int64_t, int64_t) {
          return db->LoadTransactionsInRange(m, kT0 + kDay, kT0 + 2 * kDay);
-       }, {c, b, a, f}},
-      {"all", [](CLedgerineDatabaseInterface* db, CKeelOptimizedMap* m, int64_t, int64_t) {
+       },
+       {c, b, a, f}},
+      {"all",
+       [](CLedgerineDatabaseInterface* db, CKeelOptimizedMap* m, int64_t, int64_t) {
          return db->LoadAllTransactions(m);
-       }, {e, d, c, b, a, f}},
-      {"credit accounts", [](CLedgerineDatabaseInterface* db, CKeelOptimizedMap* m, int64_t, int64_t) {
+       },
+       {e, d, c, b, a, f}},
+      {"credit accounts",
+       [](CLedgerineDatabaseInterface* db, CKeelOptimizedMap* m, int64_t, int64_t) {
          return db->LoadTransactionsOfAccountType(3, m);
-       }, {f}},
-      {"account of no row", [](CLedgerineDatabaseInterface* db, CKeelOptimizedMap* m, int64_t, int64_t) {
+       },
+       {f}},
+      {"account of no row",
+       [](CLedgerineDatabaseInterface* db, CKeelOptimizedMap* m, int64_t, int64_t) {
          return db->LoadAccountTransactions(-1, m, false);
-       }, {}},
-      {"type no account has", [](CLedgerineDatabaseInterface* db, CKeelOptimizedMap* m, int64_t, int64_t) {
+       },
+       {}},
+      {"type no account has",
+       [](CLedgerineDatabaseInterface* db, CKeelOptimizedMap* m, int64_t, int64_t) {
          return db->LoadTransactionsOfAccountType(4, m);
-       }, {}},
+       },
+       {}},
   };
   for (const auto& test : cases) {
     OwnedMap<CTransactionEntry> loaded;

@@ -100,7 +100,7 @@ TEST_F(TransactionOrderTest, PartsOfTheOrder) {
 // order must now give the same result, and the comparison must be antisymmetric.
 TEST_F(TransactionOrderTest, OrderIsTheSameForEveryInputOrder) {
   std::vector<Row> rows = {
-      {1, 100, 0, 105, 3, ""}, {2, 100, 0, 0, 5, ""},  {3, 100, 0, 102, 4, ""},
+      {1, 100, 0, 105, 3, ""},  {2, 100, 0, 0, 5, ""},    {3, 100, 0, 102, 4, ""},
       {4, 100, 2, 0, 4, "ATM"}, {5, 100, 3, 0, 4, "ATM"}, {6, 100, 1, 0, 5, ""},
   };
   const Ids expected = {6, 2, 4, 5, 3, 1};
@@ -149,5 +149,6 @@ TEST_F(TransactionOrderTest, WithoutHostPayeesAreEmpty) {
   TearDown();
   Add({7, 100, 0, 0, 3, ""});
   EXPECT_FALSE(CLedgerineSortManager::SortTransactionMap(&map, &host));
-  EXPECT_EQ("Apple", std::string(static_cast<CTransactionEntry*>(map.Lookup(7))->PayeeName.GetNarrowText()));
+  EXPECT_EQ("Apple",
+            std::string(static_cast<CTransactionEntry*>(map.Lookup(7))->PayeeName.GetNarrowText()));
 }

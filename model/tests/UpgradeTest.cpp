@@ -25,22 +25,43 @@ class UpgradeTest : public ::testing::Test {
   // Opens the bare engine and writes the older tables; the finance schema check has not run.
   void SetUp() override {
     ASSERT_TRUE(t.db.Open());
-    CreateOld("Account", {{"Name", 0}, {"Description", 0}, {"AccountType", 2},
-                          {"CurrentBalance", 4}, {"LatestCheckNumber", 2}, {"Active", 1}});
+    CreateOld("Account", {{"Name", 0},
+                          {"Description", 0},
+                          {"AccountType", 2},
+                          {"CurrentBalance", 4},
+                          {"LatestCheckNumber", 2},
+                          {"Active", 1}});
     CreateOld("Category", {{"Name", 0}, {"Excluded", 1}});
-    CreateOld("Transaction", {{"AccountID", 3}, {"ServiceDate", 5}, {"EletronicPaymentType", 0},
-                              {"Check", 2}, {"TransactionType", 2}, {"Payee", 0}, {"CategoryID", 3},
-                              {"Amount", 4}, {"FitID", 3}, {"Memo", 0}});
-    CreateOld("MemorizedTransaction", {{"AccountID", 3}, {"TransactionType", 2}, {"Payee", 0},
-                                       {"CategoryID", 3}, {"PeriodType", 2}, {"LastServiceDate", 5},
+    CreateOld("Transaction", {{"AccountID", 3},
+                              {"ServiceDate", 5},
+                              {"EletronicPaymentType", 0},
+                              {"Check", 2},
+                              {"TransactionType", 2},
+                              {"Payee", 0},
+                              {"CategoryID", 3},
+                              {"Amount", 4},
+                              {"FitID", 3},
+                              {"Memo", 0}});
+    CreateOld("MemorizedTransaction", {{"AccountID", 3},
+                                       {"TransactionType", 2},
+                                       {"Payee", 0},
+                                       {"CategoryID", 3},
+                                       {"PeriodType", 2},
+                                       {"LastServiceDate", 5},
                                        {"TwiceAMonthType", 2}});
-    CreateOld("CheckFormat", {{"AccountID", 3}, {"DateText", 0}, {"PayeeText", 0}, {"AmountText", 0},
-                              {"WrittenAmountText", 0}, {"MemoText", 0}, {"CheckWidth", 4}});
+    CreateOld("CheckFormat", {{"AccountID", 3},
+                              {"DateText", 0},
+                              {"PayeeText", 0},
+                              {"AmountText", 0},
+                              {"WrittenAmountText", 0},
+                              {"MemoText", 0},
+                              {"CheckWidth", 4}});
   }
   void CreateOld(const char* table, std::initializer_list<OldColumn> columns) {
     ASSERT_TRUE(t.db.CreateTable(table));
     ASSERT_TRUE(t.db.AddTimestampColumns(table, false));
-    for (const OldColumn& c : columns) ASSERT_TRUE(t.db.AddColumn(table, c.name, c.type, c.type != 0, false));
+    for (const OldColumn& c : columns)
+      ASSERT_TRUE(t.db.AddColumn(table, c.name, c.type, c.type != 0, false));
     ASSERT_TRUE(t.db.OpenNewTable(table));
   }
   int64_t OldTransaction(const char* payee) {
@@ -110,7 +131,9 @@ class UpgradeTest : public ::testing::Test {
     for (CPayeeEntry* p : map.InOrder()) names.push_back(Text(p->Name));
     return names;
   }
-  bool HasColumn(const char* table, const char* column) { return t.db.GetColumnId(table, column) != 0; }
+  bool HasColumn(const char* table, const char* column) {
+    return t.db.GetColumnId(table, column) != 0;
+  }
 
   ModelTestDatabase t;
   int64_t account = -1;
@@ -218,6 +241,8 @@ TEST_F(UpgradeTest, NothingIsConvertedWithoutAHost) {
   ASSERT_TRUE(t.db.OpenDatabase());
   EXPECT_TRUE(HasColumn("Transaction", "Payee"));
   EXPECT_TRUE(HasColumn("Category", "Excluded"));
+  EXPECT_FALSE(HasColumn("Category", "IncludeTotal"));
+  EXPECT_FALSE(HasColumn("Transaction", "PayeeID"));
   EXPECT_EQ(0, t.db.GetRowCount("Payee"));
   t.db.Close();
   t.db.SetMainFrame(&t.host);
@@ -246,4 +271,53 @@ TEST_F(UpgradeTest, MissingLayoutTableGivesEveryAccountTheConfiguredLayout) {
   EXPECT_FALSE(empty.db.AddDefaultCheckFormats());
   empty.db.SetMainFrame(nullptr);
   EXPECT_FALSE(empty.db.AddDefaultCheckFormats());
+}
+
+TEST_F(UpgradeTest, TotalFlagIsAddedAsTrue) {
+  // A layout that already had the other six flags but not the total one.
+  ASSERT_TRUE(t.db.DropColumn("Category", "Excluded"));
+  for (const char* flag : {"IncludeIncome", "IncludeWorth", "IncludeInvestment", "IncludePayee",
+                           "IncludeBudget", "IncludeReports"}) {
+    ASSERT_TRUE(t.db.AddColumn("Category", flag, 1, true, false));
+  }
+  int32_t n = 0;
+  ASSERT_TRUE(t.db.PrepareNewRow("Category", &n));
+  t.db.SetTextValue(n, "Name", "Gifts");
+  for (const char* flag :
+       {"IncludeIncome", "IncludeWorth", "IncludeInvestment", "IncludePayee", "IncludeBudget"}) {
+    t.db.SetBoolValue(n, flag, true);
+  }
+  t.db.SetBoolValue(n, "IncludeReports", false);
+  const int64_t gifts = t.db.InsertRowWithTimestamps(n);
+  ASSERT_NE(-1, gifts);
+  t.db.Close();
+  ASSERT_TRUE(t.db.OpenDatabase());
+  OwnedMap<CCategoryEntry> categories;
+  ASSERT_TRUE(t.db.LoadCategories(&categories.map));
+  const CCategoryEntry* c = categories.Find(gifts);
+  ASSERT_NE(nullptr, c);
+  EXPECT_TRUE(c->IncludeTotal);
+  EXPECT_TRUE(c->IncludeIncome && c->IncludeBudget);
+  EXPECT_FALSE(c->IncludeReports);
+  EXPECT_EQ(1, t.db.GetRowCount("Category"));
+}
+
+TEST_F(UpgradeTest, TableCutOffDuringCreationIsCompleted) {
+  // The creation of "Payee" and "BudgetItem" stopped after their first columns.
+  ASSERT_TRUE(t.db.CreateTable("Payee"));
+  ASSERT_TRUE(t.db.AddColumn("Payee", "RecordCreationTimestamp", 5, false, true));
+  ASSERT_TRUE(t.db.OpenNewTable("Payee"));
+  ASSERT_TRUE(t.db.CreateTable("BudgetItem"));
+  ASSERT_TRUE(t.db.AddTimestampColumns("BudgetItem", false));
+  ASSERT_TRUE(t.db.AddColumn("BudgetItem", "CategoryID", 3, true, false));
+  ASSERT_TRUE(t.db.OpenNewTable("BudgetItem"));
+  t.db.Close();
+  ASSERT_TRUE(t.db.OpenDatabase());
+  EXPECT_TRUE(HasColumn("Payee", "Name"));
+  EXPECT_TRUE(HasColumn("Payee", "RecordLastModTimestamp"));
+  EXPECT_TRUE(HasColumn("BudgetItem", "Amount"));
+  int64_t id = -1;
+  ASSERT_TRUE(t.db.AddPayee("Grocer", &id));
+  ASSERT_TRUE(t.db.AddBudgetItem(2, 0, 12.5, &id));
+  EXPECT_EQ((std::vector<std::string>{"Grocer"}), PayeeNames());
 }

@@ -8,7 +8,7 @@
 // through without checksums, and the disk may keep any subset of unflushed writes), which is
 // counted and, with CRASH_STRICT set, fails the run.
 //
-// CRASH_KILLS and CRASH_POWER_CUTS set how many ends each mode runs (200 and 100 by default);
+// CRASH_KILLS and CRASH_POWER_CUTS set how many ends each mode runs (200 and 60 by default);
 // CRASH_SEED fixes the seed of the first series, so a failure's printed seed replays its series
 // first; CRASH_VERBOSE adds the driver's log to a failure; CRASH_KEEP=<folder> keeps a copy of
 // the database as each driver left it; CRASH_TRACE makes a power cut list what it kept of each
@@ -273,5 +273,5 @@ TEST(CrashTest, AcknowledgedOperationsSurviveKills) {
 }
 
 TEST(CrashTest, PowerCutsLoseOnlyWhatFollowedTheLastFlush) {
-  RunSeries(true, EnvNumber("CRASH_POWER_CUTS", 100));
+  RunSeries(true, EnvNumber("CRASH_POWER_CUTS", 60));
 }

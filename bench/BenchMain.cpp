@@ -1,7 +1,7 @@
 // The benchmark: the finance workload on the project's side and on SQLite, per book size and
 // durability mode. Not a test: it asserts nothing, it measures. scripts/bench.sh builds and runs
 // it; see README.md.
-//   ledgerine_bench [--sizes=10000,100000,1000000] [--flush-sizes=10000,100000] [--seed=N]
+//   ledgerine_bench [--sizes=10000,100000,1000000] [--flush-sizes=10000] [--seed=N]
 //                   [--folder=DIR] [--out=FILE]
 // --flush-sizes are the sizes also run with a flush after every operation; a flush per
 // operation costs a disk sync each, so the large books are left to a run by hand.
@@ -24,7 +24,7 @@ namespace {
 
 struct Options {
   std::vector<int32_t> sizes = {10000, 100000, 1000000};
-  std::vector<int32_t> flushSizes = {10000, 100000};
+  std::vector<int32_t> flushSizes = {10000};
   uint64_t seed = 20240317;
   std::string folder = "bench/out";
   std::string out;

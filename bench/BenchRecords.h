@@ -1,9 +1,8 @@
 #pragma once
 // The rows of a generated book, in the column layout of the finance tables. Both sides of the
-// benchmark read their results into these same objects, so neither side is timed for a cheaper
-// record than the other. When the finance model exists its side fills them from its own record
-// classes in the same loop that the application uses, and the SQLite side keeps reading into
-// them directly.
+// benchmark deliver their results in these same objects, so neither side is timed for a cheaper
+// record than the other: the project's side copies them out of the model's CTransactionEntry
+// records, the SQLite side reads its rows into them directly.
 
 #include <cstdint>
 #include <string>
@@ -42,8 +41,6 @@ struct BenchTransaction {
   double amount = 0.0;
   int64_t fitId = 0;  // 0 for a transaction entered by hand
   std::string memo;
-  // Filled from the payee list before ordering, as the model takes it from the main frame.
-  std::string payeeName;
 };
 
 typedef std::vector<BenchTransaction> BenchTransactions;

@@ -41,9 +41,9 @@ class BenchStore {
   virtual bool AddCategory(const std::string& name, int64_t* id) = 0;
   virtual bool AddTransaction(const BenchTransaction& transaction, int64_t* id) = 0;
 
-  // Loads fill out with every matching transaction in ledger order (bench/TransactionOrder.h),
-  // with payeeName taken from payeeNames (indexed by payee identifier), as the application
-  // takes it from its payee list. out is emptied first.
+  // Loads fill out with every matching transaction in ledger order: the model's transaction
+  // order, whose payee key takes the names from payeeNames (indexed by payee identifier), as the
+  // application takes them from its payee list. out is emptied first.
   virtual bool LoadAccountTransactions(int64_t accountId,
                                        const std::vector<std::string>& payeeNames,
                                        BenchTransactions* out) = 0;

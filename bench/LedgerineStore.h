@@ -1,63 +1,60 @@
 #pragma once
-// The project's side: the finance model over the project's database engine.
+// The project's side: the finance model (CLedgerineDatabaseInterface) over the project's engine.
+// Each operation is one operation of the model, as the application calls it; loads read the
+// model's CTransactionEntry records, already in ledger order, into BenchTransaction records.
 //
-// TO BE FILLED WHEN THE FINANCE MODEL EXISTS. Until then IsAvailable() is false and every
-// operation fails, so the result table shows no figure for this side and no ratio. Each
-// operation is to call exactly one operation of CLedgerineDatabaseInterface, as the
-// application does:
-//   Create / Open     OpenDatabase on the folder (which also creates the fifteen tables);
-//                     kFlushEach adds a flush of every store after each operation below
-//   Close             CloseDatabase
-//   AddAccount        AddAccount;  AddPayee  AddPayee;  AddCategory  AddCategory
-//   AddTransaction    AddTransaction
-//   Load...           LoadAccountTransactions (statement lines only: false),
-//                     LoadTransactionsInRange, LoadTransactionsOfAccountType, each into a
-//                     CKeelOptimizedMap of CTransactionEntry, then copied in map order (the
-//                     ledger order) into BenchTransaction records; the payee names come from a
-//                     host that answers GetPayeeName from payeeNames
-//   SetTransactionCategory, DeleteTransaction   the operations of the same names
-//   FindTransactionByFitId                      a select on "FitID" (the import's look-up)
-//   CheckIntegrity    the engine's integrity check, true for result 0
-//   Backup / Restore  the engine's backup and restore, true for result 0
-//   BytesOnDisk       the sizes of every file in the database folder
+// Durability: kWriteThrough is the engine as the program runs it (rows written through to the
+// OS at once, headers and disk flushes left to the flush timer); kFlushEach flushes the table
+// that an operation wrote, to the disk, before the operation returns.
+
+#include <memory>
 
 #include "bench/BenchStore.h"
 
+class CBenchFinanceDatabase;
+class CBenchHost;
+
 class LedgerineStore : public BenchStore {
  public:
+  LedgerineStore();
+  ~LedgerineStore() override;
+
   const char* Name() const override { return "Ledgerine"; }
-  bool IsAvailable() const override { return false; }
+  bool IsAvailable() const override { return true; }
 
-  bool Create(const std::string& folder, BenchDurability durability) override { return false; }
-  bool Open(const std::string& folder, BenchDurability durability) override { return false; }
-  void Close() override {}
+  bool Create(const std::string& folder, BenchDurability durability) override;
+  bool Open(const std::string& folder, BenchDurability durability) override;
+  void Close() override;
 
-  bool AddAccount(const BenchAccount& account, int64_t* id) override { return false; }
-  bool AddPayee(const std::string& name, int64_t* id) override { return false; }
-  bool AddCategory(const std::string& name, int64_t* id) override { return false; }
-  bool AddTransaction(const BenchTransaction& transaction, int64_t* id) override { return false; }
+  bool AddAccount(const BenchAccount& account, int64_t* id) override;
+  bool AddPayee(const std::string& name, int64_t* id) override;
+  bool AddCategory(const std::string& name, int64_t* id) override;
+  bool AddTransaction(const BenchTransaction& transaction, int64_t* id) override;
 
   bool LoadAccountTransactions(int64_t accountId, const std::vector<std::string>& payeeNames,
-                               BenchTransactions* out) override {
-    return false;
-  }
+                               BenchTransactions* out) override;
   bool LoadTransactionsInRange(int64_t from, int64_t to,
                                const std::vector<std::string>& payeeNames,
-                               BenchTransactions* out) override {
-    return false;
-  }
+                               BenchTransactions* out) override;
   bool LoadTransactionsOfAccountType(int32_t accountType,
                                      const std::vector<std::string>& payeeNames,
-                                     BenchTransactions* out) override {
-    return false;
-  }
+                                     BenchTransactions* out) override;
 
-  bool SetTransactionCategory(int64_t id, int64_t categoryId) override { return false; }
-  bool DeleteTransaction(int64_t id) override { return false; }
-  bool FindTransactionByFitId(int64_t fitId, BenchTransaction* out) override { return false; }
+  bool SetTransactionCategory(int64_t id, int64_t categoryId) override;
+  bool DeleteTransaction(int64_t id) override;
+  bool FindTransactionByFitId(int64_t fitId, BenchTransaction* out) override;
 
-  bool CheckIntegrity() override { return false; }
-  bool Backup(const std::string& path) override { return false; }
-  bool Restore(const std::string& path) override { return false; }
-  int64_t BytesOnDisk() override { return 0; }
+  bool CheckIntegrity() override;
+  bool Backup(const std::string& path) override;
+  bool Restore(const std::string& path) override;
+  int64_t BytesOnDisk() override;
+
+ private:
+  // With kFlushEach, flushes the named table to the disk; the result joins ok.
+  bool Flushed(bool ok, const char* table);
+
+  std::unique_ptr<CBenchFinanceDatabase> m_db;
+  std::unique_ptr<CBenchHost> m_host;
+  BenchDurability m_durability = kWriteThrough;
+  std::string m_folder;
 };

@@ -4,7 +4,10 @@
 
 #include <chrono>
 
-#include "bench/TransactionOrder.h"
+#include "bench/TransactionRecords.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "model/LedgerineSortManager.h"
+#include "model/TransactionEntry.h"
 
 namespace {
 
@@ -209,28 +212,29 @@ bool SqliteStore::AddTransaction(const BenchTransaction& t, int64_t* id) {
 bool SqliteStore::ReadTransactions(Statement which, const std::vector<std::string>& payeeNames,
                                    BenchTransactions* out) {
   sqlite3_stmt* statement = m_statements[which];
+  CKeelOptimizedMap map;
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    BenchTransaction t;
-    t.id = sqlite3_column_int64(statement, 0);
-    t.accountId = sqlite3_column_int64(statement, 1);
-    t.serviceDate = sqlite3_column_int64(statement, 2);
-    t.paymentType = ColumnText(statement, 3);
-    t.check = sqlite3_column_int(statement, 4);
-    t.transactionType = sqlite3_column_int(statement, 5);
-    t.payeeId = sqlite3_column_int64(statement, 6);
-    t.categoryId = sqlite3_column_int64(statement, 7);
-    t.amount = sqlite3_column_double(statement, 8);
-    t.fitId = sqlite3_column_int64(statement, 9);
-    t.memo = ColumnText(statement, 10);
-    if (t.payeeId >= 0 && static_cast<size_t>(t.payeeId) < payeeNames.size()) {
-      t.payeeName = payeeNames[static_cast<size_t>(t.payeeId)];
-    }
-    out->push_back(std::move(t));
+    CTransactionEntry* t = new CTransactionEntry();
+    t->ID = sqlite3_column_int64(statement, 0);
+    t->AccountID = sqlite3_column_int64(statement, 1);
+    t->ServiceDate = sqlite3_column_int64(statement, 2);
+    t->EletronicPaymentType = ColumnText(statement, 3).c_str();
+    t->Check = sqlite3_column_int(statement, 4);
+    t->TransactionType = sqlite3_column_int(statement, 5);
+    t->PayeeID = sqlite3_column_int64(statement, 6);
+    t->CategoryID = sqlite3_column_int64(statement, 7);
+    t->Amount = sqlite3_column_double(statement, 8);
+    t->FitID = sqlite3_column_int64(statement, 9);
+    t->Memo = ColumnText(statement, 10).c_str();
+    if (!map.Add(t->ID, t)) delete t;
   }
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
-  SortLedgerOrder(out);
+  m_host.SetPayeeNames(&payeeNames);
+  if (map.GetCount() > 1) CLedgerineSortManager::SortTransactionMap(&map, &m_host);
+  m_host.SetPayeeNames(nullptr);
+  TakeTransactions(&map, out);
   return rc == SQLITE_DONE && !out->empty();
 }
 

@@ -2,10 +2,12 @@
 // The SQLite side: the fifteen finance tables with INTEGER dates (FILETIME ticks), an index on
 // each column that the model's operations select by, and one prepared statement per model
 // operation, run in autocommit mode so that each operation is its own transaction as in the
-// project's engine.
+// project's engine. Loaded rows become the model's CTransactionEntry records, ordered by the
+// model's own transaction sort, as the project's side delivers them.
 
 #include <sqlite3.h>
 
+#include "bench/BenchHost.h"
 #include "bench/BenchStore.h"
 
 class SqliteStore : public BenchStore {
@@ -64,7 +66,8 @@ class SqliteStore : public BenchStore {
   // Steps a statement whose parameters are bound to its end; true when it reached SQLITE_DONE.
   bool RunToDone(Statement which);
   bool InsertNamed(Statement which, const std::string& name, int64_t* id);
-  // Reads every row of a bound select into out, then orders it.
+  // Reads every row of a bound select into CTransactionEntry records, puts them in ledger order
+  // with the model's own sort (payee names from payeeNames), and copies them into out.
   bool ReadTransactions(Statement which, const std::vector<std::string>& payeeNames,
                         BenchTransactions* out);
   bool CopyDatabase(sqlite3* from, sqlite3* to);
@@ -72,4 +75,5 @@ class SqliteStore : public BenchStore {
   std::string m_path;
   sqlite3* m_db = nullptr;
   sqlite3_stmt* m_statements[kStatementCount] = {};
+  CBenchHost m_host;
 };

@@ -29,6 +29,11 @@ bool RemoveTree(const std::string& path) {
   return std::system(command.c_str()) == 0;
 }
 
+// A backup file and the companions that SQLite leaves beside it once it has been opened.
+void RemoveBackup(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm"}) RemoveTree(path + suffix);
+}
+
 std::string FreshFolder(const std::string& root, const char* name) {
   const std::string folder = root + "/" + name;
   RemoveTree(folder);
@@ -220,7 +225,7 @@ BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
 
   run.Step("backup", [&](SideState* side) {
     const std::string path = side->folder + ".backup";
-    RemoveTree(path);
+    RemoveBackup(path);
     return side->store->Backup(path);
   });
   BenchRow& backup = report.rows.back();
@@ -243,6 +248,10 @@ BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
     if (!report.available[s]) continue;
     report.bytesAtEnd[s] = sides[s].store->BytesOnDisk();
     sides[s].store->Close();
+    // A large book's files run to hundreds of megabytes; nothing reads them afterwards.
+    RemoveTree(sides[s].folder);
+    RemoveTree(sides[s].folder + ".restored");  // where a side's restore may have switched to
+    RemoveBackup(sides[s].folder + ".backup");
   }
   return report;
 }

@@ -7,45 +7,23 @@
 
 #include <cstdint>
 
-#include "database/DataStore.h"
-#include "database/DictionaryManager.h"
-#include "foundation/KeelString.h"
+#include "database/RecordStore.h"
 #include "foundation/RecursiveLock.h"
 
 class CKeelList;
 
-class CBLOBManager {
+class CBLOBManager : public CRecordStore {
  public:
   CBLOBManager();
-  virtual ~CBLOBManager();
-  virtual bool Open();
-  virtual bool Close();
-  virtual bool Flush();
   virtual int64_t GetTotalSize();
-  virtual bool Reset();
-  virtual bool DeleteFiles();
-  virtual bool HasDeletedEntries();
-  virtual bool Compact();
   virtual void Reserved() {}
 
-  void SetDictionaryFileName(const CKeelString& path);
-  void SetDataFileName(const CKeelString& path);
   // Appends the dictionary, the data file and the freed-block file, each when it exists.
   bool ListFiles(CKeelList* files);
 
-  bool IsOpen() const { return m_dictionary.IsOpen() && m_data.IsOpen(); }
-  CDictionaryManager& GetDictionary() { return m_dictionary; }
-  CDataStore& GetDataStore() { return m_data; }
   CRecursiveLock& GetLock() { return m_lock; }
-  CKeelString GetSwitchFileName() const;
-  int32_t GetLastErrorCode() const { return m_nLastError; }
 
  private:
-  CRecursiveLock m_lock;
-  CDictionaryManager m_dictionary;
-  CDataStore m_data;
-  int32_t m_nLastError = 0;
-
   CBLOBManager(const CBLOBManager&) = delete;
   CBLOBManager& operator=(const CBLOBManager&) = delete;
 };

@@ -1,5 +1,9 @@
 #include "database/DatabaseManager.h"
 
+#include "database/DatabaseBackup.h"
+#include "database/DatabaseRestore.h"
+#include "database/IntegrityCheck.h"
+
 #include <new>
 #include <string>
 #include <vector>
@@ -15,19 +19,6 @@
 #include "foundation/os/OsFile.h"
 
 namespace {
-
-std::string Narrow(const CKeelString& text) {
-  CKeelString copy(text);
-  const char* p = copy.GetNarrowText();
-  return p ? std::string(p) : std::string();
-}
-
-std::string FieldText(const uint8_t* field, int32_t size) {
-  std::string text(reinterpret_cast<const char*>(field), static_cast<size_t>(size));
-  size_t zero = text.find('\0');
-  if (zero != std::string::npos) text.resize(zero);
-  return text;
-}
 
 std::string DefinitionFileName(int32_t number) {
   char name[40];
@@ -91,7 +82,7 @@ void CDatabaseManager::SetDatabaseFolder(const CKeelString& folder) { m_folder =
 
 CKeelString CDatabaseManager::GetSchemaFilePath() {
   if (m_folder.GetLength() == 0) return CKeelString();
-  std::string folder = Narrow(m_folder);
+  std::string folder = NarrowEngineText(m_folder);
   char last = folder[folder.size() - 1];
   if (last != '\\' && last != '/') m_folder.AddTrailingBackslash();
   m_schemaPath = m_folder + "DatabaseSchema.dat";
@@ -111,7 +102,7 @@ void CDatabaseManager::SetBlobStoreFiles() {
 // schema would quietly turn a person's data into an empty database.
 bool CDatabaseManager::FolderHoldsDatabaseFiles() {
   std::vector<OsFolderEntry> entries;
-  if (!OsListFolder(Narrow(m_folder).c_str(), &entries)) return false;
+  if (!OsListFolder(NarrowEngineText(m_folder).c_str(), &entries)) return false;
   for (const OsFolderEntry& entry : entries) {
     if (entry.isFolder) continue;
     const std::string& name = entry.name;
@@ -236,8 +227,8 @@ bool CDatabaseManager::LoadSchema() {
       continue;
     }
     int32_t number = GetI32LE(record);
-    std::string name = FieldText(record + 4, kNameFieldSize);
-    std::string fileName = FieldText(record + 124, kNameFieldSize);
+    std::string name = GetNameField(record + 4, kNameFieldSize);
+    std::string fileName = GetNameField(record + 124, kNameFieldSize);
     // The definition's name decides which files the table writes and deletes.
     if (number < 0 || fileName != DefinitionFileName(number)) {
       ok = false;
@@ -284,9 +275,9 @@ bool CDatabaseManager::WriteSchema() {
   for (void* p = m_tablesById.GetFirst(); p; p = m_tablesById.GetNext()) {
     CTableManager* table = static_cast<CTableManager*>(p);
     PutI32LE(record, table->GetNumber());
-    PutNameField(record + 4, kNameFieldSize, Narrow(table->GetName()).c_str());
+    PutNameField(record + 4, kNameFieldSize, NarrowEngineText(table->GetName()).c_str());
     PutNameField(record + 124, kNameFieldSize,
-                 Narrow(GetEngineFileName(table->GetDefinitionPath())).c_str());
+                 NarrowEngineText(GetEngineFileName(table->GetDefinitionPath())).c_str());
     record += kSchemaRecordSize;
   }
   m_tablesById.EndIteration();
@@ -328,8 +319,9 @@ CTableManager* CDatabaseManager::GetNextTable() {
 bool CDatabaseManager::CreateTable(const CKeelString& name) {
   CEngineLockScope lock(m_lock);
   Stamp();
-  if (name.GetLength() == 0 || Narrow(name).size() >= static_cast<size_t>(kNameFieldSize) ||
-      FindTable(name) || m_folder.GetLength() == 0 || m_schemaPath.GetLength() == 0)
+  if (name.GetLength() == 0 ||
+      NarrowEngineText(name).size() >= static_cast<size_t>(kNameFieldSize) || FindTable(name) ||
+      m_folder.GetLength() == 0 || m_schemaPath.GetLength() == 0)
     return false;
   CTableManager* table = new (std::nothrow) CTableManager;
   if (!table) return false;
@@ -495,19 +487,28 @@ void CDatabaseManager::OnRemoveDeletedTick() {
   m_blobs.Compact();
 }
 
-int32_t CDatabaseManager::CheckIntegrity() { return kDatabaseGeneralError; }
+int32_t CDatabaseManager::CheckIntegrity() {
+  CEngineLockScope lock(m_lock);
+  int32_t result = CIntegrityCheck().CheckDatabase(this);
+  if (m_tablesById.GetCount() > 0) Stamp();
+  return result;
+}
 
 int32_t CDatabaseManager::RebuildIndexes() {
   CEngineLockScope lock(m_lock);
-  std::vector<CTableManager*> tables;
-  for (CTableManager* t = GetFirstTable(); t; t = GetNextTable()) tables.push_back(t);
-  m_tablesById.EndIteration();
-  for (CTableManager* t : tables) t->RebuildIndexes();
-  return 0;
+  int32_t result = CIntegrityCheck().RebuildIndexes(this);
+  if (result == 0) Stamp();
+  return result;
 }
 
-int32_t CDatabaseManager::Backup(const CKeelString& path) { return kDatabaseGeneralError; }
+int32_t CDatabaseManager::Backup(const CKeelString& path) {
+  CDatabaseBackup backup;
+  backup.SetKeyPattern(m_backupKeyPattern);
+  return backup.Backup(this, path);
+}
 
 int32_t CDatabaseManager::Restore(const CKeelString& path, const CKeelString& folder) {
-  return kDatabaseGeneralError;
+  CDatabaseRestore restore;
+  restore.SetKeyPattern(m_backupKeyPattern);
+  return restore.Restore(this, path, folder);
 }

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "database/BLOBManager.h"
+#include "database/DatabaseBackupFormat.h"
 #include "database/DatabaseManagerTimers.h"
 #include "database/TableManager.h"
 #include "foundation/KeelOptimizedMap.h"
@@ -55,6 +56,8 @@ class CDatabaseManager {
   virtual int32_t Restore(const CKeelString& path, const CKeelString& folder);
   virtual void Initialize();
 
+  // The key pattern of backups (DatabaseBackupFormat.h), from the configuration.
+  void SetBackupKeyPattern(const CKeelString& pattern) { m_backupKeyPattern = pattern; }
   void SetDatabaseFolder(const CKeelString& folder);
   const CKeelString& GetDatabaseFolder() const { return m_folder; }
   CKeelString GetSchemaFilePath();
@@ -113,6 +116,7 @@ class CDatabaseManager {
 
   CKeelString m_folder;
   CKeelString m_schemaPath;
+  CKeelString m_backupKeyPattern{kDefaultBackupKeyPattern};
   CRecursiveLock m_lock;
   CKeelOptimizedMap m_tablesById;      // identifier -> CTableManager*, owned; schema order
   CKeelOptimizedMap m_tablesByNumber;  // number -> the same CTableManager*

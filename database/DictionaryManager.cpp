@@ -203,16 +203,7 @@ int64_t CDictionaryManager::GetFileSize() {
 bool CDictionaryManager::Reset() {
   CEngineLockScope lock(m_lock);
   if (!m_file.IsOpen()) return false;
-  CKeelString temp = GetEngineTempPath(m_path);
-  if (!WriteImage(temp, nullptr, 0, true)) return false;
-  CloseFile();
-  if (!EngineReplaceFile(temp, m_path)) {
-    EngineDeleteFile(temp);
-    m_nLastError = kEngineErrorWriteFailed;
-    ReopenFile();
-    return false;
-  }
-  return AdoptImage(nullptr, 0, true);
+  return ReplaceWithImage(true);
 }
 
 bool CDictionaryManager::DeleteFile() {
@@ -399,8 +390,14 @@ bool CDictionaryManager::Rewrite(bool force) {
   CEngineLockScope lock(m_lock);
   if (!m_file.IsOpen()) return false;
   if (!force && !HasDeletedEntries()) return false;
+  return ReplaceWithImage(false);
+}
+
+// The image goes to a temporary copy that replaces the file only once it is complete and
+// flushed, so a failure or a kill leaves the old file whole.
+bool CDictionaryManager::ReplaceWithImage(bool empty) {
   CKeelString temp = GetEngineTempPath(m_path);
-  if (!WriteImage(temp, nullptr, 0, false)) return false;
+  if (!WriteImage(temp, nullptr, 0, empty)) return false;
   CloseFile();
   if (!EngineReplaceFile(temp, m_path)) {
     EngineDeleteFile(temp);
@@ -408,5 +405,5 @@ bool CDictionaryManager::Rewrite(bool force) {
     ReopenFile();
     return false;
   }
-  return AdoptImage(nullptr, 0, false);
+  return AdoptImage(nullptr, 0, empty);
 }

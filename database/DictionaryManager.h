@@ -99,6 +99,8 @@ class CDictionaryManager {
  private:
   bool Load();
   bool WriteHeader();
+  // Rewrites the file as WriteImage(empty) describes it and adopts that image; the lock is held.
+  bool ReplaceWithImage(bool empty);
   void FreeEntries();
   void CollectLive(std::vector<CDictionaryEntry*>* live);
   static void EncodeEntry(const CDictionaryEntry& entry, uint8_t* out);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 inline void PutU8(uint8_t* p, uint8_t v) { p[0] = v; }
 inline void PutI32LE(uint8_t* p, int32_t value) {
@@ -62,4 +63,12 @@ inline bool PutNameField(uint8_t* field, int32_t fieldSize, const char* text) {
   if (n >= static_cast<size_t>(fieldSize)) return false;
   if (n) memcpy(field, text, n);
   return true;
+}
+
+// The text of a name field: its bytes up to the first zero, or all of them when there is none.
+inline std::string GetNameField(const uint8_t* field, int32_t fieldSize) {
+  std::string text(reinterpret_cast<const char*>(field), static_cast<size_t>(fieldSize));
+  size_t zero = text.find('\0');
+  if (zero != std::string::npos) text.resize(zero);
+  return text;
 }

@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string NarrowCopy(const CKeelString& text) {
-  CKeelString copy(text);
-  const char* p = copy.GetNarrowText();
-  return p ? std::string(p) : std::string();
-}
-
 size_t LastSeparator(const std::string& path) {
   size_t slash = path.find_last_of("\\/");
   return slash;
@@ -20,8 +14,14 @@ size_t LastSeparator(const std::string& path) {
 
 }  // namespace
 
+std::string NarrowEngineText(const CKeelString& text) {
+  CKeelString copy(text);
+  const char* p = copy.GetNarrowText();
+  return p ? std::string(p) : std::string();
+}
+
 CKeelString GetEngineCompanionPath(const CKeelString& ownerPath, const char* suffix) {
-  std::string path = NarrowCopy(ownerPath);
+  std::string path = NarrowEngineText(ownerPath);
   if (path.empty() || !suffix || !*suffix) return CKeelString();
   size_t sep = LastSeparator(path);
   std::string folder = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
@@ -36,27 +36,27 @@ CKeelString GetEngineCompanionPath(const CKeelString& ownerPath, const char* suf
 }
 
 CKeelString GetEngineTempPath(const CKeelString& path) {
-  std::string p = NarrowCopy(path);
+  std::string p = NarrowEngineText(path);
   if (p.empty()) return CKeelString();
   return CKeelString((p + "_tmp").c_str());
 }
 
 CKeelString GetEngineFolder(const CKeelString& path) {
-  std::string p = NarrowCopy(path);
+  std::string p = NarrowEngineText(path);
   size_t sep = LastSeparator(p);
   if (sep == std::string::npos) return CKeelString();
   return CKeelString(p.substr(0, sep + 1).c_str());
 }
 
 CKeelString GetEngineFileName(const CKeelString& path) {
-  std::string p = NarrowCopy(path);
+  std::string p = NarrowEngineText(path);
   size_t sep = LastSeparator(p);
   return CKeelString(sep == std::string::npos ? p.c_str() : p.substr(sep + 1).c_str());
 }
 
 CKeelString JoinEnginePath(const CKeelString& folder, const CKeelString& name) {
-  std::string f = NarrowCopy(folder);
-  std::string n = NarrowCopy(name);
+  std::string f = NarrowEngineText(folder);
+  std::string n = NarrowEngineText(name);
   if (f.empty()) return CKeelString();
   char last = f[f.size() - 1];
   if (last != '\\' && last != '/') f += (f.find('/') != std::string::npos) ? '/' : '\\';
@@ -83,17 +83,17 @@ bool IsEngineFileName(const char* name, const char* prefix) {
 
 bool EngineFileExists(const CKeelString& path) {
   if (path.GetLength() == 0) return false;
-  return OsGetPathKind(NarrowCopy(path).c_str()) == kOsPathFile;
+  return OsGetPathKind(NarrowEngineText(path).c_str()) == kOsPathFile;
 }
 
 bool EngineDeleteFile(const CKeelString& path) {
   if (path.GetLength() == 0) return false;
-  return OsDeleteFile(NarrowCopy(path).c_str());
+  return OsDeleteFile(NarrowEngineText(path).c_str());
 }
 
 bool EngineReplaceFile(const CKeelString& source, const CKeelString& target) {
   if (source.GetLength() == 0 || target.GetLength() == 0) return false;
-  return OsReplaceFile(NarrowCopy(source).c_str(), NarrowCopy(target).c_str());
+  return OsReplaceFile(NarrowEngineText(source).c_str(), NarrowEngineText(target).c_str());
 }
 
 bool ReadFileAt(CFileInterface* file, int64_t offset, void* buffer, int32_t size) {

@@ -4,9 +4,13 @@
 // and a sticky-failure writer for whole-file rewrites.
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/FileInterface.h"
 #include "foundation/KeelString.h"
+
+// The 8-bit form of a name or path, as the engine's files store it; empty for an empty text.
+std::string NarrowEngineText(const CKeelString& text);
 
 // "<folder>Table_3.dat" with "_dict" gives "<folder>Table_3_dict.dat": every "." of the file name
 // becomes suffix + ".". Empty when the path or the suffix is empty or the name has no ".".

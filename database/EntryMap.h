@@ -1,18 +1,11 @@
 #pragma once
-// Engine hash maps keyed by 64-bit integers. They share the bucket rule of the foundation's
-// CInclusionMap: the bucket of a key is the magnitude of its signed low half modulo the bucket
-// count; 1,009 buckets at construction; when the count passes twice the bucket count the table
-// grows to GetNextPrime(2 x buckets) and every node moves to the head of its new bucket.
-// None of them locks: their owners' locks guard them.
+// Engine hash maps keyed by 64-bit integers, on the chained buckets of EngineBucketTable.h (the
+// bucket rule, the growth and the cursor are described there). None of them locks: their owners'
+// locks guard them.
 
 #include <cstdint>
 
-#include "foundation/HashBuckets.h"
-
-// The bucket of a key, shared by the three engine maps.
-inline uint32_t EngineBucketOf(int64_t key, int32_t buckets) {
-  return GetHashBucket(KeyLowHalf(key), buckets);
-}
+#include "database/EngineBucketTable.h"
 
 // Identifier -> pointer (a row dictionary's entries). Values are not owned. Iteration runs in
 // bucket order, most recently added first within a bucket; this is the order of table scans and
@@ -36,8 +29,8 @@ class CEntryMap {
   void* GetFirst();
   void* GetNext();
   void EndIteration();
-  int32_t GetCount() const { return m_nCount; }
-  int32_t GetBucketCount() const { return m_nBuckets; }
+  int32_t GetCount() const { return m_table.GetCount(); }
+  int32_t GetBucketCount() const { return m_table.GetBucketCount(); }
 
  private:
   struct Node {
@@ -45,14 +38,9 @@ class CEntryMap {
     void* value;
     Node* next;
   };
-  void Grow();
-  void* AdvanceFrom(Node* node, int32_t bucket);
+  Node* FindNode(int64_t key) const;
 
-  Node** m_pBuckets = nullptr;
-  int32_t m_nBuckets = 0;
-  int32_t m_nCount = 0;
-  Node* m_pCursor = nullptr;
-  int32_t m_nCursorBucket = -1;
+  CEngineBucketTable<Node> m_table;
 
   CEntryMap(const CEntryMap&) = delete;
   CEntryMap& operator=(const CEntryMap&) = delete;

@@ -1,10 +1,10 @@
 #pragma once
 // Row identifier -> 64-bit value (an index's entry offsets). A repeated key is not refused;
-// Lookup finds the value added last. Bucket rule and growth as in EntryMap.h.
+// Lookup finds the value added last. Bucket rule and growth as in EngineBucketTable.h.
 
 #include <cstdint>
 
-class CCacheMemoryManager;
+#include "database/EngineBucketTable.h"
 
 class CIntegerValueMap {
  public:
@@ -21,7 +21,7 @@ class CIntegerValueMap {
   bool InitHashTableForCount(int32_t count);
   // Only while empty: nodes then come from, and go back to, the pool.
   bool SetMemoryManager(CCacheMemoryManager* pool);
-  int32_t GetCount() const { return m_nCount; }
+  int32_t GetCount() const { return m_table.GetCount(); }
 
  private:
   struct Node {
@@ -29,14 +29,8 @@ class CIntegerValueMap {
     int64_t value;
     Node* next;
   };
-  Node* NewNode();
-  void FreeNode(Node* node);
-  void Grow();
 
-  Node** m_pBuckets = nullptr;
-  int32_t m_nBuckets = 0;
-  int32_t m_nCount = 0;
-  CCacheMemoryManager* m_pPool = nullptr;
+  CEngineBucketTable<Node> m_table;
 
   CIntegerValueMap(const CIntegerValueMap&) = delete;
   CIntegerValueMap& operator=(const CIntegerValueMap&) = delete;

@@ -12,6 +12,7 @@
 #include "database/FileSwitch.h"
 #include "database/IntegerValueMap.h"
 #include "database/NameId.h"
+#include "database/RecordStore.h"
 #include "database/StoreCompaction.h"
 #include "foundation/HashBuckets.h"
 #include "foundation/InclusionMap.h"
@@ -19,19 +20,6 @@
 #include "foundation/KeelList.h"
 
 namespace {
-
-std::string Narrow(const CKeelString& text) {
-  CKeelString copy(text);
-  const char* p = copy.GetNarrowText();
-  return p ? std::string(p) : std::string();
-}
-
-std::string FieldText(const uint8_t* field, int32_t size) {
-  std::string text(reinterpret_cast<const char*>(field), static_cast<size_t>(size));
-  size_t zero = text.find('\0');
-  if (zero != std::string::npos) text.resize(zero);
-  return text;
-}
 
 bool FileSizeOf(const CKeelString& path, int64_t* size) {
   CFileInterface file;
@@ -161,25 +149,14 @@ bool CTableManager::Open() {
     m_nLastError = kEngineErrorMissingCompanion;
     return false;
   }
-  if (!m_dictionary.Open()) {
-    m_nLastError = m_dictionary.GetLastErrorCode();
-    return false;
-  }
-  if (!m_data.Open()) {
-    m_nLastError = m_data.GetLastErrorCode();
-    m_dictionary.Close();
-    return false;
-  }
+  if (!OpenRecordFiles(&m_dictionary, &m_data, &m_nLastError)) return false;
   if (!m_texts.Open()) {
     m_nLastError = m_texts.GetLastErrorCode();
     m_data.Close();
     m_dictionary.Close();
     return false;
   }
-  // A freed-block list saved before one of its blocks was reused must not hand it out again.
-  std::vector<std::pair<int64_t, int64_t>> live;
-  m_dictionary.GetLiveRanges(&live);
-  m_data.GetFreedBlocks().DropOverlapping(live, m_data.GetFileSize() - kDataHeaderSize);
+  DropFreedBlocksInUse(&m_dictionary, &m_data);
   if (!m_columns.empty()) BuildRowInfos();
   return true;
 }
@@ -272,8 +249,8 @@ bool CTableManager::LoadDefinition() {
   int64_t fits = (size - kDefinitionHeaderSize) / kColumnRecordSize;
   if (count < 0) count = 0;
   if (count > fits) count = fits;
-  m_name = CKeelString(FieldText(header + 62, kNameFieldSize).c_str());
-  std::string definitionName = Narrow(GetEngineFileName(m_definitionPath));
+  m_name = CKeelString(GetNameField(header + 62, kNameFieldSize).c_str());
+  std::string definitionName = NarrowEngineText(GetEngineFileName(m_definitionPath));
   std::string indexPrefix = definitionName.substr(0, definitionName.rfind('.')) + "_index_";
   CKeelString folder = GetEngineFolder(m_definitionPath);
   for (int64_t i = 0; i < count; ++i) {
@@ -281,12 +258,12 @@ bool CTableManager::LoadDefinition() {
     if (!ReadFileAt(&file, kDefinitionHeaderSize + i * kColumnRecordSize, record,
                     kColumnRecordSize))
       continue;
-    CKeelString name(FieldText(record, kNameFieldSize).c_str());
+    CKeelString name(GetNameField(record, kNameFieldSize).c_str());
     bool indexed = record[244] != 0;
     if (!AddColumnCore(name, GetI32LE(record + 240), indexed, record[245] != 0)) continue;
     if (!indexed) continue;
     CTableColumn* column = m_columns.back();
-    std::string indexName = FieldText(record + kNameFieldSize, kNameFieldSize);
+    std::string indexName = GetNameField(record + kNameFieldSize, kNameFieldSize);
     if (indexName.empty()) {
       SetIndexFile(column);
       continue;
@@ -309,14 +286,15 @@ bool CTableManager::BuildDefinitionImage(const std::vector<CTableColumn*>& colum
   PutSignature(p, "TableDefinition", 1);
   PutI32LE(p + 54, m_nNumber);
   PutI32LE(p + 58, static_cast<int32_t>(columns.size()));
-  if (!PutNameField(p + 62, kNameFieldSize, Narrow(m_name).c_str())) return false;
+  if (!PutNameField(p + 62, kNameFieldSize, NarrowEngineText(m_name).c_str())) return false;
   uint8_t* record = p + kDefinitionHeaderSize;
   for (CTableColumn* column : columns) {
-    if (!PutNameField(record, kNameFieldSize, Narrow(column->GetName()).c_str())) return false;
+    if (!PutNameField(record, kNameFieldSize, NarrowEngineText(column->GetName()).c_str()))
+      return false;
     const CKeelString& indexPath = column->GetIndex()->GetFileName();
     if (column->IsIndexed() && indexPath.GetLength() > 0)
       PutNameField(record + kNameFieldSize, kNameFieldSize,
-                   Narrow(GetEngineFileName(indexPath)).c_str());
+                   NarrowEngineText(GetEngineFileName(indexPath)).c_str());
     PutI32LE(record + 240, column->GetType());
     record[244] = column->IsIndexed() ? 1 : 0;
     record[245] = column->IsIndexed() && column->IsPairIndex() ? 1 : 0;
@@ -370,7 +348,7 @@ bool CTableManager::AddColumn(const CKeelString& name, int32_t type, bool indexe
                               bool pairIndex) {
   CEngineLockScope lock(m_lock);
   if (m_bFatal || name.GetLength() == 0 || FindColumn(name)) return false;
-  if (Narrow(name).size() >= static_cast<size_t>(kNameFieldSize)) return false;
+  if (NarrowEngineText(name).size() >= static_cast<size_t>(kNameFieldSize)) return false;
   std::vector<CTableColumn*> oldColumns = m_columns;
   if (!AddColumnCore(name, type, indexed, pairIndex)) return false;
   CTableColumn* column = m_columns.back();

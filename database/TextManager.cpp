@@ -3,10 +3,7 @@
 #include <cstring>
 
 #include "database/EngineBytes.h"
-#include "database/EngineError.h"
-#include "database/EngineFiles.h"
 #include "database/EngineLock.h"
-#include "database/StoreCompaction.h"
 
 // The largest expansion accepted for an imploded payload: far above what implode reaches on
 // text, far below what a damaged size field would ask for.
@@ -73,87 +70,9 @@ bool DecodeTextRecord(CCompressionManager* compressor, const uint8_t* record, in
 
 CTextManager::CTextManager() { SetDefaults(); }
 
-CTextManager::~CTextManager() {
-  CEngineLockScope lock(m_lock);
-  m_dictionary.Close();
-  m_data.Close();
-}
-
 void CTextManager::SetDefaults() {
   m_bCompress = true;
   m_data.SetReuse(false);
-}
-
-void CTextManager::SetDictionaryFileName(const CKeelString& path) {
-  m_dictionary.SetFileName(path);
-}
-
-void CTextManager::SetDataFileName(const CKeelString& path) { m_data.SetFileName(path); }
-
-CKeelString CTextManager::GetSwitchFileName() const {
-  return GetEngineCompanionPath(m_dictionary.GetFileName(), "_switch");
-}
-
-bool CTextManager::Open() {
-  CEngineLockScope lock(m_lock);
-  Close();
-  m_nLastError = 0;
-  CKeelString files[2] = {m_data.GetFileName(), m_dictionary.GetFileName()};
-  bool newFiles = false;
-  if (!SettleInterruptedSwitch(GetSwitchFileName(), files, 2, &newFiles)) {
-    m_nLastError = kEngineErrorSwitchFailed;
-    return false;
-  }
-  if (!m_dictionary.Open()) {
-    m_nLastError = m_dictionary.GetLastErrorCode();
-    return false;
-  }
-  if (!m_data.Open()) {
-    m_nLastError = m_data.GetLastErrorCode();
-    m_dictionary.Close();
-    return false;
-  }
-  return true;
-}
-
-bool CTextManager::Close() {
-  CEngineLockScope lock(m_lock);
-  bool a = m_dictionary.Close();
-  bool b = m_data.Close();
-  return a || b;
-}
-
-bool CTextManager::Flush() {
-  CEngineLockScope lock(m_lock);
-  bool a = m_dictionary.Flush();
-  bool b = m_data.Flush();
-  return a && b;
-}
-
-bool CTextManager::Reset() {
-  CEngineLockScope lock(m_lock);
-  bool a = m_dictionary.Reset();
-  bool b = m_data.Reset();
-  return a && b;
-}
-
-bool CTextManager::DeleteFiles() {
-  CEngineLockScope lock(m_lock);
-  Close();
-  bool ok = m_dictionary.DeleteFile();
-  return m_data.DeleteFiles() && ok;
-}
-
-bool CTextManager::HasDeletedEntries() {
-  CEngineLockScope lock(m_lock);
-  return m_dictionary.HasDeletedEntries();
-}
-
-bool CTextManager::Compact() {
-  CEngineLockScope lock(m_lock);
-  ECompactResult result = CompactRecordStore(&m_dictionary, &m_data, GetSwitchFileName(), 0);
-  if (result == kCompactSwitchFailed) m_nLastError = kEngineErrorSwitchFailed;
-  return result == kCompactDone;
 }
 
 int64_t CTextManager::AddText(const CKeelString& text) {

@@ -16,32 +16,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "database/DataStore.h"
-#include "database/DictionaryManager.h"
+#include "database/RecordStore.h"
 #include "foundation/CompressionManager.h"
 #include "foundation/KeelString.h"
-#include "foundation/RecursiveLock.h"
 #include "foundation/VLStringManager.h"
 
 static const int32_t kTextRecordHeaderSize = 10;
 static const int32_t kTextImplodeThreshold = 32;
 
-class CTextManager {
+class CTextManager : public CRecordStore {
  public:
   CTextManager();
-  virtual ~CTextManager();
-  // Finishes or rolls back an interrupted compaction, then opens the dictionary and data file.
-  virtual bool Open();
-  virtual bool Close();
-  virtual bool Flush();
-  virtual bool Reset();
-  virtual bool DeleteFiles();
-  virtual bool HasDeletedEntries();
-  virtual bool Compact();
   virtual void SetDefaults();
-
-  void SetDictionaryFileName(const CKeelString& path);
-  void SetDataFileName(const CKeelString& path);
 
   // The new text's identifier, or -1 when it could not be stored (nothing entered).
   int64_t AddText(const CKeelString& text);
@@ -50,20 +36,10 @@ class CTextManager {
   bool DeleteText(int64_t id);
   bool TextExists(int64_t id);
 
-  bool IsOpen() const { return m_dictionary.IsOpen() && m_data.IsOpen(); }
-  CDictionaryManager& GetDictionary() { return m_dictionary; }
-  CDataStore& GetDataStore() { return m_data; }
-  CKeelString GetSwitchFileName() const;
-  int32_t GetLastErrorCode() const { return m_nLastError; }
-
  private:
-  CRecursiveLock m_lock;
-  CDictionaryManager m_dictionary;
-  CDataStore m_data;
   CVLStringManager m_codec;
   CCompressionManager m_compressor;
   bool m_bCompress = true;
-  int32_t m_nLastError = 0;
 
   CTextManager(const CTextManager&) = delete;
   CTextManager& operator=(const CTextManager&) = delete;

@@ -1,10 +1,10 @@
 #pragma once
 // The pair form of a column index: value key -> row identifier, several rows per key. The rows
-// of one key come most recently added first. Bucket rule and growth as in EntryMap.h.
+// of one key come most recently added first. Bucket rule and growth as in EngineBucketTable.h.
 
 #include <cstdint>
 
-class CCacheMemoryManager;
+#include "database/EngineBucketTable.h"
 
 class CVolatileIndex {
  public:
@@ -36,20 +36,10 @@ class CVolatileIndex {
   bool InitHashTableForCount(int32_t count);
   // Only while empty: nodes then come from, and go back to, the pool.
   bool SetMemoryManager(CCacheMemoryManager* pool);
-  int32_t GetCount() const { return m_nCount; }
+  int32_t GetCount() const { return m_table.GetCount(); }
 
  private:
-  Node* NewNode();
-  void FreeNode(Node* node);
-  void Grow();
-  const Node* AdvanceFrom(Node* node, int32_t bucket);
-
-  Node** m_pBuckets = nullptr;
-  int32_t m_nBuckets = 0;
-  int32_t m_nCount = 0;
-  CCacheMemoryManager* m_pPool = nullptr;
-  Node* m_pCursor = nullptr;
-  int32_t m_nCursorBucket = -1;
+  CEngineBucketTable<Node> m_table;
 
   CVolatileIndex(const CVolatileIndex&) = delete;
   CVolatileIndex& operator=(const CVolatileIndex&) = delete;

@@ -4,17 +4,10 @@
 #include <cstring>
 
 #include "foundation/HashBuckets.h"
-
-namespace {
-
-CInclusionMapNode** AllocateBuckets(int32_t count) {
-  return static_cast<CInclusionMapNode**>(calloc(static_cast<size_t>(count), sizeof(void*)));
-}
-
-}  // namespace
+#include "foundation/HashChainGrowth.h"
 
 CInclusionMap::CInclusionMap()
-    : m_ppBuckets(AllocateBuckets(kInitialBucketCount)),
+    : m_ppBuckets(AllocateHashBuckets<CInclusionMapNode>(kInitialBucketCount)),
       m_nBucketCount(kInitialBucketCount),
       m_nCount(0),
       m_pCursor(nullptr),
@@ -89,7 +82,7 @@ bool CInclusionMap::InitHashTable(int32_t buckets) {
   if (buckets < 2) return false;
   FreeAllNodes();
   free(m_ppBuckets);
-  m_ppBuckets = AllocateBuckets(buckets);
+  m_ppBuckets = AllocateHashBuckets<CInclusionMapNode>(buckets);
   m_nBucketCount = m_ppBuckets != nullptr ? buckets : 0;
   return m_ppBuckets != nullptr;
 }
@@ -120,34 +113,15 @@ const CInclusionMapNode* CInclusionMap::GetNext() {
 
 bool CInclusionMap::InitHashTableForCount(int32_t count) {
   if (m_nCount != 0) return false;
-  double wanted = static_cast<double>(count) * 1.5;
-  if (wanted < 0 || wanted >= 2147483647.0) return false;
-  return InitHashTable(GetNextPrime(static_cast<int32_t>(wanted)));
+  int32_t buckets = 0;
+  return GetBucketCountForEntries(count, &buckets) && InitHashTable(buckets);
 }
 
 bool CInclusionMap::GrowHashTable() {
-  if (m_ppBuckets == nullptr || m_nBucketCount > 1073741823) return false;
-  int32_t newCount = GetNextPrime(2 * m_nBucketCount);
-  CInclusionMapNode** buckets = AllocateBuckets(newCount);
+  int32_t newCount = 0;
+  CInclusionMapNode** buckets = GrowHashChains<CInclusionMapNode, &CInclusionMapNode::pNext>(
+      m_ppBuckets, m_nBucketCount, &newCount);
   if (buckets == nullptr) return false;
-  // Reversing each chain before pushing its nodes onto the new heads keeps the nodes of one key
-  // in the order they had.
-  for (int32_t b = 0; b < m_nBucketCount; ++b) {
-    CInclusionMapNode* reversed = nullptr;
-    for (CInclusionMapNode* node = m_ppBuckets[b]; node != nullptr;) {
-      CInclusionMapNode* next = node->pNext;
-      node->pNext = reversed;
-      reversed = node;
-      node = next;
-    }
-    while (reversed != nullptr) {
-      CInclusionMapNode* next = reversed->pNext;
-      uint32_t bucket = GetHashBucket(reversed->nKeyLow, newCount);
-      reversed->pNext = buckets[bucket];
-      buckets[bucket] = reversed;
-      reversed = next;
-    }
-  }
   free(m_ppBuckets);
   m_ppBuckets = buckets;
   m_nBucketCount = newCount;

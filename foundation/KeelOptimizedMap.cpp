@@ -4,21 +4,30 @@
 #include <cstring>
 
 #include "foundation/HashBuckets.h"
+#include "foundation/HashChainGrowth.h"
 
 namespace {
-
-CKeelOptimizedMapNode** AllocateBuckets(int32_t count) {
-  return static_cast<CKeelOptimizedMapNode**>(calloc(static_cast<size_t>(count), sizeof(void*)));
-}
 
 bool SameKey(const CKeelOptimizedMapNode* node, int32_t low, int32_t high) {
   return node->nKeyLow == low && node->nKeyHigh == high;
 }
 
+// Adds a malloc'd copy of *value under key; the copy is freed again when the map refuses it.
+template <typename T>
+bool AddMallocCopy(CKeelOptimizedMap* map, int64_t key, const T* value) {
+  if (value == nullptr) return false;
+  T* copy = static_cast<T*>(malloc(sizeof(T)));
+  if (copy == nullptr) return false;
+  *copy = *value;
+  if (map->Add(key, copy)) return true;
+  free(copy);
+  return false;
+}
+
 }  // namespace
 
 CKeelOptimizedMap::CKeelOptimizedMap()
-    : m_ppBuckets(AllocateBuckets(kInitialBucketCount)),
+    : m_ppBuckets(AllocateHashBuckets<CKeelOptimizedMapNode>(kInitialBucketCount)),
       m_nBucketCount(kInitialBucketCount),
       m_nCount(0),
       m_pCursor(nullptr),
@@ -51,23 +60,11 @@ bool CKeelOptimizedMap::RemoveAll() {
 }
 
 bool CKeelOptimizedMap::AddCopy(int64_t key, const int32_t* value) {
-  if (value == nullptr) return false;
-  int32_t* copy = static_cast<int32_t*>(malloc(sizeof(int32_t)));
-  if (copy == nullptr) return false;
-  *copy = *value;
-  if (Add(key, copy)) return true;
-  free(copy);
-  return false;
+  return AddMallocCopy(this, key, value);
 }
 
 bool CKeelOptimizedMap::AddCopy(int64_t key, const int64_t* value) {
-  if (value == nullptr) return false;
-  int64_t* copy = static_cast<int64_t*>(malloc(sizeof(int64_t)));
-  if (copy == nullptr) return false;
-  *copy = *value;
-  if (Add(key, copy)) return true;
-  free(copy);
-  return false;
+  return AddMallocCopy(this, key, value);
 }
 
 bool CKeelOptimizedMap::RemoveAndFreeAll() {
@@ -204,7 +201,7 @@ bool CKeelOptimizedMap::InitHashTable(int32_t buckets) {
   if (buckets < 2) return false;
   RemoveAll();
   free(m_ppBuckets);
-  m_ppBuckets = AllocateBuckets(buckets);
+  m_ppBuckets = AllocateHashBuckets<CKeelOptimizedMapNode>(buckets);
   m_nBucketCount = m_ppBuckets != nullptr ? buckets : 0;
   m_nCount = 0;
   m_pCursor = nullptr;
@@ -234,34 +231,16 @@ bool CKeelOptimizedMap::EndIteration() {
 
 bool CKeelOptimizedMap::InitHashTableForCount(int32_t count) {
   if (m_nCount != 0 || m_pFirst != nullptr) return false;
-  double wanted = static_cast<double>(count) * 1.5;
-  if (wanted < 0 || wanted >= 2147483647.0) return false;
-  return InitHashTable(GetNextPrime(static_cast<int32_t>(wanted)));
+  int32_t buckets = 0;
+  return GetBucketCountForEntries(count, &buckets) && InitHashTable(buckets);
 }
 
 bool CKeelOptimizedMap::GrowHashTable() {
-  if (m_ppBuckets == nullptr || m_nBucketCount > 1073741823) return false;
-  int32_t newCount = GetNextPrime(2 * m_nBucketCount);
-  CKeelOptimizedMapNode** buckets = AllocateBuckets(newCount);
+  int32_t newCount = 0;
+  CKeelOptimizedMapNode** buckets =
+      GrowHashChains<CKeelOptimizedMapNode, &CKeelOptimizedMapNode::pNextInBucket>(
+          m_ppBuckets, m_nBucketCount, &newCount);
   if (buckets == nullptr) return false;
-  // Each chain is reversed first and then pushed onto the heads of the new chains, so that the
-  // nodes of one key keep their newest-first order: a key lives in one chain of either array.
-  for (int32_t b = 0; b < m_nBucketCount; ++b) {
-    CKeelOptimizedMapNode* reversed = nullptr;
-    for (CKeelOptimizedMapNode* node = m_ppBuckets[b]; node != nullptr;) {
-      CKeelOptimizedMapNode* next = node->pNextInBucket;
-      node->pNextInBucket = reversed;
-      reversed = node;
-      node = next;
-    }
-    while (reversed != nullptr) {
-      CKeelOptimizedMapNode* next = reversed->pNextInBucket;
-      uint32_t bucket = GetHashBucket(reversed->nKeyLow, newCount);
-      reversed->pNextInBucket = buckets[bucket];
-      buckets[bucket] = reversed;
-      reversed = next;
-    }
-  }
   free(m_ppBuckets);
   m_ppBuckets = buckets;
   m_nBucketCount = newCount;

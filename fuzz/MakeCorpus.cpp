@@ -1,9 +1,12 @@
 // Writes the seed corpora of the fuzz targets from real data: imploded streams of both literal
-// modes made by our own implode, and the raw sources they came from. Run it when a format
-// changes and commit what it writes:
+// modes made by our own implode and the raw sources they came from, string record buffers, text
+// files in every encoding, and a small finance database (as a folder image) with its backup.
+// Run it when a format changes and commit what it writes:
 //   build/fuzz/fuzz/fuzz_make_corpus fuzz/corpus
-// The output is the same on every run (fixed texts, a fixed pseudo-random sequence).
+// The output is the same on every run (fixed texts, a fixed pseudo-random sequence), except for
+// the time stamps inside the database and the backup's identifier.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,6 +15,8 @@
 #include "foundation/CompressionManager.h"
 #include "foundation/KeelString.h"
 #include "foundation/VLStringManager.h"
+#include "fuzz/FinanceFolderCheck.h"
+#include "fuzz/FuzzFolder.h"
 
 namespace {
 
@@ -166,6 +171,92 @@ bool WriteTextFileSeeds(const std::string& root) {
   return ok;
 }
 
+Bytes ReadWholeFile(const std::string& path) {
+  Bytes bytes;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return bytes;
+  uint8_t buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  std::fclose(file);
+  return bytes;
+}
+
+std::vector<FuzzFile> FolderFiles(const std::string& folder) {
+  std::vector<FuzzFile> files;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return files;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    files.push_back({name, ReadWholeFile(folder + "/" + name)});
+  }
+  closedir(dir);
+  std::sort(files.begin(), files.end(),
+            [](const FuzzFile& a, const FuzzFile& b) { return a.name < b.name; });
+  return files;
+}
+
+// A small book through the finance model: two accounts, payees, transactions with short memos
+// and one long enough to be imploded in the text store, and two deletions that leave freed
+// blocks. Then a backup of it.
+bool MakeSmallBook(const std::string& folder, const std::string& backupPath) {
+  CFuzzFinanceDatabase db;
+  CStandaloneLedgerineHost host(&db, CKeelString(""));
+  db.SetDatabaseFolder(CKeelString((folder + "/").c_str()));
+  db.SetMainFrame(&host);
+  if (!db.OpenDatabase()) return false;
+  int64_t checking = -1, card = -1, grocer = -1, power = -1, id = -1;
+  bool ok = db.AddAccount("Everyday Checking", "Main account", 0, &checking) &&
+            db.AddAccount("Travel Card", "", 3, &card) && db.AddPayee("Corner Grocer 7", &grocer) &&
+            db.AddPayee("City Power", &power);
+  std::string longMemo;
+  while (longMemo.size() < 600) longMemo += "shared dinner and weekly groceries, reimbursed; ";
+  const int64_t firstDay = 133485408000000000LL;  // 1 January 2024
+  std::vector<int64_t> ids;
+  for (int i = 0; ok && i < 12; ++i) {
+    const std::string memo = i == 5 ? longMemo : "memo " + std::to_string(i);
+    ok = db.AddTransaction(i % 3 == 0 ? card : checking, firstDay + i * 864000000000LL,
+                           i % 4 == 1 ? 1000 + i : 0, i % 2 ? "ATM" : "", i % 5 == 0 ? 1 : 0,
+                           i % 2 ? grocer : power, i % 7, 10.25 * (i + 1),
+                           i % 2 ? 900000 + i : 0, memo.c_str(), &id);
+    ids.push_back(id);
+  }
+  ok = ok && db.DeleteTransaction(ids[2]) && db.DeleteTransaction(ids[8]);
+  ok = ok && db.Backup(CKeelString(backupPath.c_str())) == kBackupOk;
+  return db.Close() && ok;
+}
+
+bool WriteDatabaseSeeds(const std::string& root) {
+  FuzzFolder book, scratch;
+  const std::string backupPath = scratch.PathOf("small_book.backup");
+  if (!book.IsValid() || !scratch.IsValid() || !MakeSmallBook(book.Path(), backupPath)) {
+    return false;
+  }
+  std::vector<FuzzFile> files = FolderFiles(book.Path());
+  bool ok = !files.empty();
+  ok &= WriteFile(root + "/database_folder/small_book", PackFolderImage(files));
+  // The same folder with its last file cut in half, and without its first table file.
+  std::vector<FuzzFile> cut = files;
+  cut.back().content.resize(cut.back().content.size() / 2);
+  ok &= WriteFile(root + "/database_folder/small_book_cut", PackFolderImage(cut));
+  std::vector<FuzzFile> missing;
+  for (const FuzzFile& file : files) {
+    if (file.name != "Table_0.dat") missing.push_back(file);
+  }
+  ok &= WriteFile(root + "/database_folder/small_book_missing_table", PackFolderImage(missing));
+
+  const Bytes backup = ReadWholeFile(backupPath);
+  ok &= !backup.empty();
+  ok &= WriteFile(root + "/backup_restore/small_book", backup);
+  Bytes backupCut = backup;
+  backupCut.resize(backupCut.size() * 2 / 3);
+  ok &= WriteFile(root + "/backup_restore/small_book_cut", backupCut);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,7 +266,7 @@ int main(int argc, char** argv) {
   }
   const std::string root = argv[1];
   if (!WriteCompressionSeeds(root) || !WriteStringRecordSeeds(root) ||
-      !WriteTextFileSeeds(root)) {
+      !WriteTextFileSeeds(root) || !WriteDatabaseSeeds(root)) {
     std::fprintf(stderr, "could not write every seed under %s\n", root.c_str());
     return 1;
   }

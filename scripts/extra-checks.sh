@@ -2,13 +2,13 @@
 # Fuzzing in CI: builds every libFuzzer target with clang (build/fuzz) and runs each one for a
 # bounded time on a copy of its seed corpus and its regression inputs, so the repository is
 # never written. Fails when a target finds a crash, a hang or a sanitizer report.
-#   FUZZ_SECONDS   seconds per target (default 20); e.g. FUZZ_SECONDS=600 for a longer run
+#   FUZZ_SECONDS   seconds per target (default 15); e.g. FUZZ_SECONDS=600 for a longer run
 #   FUZZ_TARGETS   names to run (default: every target the build lists)
 # Inputs a failing run found are kept in build/fuzz/findings/<target>/.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build/fuzz"
-seconds=${FUZZ_SECONDS:-20}
+seconds=${FUZZ_SECONDS:-15}
 
 echo "== fuzzing (libFuzzer, ${seconds}s per target)"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

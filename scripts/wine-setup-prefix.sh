@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # Prepares the project's Wine prefix once it exists (called by wine-env.sh):
-#  - the free fonts of Debian (Liberation, DejaVu) go into the prefix, and "MS Shell Dlg", the
-#    face of the dialogs and of the framework's controls, is mapped to Liberation Sans, so text is
-#    measured and drawn the same way on every machine;
+#  - the free fonts of Debian (Liberation, DejaVu) and Wine's own (Marlett draws the caption
+#    buttons) go into the prefix, and "MS Shell Dlg", the face of the dialogs and of the
+#    framework's controls, is mapped to Liberation Sans, so text is measured and drawn the same
+#    way on every machine;
 #  - windows are not handed to an X window manager: on Xvfb there is none, and Wine would wait
 #    for it each time a window is hidden.
 # A marker file makes a second run return at once.
 set -euo pipefail
 prefix=${WINEPREFIX:?WINEPREFIX is not set}
-marker=$prefix/.ledgerine-prefix-v1
+marker=$prefix/.ledgerine-prefix-v2
 [ -f "$marker" ] && exit 0
 
 fonts=$prefix/drive_c/windows/Fonts
 mkdir -p "$fonts"
 for dir in /usr/share/fonts/truetype/liberation /usr/share/fonts/truetype/liberation2 \
-           /usr/share/fonts/truetype/dejavu; do
+           /usr/share/fonts/truetype/dejavu /usr/share/wine/fonts; do
   [ -d "$dir" ] && cp -f "$dir"/*.ttf "$fonts"/ 2>/dev/null || true
 done
 

@@ -1,9 +1,9 @@
-// The program's entry point: runs the one global application object. Only an executable that
-// defines a CWinApp links this file in (the test executables have their own main).
+// The body of the program's entry point: runs the one global application object. The program's
+// WinMain calls it (a WinMain inside a static library would not be linked in).
 #include "platform/framework/WinApp.h"
 #include "platform/framework/Wnd.h"
 
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
+int AfxWinMain(HINSTANCE hInstance, LPSTR lpCmdLine, int nCmdShow) {
   CWinApp* app = AfxGetApp();
   if (!app) return -1;
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES};

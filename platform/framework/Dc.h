@@ -48,6 +48,21 @@ class CDC {
   COLORREF SetPixel(int x, int y, COLORREF c) { return ::SetPixel(m_hDC, x, y, c); }
   COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
   BOOL DrawFocusRect(LPCRECT r) { return ::DrawFocusRect(m_hDC, r); }
+  BOOL Polyline(const POINT* pts, int n) { return ::Polyline(m_hDC, pts, n); }
+  BOOL PatBlt(int x, int y, int w, int h, DWORD rop) { return ::PatBlt(m_hDC, x, y, w, h, rop); }
+  int SetROP2(int mode) { return ::SetROP2(m_hDC, mode); }
+  UINT SetTextAlign(UINT flags) { return ::SetTextAlign(m_hDC, flags); }
+  BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIconEx(m_hDC, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }
+
+  // Clipping.
+  int IntersectClipRect(int l, int t, int r, int b) { return ::IntersectClipRect(m_hDC, l, t, r, b); }
+  int ExcludeClipRect(int l, int t, int r, int b) { return ::ExcludeClipRect(m_hDC, l, t, r, b); }
+  int SelectClipRgn(CRgn* rgn) { return ::SelectClipRgn(m_hDC, rgn ? (HRGN)rgn->m_hObject : nullptr); }
+  int GetClipBox(LPRECT r) const { return ::GetClipBox(m_hDC, r); }
+  BOOL FillRgn(CRgn* rgn, CBrush* brush) { return ::FillRgn(m_hDC, (HRGN)rgn->m_hObject, (HBRUSH)brush->m_hObject); }
+  BOOL FrameRgn(CRgn* rgn, CBrush* brush, int w, int h) {
+    return ::FrameRgn(m_hDC, (HRGN)rgn->m_hObject, (HBRUSH)brush->m_hObject, w, h);
+  }
 
   BOOL TextOut(int x, int y, LPCSTR text, int n) { return ::TextOutA(m_hDC, x, y, text, n); }
   int DrawText(LPCSTR text, int n, LPRECT r, UINT format) { return ::DrawTextA(m_hDC, text, n, r, format); }

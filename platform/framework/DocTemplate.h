@@ -23,17 +23,17 @@ class CView : public CWnd {
 
 class CDocTemplate : public CCmdTarget {
  public:
-  CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
-               CRuntimeClass* pViewClass);
+  CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
+               const CRuntimeClass* pViewClass);
   ~CDocTemplate() override;
   // Makes a new empty document and its frame; null when either cannot be created.
   virtual CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) = 0;
 
  protected:
   UINT m_nIDResource;
-  CRuntimeClass* m_pDocClass;
-  CRuntimeClass* m_pFrameClass;
-  CRuntimeClass* m_pViewClass;
+  const CRuntimeClass* m_pDocClass;
+  const CRuntimeClass* m_pFrameClass;
+  const CRuntimeClass* m_pViewClass;
 };
 
 class CSingleDocTemplate : public CDocTemplate {

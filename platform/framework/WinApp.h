@@ -27,6 +27,8 @@ class CWinApp : public CCmdTarget {
   LPSTR m_lpCmdLine = nullptr;
   int m_nCmdShow = SW_SHOWNORMAL;
   CWnd* m_pMainWnd = nullptr;
+  // The private profile file that settings are saved to; null for none.
+  LPCSTR m_pszProfileName = nullptr;
 
   virtual BOOL InitInstance();
   virtual int ExitInstance();
@@ -62,6 +64,8 @@ class CWinApp : public CCmdTarget {
 };
 
 CWinApp* AfxGetApp();
+// Runs the application object: InitInstance, then the message loop. The program's WinMain calls it.
+int AfxWinMain(HINSTANCE hInstance, LPSTR lpCmdLine, int nCmdShow);
 CWnd* AfxGetMainWnd();
 // Sends WM_KICKIDLE to every window under root (and root) that asked for it.
 void AfxKickIdleWindows(HWND root, LONG lCount);

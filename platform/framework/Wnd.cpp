@@ -408,6 +408,16 @@ CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
 
 BOOL CWnd::SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMenu : nullptr); }
 
+std::string CWnd::GetDlgItemText(int nID) const {
+  HWND item = ::GetDlgItem(m_hWnd, nID);
+  if (!item) return std::string();
+  CWnd probe;
+  probe.m_hWnd = item;
+  std::string text = probe.GetWindowText();
+  probe.m_hWnd = nullptr;
+  return text;
+}
+
 int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
   return ::MessageBoxA(m_hWnd, text, caption, type);
 }

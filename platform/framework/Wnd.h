@@ -148,6 +148,26 @@ class CWnd : public CCmdTarget {
 
   int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = MB_OK);
 
+  // Dialog items.
+  void SetDlgItemText(int nID, LPCSTR text) { ::SetDlgItemTextA(m_hWnd, nID, text); }
+  std::string GetDlgItemText(int nID) const;
+  void CheckDlgButton(int nID, UINT nCheck) { ::CheckDlgButton(m_hWnd, nID, nCheck); }
+  UINT IsDlgButtonChecked(int nID) const { return ::IsDlgButtonChecked(m_hWnd, nID); }
+
+  // The window's own scroll bars.
+  BOOL SetScrollInfo(int nBar, LPSCROLLINFO info, BOOL bRedraw = TRUE) {
+    ::SetScrollInfo(m_hWnd, nBar, info, bRedraw);
+    return TRUE;
+  }
+  BOOL GetScrollInfo(int nBar, LPSCROLLINFO info, UINT nMask = SIF_ALL) const {
+    info->cbSize = sizeof(SCROLLINFO);
+    info->fMask = nMask;
+    return ::GetScrollInfo(m_hWnd, nBar, info);
+  }
+  void ShowScrollBar(UINT nBar, BOOL bShow = TRUE) { ::ShowScrollBar(m_hWnd, (int)nBar, bShow); }
+  BOOL IsChild(const CWnd* pWnd) const { return pWnd && ::IsChild(m_hWnd, pWnd->m_hWnd); }
+  void BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
+
   // Windows that hold command bars ask the idle pass for WM_KICKIDLE.
   void SetWantsKickIdle(bool wants) { m_bWantsKickIdle = wants; }
   bool WantsKickIdle() const { return m_bWantsKickIdle; }

@@ -97,20 +97,56 @@ void PutChunk(std::string* out, const char* type, const std::string& data) {
 
 }  // namespace
 
+// Read through the window's own DC, which shows what the window drew even before the display
+// server has it; the screen itself may lag behind.
 Picture Capture(HWND hWnd, bool clientOnly) {
-  ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   PumpPending();
   RECT r;
   if (clientOnly) {
     ::GetClientRect(hWnd, &r);
-    ::MapWindowPoints(hWnd, nullptr, (POINT*)&r, 2);
   } else {
     ::GetWindowRect(hWnd, &r);
   }
-  HDC screen = ::GetDC(nullptr);
-  Picture picture = ReadDc(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
-  ::ReleaseDC(nullptr, screen);
+  HDC dc = clientOnly ? ::GetDC(hWnd) : ::GetWindowDC(hWnd);
+  Picture picture = ReadDc(dc, 0, 0, r.right - r.left, r.bottom - r.top);
+  ::ReleaseDC(hWnd, dc);
+  return picture;
+}
+
+namespace {
+struct PopupSearch {
+  HWND owner;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectPopup(HWND hWnd, LPARAM lParam) {
+  PopupSearch* search = (PopupSearch*)lParam;
+  if (::GetWindow(hWnd, GW_OWNER) == search->owner && ::IsWindowVisible(hWnd)) search->found.push_back(hWnd);
+  return TRUE;
+}
+}  // namespace
+
+Picture CaptureWithPopups(HWND hWnd) {
+  Picture picture = Capture(hWnd, false);
+  if (picture.Empty()) return picture;
+  RECT frame;
+  ::GetWindowRect(hWnd, &frame);
+  PopupSearch search = {hWnd, {}};
+  ::EnumThreadWindows(::GetCurrentThreadId(), CollectPopup, (LPARAM)&search);
+  // EnumThreadWindows lists the topmost first: paste from the bottom up.
+  for (auto it = search.found.rbegin(); it != search.found.rend(); ++it) {
+    RECT r;
+    ::GetWindowRect(*it, &r);
+    Picture popup = Capture(*it, false);
+    for (int y = 0; y < popup.height; ++y)
+      for (int x = 0; x < popup.width; ++x) {
+        int tx = r.left - frame.left + x, ty = r.top - frame.top + y;
+        if (tx >= 0 && ty >= 0 && tx < picture.width && ty < picture.height)
+          picture.pixels[(size_t)ty * (size_t)picture.width + (size_t)tx] = popup.At(x, y);
+      }
+  }
   return picture;
 }
 

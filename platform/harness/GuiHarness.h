@@ -36,9 +36,11 @@ void PostKey(HWND target, UINT virtualKey);
 // Sends a left click at a client point of the window.
 void Click(HWND hWnd, int x, int y);
 
-// The window as it is on the screen now, its frame included (clientOnly: only the client area).
-// The window is brought to the top and painted first.
+// What the window shows, its frame included (clientOnly: only the client area). The window is
+// brought to the top and painted first.
 Picture Capture(HWND hWnd, bool clientOnly = false);
+// A top-level window with the visible pop-ups it owns (an open dialog) drawn over it.
+Picture CaptureWithPopups(HWND hWnd);
 // A memory bitmap's pixels (a DIB section or a compatible bitmap).
 Picture CaptureBitmap(HBITMAP bitmap);
 // Writes a 24-bit PNG; false when the file cannot be written.

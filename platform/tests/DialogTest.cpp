@@ -8,7 +8,7 @@
 
 namespace {
 
-enum class Action { EndInIdle, PressEscape, PressEnter, ClickCancel };
+enum class Action { EndInInit, EndInIdle, PressEscape, PressEnter, ClickCancel };
 
 class ScriptedDialog : public CDialog {
  public:
@@ -24,6 +24,7 @@ class ScriptedDialog : public CDialog {
     CDialog::OnInitDialog();
     initialised = true;
     GetDlgItem(IDC_TEST_EDIT)->SetWindowText("hello");
+    if (m_action == Action::EndInInit) Finish(IDABORT);  // the loop never starts
     return TRUE;
   }
   void OnOK() override { Finish(IDOK); }
@@ -59,19 +60,20 @@ TEST(Dialog, ModalLoopEndsAsScriptedAndHidesAtOnce) {
   CWnd owner;
   ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                              CRect(0, 0, 300, 200), nullptr, 0));
-  struct Case { Action action; INT_PTR result; };
-  const Case cases[] = {{Action::EndInIdle, IDRETRY},
-                        {Action::PressEscape, IDCANCEL},
-                        {Action::PressEnter, IDOK},
-                        {Action::ClickCancel, IDCANCEL}};
+  struct Case { Action action; INT_PTR result; bool looped; };
+  const Case cases[] = {{Action::EndInInit, IDABORT, false},
+                        {Action::EndInIdle, IDRETRY, true},
+                        {Action::PressEscape, IDCANCEL, true},
+                        {Action::PressEnter, IDOK, true},
+                        {Action::ClickCancel, IDCANCEL, true}};
   for (const Case& c : cases) {
     ScriptedDialog dialog(c.action, &owner);
     EXPECT_EQ(c.result, dialog.DoModal()) << (int)c.action;
     EXPECT_TRUE(dialog.initialised);
-    EXPECT_GE(dialog.kicks, 1);
+    EXPECT_EQ(c.looped, dialog.kicks >= 1);
     EXPECT_TRUE(dialog.existedAfterEnd);
     EXPECT_FALSE(dialog.visibleAfterEnd);
-    EXPECT_TRUE(dialog.parentDisabledWhileOpen);
+    EXPECT_EQ(c.looped, dialog.parentDisabledWhileOpen);
     EXPECT_TRUE(owner.IsWindowEnabled());
     EXPECT_EQ(nullptr, dialog.m_hWnd);
   }

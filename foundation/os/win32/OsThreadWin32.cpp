@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <new>
+
 // The Win32 objects are the handles themselves; the opaque types are only casts of HANDLE.
 
 OsEvent* OsCreateEvent(bool manualReset) {
@@ -45,7 +47,9 @@ DWORD WINAPI ThreadEntry(LPVOID parameter) {
 
 OsThread* OsCreateThread(OsThreadRoutine routine, void* argument, uint32_t* threadId) {
   if (routine == nullptr) return nullptr;
-  ThreadStart* start = new ThreadStart{routine, argument};
+  // Running out of memory is a failed start like any other, not an exception.
+  ThreadStart* start = new (std::nothrow) ThreadStart{routine, argument};
+  if (start == nullptr) return nullptr;
   DWORD id = 0;
   HANDLE thread = CreateThread(nullptr, 0, ThreadEntry, start, 0, &id);
   if (thread == nullptr) {

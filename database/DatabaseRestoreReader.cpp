@@ -1,0 +1,154 @@
+#include "database/DatabaseRestoreReader.h"
+
+#include <cctype>
+#include <cstring>
+#include <new>
+#include <set>
+#include <string>
+
+#include "foundation/FileInterface.h"
+#include "foundation/PathUtilities.h"
+
+const char kBackupSchemaFileName[] = "DatabaseSchema.dat";
+
+namespace {
+
+// Names compare as Windows compares file names, so two entries can never land in one file.
+std::string FoldCase(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+}  // namespace
+
+CKeelString EndWithSeparator(const CKeelString& folder) {
+  CKeelString result = folder;
+  char last = result.GetLastChar();
+  if (last != '\\' && last != '/') result.AddTrailingBackslash();
+  return result;
+}
+
+CDatabaseRestoreReader::CDatabaseRestoreReader() : m_keyPattern(kDefaultBackupKeyPattern) {
+  memset(m_key, 0, sizeof(m_key));
+}
+
+CDatabaseRestoreReader::~CDatabaseRestoreReader() {
+  FreeBuffers();
+  memset(m_key, 0, sizeof(m_key));
+}
+
+bool CDatabaseRestoreReader::Reserve(uint8_t** buffer, int64_t* capacity, int64_t size) {
+  if (size <= *capacity) return true;
+  delete[] * buffer;
+  *buffer = new (std::nothrow) uint8_t[size];
+  *capacity = *buffer ? size : 0;
+  return *buffer != nullptr;
+}
+
+void CDatabaseRestoreReader::FreeBuffers() {
+  delete[] m_pStored;
+  delete[] m_pPlain;
+  m_pStored = nullptr;
+  m_pPlain = nullptr;
+  m_nStoredCapacity = 0;
+  m_nPlainCapacity = 0;
+}
+
+int32_t CDatabaseRestoreReader::ReadBackupFile(const CKeelString& backupPath,
+                                               const CKeelString& folder) {
+  if (!FileExists(backupPath)) return kRestoreNoBackupFile;
+  CKeelString target = EndWithSeparator(folder);
+  if (folder.IsEmpty() || (PathExists(target) && !IsFolderEmpty(target)))
+    return kRestoreFolderNotEmpty;
+  CFileInterface in;
+  if (!in.OpenForReading(backupPath)) return kRestoreOpenFailed;
+  m_nFileSize = in.GetSize();
+
+  std::vector<CBackupEntry> entries;
+  int32_t result = ReadContents(&in, &entries);
+  if (result == kRestoreOk && !PathExists(target) && !CreateFolderPath(target))
+    result = kRestoreWriteFailed;
+  for (size_t i = 0; i < entries.size() && result == kRestoreOk; ++i)
+    result = RestoreFile(&in, entries[i], target);
+  FreeBuffers();
+  memset(m_key, 0, sizeof(m_key));
+  return result;
+}
+
+int32_t CDatabaseRestoreReader::ReadContents(CFileInterface* in,
+                                             std::vector<CBackupEntry>* entries) {
+  int64_t id = 0, tocSize = 0;
+  int32_t count = 0;
+  if (!ReadBackupHeader(in, &id, &tocSize, &count)) return kRestoreDamaged;
+  if (tocSize > m_nFileSize - kBackupHeaderSize) return kRestoreDamaged;
+  CKeelString keyText;
+  if (!FormatBackupKey(m_keyPattern, id, &keyText)) return kRestoreFailed;
+  GetBackupKeyBytes(keyText, m_key);
+
+  uint8_t* toc = new (std::nothrow) uint8_t[tocSize];
+  if (!toc) return kRestoreFailed;
+  int32_t result = kRestoreOk;
+  if (!ReadBackupBytes(in, toc, tocSize) || !m_cipher.DecryptInPlace(toc, tocSize, m_key))
+    result = kRestoreFailed;
+  std::set<std::string> names;
+  const int64_t firstChunk = kBackupHeaderSize + tocSize;
+  for (int32_t i = 0; i < count && result == kRestoreOk; ++i) {
+    CBackupEntry entry;
+    if (!DecodeBackupEntry(toc + static_cast<int64_t>(i) * kBackupEntrySize, &entry) ||
+        !names.insert(FoldCase(entry.name)).second || entry.offset < firstChunk ||
+        entry.offset > m_nFileSize || entry.storedBytes > m_nFileSize - entry.offset) {
+      result = kRestoreDamaged;
+      break;
+    }
+    entries->push_back(entry);
+  }
+  delete[] toc;
+  if (result == kRestoreOk && !names.count(FoldCase(kBackupSchemaFileName)))
+    result = kRestoreDamaged;
+  return result;
+}
+
+int32_t CDatabaseRestoreReader::RestoreFile(CFileInterface* in, const CBackupEntry& entry,
+                                            const CKeelString& folder) {
+  CFileInterface out;
+  if (!out.Create(folder + entry.name.c_str())) return kRestoreWriteFailed;
+  int64_t position = entry.offset;
+  for (int32_t i = 0; i < entry.chunkCount; ++i) {
+    int32_t result = RestoreChunk(in, &position, &out);
+    if (result != kRestoreOk) return result;
+  }
+  if (position - entry.offset != entry.storedBytes) return kRestoreDamaged;
+  if (!out.Flush() || !out.Close()) return kRestoreWriteFailed;
+  return kRestoreOk;
+}
+
+int32_t CDatabaseRestoreReader::RestoreChunk(CFileInterface* in, int64_t* position,
+                                             CFileInterface* out) {
+  uint8_t encoded[kBackupChunkHeaderSize];
+  CBackupChunkHeader header;
+  if (*position > m_nFileSize - kBackupChunkHeaderSize || !in->Seek(*position, true) ||
+      !ReadBackupBytes(in, encoded, sizeof(encoded)) ||
+      !DecodeBackupChunkHeader(encoded, kBackupChunkSize, &header))
+    return kRestoreDamaged;
+  *position += kBackupChunkHeaderSize;
+  if (header.encryptedSize > m_nFileSize - *position) return kRestoreDamaged;
+  if (!Reserve(&m_pStored, &m_nStoredCapacity, header.encryptedSize)) return kRestoreFailed;
+  if (!ReadBackupBytes(in, m_pStored, header.encryptedSize) ||
+      !m_cipher.DecryptInPlace(m_pStored, header.encryptedSize, m_key))
+    return kRestoreDamaged;
+  *position += header.encryptedSize;
+
+  const uint8_t* plain = m_pStored;
+  if (header.compressed) {
+    if (!Reserve(&m_pPlain, &m_nPlainCapacity, header.uncompressedSize)) return kRestoreFailed;
+    int32_t exploded = static_cast<int32_t>(header.uncompressedSize);
+    if (!m_compressor.Decompress(m_pStored, static_cast<int32_t>(header.storedSize), m_pPlain,
+                                 &exploded) ||
+        exploded != header.uncompressedSize)
+      return kRestoreDamaged;
+    plain = m_pPlain;
+  }
+  if (!WriteBackupBytes(out, plain, header.uncompressedSize)) return kRestoreWriteFailed;
+  return kRestoreOk;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Reads a backup file (layout in DatabaseBackupFormat.h) back into files of an empty folder.
+//
+// Nothing read from the backup is trusted: the table of contents must lie inside the file, every
+// entry must name a plain file (never a path that leads out of the target folder), appear once,
+// and the entries must include the schema file; every chunk header is checked before its sizes
+// are used, the exploded size must match, and each file's chunks must add up to the bytes its
+// entry declares. The first fault ends the restore with an error; nothing is skipped silently.
+// Files written before a fault stay in the target folder.
+
+#include <cstdint>
+#include <vector>
+
+#include "database/DatabaseBackupFormat.h"
+#include "foundation/CompressionManager.h"
+#include "foundation/Encrypt.h"
+#include "foundation/KeelString.h"
+
+class CFileInterface;
+
+enum ERestoreResult : int32_t {
+  kRestoreOk = 0,
+  kRestoreNoBackupFile = 1,        // the backup file does not exist
+  kRestoreFolderNotEmpty = 2,      // the target folder exists and is not empty
+  kRestoreIntegrityFailed = 3,     // the restored database failed the check; the old one is open
+  kRestoreOpenFailed = 4,          // the backup file could not be opened
+  kRestoreWriteFailed = 5,         // creating or writing a restored file failed
+  kRestoreDamaged = 6,             // the header, an entry or a chunk is not valid
+  kRestoreDatabaseOpenFailed = 7,  // the restored database did not open; the old one is open
+  kRestoreFailed = 8,              // memory, a bad setting, or an unreadable table of contents
+};
+
+// The schema file that every database folder, and so every backup, holds.
+extern const char kBackupSchemaFileName[];
+
+// The folder with a trailing backslash unless it already ends in a separator (the OS layer reads
+// a backslash as a slash on POSIX).
+CKeelString EndWithSeparator(const CKeelString& folder);
+
+class CDatabaseRestoreReader {
+ public:
+  CDatabaseRestoreReader();
+  virtual ~CDatabaseRestoreReader();
+
+  void SetKeyPattern(const CKeelString& pattern) { m_keyPattern = pattern; }
+
+  // Restores every file of the backup into folder, which must be missing or empty (it is
+  // created). Returns an ERestoreResult (never 3 or 7).
+  int32_t ReadBackupFile(const CKeelString& backupPath, const CKeelString& folder);
+
+ private:
+  int32_t ReadContents(CFileInterface* in, std::vector<CBackupEntry>* entries);
+  int32_t RestoreFile(CFileInterface* in, const CBackupEntry& entry, const CKeelString& folder);
+  int32_t RestoreChunk(CFileInterface* in, int64_t* position, CFileInterface* out);
+  bool Reserve(uint8_t** buffer, int64_t* capacity, int64_t size);
+  void FreeBuffers();
+
+  CKeelString m_keyPattern;
+  uint8_t m_key[kBackupKeySize];
+  int64_t m_nFileSize = 0;
+  uint8_t* m_pStored = nullptr;  // a chunk as read and decrypted
+  int64_t m_nStoredCapacity = 0;
+  uint8_t* m_pPlain = nullptr;  // an imploded chunk exploded
+  int64_t m_nPlainCapacity = 0;
+  CCompressionManager m_compressor;
+  CEncrypt m_cipher;
+
+  CDatabaseRestoreReader(const CDatabaseRestoreReader&) = delete;
+  CDatabaseRestoreReader& operator=(const CDatabaseRestoreReader&) = delete;
+};

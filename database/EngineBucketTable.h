@@ -1,0 +1,219 @@
+#pragma once
+// The chained buckets behind the engine's hash maps (CEntryMap, CIntegerValueMap, CVolatileIndex),
+// keyed by 64-bit integers. They share the bucket rule of the foundation's CInclusionMap: the
+// bucket of a key is the magnitude of its signed low half modulo the bucket count; 1,009 buckets
+// at construction; a new node heads its bucket; when the count passes twice the bucket count the
+// table grows to GetNextPrime(2 x buckets), walking the old buckets in order and moving every node
+// to the head of its new bucket.
+//
+// Node is a plain struct with an int64_t key and a Node* next; its other fields are the map's.
+// Nodes come from malloc, or from a pool set while the table is empty. One cursor walks the table
+// in bucket order, newest first within a bucket; removal, emptying, re-allocation and growth end
+// it. No lock: the owners of the maps guard them.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "foundation/HashBuckets.h"
+
+class CCacheMemoryManager;
+
+// The bucket of a key, shared by the three engine maps.
+inline uint32_t EngineBucketOf(int64_t key, int32_t buckets) {
+  return GetHashBucket(KeyLowHalf(key), buckets);
+}
+
+// A node's memory from the pool when there is one, else from malloc; null when none is left.
+void* AllocateEngineNode(CCacheMemoryManager* pool, size_t size);
+void FreeEngineNode(CCacheMemoryManager* pool, void* node);
+
+template <typename Node>
+class CEngineBucketTable {
+ public:
+  static const int32_t kStartBuckets = 1009;
+
+  CEngineBucketTable() { Allocate(kStartBuckets); }
+  ~CEngineBucketTable() {
+    Clear();
+    free(m_pBuckets);
+  }
+
+  // The bucket count that holds count entries without growing: GetNextPrime(count x 1.5).
+  static int32_t BucketsForCount(int32_t count) {
+    return GetNextPrime(static_cast<int>(count * 1.5));
+  }
+
+  int32_t GetCount() const { return m_nCount; }
+  int32_t GetBucketCount() const { return m_nBuckets; }
+
+  // Only while empty: nodes then come from, and go back to, the pool.
+  bool SetPool(CCacheMemoryManager* pool) {
+    if (m_nCount != 0) return false;
+    m_pPool = pool;
+    return true;
+  }
+
+  // Frees every node; false when the table was empty or has no bucket array.
+  bool Clear() {
+    EndIteration();
+    if (!m_pBuckets) return false;
+    bool had = m_nCount > 0;
+    for (int32_t b = 0; b < m_nBuckets; ++b) {
+      Node* node = m_pBuckets[b];
+      while (node) {
+        Node* next = node->next;
+        FreeEngineNode(m_pPool, node);
+        node = next;
+      }
+      m_pBuckets[b] = nullptr;
+    }
+    m_nCount = 0;
+    return had;
+  }
+
+  // Empties the table and replaces its bucket array; fewer than 2 buckets are refused.
+  bool Reallocate(int32_t buckets) {
+    if (buckets < 2) return false;
+    Clear();
+    free(m_pBuckets);
+    return Allocate(buckets);
+  }
+
+  // A new node for key at the head of its bucket, its other fields for the caller to fill; null
+  // when memory runs out or there is no bucket array.
+  Node* Insert(int64_t key) {
+    if (!m_pBuckets) return nullptr;
+    Node* node = static_cast<Node*>(AllocateEngineNode(m_pPool, sizeof(Node)));
+    if (!node) return nullptr;
+    uint32_t b = EngineBucketOf(key, m_nBuckets);
+    node->key = key;
+    node->next = m_pBuckets[b];
+    m_pBuckets[b] = node;
+    ++m_nCount;
+    if (m_nCount > 2 * m_nBuckets) Grow();
+    return node;
+  }
+
+  // The first node of key's bucket that matches(node) accepts, or null.
+  template <typename Match>
+  Node* Find(int64_t key, Match matches) const {
+    if (!m_pBuckets) return nullptr;
+    for (Node* n = m_pBuckets[EngineBucketOf(key, m_nBuckets)]; n; n = n->next)
+      if (matches(*n)) return n;
+    return nullptr;
+  }
+
+  // Ends any iteration, then frees the first node of key's bucket that matches(node) accepts;
+  // false when there is none.
+  template <typename Match>
+  bool RemoveFirst(int64_t key, Match matches) {
+    EndIteration();
+    if (!m_pBuckets) return false;
+    for (Node** link = &m_pBuckets[EngineBucketOf(key, m_nBuckets)]; *link;
+         link = &(*link)->next) {
+      if (matches(**link)) {
+        Node* node = *link;
+        *link = node->next;
+        FreeEngineNode(m_pPool, node);
+        --m_nCount;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  Node* First() {
+    EndIteration();
+    if (!m_pBuckets || m_nCount == 0) return nullptr;
+    return AdvanceFrom(m_pBuckets[0], 0);
+  }
+
+  Node* Next() {
+    if (!m_pCursor) return nullptr;
+    return AdvanceFrom(m_pCursor->next, m_nCursorBucket);
+  }
+
+  // The nodes of one key, newest first.
+  Node* FirstWithKey(int64_t key) {
+    EndIteration();
+    if (!m_pBuckets) return nullptr;
+    uint32_t b = EngineBucketOf(key, m_nBuckets);
+    for (Node* n = m_pBuckets[b]; n; n = n->next) {
+      if (n->key == key) {
+        m_pCursor = n;
+        m_nCursorBucket = static_cast<int32_t>(b);
+        return n;
+      }
+    }
+    return nullptr;
+  }
+
+  Node* NextWithKey(int64_t key) {
+    if (!m_pCursor) return nullptr;
+    for (Node* n = m_pCursor->next; n; n = n->next) {
+      if (n->key == key) {
+        m_pCursor = n;
+        return n;
+      }
+    }
+    EndIteration();
+    return nullptr;
+  }
+
+  void EndIteration() {
+    m_pCursor = nullptr;
+    m_nCursorBucket = -1;
+  }
+
+ private:
+  bool Allocate(int32_t buckets) {
+    m_pBuckets = static_cast<Node**>(calloc(buckets, sizeof(Node*)));
+    m_nBuckets = m_pBuckets ? buckets : 0;
+    return m_pBuckets != nullptr;
+  }
+
+  // Left as it is when the larger array cannot be had: the chains just get longer.
+  void Grow() {
+    int32_t newCount = GetNextPrime(2 * m_nBuckets);
+    Node** fresh = static_cast<Node**>(calloc(newCount, sizeof(Node*)));
+    if (!fresh) return;
+    for (int32_t b = 0; b < m_nBuckets; ++b) {
+      Node* node = m_pBuckets[b];
+      while (node) {
+        Node* next = node->next;
+        uint32_t nb = EngineBucketOf(node->key, newCount);
+        node->next = fresh[nb];
+        fresh[nb] = node;
+        node = next;
+      }
+    }
+    free(m_pBuckets);
+    m_pBuckets = fresh;
+    m_nBuckets = newCount;
+    EndIteration();
+  }
+
+  Node* AdvanceFrom(Node* node, int32_t bucket) {
+    while (!node) {
+      if (++bucket >= m_nBuckets) {
+        EndIteration();
+        return nullptr;
+      }
+      node = m_pBuckets[bucket];
+    }
+    m_pCursor = node;
+    m_nCursorBucket = bucket;
+    return node;
+  }
+
+  Node** m_pBuckets = nullptr;
+  int32_t m_nBuckets = 0;
+  int32_t m_nCount = 0;
+  CCacheMemoryManager* m_pPool = nullptr;
+  Node* m_pCursor = nullptr;
+  int32_t m_nCursorBucket = -1;
+
+  CEngineBucketTable(const CEngineBucketTable&) = delete;
+  CEngineBucketTable& operator=(const CEngineBucketTable&) = delete;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The database object with its query interface: a database manager that also owns one query
+// under construction, the evaluator and processor that run it, and the results of the last
+// select. The finance data model derives from it. Every operation of the data model starts with
+// ResetQuery, builds its query, executes it and reads the results; a new query discards the
+// previous results.
+//
+// The statements take the database lock (it is recursive; the data model already holds it for
+// the whole sequence of building, running and reading a query).
+
+#include <cstdint>
+
+#include "database/DatabaseManager.h"
+#include "database/NoSQLDatabaseResults.h"
+#include "database/NoSQLEvaluator.h"
+#include "database/NoSQLProcessor.h"
+#include "database/NoSQLWhereClauseManager.h"
+
+class CNoSQLDatabaseInterface : public CDatabaseManager {
+ public:
+  CNoSQLDatabaseInterface();
+  ~CNoSQLDatabaseInterface() override;
+  // The manager's close, then an empty query and results; the close's result.
+  bool Close() override;
+  // Each empties the query and results first: they may point into tables that the operation
+  // closes or replaces.
+  int32_t CheckIntegrity() override;
+  int32_t Backup(const CKeelString& path) override;
+  int32_t Restore(const CKeelString& path, const CKeelString& folder) override;
+  // Points the query, evaluator and processor back at this interface.
+  void Initialize() override;
+
+  // Empties the query and the results; true.
+  bool ResetQuery();
+  bool ExecuteSelect();
+  bool ExecuteUpdate();
+  bool ExecuteDelete();
+
+  CNoSQLWhereClauseManager* GetQuery() { return &m_query; }
+  CNoSQLDatabaseResults* GetResults() { return &m_results; }
+  CNoSQLEvaluator* GetEvaluator() { return &m_evaluator; }
+
+ protected:
+  CNoSQLDatabaseResults m_results;
+  CNoSQLWhereClauseManager m_query;
+  CNoSQLEvaluator m_evaluator;
+  CNoSQLProcessor m_processor;
+};

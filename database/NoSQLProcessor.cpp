@@ -1,0 +1,158 @@
+#include "database/NoSQLProcessor.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "database/EngineLock.h"
+#include "database/NoSQLDatabaseInterface.h"
+#include "database/NoSQLResultCell.h"
+#include "database/NoSQLRowSet.h"
+#include "database/TableManager.h"
+
+namespace {
+
+// A select of the row identifier alone reads no record, but still answers only for live rows.
+bool IsLive(CTableManager* table, int64_t row) {
+  CDictionaryEntry* entry = table->GetDictionary().Lookup(row);
+  return entry && !entry->deleted;
+}
+
+}  // namespace
+
+CNoSQLProcessor::CNoSQLProcessor() {}
+
+CNoSQLProcessor::~CNoSQLProcessor() {}
+
+void CNoSQLProcessor::Reset() { m_pInterface = nullptr; }
+
+bool CNoSQLProcessor::Select() {
+  if (!m_pInterface) return false;
+  CNoSQLDatabaseResults* results = m_pInterface->GetResults();
+  CNoSQLWhereClauseManager* query = m_pInterface->GetQuery();
+  results->RemoveAll();
+  CTableManager* table = query->GetTable();
+  bool ok = false;
+  if (table) {
+    CInclusionMap set;
+    ok = m_pInterface->GetEvaluator()->Evaluate(&set) &&
+         SetupResultColumns(query, table, results);
+    if (ok && set.GetCount() > 0)
+      ok = results->AllocateCells(set.GetCount()) && FillResults(table, &set, results);
+    if (!ok) results->RemoveAll();
+  }
+  query->Reset();
+  return ok;
+}
+
+// The named columns in the order they were added, or every column of the table in its order;
+// the row identifier last unless it was named.
+bool CNoSQLProcessor::SetupResultColumns(CNoSQLWhereClauseManager* query, CTableManager* table,
+                                         CNoSQLDatabaseResults* results) {
+  results->SetTable(table);
+  bool rowIdNamed = false;
+  bool ok = true;
+  if (query->GetResultColumnCount() > 0) {
+    for (int32_t i = 0; i < query->GetResultColumnCount() && ok; ++i) {
+      CTableColumn* column = query->GetResultColumnAt(i);
+      bool rowId = query->IsRowIdColumn(column);
+      rowIdNamed = rowIdNamed || rowId;
+      // A column named before the query changed its table would read another table's cells.
+      ok = (rowId || column->GetTable() == table) && results->AddColumn(column);
+    }
+  } else {
+    for (CTableColumn* column = table->GetFirstColumn(); column && ok;
+         column = table->GetNextColumn())
+      ok = results->AddColumn(column);
+    table->EndColumnIteration();
+  }
+  if (ok && !rowIdNamed) ok = results->AddColumn(query->GetRowIdColumn());
+  return ok && results->BuildColumnIndex();
+}
+
+bool CNoSQLProcessor::FillResults(CTableManager* table, CInclusionMap* set,
+                                  CNoSQLDatabaseResults* results) {
+  CEngineLockScope lock(table->GetLock());
+  CNoSQLWhereClauseManager* query = m_pInterface->GetQuery();
+  int32_t columnCount = results->GetColumnCount();
+  if (results->GetRowCount() != set->GetCount() || columnCount < 1) return false;
+  std::vector<CTableColumn*> columns;
+  CInclusionMap columnIds;
+  for (int32_t p = 0; p < columnCount; ++p) {
+    CTableColumn* column = results->GetColumnAt(p);
+    if (!column) return false;
+    columns.push_back(column);
+    if (!query->IsRowIdColumn(column) && !AddRowId(&columnIds, column->GetId())) return false;
+  }
+  std::vector<int64_t> rows;
+  CopyRowIds(set, &rows);
+  CTableRowUpdateInfo* values = table->GetPendingValues();
+  for (size_t r = 0; r < rows.size(); ++r) {
+    int64_t row = rows[r];
+    if (columnIds.GetCount() > 0 ? !table->ReadRowColumns(row, &columnIds) : !IsLive(table, row))
+      return false;
+    for (int32_t p = 0; p < columnCount; ++p) {
+      void* cell = nullptr;
+      if (query->IsRowIdColumn(columns[p])) {
+        cell = MakeInt64ResultCell(row);
+      } else {
+        const CTableRowUpdateInfoValue* value = values->FindValue(columns[p]->GetId());
+        if (value && value->type == columns[p]->GetType()) cell = MakeResultCell(*value);
+      }
+      if (!results->SetCell(static_cast<int32_t>(r), p, cell)) {
+        free(cell);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool CNoSQLProcessor::Update() {
+  if (!m_pInterface) return false;
+  CNoSQLWhereClauseManager* query = m_pInterface->GetQuery();
+  m_pInterface->GetResults()->RemoveAll();
+  CTableManager* table = query->GetTable();
+  CTableColumn* column = query->GetUpdateValue().GetColumn();
+  bool value = query->GetUpdateValue().GetBoolValue();
+  int32_t written = 0;
+  bool failed = true;
+  CInclusionMap set;
+  if (table && column && m_pInterface->GetEvaluator()->Evaluate(&set)) {
+    failed = false;
+    std::vector<int64_t> rows;
+    CopyRowIds(&set, &rows);
+    CEngineLockScope lock(table->GetLock());
+    for (int64_t row : rows) {
+      if (table->PrepareRowForUpdate(row) && table->SetBoolValue(column->GetName(), value) &&
+          table->CommitRow())
+        ++written;
+      else
+        failed = true;
+    }
+  }
+  query->Reset();
+  return written > 0 && !failed;
+}
+
+bool CNoSQLProcessor::Delete() {
+  if (!m_pInterface) return false;
+  CNoSQLWhereClauseManager* query = m_pInterface->GetQuery();
+  m_pInterface->GetResults()->RemoveAll();
+  CTableManager* table = query->GetTable();
+  int32_t deleted = 0;
+  bool failed = true;
+  CInclusionMap set;
+  if (table && m_pInterface->GetEvaluator()->Evaluate(&set)) {
+    failed = false;
+    std::vector<int64_t> rows;
+    CopyRowIds(&set, &rows);
+    for (int64_t row : rows) {
+      if (m_pInterface->DeleteRow(table, row))
+        ++deleted;
+      else
+        failed = true;
+    }
+  }
+  query->Reset();
+  return deleted > 0 && !failed;
+}

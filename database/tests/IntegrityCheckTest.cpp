@@ -1,0 +1,218 @@
+// The integrity check on small databases damaged one way each, the index repair, and the
+// refusal to report a closed or half-open database as healthy.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "database/IntegrityCheck.h"
+#include "database/NameId.h"
+#include "database/tests/BackupTestDatabase.h"
+#include "database/tests/BackupTestSupport.h"
+
+namespace {
+
+void PutI64(std::vector<uint8_t>* bytes, size_t at, int64_t value) {
+  for (int i = 0; i < 8; ++i)
+    (*bytes)[at + i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+}
+
+class IntegrityCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override { db.SetDatabaseFolder(folder.Path().c_str()); }
+
+  // Table "Payee": Name (text, indexed), Memo (text), Amount (int64, pair index), Total (double,
+  // indexed), with six rows.
+  void Populate() {
+    ASSERT_TRUE(db.Open());
+    ASSERT_TRUE(db.CreateTable("Payee"));
+    ASSERT_TRUE(db.FindTable("Payee")->Open());
+    ASSERT_TRUE(db.AddColumn("Payee", "Name", 0, true, false));
+    ASSERT_TRUE(db.AddColumn("Payee", "Memo", 0, false, false));
+    ASSERT_TRUE(db.AddColumn("Payee", "Amount", 3, true, true));
+    ASSERT_TRUE(db.AddColumn("Payee", "Total", 4, true, false));
+    for (int i = 0; i < 6; ++i) {
+      int32_t n = -1;
+      ASSERT_TRUE(db.PrepareNewRow("Payee", &n));
+      std::string name = "Payee " + std::to_string(i);
+      ASSERT_TRUE(db.SetTextValue(n, "Name", name.c_str()));
+      ASSERT_TRUE(db.SetTextValue(n, "Memo", std::string(100 + i, 'm').c_str()));
+      ASSERT_TRUE(db.SetInt64Value(n, "Amount", i * 100));
+      ASSERT_TRUE(db.SetDoubleValue(n, "Total", i / 2.0));
+      rows.push_back(db.InsertRow(n));
+      ASSERT_NE(-1, rows.back());
+    }
+  }
+  CTableManager* Payee() { return db.FindTable("Payee"); }
+  std::string TableFile(const char* suffix) {
+    CKeelString path = Payee()->GetCompanionFilePath(suffix);
+    return path.GetNarrowText();
+  }
+  std::string IndexFile(const char* column) {
+    CKeelString path = Payee()->FindColumn(column)->GetIndex()->GetFileName();
+    return path.GetNarrowText();
+  }
+  // The record of a row in the data file, as an offset in the file.
+  size_t RecordAt(int64_t row) {
+    return static_cast<size_t>(54 + Payee()->GetDictionary().Lookup(row)->recordOffset);
+  }
+  // Closes the database, lets edit change the named file, and opens it again.
+  void EditClosed(const std::string& path, void (*edit)(std::vector<uint8_t>*, size_t), size_t at) {
+    ASSERT_TRUE(db.Close());
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    edit(&bytes, at);
+    WriteBytes(path, bytes);
+    ASSERT_TRUE(db.Open());
+  }
+
+  CBackupTestFolder folder;
+  CMaintainedDatabase db;
+  std::vector<int64_t> rows;
+};
+
+TEST_F(IntegrityCheckTest, HealthyAndFreshDatabasesPass) {
+  ASSERT_TRUE(db.Open());
+  EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
+  EXPECT_EQ(1, db.RebuildIndexes());
+  Populate();
+  EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
+  EXPECT_EQ(0, db.RebuildIndexes());
+  EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
+}
+
+TEST_F(IntegrityCheckTest, ClosedOrHalfOpenDatabaseIsNeverHealthy) {
+  EXPECT_EQ(kIntegrityNotOpen, db.CheckIntegrity());
+  Populate();
+  ASSERT_TRUE(db.DeleteRow("Payee", rows[2]));
+  ASSERT_TRUE(db.Close());
+  EXPECT_EQ(kIntegrityNotOpen, db.CheckIntegrity());
+  ASSERT_TRUE(db.Open());
+  // A table that is not open: nothing is checked, and nothing is compacted or rebuilt.
+  ASSERT_TRUE(Payee()->Close());
+  std::vector<std::vector<uint8_t>> before;
+  for (const std::string& name : ListFileNames(folder.Path()))
+    before.push_back(ReadBytes(folder.Path(name)));
+  EXPECT_EQ(kIntegrityNotOpen, db.CheckIntegrity());
+  EXPECT_EQ(kIntegrityNotOpen, CIntegrityCheck().CheckIndexes(Payee()));
+  std::vector<std::vector<uint8_t>> after;
+  for (const std::string& name : ListFileNames(folder.Path()))
+    after.push_back(ReadBytes(folder.Path(name)));
+  EXPECT_EQ(before, after);
+}
+
+TEST_F(IntegrityCheckTest, TableWithoutColumns) {
+  ASSERT_TRUE(db.Open());
+  ASSERT_TRUE(db.CreateTable("Empty"));
+  ASSERT_TRUE(db.FindTable("Empty")->Open());
+  EXPECT_EQ(kIntegrityNoColumns, db.CheckIntegrity());
+}
+
+// Damage to an index is found by the index check and repaired by the full check.
+struct IndexDamage {
+  const char* what;
+  const char* column;
+  void (*edit)(std::vector<uint8_t>* bytes, size_t at);
+  int32_t found;
+};
+
+const IndexDamage kIndexDamages[] = {
+    {"index file emptied", "Name", [](std::vector<uint8_t>* b, size_t) { b->resize(72); },
+     kIntegrityIndexRowCount},
+    {"pair index emptied", "Amount", [](std::vector<uint8_t>* b, size_t) { b->resize(72); },
+     kIntegrityIndexRowCount},
+    {"entry names an unknown row", "Name",
+     [](std::vector<uint8_t>* b, size_t) { PutI64(b, 72, 999); }, kIntegrityIndexRowUnknown},
+    {"entry filed under another key", "Total",
+     [](std::vector<uint8_t>* b, size_t) { PutI64(b, 72 + 8, 12345); }, kIntegrityIndexKeyMismatch},
+};
+
+TEST_F(IntegrityCheckTest, DamagedIndexesAreFoundAndRebuilt) {
+  for (const IndexDamage& damage : kIndexDamages) {
+    SCOPED_TRACE(damage.what);
+    CBackupTestFolder own;
+    db.Close();
+    db.SetDatabaseFolder(own.Path().c_str());
+    rows.clear();
+    Populate();
+    EditClosed(IndexFile(damage.column), damage.edit, 0);
+    EXPECT_EQ(damage.found, CIntegrityCheck().CheckIndexes(Payee()));
+    EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
+    EXPECT_EQ(kIntegrityOk, CIntegrityCheck().CheckIndexes(Payee()));
+    db.Close();
+  }
+}
+
+TEST_F(IntegrityCheckTest, IndexFileDeletedWhileClosedIsRecreated) {
+  Populate();
+  std::string index = IndexFile("Name");
+  ASSERT_TRUE(db.Close());
+  ASSERT_TRUE(std::filesystem::remove(index));
+  ASSERT_TRUE(db.Open());
+  EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
+  EXPECT_TRUE(std::filesystem::exists(index));
+  EXPECT_EQ(kIntegrityOk, CIntegrityCheck().CheckIndexes(Payee()));
+}
+
+TEST_F(IntegrityCheckTest, TextDeletedFromTheStoreButStillReadable) {
+  Populate();
+  ASSERT_TRUE(Payee()->ReadRow(rows[1]));
+  int64_t text = Payee()->GetPendingValues()->FindValue(GetNameId("Memo"))->textId;
+  ASSERT_TRUE(Payee()->GetTextStore().DeleteText(text));
+  EXPECT_EQ(kIntegrityTextIdMissing, db.CheckIntegrity());
+}
+
+TEST_F(IntegrityCheckTest, TextIdentifierPointingNowhere) {
+  Populate();
+  // The Name cell is the record's first 8 bytes.
+  EditClosed(
+      TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { PutI64(b, at, 987654); },
+      RecordAt(rows[3]));
+  EXPECT_EQ(kIntegrityTextUnreadable, db.CheckIntegrity());
+  // The identifier -1 ("no text") cannot be read either, and is reported the same way.
+  EditClosed(
+      TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { PutI64(b, at, -1); },
+      RecordAt(rows[3]));
+  EXPECT_EQ(kIntegrityTextUnreadable, db.CheckIntegrity());
+}
+
+TEST_F(IntegrityCheckTest, RecordThatCannotBeRead) {
+  Populate();
+  // The data file loses its last record: that row is unreadable to the row walk and the index
+  // walk alike, and nothing is compacted or rebuilt over it.
+  size_t last = RecordAt(rows.back());
+  EditClosed(
+      TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { b->resize(at); }, last);
+  EXPECT_EQ(kIntegrityIndexRowUnreadable, CIntegrityCheck().CheckIndexes(Payee()));
+  std::vector<uint8_t> index = ReadBytes(IndexFile("Name"));
+  EXPECT_EQ(kIntegrityRecordUnreadable, db.CheckIntegrity());
+  EXPECT_EQ(index, ReadBytes(IndexFile("Name")));
+}
+
+TEST_F(IntegrityCheckTest, DeletedRowsLeftByAFailedCompaction) {
+  Populate();
+  ASSERT_TRUE(db.DeleteRow("Payee", rows[2]));
+  // A folder where compaction wants its temporary copy makes the compaction fail.
+  ASSERT_TRUE(std::filesystem::create_directory(TableFile("_data") + "_tmp"));
+  EXPECT_EQ(kIntegrityDeletedEntry, db.CheckIntegrity());
+  ASSERT_TRUE(std::filesystem::remove(TableFile("_data") + "_tmp"));
+  EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
+  EXPECT_FALSE(Payee()->GetDictionary().HasDeletedEntries());
+}
+
+TEST_F(IntegrityCheckTest, BlobRecordThatCannotBeRead) {
+  Populate();
+  CBLOBManager& blobs = db.GetBLOBManager();
+  const char record[] = "a record of the BLOB store";
+  int64_t offset = -1;
+  ASSERT_TRUE(blobs.GetDataStore().WriteRecord(record, sizeof(record), &offset));
+  ASSERT_NE(-1, blobs.GetDictionary().AddEntry(offset, sizeof(record)));
+  EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
+  CKeelString data = blobs.GetDataStore().GetFileName();
+  EditClosed(
+      data.GetNarrowText(), [](std::vector<uint8_t>* b, size_t) { b->resize(b->size() - 4); }, 0);
+  EXPECT_EQ(kIntegrityIndexRowUnreadable, db.CheckIntegrity());
+}
+
+}  // namespace

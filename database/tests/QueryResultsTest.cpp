@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "database/NameId.h"
+#include "database/NoSQLConditionOperator.h"
+#include "database/TableColumn.h"
+#include "database/tests/QueryTestTable.h"
+#include "foundation/DateTime.h"
+
+namespace {
+
+class QueryResultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_t.Create());
+    m_query = m_t.m_db.GetQuery();
+    m_results = m_t.m_db.GetResults();
+  }
+  void Select(std::vector<const char*> columns = {}) {
+    ASSERT_TRUE(m_t.m_db.ResetQuery());
+    ASSERT_TRUE(m_query->SetTable("Item"));
+    for (const char* column : columns) ASSERT_TRUE(m_query->AddResultColumn(column));
+    ASSERT_TRUE(m_t.m_db.ExecuteSelect());
+  }
+  std::vector<int64_t> RowIds() {
+    std::vector<int64_t> ids;
+    for (int32_t r = 0; r < m_results->GetRowCount(); ++r) {
+      int64_t id = -1;
+      EXPECT_TRUE(m_results->GetInt64Value(r, kRowIdColumnName, &id));
+      ids.push_back(id);
+    }
+    return ids;
+  }
+  std::vector<std::string> ColumnNames() {
+    std::vector<std::string> names;
+    for (int32_t p = 0; p < m_results->GetColumnCount(); ++p) {
+      CKeelString name = m_results->GetColumnAt(p)->GetName();
+      names.push_back(name.GetNarrowText());
+    }
+    return names;
+  }
+
+  QueryTestTable m_t;
+  CNoSQLWhereClauseManager* m_query = nullptr;
+  CNoSQLDatabaseResults* m_results = nullptr;
+};
+
+TEST_F(QueryResultsTest, ResultColumnsComeInOrderWithTheRowIdentifierLastUnlessNamed) {
+  ASSERT_NE(m_t.Insert(QueryTestRow()), -1);
+  Select({"I64", "text"});
+  EXPECT_EQ(ColumnNames(), (std::vector<std::string>{"I64", "Text", kRowIdColumnName}));
+  Select({kRowIdColumnName, "Flag"});
+  EXPECT_EQ(ColumnNames(), (std::vector<std::string>{kRowIdColumnName, "Flag"}));
+  Select();
+  std::vector<std::string> all;
+  for (const QueryTestColumn& c : QueryTestTable::Columns()) all.push_back(c.name);
+  all.push_back(kRowIdColumnName);
+  EXPECT_EQ(ColumnNames(), all);
+  EXPECT_EQ(RowIds().size(), 1u);
+}
+
+TEST_F(QueryResultsTest, GettersRefuseWhatTheMatrixDoesNotHold) {
+  QueryTestRow row;
+  row.text = "";
+  row.i32 = 7;
+  row.when = 0;
+  int64_t id = m_t.Insert(row);
+  ASSERT_NE(id, -1);
+  Select();
+  int32_t i32 = 99;
+  int64_t i64 = 99;
+  EXPECT_TRUE(m_results->GetInt32Value(0, "I32", &i32));
+  EXPECT_EQ(i32, 7);
+  const struct {
+    int32_t row;
+    const char* column;
+  } refused[] = {{1, "I32"}, {-1, "I32"}, {0, "Missing"}, {0, "I64"}, {0, ""}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(std::string(c.column) + " row " + std::to_string(c.row));
+    i32 = 99;
+    EXPECT_FALSE(m_results->GetInt32Value(c.row, c.column, &i32));
+    EXPECT_EQ(i32, 99) << "left untouched";
+  }
+  EXPECT_FALSE(m_results->GetInt64Value(0, "I32", &i64));
+  EXPECT_TRUE(m_results->GetInt64Value(0, GetNameId(kRowIdColumnName), &i64));
+  EXPECT_EQ(i64, id);
+
+  CKeelString text("untouched");
+  EXPECT_TRUE(m_results->GetTextValue(0, "Text", &text));
+  EXPECT_EQ(text.GetLength(), 0);
+
+  int64_t before = GetCurrentFileTime();
+  int64_t when = 0;
+  EXPECT_FALSE(m_results->GetDateTimeValue(0, "When", &when)) << "a stored 0 is no date";
+  EXPECT_GE(when, before);
+  when = 0;
+  EXPECT_FALSE(m_results->GetDateTimeValue(1, "When", &when));
+  EXPECT_GE(when, before);
+}
+
+TEST_F(QueryResultsTest, AStatementRunsOnceAndEveryResetEmptiesTheResults) {
+  for (int i = 0; i < 3; ++i) ASSERT_NE(m_t.Insert(QueryTestRow()), -1);
+  Select();
+  EXPECT_EQ(m_results->GetRowCount(), 3);
+  EXPECT_EQ(m_query->GetTable(), nullptr);
+  EXPECT_FALSE(m_t.m_db.ExecuteSelect()) << "the query was reset";
+  EXPECT_EQ(m_results->GetRowCount(), 0);
+
+  Select();
+  EXPECT_TRUE(m_t.m_db.ResetQuery());
+  EXPECT_EQ(m_results->GetRowCount(), 0);
+  EXPECT_EQ(m_results->GetColumnCount(), 0);
+
+  // The check and the backup may close or rewrite tables that the results point into.
+  Select();
+  m_t.m_db.CheckIntegrity();
+  EXPECT_EQ(m_results->GetRowCount(), 0);
+  Select();
+  m_t.m_db.Backup("");
+  EXPECT_EQ(m_results->GetRowCount(), 0);
+
+  Select();
+  EXPECT_TRUE(m_t.m_db.Close());
+  EXPECT_EQ(m_results->GetRowCount(), 0);
+  int32_t i32 = 0;
+  EXPECT_FALSE(m_results->GetInt32Value(0, "I32", &i32));
+}
+
+TEST_F(QueryResultsTest, TextsSortInNaturalOrderAndEqualKeysKeepTheirOrder) {
+  // Text and its rank in natural order; equal ranks are equal keys.
+  const std::vector<std::pair<const char*, int>> texts = {
+      {"Item 10", 4}, {"item 9", 3}, {"apple", 1}, {"Banana", 2}, {"", 0},
+      {"Apple", 1},   {"Item 9", 3}, {"Item 10", 4}, {"APPLE", 1}};
+  std::map<int64_t, int> rank;
+  for (const auto& t : texts) {
+    QueryTestRow row;
+    row.text = t.first;
+    int64_t id = m_t.Insert(row);
+    ASSERT_NE(id, -1);
+    rank[id] = t.second;
+  }
+  Select({"Text"});
+  std::vector<int64_t> before = RowIds();
+  std::vector<int64_t> expected = before;
+  std::stable_sort(expected.begin(), expected.end(),
+                   [&](int64_t a, int64_t b) { return rank[a] < rank[b]; });
+  ASSERT_TRUE(m_results->SortByColumn("text", true));
+  EXPECT_EQ(RowIds(), expected);
+  for (int32_t r = 0; r < m_results->GetRowCount(); ++r) {
+    CKeelString text;
+    ASSERT_TRUE(m_results->GetTextValue(r, "Text", &text));
+    EXPECT_EQ(std::string(text.GetNarrowText()), m_t.m_rows[expected[r]].text) << "whole rows move";
+  }
+
+  Select({"Text"});
+  ASSERT_EQ(RowIds(), before);
+  ASSERT_TRUE(m_results->SortByColumn(0, false));
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(RowIds(), expected) << "descending is exactly the reverse of ascending";
+}
+
+TEST_F(QueryResultsTest, EveryTypeSortsStablyInItsOwnOrder) {
+  std::mt19937 random(7);
+  for (int i = 0; i < 40; ++i) {
+    QueryTestRow row = m_t.RandomRow(&random);
+    if (row.dbl != row.dbl) row.dbl = 3.0;  // NaN has no place in an order
+    ASSERT_NE(m_t.Insert(row), -1);
+  }
+  // Whether a sorts before b.
+  using Row = const QueryTestRow&;
+  const struct {
+    const char* column;
+    bool (*before)(Row a, Row b);
+  } cases[] = {
+      {"Flag", [](Row a, Row b) { return !a.flag && b.flag; }},
+      {"I32", [](Row a, Row b) { return a.i32 < b.i32; }},
+      {"I64", [](Row a, Row b) { return a.i64 < b.i64; }},
+      {"Dbl", [](Row a, Row b) { return a.dbl < b.dbl; }},
+      {"When", [](Row a, Row b) {
+         return static_cast<uint64_t>(a.when) < static_cast<uint64_t>(b.when);
+       }},
+  };
+  for (const auto& c : cases) {
+    for (bool ascending : {true, false}) {
+      SCOPED_TRACE(std::string(c.column) + (ascending ? " ascending" : " descending"));
+      Select();
+      std::vector<int64_t> expected = RowIds();
+      std::stable_sort(expected.begin(), expected.end(), [&](int64_t a, int64_t b) {
+        return c.before(m_t.m_rows[a], m_t.m_rows[b]);
+      });
+      if (!ascending) std::reverse(expected.begin(), expected.end());
+      ASSERT_TRUE(m_results->SortByColumn(c.column, ascending));
+      EXPECT_EQ(RowIds(), expected);
+    }
+  }
+}
+
+TEST_F(QueryResultsTest, SortingNeedsTwoRowsAndAColumn) {
+  ASSERT_NE(m_t.Insert(QueryTestRow()), -1);
+  Select();
+  EXPECT_FALSE(m_results->SortByColumn("I32", true));
+  ASSERT_NE(m_t.Insert(QueryTestRow()), -1);
+  Select();
+  std::vector<int64_t> before = RowIds();
+  EXPECT_FALSE(m_results->SortByColumn("Missing", true));
+  EXPECT_FALSE(m_results->SortByColumn(-1, true));
+  EXPECT_FALSE(m_results->SortByColumn(m_results->GetColumnCount(), true));
+  EXPECT_EQ(RowIds(), before);
+  EXPECT_TRUE(m_results->SortByColumn(kRowIdColumnName, false));
+  EXPECT_GT(RowIds()[0], RowIds()[1]);
+}
+
+}  // namespace

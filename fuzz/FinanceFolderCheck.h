@@ -1,0 +1,59 @@
+#pragma once
+// What both engine targets do with a database folder they were handed: open it as the program
+// does (which completes the schema), run the integrity check, load every list the program loads
+// at start and every transaction, and close. Any of these may fail on damaged files; none may
+// crash. The results of the check and of the loads must stay within their documented ranges.
+
+#include <cstdint>
+#include <string>
+
+#include "database/DatabaseBackup.h"
+#include "database/DatabaseRestore.h"
+#include "database/IntegrityCheck.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "model/EntryBase.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "model/StandaloneLedgerineHost.h"
+
+// The finance database with its maintenance operations joined to the engine's integrity check,
+// backup and restore classes, which the engine's own entry points leave to the layer above.
+class CFuzzFinanceDatabase : public CLedgerineDatabaseInterface {
+ public:
+  int32_t CheckIntegrity() override { return CIntegrityCheck().CheckDatabase(this); }
+  int32_t Backup(const CKeelString& path) override { return CDatabaseBackup().Backup(this, path); }
+  int32_t Restore(const CKeelString& path, const CKeelString& folder) override {
+    return CDatabaseRestore().Restore(this, path, folder);
+  }
+};
+
+inline void FreeEntries(CKeelOptimizedMap* map) {
+  for (void* v = map->GetFirst(); v != nullptr; v = map->GetNext()) {
+    delete static_cast<CEntryBase*>(v);
+  }
+  map->RemoveAll();
+}
+
+// folder ends in a separator.
+inline void CheckFinanceFolder(const std::string& folder) {
+  CFuzzFinanceDatabase db;
+  CStandaloneLedgerineHost host(&db, CKeelString(""));
+  db.SetDatabaseFolder(CKeelString(folder.c_str()));
+  db.SetMainFrame(&host);
+  if (!db.OpenDatabase()) {
+    if (db.IsOpen()) __builtin_trap();  // a failed open leaves nothing open
+    return;
+  }
+  const int32_t integrity = db.CheckIntegrity();
+  if (integrity < 0 || integrity > 13) __builtin_trap();
+  CKeelOptimizedMap map;
+  db.LoadCategories(&map);
+  FreeEntries(&map);
+  host.ReloadPayees();
+  db.LoadAccounts(&map);
+  FreeEntries(&map);
+  db.LoadAllTransactions(&map);
+  FreeEntries(&map);
+  db.LoadMemorizedTransactions(-1, &map);
+  FreeEntries(&map);
+  db.Close();
+}

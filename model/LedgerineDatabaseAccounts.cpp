@@ -1,0 +1,141 @@
+// Table "Account".
+
+#include "database/EngineLock.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "model/AccountEntry.h"
+#include "model/CheckPrintFormat.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "model/LedgerineSchema.h"
+
+namespace {
+const char kAccount[] = "Account";
+}  // namespace
+
+bool CLedgerineDatabaseInterface::AddAccount(CKeelString name, CKeelString description,
+                                             int32_t accountType, int64_t* newId) {
+  CEngineLockScope lock(GetLock());
+  if (newId == nullptr) return false;
+  *newId = -1;
+  int32_t number = 0;
+  if (!PrepareNewRow(kAccount, &number)) return false;
+  SetTextValue(number, "Name", name);
+  SetTextValue(number, "Description", description);
+  SetInt32Value(number, "AccountType", accountType);
+  SetDoubleValue(number, "CurrentBalance", 0.0);
+  SetInt32Value(number, "LatestCheckNumber", 0);
+  SetBoolValue(number, "Active", true);
+  *newId = InsertRowWithTimestamps(number);
+  if (*newId == -1) return false;
+  // A new account gets the built-in layout, not the configured one.
+  CCheckPrintFormat layout;
+  int64_t layoutId = -1;
+  AddCheckFormat(*newId, layout, &layoutId);
+  return true;
+}
+
+bool CLedgerineDatabaseInterface::UpdateAccount(int64_t id, CKeelString name, CKeelString description,
+                                                int32_t accountType, double currentBalance,
+                                                int32_t latestCheckNumber, bool active) {
+  CEngineLockScope lock(GetLock());
+  int32_t number = 0;
+  if (id == -1 || !PrepareRowForUpdate(kAccount, id, &number)) return false;
+  SetTextValue(number, "Name", name);
+  SetTextValue(number, "Description", description);
+  SetInt32Value(number, "AccountType", accountType);
+  SetDoubleValue(number, "CurrentBalance", currentBalance);
+  SetInt32Value(number, "LatestCheckNumber", latestCheckNumber);
+  SetBoolValue(number, "Active", active);
+  return CommitRowWithTimestamp(number);
+}
+
+bool CLedgerineDatabaseInterface::SetAccountBalance(int64_t id, double balance) {
+  return SetDoubleColumn(kAccount, id, "CurrentBalance", balance);
+}
+
+bool CLedgerineDatabaseInterface::SetAccountLatestCheckNumber(int64_t id, int32_t checkNumber) {
+  CEngineLockScope lock(GetLock());
+  int32_t number = 0;
+  if (id == -1 || !PrepareRowForUpdate(kAccount, id, &number)) return false;
+  SetInt32Value(number, "LatestCheckNumber", checkNumber);
+  return CommitRowWithTimestamp(number);
+}
+
+bool CLedgerineDatabaseInterface::SetAccountActive(int64_t id) {
+  CEngineLockScope lock(GetLock());
+  int32_t number = 0;
+  if (id == -1 || !PrepareRowForUpdate(kAccount, id, &number)) return false;
+  SetBoolValue(number, "Active", false);
+  return CommitRowWithTimestamp(number);
+}
+
+bool CLedgerineDatabaseInterface::ActivateAllAccounts() {
+  CEngineLockScope lock(GetLock());
+  ResetQuery();
+  if (!SetQueryTable(kAccount) || !SetQueryUpdateBoolValue("Active", true)) {
+    ResetQuery();
+    return false;
+  }
+  return ExecuteUpdate();
+}
+
+// The dependent rows go first: a delete cut off half way then leaves an account with fewer
+// rows, never rows of an account that no longer exists, which totals would still count.
+bool CLedgerineDatabaseInterface::DeleteAccount(int64_t id) {
+  CEngineLockScope lock(GetLock());
+  if (id == -1 || !RowExists(kAccount, id)) return false;
+  DeleteAccountMemorizedTransactions(id);
+  DeleteAccountTransactions(id);
+  DeleteAccountCheckFormat(id);
+  return DeleteRowById(kAccount, id);
+}
+
+bool CLedgerineDatabaseInterface::LoadAccounts(CKeelOptimizedMap* accounts) {
+  return LoadAccountsWhere(false, 0, accounts);
+}
+
+bool CLedgerineDatabaseInterface::LoadAccountsOfType(int32_t accountType, CKeelOptimizedMap* accounts) {
+  return LoadAccountsWhere(true, accountType, accounts);
+}
+
+bool CLedgerineDatabaseInterface::LoadAccountsWhere(bool useType, int32_t accountType,
+                                                    CKeelOptimizedMap* accounts) {
+  CEngineLockScope lock(GetLock());
+  if (accounts == nullptr || !ResetQuery()) return false;
+  bool added = false;
+  bool selected = SetQueryTable(kAccount);
+  if (selected && useType) selected = AddQueryInt32Condition("AccountType", 0, accountType);
+  selected = selected && ExecuteSelect();
+  if (!selected) ResetQuery();
+  if (selected) {
+    if (m_results.GetRowCount() > 1) m_results.SortByColumn("Name", true);
+    for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
+      int64_t id = -1;
+      if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || accounts->Lookup(id) != nullptr) continue;
+      CAccountEntry* entry = new CAccountEntry;
+      entry->ID = id;
+      m_results.GetDateTimeValue(r, kRecordCreationTimestamp, &entry->CreationTime);
+      m_results.GetTextValue(r, "Name", &entry->Name);
+      m_results.GetTextValue(r, "Description", &entry->Description);
+      m_results.GetInt32Value(r, "AccountType", &entry->AccountType);
+      m_results.GetDoubleValue(r, "CurrentBalance", &entry->CurrentBalance);
+      m_results.GetInt32Value(r, "LatestCheckNumber", &entry->LatestCheckNumber);
+      m_results.GetBoolValue(r, "Active", &entry->Active);
+      if (accounts->Add(id, entry)) {
+        added = true;
+      } else {
+        delete entry;
+      }
+    }
+    m_results.RemoveAll();
+  }
+  // The date queries below do not touch the map, so one walk of its cursor is safe.
+  for (void* value = accounts->GetFirst(); value != nullptr; value = accounts->GetNext()) {
+    CAccountEntry* entry = static_cast<CAccountEntry*>(value);
+    int64_t date = 0;
+    if (GetLatestAccountTransactionDate(entry->ID, &date)) entry->LatestTransactionDate = date;
+  }
+  accounts->EndIteration();
+  return added;
+}
+
+bool CLedgerineDatabaseInterface::IsAccountTableEmpty() { return GetRowCount(kAccount) <= 0; }

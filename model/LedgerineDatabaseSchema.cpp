@@ -1,0 +1,104 @@
+// The schema check: creates the tables a database lacks, with their default rows.
+
+#include <cstring>
+
+#include "database/EngineLock.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "model/LedgerineSchema.h"
+
+bool CLedgerineDatabaseInterface::CreateMissingTables() {
+  CEngineLockScope lock(GetLock());
+  if (!IsOpen()) return false;
+  bool created = false;
+  for (int32_t i = 0; i < kLedgerineTableCount; ++i) {
+    const char* name = kLedgerineTables[i].name;
+    if (TableExists(name)) continue;
+    if (!CreateSchemaTable(name)) continue;
+    AddDefaultRows(name);
+    created = true;
+  }
+  RestoreSingleRows();
+  ConvertOldSchema();
+  return created;
+}
+
+bool CLedgerineDatabaseInterface::CreateSchemaTable(const char* name) {
+  const SLedgerineTable* table = FindLedgerineTable(name);
+  if (table == nullptr || !CreateTable(name)) return false;
+  bool ok = AddTimestampColumns(name, false);
+  for (int32_t c = 0; ok && c < table->columnCount; ++c) {
+    const SLedgerineColumn& column = table->columns[c];
+    ok = AddColumn(name, column.name, column.type, column.indexed, column.pair);
+  }
+  return OpenNewTable(name) && ok;
+}
+
+bool CLedgerineDatabaseInterface::AddDefaultRows(const char* table) {
+  if (strcmp(table, "Category") == 0) return AddDefaultCategories();
+  if (strcmp(table, "RenamingRules") == 0) return AddDefaultRenamingRule();
+  if (strcmp(table, "Security") == 0) return AddDefaultSecurityRow();
+  if (strcmp(table, "CheckFormat") == 0) return AddDefaultCheckFormats();
+  if (strcmp(table, "StockCoreAccount") == 0) return AddDefaultCoreAccountRow();
+  if (strcmp(table, "StockInvestmentAmount") == 0) return AddDefaultInvestmentAmountRow();
+  if (strcmp(table, "StockSectors") == 0) return AddDefaultStockSectors();
+  return false;
+}
+
+// A single row lost to an interrupted creation or a damaged file would otherwise make its
+// setters fail for good; its defaults are the state of a new database.
+void CLedgerineDatabaseInterface::RestoreSingleRows() {
+  const char* tables[] = {"Security", "StockCoreAccount", "StockInvestmentAmount"};
+  for (const char* table : tables) {
+    if (TableExists(table) && FindSingleRowId(table) == -1) AddDefaultRows(table);
+  }
+}
+
+bool CLedgerineDatabaseInterface::CreateAccountTable() { return CreateSchemaTable("Account"); }
+bool CLedgerineDatabaseInterface::CreateCategoryTable() { return CreateSchemaTable("Category"); }
+bool CLedgerineDatabaseInterface::CreatePayeeTable() { return CreateSchemaTable("Payee"); }
+bool CLedgerineDatabaseInterface::CreateTransactionTable() { return CreateSchemaTable("Transaction"); }
+bool CLedgerineDatabaseInterface::CreateMemorizedTransactionTable() {
+  return CreateSchemaTable("MemorizedTransaction");
+}
+bool CLedgerineDatabaseInterface::CreateRenamingRulesTable() { return CreateSchemaTable("RenamingRules"); }
+bool CLedgerineDatabaseInterface::CreateSecurityTable() { return CreateSchemaTable("Security"); }
+bool CLedgerineDatabaseInterface::CreateBudgetItemTable() { return CreateSchemaTable("BudgetItem"); }
+bool CLedgerineDatabaseInterface::CreateCheckFormatTable() { return CreateSchemaTable("CheckFormat"); }
+bool CLedgerineDatabaseInterface::CreateStockSectorsTable() { return CreateSchemaTable("StockSectors"); }
+bool CLedgerineDatabaseInterface::CreateStockOpenPositionsTable() {
+  return CreateSchemaTable("StockOpenPositions");
+}
+bool CLedgerineDatabaseInterface::CreateStockClosedPositionsTable() {
+  return CreateSchemaTable("StockClosedPositions");
+}
+bool CLedgerineDatabaseInterface::CreateStockWatchListTable() { return CreateSchemaTable("StockWatchList"); }
+bool CLedgerineDatabaseInterface::CreateStockCoreAccountTable() {
+  return CreateSchemaTable("StockCoreAccount");
+}
+bool CLedgerineDatabaseInterface::CreateStockInvestmentAmountTable() {
+  return CreateSchemaTable("StockInvestmentAmount");
+}
+
+bool CLedgerineDatabaseInterface::AddDefaultCategories() {
+  bool added = false;
+  for (int32_t i = 0; i < kDefaultCategoryCount; ++i) {
+    const bool in = kDefaultCategories[i].included;
+    int64_t id = -1;
+    if (AddCategory(kDefaultCategories[i].name, in, in, in, in, in, in, in, &id)) added = true;
+  }
+  return added;
+}
+
+bool CLedgerineDatabaseInterface::AddDefaultRenamingRule() {
+  int64_t id = -1;
+  return AddRenamingRule(kDefaultRenamingSearchText, kDefaultRenamingReplaceText, &id);
+}
+
+bool CLedgerineDatabaseInterface::AddDefaultStockSectors() {
+  bool added = false;
+  for (int32_t i = 0; i < kDefaultStockSectorCount; ++i) {
+    int64_t id = -1;
+    if (AddStockSector(kDefaultStockSectors[i], &id)) added = true;
+  }
+  return added;
+}

@@ -1,0 +1,311 @@
+// Table "Transaction". Every load delivers its map in transaction order (CLedgerineSortManager).
+
+#include "database/EngineLock.h"
+#include "foundation/DateTime.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "model/AccountEntry.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "model/LedgerineHost.h"
+#include "model/LedgerineSchema.h"
+#include "model/LedgerineSortManager.h"
+#include "model/TransactionEntry.h"
+#include "model/TransactionPayeeForConversionEntry.h"
+
+namespace {
+const char kTransaction[] = "Transaction";
+const int32_t kEqual = 0;
+const int32_t kNotEqual = 1;
+const int32_t kLessOrEqual = 4;
+const int32_t kGreaterOrEqual = 5;
+}  // namespace
+
+bool CLedgerineDatabaseInterface::AddTransaction(int64_t accountId, int64_t serviceDate, int32_t check,
+                                                 CKeelString paymentType, int32_t transactionType,
+                                                 int64_t payeeId, int64_t categoryId, double amount,
+                                                 int64_t fitId, CKeelString memo, int64_t* newId) {
+  CEngineLockScope lock(GetLock());
+  if (newId == nullptr) return false;
+  *newId = -1;
+  int32_t number = 0;
+  if (!PrepareNewRow(kTransaction, &number)) return false;
+  SetInt64Value(number, "AccountID", accountId);
+  SetDateTimeValue(number, "ServiceDate", serviceDate);
+  SetTextValue(number, "EletronicPaymentType", paymentType);
+  SetInt32Value(number, "Check", check);
+  SetInt32Value(number, "TransactionType", transactionType);
+  SetInt64Value(number, "PayeeID", payeeId);
+  SetInt64Value(number, "CategoryID", categoryId);
+  SetDoubleValue(number, "Amount", amount);
+  SetInt64Value(number, "FitID", fitId);
+  SetTextValue(number, "Memo", memo);
+  *newId = InsertRowWithTimestamps(number);
+  return *newId != -1;
+}
+
+bool CLedgerineDatabaseInterface::UpdateTransaction(int64_t id, int64_t accountId, int64_t serviceDate,
+                                                    int32_t check, CKeelString paymentType,
+                                                    int32_t transactionType, int64_t payeeId,
+                                                    int64_t categoryId, double amount, int64_t fitId,
+                                                    CKeelString memo) {
+  CEngineLockScope lock(GetLock());
+  int32_t number = 0;
+  if (id == -1 || !PrepareRowForUpdate(kTransaction, id, &number)) return false;
+  SetInt64Value(number, "AccountID", accountId);
+  SetDateTimeValue(number, "ServiceDate", serviceDate);
+  SetTextValue(number, "EletronicPaymentType", paymentType);
+  SetInt32Value(number, "Check", check);
+  SetInt32Value(number, "TransactionType", transactionType);
+  SetInt64Value(number, "PayeeID", payeeId);
+  SetInt64Value(number, "CategoryID", categoryId);
+  SetDoubleValue(number, "Amount", amount);
+  SetInt64Value(number, "FitID", fitId);
+  SetTextValue(number, "Memo", memo);
+  return CommitRowWithTimestamp(number);
+}
+
+bool CLedgerineDatabaseInterface::SetTransactionPayee(int64_t id, int64_t payeeId) {
+  if (payeeId == -1) return false;
+  return SetInt64Column(kTransaction, id, "PayeeID", payeeId);
+}
+
+bool CLedgerineDatabaseInterface::SetTransactionCategory(int64_t id, int64_t categoryId) {
+  return SetInt64Column(kTransaction, id, "CategoryID", categoryId);
+}
+
+bool CLedgerineDatabaseInterface::SetTransactionPayeeByName(int64_t id, CKeelString payeeName) {
+  if (m_pMainFrame == nullptr) return false;
+  const int64_t payeeId = m_pMainFrame->GetOrAddPayee(payeeName);
+  if (payeeId == -1) return false;
+  return SetTransactionPayee(id, payeeId);
+}
+
+bool CLedgerineDatabaseInterface::DeleteTransaction(int64_t id) { return DeleteRowById(kTransaction, id); }
+
+bool CLedgerineDatabaseInterface::DeleteAccountTransactions(int64_t accountId) {
+  if (accountId == -1) return false;
+  return DeleteWhereInt64(kTransaction, "AccountID", accountId);
+}
+
+bool CLedgerineDatabaseInterface::LoadTransaction(int64_t id, CTransactionEntry* out) {
+  CEngineLockScope lock(GetLock());
+  if (id == -1 || out == nullptr) return false;
+  ResetQuery();
+  if (!SetQueryTable(kTransaction) || !AddQueryInt64Condition(kRowIdColumn, kEqual, id) ||
+      !ExecuteSelect()) {
+    ResetQuery();
+    return false;
+  }
+  const bool found = m_results.GetRowCount() > 0;
+  if (found) {
+    m_results.GetInt64Value(0, "AccountID", &out->AccountID);
+    m_results.GetDateTimeValue(0, "ServiceDate", &out->ServiceDate);
+    m_results.GetInt32Value(0, "Check", &out->Check);
+    m_results.GetTextValue(0, "EletronicPaymentType", &out->EletronicPaymentType);
+    m_results.GetInt32Value(0, "TransactionType", &out->TransactionType);
+    m_results.GetInt64Value(0, "PayeeID", &out->PayeeID);
+    m_results.GetInt64Value(0, "CategoryID", &out->CategoryID);
+    m_results.GetDoubleValue(0, "Amount", &out->Amount);
+    m_results.GetInt64Value(0, "FitID", &out->FitID);
+    m_results.GetTextValue(0, "Memo", &out->Memo);
+  }
+  m_results.RemoveAll();
+  return found;
+}
+
+bool CLedgerineDatabaseInterface::SelectTransactions(int64_t accountId, bool useAccount,
+                                                     bool statementLinesOnly, bool useRange,
+                                                     int64_t from, int64_t to) {
+  ResetQuery();
+  bool ok = SetQueryTable(kTransaction);
+  bool first = true;
+  if (ok && useAccount) {
+    ok = AddQueryInt64Condition("AccountID", kEqual, accountId);
+    first = false;
+  }
+  if (ok && statementLinesOnly) {
+    ok = (first || m_query.AddLogicalOperator(0)) && AddQueryInt64Condition("FitID", kNotEqual, 0);
+    first = false;
+  }
+  if (ok && useRange) {
+    ok = (first || m_query.AddLogicalOperator(0)) &&
+         AddQueryDateTimeCondition("ServiceDate", kGreaterOrEqual, from) &&
+         m_query.AddLogicalOperator(0) && AddQueryDateTimeCondition("ServiceDate", kLessOrEqual, to);
+  }
+  if (!ok || !ExecuteSelect()) {
+    ResetQuery();
+    return false;
+  }
+  return true;
+}
+
+bool CLedgerineDatabaseInterface::LoadAccountTransactions(int64_t accountId,
+                                                          CKeelOptimizedMap* transactions,
+                                                          bool statementLinesOnly) {
+  CEngineLockScope lock(GetLock());
+  if (accountId == -1 || transactions == nullptr) return false;
+  if (!SelectTransactions(accountId, true, statementLinesOnly, false, 0, 0)) return false;
+  return ReadTransactionResults(transactions);
+}
+
+bool CLedgerineDatabaseInterface::LoadAccountTransactionsInRange(int64_t accountId,
+                                                                 CKeelOptimizedMap* transactions,
+                                                                 int64_t from, int64_t to) {
+  CEngineLockScope lock(GetLock());
+  if (accountId == -1 || transactions == nullptr) return false;
+  if (!SelectTransactions(accountId, true, false, true, from, to)) return false;
+  return ReadTransactionResults(transactions);
+}
+
+bool CLedgerineDatabaseInterface::LoadAllTransactions(CKeelOptimizedMap* transactions) {
+  CEngineLockScope lock(GetLock());
+  if (transactions == nullptr || !SelectTransactions(-1, false, false, false, 0, 0)) return false;
+  return ReadTransactionResults(transactions);
+}
+
+bool CLedgerineDatabaseInterface::LoadTransactionsInRange(CKeelOptimizedMap* transactions,
+                                                          int64_t from, int64_t to) {
+  CEngineLockScope lock(GetLock());
+  if (transactions == nullptr || !SelectTransactions(-1, false, false, true, from, to)) return false;
+  return ReadTransactionResults(transactions);
+}
+
+bool CLedgerineDatabaseInterface::LoadTransactionsOfAccountType(int32_t accountType,
+                                                                CKeelOptimizedMap* transactions) {
+  CEngineLockScope lock(GetLock());
+  if (transactions == nullptr) return false;
+  CKeelOptimizedMap accounts;
+  if (!LoadAccountsOfType(accountType, &accounts)) {
+    for (void* v = accounts.GetFirst(); v != nullptr; v = accounts.GetNext()) {
+      delete static_cast<CAccountEntry*>(v);
+    }
+    accounts.RemoveAll();
+    return false;
+  }
+  // One membership query serves every account of the type.
+  ResetQuery();
+  bool ok = SetQueryTable(kTransaction) && AddQueryInclusionCondition("AccountID");
+  for (void* v = accounts.GetFirst(); v != nullptr; v = accounts.GetNext()) {
+    CAccountEntry* account = static_cast<CAccountEntry*>(v);
+    if (ok) m_query.AddInclusionValue(account->ID);
+    delete account;
+  }
+  accounts.RemoveAll();
+  if (!ok || !ExecuteSelect()) {
+    ResetQuery();
+    return false;
+  }
+  return ReadTransactionResults(transactions);
+}
+
+bool CLedgerineDatabaseInterface::ReadTransactionResults(CKeelOptimizedMap* transactions) {
+  CEngineLockScope lock(GetLock());
+  if (transactions == nullptr || m_results.GetRowCount() == 0) {
+    m_results.RemoveAll();
+    return false;
+  }
+  bool added = false;
+  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
+    int64_t id = -1;
+    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || transactions->Lookup(id) != nullptr) continue;
+    // Each row fills a fresh entry, so a cell that cannot be read leaves the entry's default
+    // rather than the value of the row before.
+    CTransactionEntry* entry = new CTransactionEntry;
+    entry->ID = id;
+    m_results.GetInt64Value(r, "AccountID", &entry->AccountID);
+    m_results.GetDateTimeValue(r, "ServiceDate", &entry->ServiceDate);
+    m_results.GetInt32Value(r, "Check", &entry->Check);
+    m_results.GetTextValue(r, "EletronicPaymentType", &entry->EletronicPaymentType);
+    m_results.GetInt32Value(r, "TransactionType", &entry->TransactionType);
+    m_results.GetInt64Value(r, "PayeeID", &entry->PayeeID);
+    m_results.GetInt64Value(r, "CategoryID", &entry->CategoryID);
+    m_results.GetDoubleValue(r, "Amount", &entry->Amount);
+    m_results.GetInt64Value(r, "FitID", &entry->FitID);
+    m_results.GetTextValue(r, "Memo", &entry->Memo);
+    if (transactions->Add(id, entry)) {
+      added = true;
+    } else {
+      delete entry;
+    }
+  }
+  m_results.RemoveAll();
+  CLedgerineSortManager::SortTransactionMap(transactions, m_pMainFrame);
+  return added;
+}
+
+bool CLedgerineDatabaseInterface::CollectPayeeIds(const CKeelString& table, CKeelOptimizedMap* ids) {
+  CEngineLockScope lock(GetLock());
+  if (ids == nullptr) return false;
+  ResetQuery();
+  if (!SetQueryTable(table) || !AddQueryResultColumn("PayeeID") || !ExecuteSelect()) {
+    ResetQuery();
+    return false;
+  }
+  bool added = false;
+  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
+    int64_t payeeId = -1;
+    if (!m_results.GetInt64Value(r, "PayeeID", &payeeId) || payeeId == -1) continue;
+    if (ids->Lookup(payeeId) == nullptr && ids->AddCopy(payeeId, &payeeId)) added = true;
+  }
+  m_results.RemoveAll();
+  return added;
+}
+
+bool CLedgerineDatabaseInterface::CollectTransactionPayeeIds(CKeelOptimizedMap* ids) {
+  return CollectPayeeIds(kTransaction, ids);
+}
+
+bool CLedgerineDatabaseInterface::GetLatestDate(int64_t accountId, bool useAccount, int64_t* date) {
+  CEngineLockScope lock(GetLock());
+  if (date == nullptr) return false;
+  *date = GetCurrentFileTime();
+  ResetQuery();
+  bool ok = SetQueryTable(kTransaction) && AddQueryResultColumn("ServiceDate");
+  if (ok && useAccount) ok = AddQueryInt64Condition("AccountID", kEqual, accountId);
+  if (!ok || !ExecuteSelect()) {
+    ResetQuery();
+    return false;
+  }
+  const bool found = m_results.GetRowCount() > 0;
+  if (found) {
+    if (m_results.GetRowCount() > 1) m_results.SortByColumn("ServiceDate", false);
+    m_results.GetDateTimeValue(0, "ServiceDate", date);
+  }
+  m_results.RemoveAll();
+  return found;
+}
+
+bool CLedgerineDatabaseInterface::GetLatestTransactionDate(int64_t* date) {
+  return GetLatestDate(-1, false, date);
+}
+
+bool CLedgerineDatabaseInterface::GetLatestAccountTransactionDate(int64_t accountId, int64_t* date) {
+  if (accountId == -1) {
+    if (date != nullptr) *date = GetCurrentFileTime();
+    return false;
+  }
+  return GetLatestDate(accountId, true, date);
+}
+
+bool CLedgerineDatabaseInterface::LoadOldPayeeNames(const CKeelString& table, CKeelOptimizedMap* entries) {
+  CEngineLockScope lock(GetLock());
+  if (entries == nullptr || !SelectAll(table, nullptr)) return false;
+  bool added = false;
+  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
+    int64_t id = -1;
+    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || entries->Lookup(id) != nullptr) continue;
+    CTransactionPayeeForConversionEntry* entry = new CTransactionPayeeForConversionEntry;
+    entry->ID = id;
+    m_results.GetTextValue(r, "Payee", &entry->PayeeName);
+    if (entries->Add(id, entry)) {
+      added = true;
+    } else {
+      delete entry;
+    }
+  }
+  m_results.RemoveAll();
+  return added;
+}
+
+bool CLedgerineDatabaseInterface::LoadOldTransactionPayeeNames(CKeelOptimizedMap* entries) {
+  return LoadOldPayeeNames(kTransaction, entries);
+}

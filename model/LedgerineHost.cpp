@@ -1,0 +1,3 @@
+#include "model/LedgerineHost.h"
+
+CLedgerineHost::~CLedgerineHost() {}

@@ -1,0 +1,71 @@
+#include "model/LedgerineSortManager.h"
+
+#include "foundation/KeelOptimizedMap.h"
+#include "foundation/SortManagerElementArray.h"
+#include "model/FileTimeCompare.h"
+#include "model/TransactionEntry.h"
+
+namespace {
+
+int32_t CompareNumbers(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+int32_t CheckKey(const CTransactionEntry* t) { return t->Check > 0 ? t->Check : 0; }
+
+}  // namespace
+
+CLedgerineSortManager::CLedgerineSortManager() {}
+
+CLedgerineSortManager::~CLedgerineSortManager() {}
+
+int32_t CLedgerineSortManager::Compare(const void* a, const void* b) {
+  if (a == nullptr || b == nullptr) return 0;
+  const CTransactionEntry* ta = static_cast<const CTransactionEntry*>(a);
+  const CTransactionEntry* tb = static_cast<const CTransactionEntry*>(b);
+  int32_t r = CompareFileTime(ta->ServiceDate, tb->ServiceDate);
+  if (r != 0) return r;
+  const bool depositA = ta->TransactionType == CTransactionEntry::kDeposit;
+  const bool depositB = tb->TransactionType == CTransactionEntry::kDeposit;
+  if (depositA != depositB) return depositA ? -1 : 1;
+  r = CompareNumbers(CheckKey(ta), CheckKey(tb));
+  if (r != 0) return r;
+  r = ta->PayeeSortKey.Compare(tb->PayeeSortKey);
+  if (r != 0) return r;
+  r = ta->PaymentTypeSortKey.Compare(tb->PaymentTypeSortKey);
+  if (r != 0) return r;
+  return CompareNumbers(ta->TransactionType, tb->TransactionType);
+}
+
+bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerineHost* host) {
+  if (map == nullptr || map->GetCount() < 1) return false;
+  CSortManagerElementArray elements;
+  if (!elements.SetSize(map->GetCount())) return false;
+  void** data = elements.GetData();
+  int32_t count = 0;
+  for (void* value = map->GetFirst(); value != nullptr && count < elements.GetCount();
+       value = map->GetNext()) {
+    CTransactionEntry* entry = static_cast<CTransactionEntry*>(value);
+    entry->PayeeSortKey.Reset();
+    entry->PaymentTypeSortKey.Reset();
+    entry->PayeeSortKey.SetText(entry->GetPayeeName(host));
+    entry->PaymentTypeSortKey.SetText(entry->EletronicPaymentType);
+    data[count++] = entry;
+  }
+  map->EndIteration();
+  if (count < 2) {
+    // One entry is in order already; it still gets its payee name like every loaded entry.
+    for (int32_t i = 0; i < count; ++i) static_cast<CTransactionEntry*>(data[i])->PayeeSortKey.Reset();
+    return false;
+  }
+  CLedgerineSortManager order;
+  order.SetDirection(kDirectionAscending);
+  const bool sorted = order.HeapSort(&elements);
+  // Relinking reuses the map's own nodes, so it cannot fail half way for want of memory.
+  map->RecycleAllNodes();
+  for (int32_t i = 0; i < count; ++i) {
+    CTransactionEntry* entry = static_cast<CTransactionEntry*>(data[i]);
+    entry->PayeeSortKey.Reset();
+    map->AddReusingNode(entry->ID, entry);
+  }
+  map->FreeRecycledNodes();
+  return sorted;
+}

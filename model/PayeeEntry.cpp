@@ -1,0 +1,5 @@
+#include "model/PayeeEntry.h"
+
+CPayeeEntry::CPayeeEntry() {}
+
+CPayeeEntry::~CPayeeEntry() {}

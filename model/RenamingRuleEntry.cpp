@@ -1,0 +1,5 @@
+#include "model/RenamingRuleEntry.h"
+
+CRenamingRuleEntry::CRenamingRuleEntry() {}
+
+CRenamingRuleEntry::~CRenamingRuleEntry() {}

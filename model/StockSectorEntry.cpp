@@ -1,0 +1,5 @@
+#include "model/StockSectorEntry.h"
+
+CStockSectorEntry::CStockSectorEntry() {}
+
+CStockSectorEntry::~CStockSectorEntry() {}

@@ -1,0 +1,5 @@
+#include "model/TransactionPayeeForConversionEntry.h"
+
+CTransactionPayeeForConversionEntry::CTransactionPayeeForConversionEntry() : ID(-1) {}
+
+CTransactionPayeeForConversionEntry::~CTransactionPayeeForConversionEntry() {}

@@ -1,1 +1,0 @@
-// The GUI kit: command bars, ribbon, status bar, header, month calendar.

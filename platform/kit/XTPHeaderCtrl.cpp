@@ -1,0 +1,81 @@
+#include "platform/kit/XTPHeaderCtrl.h"
+
+IMPLEMENT_DYNAMIC(CXTPHeaderCtrl, CWnd)
+
+BEGIN_MESSAGE_MAP(CXTPHeaderCtrl, CWnd)
+  ON_MESSAGE(HDM_SETITEMA, OnSetItem)
+  ON_MESSAGE(HDM_SETITEMW, OnSetItem)
+  ON_NOTIFY_REFLECT(HDN_ITEMCHANGINGA, OnItemChanging)
+  ON_NOTIFY_REFLECT(HDN_ITEMCHANGINGW, OnItemChanging)
+END_MESSAGE_MAP()
+
+BOOL CXTPHeaderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create(WC_HEADERA, "", dwStyle | WS_CHILD, rect, pParentWnd, nID);
+}
+
+int CXTPHeaderCtrl::InsertItem(int index, const char* text, int width) {
+  HDITEMA item = {};
+  item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+  item.pszText = (LPSTR)(text ? text : "");
+  item.cxy = width < m_nMinWidth ? m_nMinWidth : width;
+  item.fmt = HDF_LEFT | HDF_STRING;
+  return (int)SendMessage(HDM_INSERTITEMA, (WPARAM)index, (LPARAM)&item);
+}
+
+int CXTPHeaderCtrl::GetItemWidth(int index) const {
+  HDITEMA item = {};
+  item.mask = HDI_WIDTH;
+  return SendMessage(HDM_GETITEMA, (WPARAM)index, (LPARAM)&item) ? item.cxy : 0;
+}
+
+BOOL CXTPHeaderCtrl::SetItemWidth(int index, int width) {
+  HDITEMA item = {};
+  item.mask = HDI_WIDTH;
+  item.cxy = width;
+  return (BOOL)SendMessage(HDM_SETITEMA, (WPARAM)index, (LPARAM)&item);
+}
+
+std::string CXTPHeaderCtrl::GetItemText(int index) const {
+  char text[256] = {};
+  HDITEMA item = {};
+  item.mask = HDI_TEXT;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessage(HDM_GETITEMA, (WPARAM)index, (LPARAM)&item);
+  return text;
+}
+
+void CXTPHeaderCtrl::SetSortedColumn(int column, bool ascending) {
+  m_nSortedColumn = column;
+  m_bAscending = ascending;
+  for (int i = 0; i < GetItemCount(); ++i) {
+    HDITEMA item = {};
+    item.mask = HDI_FORMAT;
+    SendMessage(HDM_GETITEMA, (WPARAM)i, (LPARAM)&item);
+    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (i == column) item.fmt |= ascending ? HDF_SORTUP : HDF_SORTDOWN;
+    SendMessage(HDM_SETITEMA, (WPARAM)i, (LPARAM)&item);
+  }
+  Invalidate();
+}
+
+// A width set by the program is raised to the minimum before the control takes it.
+LRESULT CXTPHeaderCtrl::OnSetItem(WPARAM wParam, LPARAM lParam) {
+  HDITEMA* item = (HDITEMA*)lParam;  // the width field lies at the same place in both forms
+  if (item && (item->mask & HDI_WIDTH) && item->cxy < m_nMinWidth) {
+    HDITEMA copy = *item;
+    copy.cxy = m_nMinWidth;
+    const MSG* current = AfxGetCurrentMessage();
+    return DefWindowProc(current->message, wParam, (LPARAM)&copy);
+  }
+  return Default();
+}
+
+// The user's drag stops at the minimum: a narrower width is refused.
+void CXTPHeaderCtrl::OnItemChanging(NMHDR* header, LRESULT* result) {
+  NMHEADERA* change = (NMHEADERA*)header;
+  *result = FALSE;
+  if (change->pitem && (change->pitem->mask & HDI_WIDTH) && change->pitem->cxy < m_nMinWidth) {
+    *result = TRUE;
+  }
+}

@@ -1,0 +1,184 @@
+// Toolbars on the native control: buttons from a toolbar resource, captions by style, hidden
+// buttons, and the normal, hot and disabled images that the image manager holds per command.
+#include <gtest/gtest.h>
+
+#include "platform/framework/Dc.h"
+#include "platform/framework/WinApp.h"
+#include "platform/kit/XTPCommandBars.h"
+#include "platform/kit/XTPToolBar.h"
+#include "platform/harness/GuiHarness.h"
+#include "resources/resource.h"
+
+namespace {
+
+const COLORREF kNormal = RGB(220, 40, 40), kHot = RGB(40, 200, 40), kDisabled = RGB(40, 40, 220);
+
+// An image list of count solid squares of one colour.
+void MakeSolidList(CImageList* list, int count, COLORREF color) {
+  list->Create(20, 20, ILC_COLOR24, count, 0);
+  CBitmap bitmap;
+  CDC screen;
+  screen.Attach(::GetDC(nullptr));
+  bitmap.CreateCompatibleBitmap(&screen, 20 * count, 20);
+  ::ReleaseDC(nullptr, screen.Detach());
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  HGDIOBJ old = dc.SelectObject(&bitmap);
+  dc.FillSolidRect(0, 0, 20 * count, 20, color);
+  dc.SelectObject(old);
+  list->Add(&bitmap, (CBitmap*)nullptr);
+}
+
+class Panel : public CWnd {
+ public:
+  bool deleteAllowed = false;
+  int adds = 0;
+
+ protected:
+  void OnAdd() { ++adds; }
+  void OnDelete() {}
+  void OnUpdateDelete(CCmdUI* ui) { ui->Enable(deleteAllowed); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Panel, CWnd)
+  ON_COMMAND(ID_ADD_TRANSACTION, OnAdd)
+  ON_COMMAND(ID_DELETE_TRANSACTION, OnDelete)
+  ON_UPDATE_COMMAND_UI(ID_DELETE_TRANSACTION, OnUpdateDelete)
+END_MESSAGE_MAP()
+
+class ToolBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(panel.CreateEx(0, nullptr, "panel", WS_POPUP | WS_VISIBLE, CRect(30, 30, 730, 200), nullptr, 0));
+    bars = CXTPCommandBars::CreateCommandBars();
+    bars->SetSite(&panel);
+    bars->GetCommandBarsOptions()->szIcons = CSize(20, 20);
+    CImageList normal, hot, disabled;
+    MakeSolidList(&normal, 14, kNormal);
+    MakeSolidList(&hot, 14, kHot);
+    MakeSolidList(&disabled, 14, kDisabled);
+    CXTPImageManager* images = bars->GetImageManager();
+    ASSERT_TRUE(images->SetIcons(IDR_ACCOUNT_TOOLBAR, &normal, CXTPImageManager::imageNormal));
+    ASSERT_TRUE(images->SetIcons(IDR_ACCOUNT_TOOLBAR, &hot, CXTPImageManager::imageHot));
+    ASSERT_TRUE(images->SetIcons(IDR_ACCOUNT_TOOLBAR, &disabled, CXTPImageManager::imageDisabled));
+    toolbar = bars->Add("Account Toolbar", 0);
+    ASSERT_NE(nullptr, toolbar);
+    ASSERT_TRUE(toolbar->LoadToolBar(IDR_ACCOUNT_TOOLBAR));
+  }
+  void TearDown() override {
+    bars->InternalRelease();
+    panel.DestroyWindow();
+  }
+  CRect ButtonRect(UINT id) {
+    CRect r;
+    toolbar->SendMessage(TB_GETRECT, id, (LPARAM)&r);
+    return r;
+  }
+  Panel panel;
+  CXTPCommandBars* bars = nullptr;
+  CXTPToolBar* toolbar = nullptr;
+};
+
+TEST_F(ToolBarTest, ButtonsComeFromTheResourceWithGroupsAndCaptions) {
+  CXTPControls* controls = toolbar->GetControls();
+  ASSERT_EQ(14, controls->GetCount());
+  struct Case { int index; int id; bool beginGroup; };
+  const Case cases[] = {{0, ID_ADD_TRANSACTION, false}, {1, ID_EDIT_TRANSACTION, false},
+                        {2, ID_DELETE_TRANSACTION, true}, {13, ID_HELP, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.id, controls->GetAt(c.index)->GetID());
+    EXPECT_EQ(c.beginGroup, controls->GetAt(c.index)->GetBeginGroup()) << c.index;
+  }
+  CXTPControl* add = controls->FindControl(ID_ADD_TRANSACTION);
+  add->SetStyle(CXTPControl::styleIconAndCaption);
+  add->SetCaption("Add");
+  int wideWith = ButtonRect(ID_ADD_TRANSACTION).Width();
+  add->SetStyle(CXTPControl::styleIcon);
+  EXPECT_LT(ButtonRect(ID_ADD_TRANSACTION).Width(), wideWith);  // the caption took room
+  // The toolbar docks at the top of its site.
+  CRect bar;
+  toolbar->GetWindowRect(&bar);
+  panel.ScreenToClient(&bar);
+  EXPECT_EQ(0, bar.top);
+  EXPECT_GT(bar.Height(), 20);
+}
+
+TEST_F(ToolBarTest, HiddenControlsHaveNoButton) {
+  EXPECT_GE(toolbar->CommandToIndex(ID_EDIT_TRANSACTION), 0);
+  toolbar->GetControls()->FindControl(ID_EDIT_TRANSACTION)->SetHideFlag(CXTPControl::hideGeneric, true);
+  EXPECT_EQ(-1, toolbar->CommandToIndex(ID_EDIT_TRANSACTION));
+  toolbar->GetControls()->FindControl(ID_EDIT_TRANSACTION)->SetHideFlag(CXTPControl::hideGeneric, false);
+  EXPECT_GE(toolbar->CommandToIndex(ID_EDIT_TRANSACTION), 0);
+}
+
+TEST_F(ToolBarTest, IdleUpdateSetsStatesAndTheImagesFollowThem) {
+  bars->UpdateCommandBars();
+  CXTPControls* controls = toolbar->GetControls();
+  struct Case { UINT id; bool enabled; COLORREF image; };
+  const Case cases[] = {
+      {ID_ADD_TRANSACTION, true, kNormal},       // a handler exists
+      {ID_DELETE_TRANSACTION, false, kDisabled}, // its update handler refuses it
+      {ID_QUICK_REPORT, false, kDisabled},       // no handler at all
+  };
+  gui::Picture picture = gui::Capture(toolbar->m_hWnd, true);
+  ASSERT_FALSE(picture.Empty());
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.enabled, controls->FindControl((int)c.id)->GetEnabled()) << c.id;
+    EXPECT_EQ(c.enabled, toolbar->SendMessage(TB_ISBUTTONENABLED, c.id) != 0) << c.id;
+    CRect r = ButtonRect(c.id);
+    EXPECT_GT(picture.CountColor(r, c.image), 200) << c.id;
+  }
+  panel.deleteAllowed = true;
+  bars->UpdateCommandBars();
+  EXPECT_TRUE(controls->FindControl(ID_DELETE_TRANSACTION)->GetEnabled());
+  // A pressed button sends its command to the site.
+  panel.SendMessage(WM_COMMAND, MAKEWPARAM(ID_ADD_TRANSACTION, BN_CLICKED), (LPARAM)toolbar->m_hWnd);
+  EXPECT_EQ(1, panel.adds);
+}
+
+TEST_F(ToolBarTest, TooltipsComeFromTheControls) {
+  CXTPControl* add = toolbar->GetControls()->FindControl(ID_ADD_TRANSACTION);
+  add->SetTooltip("Add a new transaction to the account");
+  struct Case { UINT code; };
+  const Case cases[] = {{(UINT)TTN_GETDISPINFOA}, {(UINT)TTN_GETDISPINFOW}};
+  for (const Case& c : cases) {
+    NMTTDISPINFOW info = {};  // the narrow and wide forms share the header and the text pointer
+    info.hdr = {toolbar->m_hWnd, ID_ADD_TRANSACTION, c.code};
+    toolbar->SendMessage(WM_NOTIFY, ID_ADD_TRANSACTION, (LPARAM)&info);
+    ASSERT_NE(nullptr, info.lpszText);
+    if (c.code == (UINT)TTN_GETDISPINFOA)
+      EXPECT_STREQ("Add a new transaction to the account", (const char*)info.lpszText);
+    else
+      EXPECT_STREQ(L"Add a new transaction to the account", info.lpszText);
+  }
+}
+
+TEST_F(ToolBarTest, BarStateSurvivesASaveAndALoad) {
+  char folder[MAX_PATH];
+  ::GetTempPathA(MAX_PATH, folder);
+  std::string profile = std::string(folder) + "ledgerine-bars-" + std::to_string(::GetCurrentProcessId()) + ".ini";
+  CWinApp app;
+  app.m_pszProfileName = profile.c_str();
+  CXTPControls* controls = toolbar->GetControls();
+  controls->FindControl(ID_QUICK_REPORT)->SetHideFlag(CXTPControl::hideCustomize, true);
+  ASSERT_TRUE(bars->SaveBarState("AccountToolbar"));
+  controls->FindControl(ID_QUICK_REPORT)->SetHideFlags(0);
+  controls->FindControl(ID_SHOW_ALL)->SetHideFlags(CXTPControl::hideGeneric);
+  ASSERT_TRUE(bars->LoadBarState("AccountToolbar"));
+  EXPECT_EQ((DWORD)CXTPControl::hideCustomize, controls->FindControl(ID_QUICK_REPORT)->GetHideFlags());
+  EXPECT_EQ(0u, controls->FindControl(ID_SHOW_ALL)->GetHideFlags());
+  EXPECT_EQ(-1, toolbar->CommandToIndex(ID_QUICK_REPORT));
+  EXPECT_FALSE(bars->LoadBarState("NoSuchSection"));
+  ::DeleteFileA(profile.c_str());
+  app.m_pszProfileName = nullptr;
+}
+
+TEST_F(ToolBarTest, HotImageUnderTheMouse) {
+  CRect r = ButtonRect(ID_ADD_TRANSACTION);
+  toolbar->SendMessage(TB_SETHOTITEM, (WPARAM)toolbar->CommandToIndex(ID_ADD_TRANSACTION), 0);
+  gui::Picture picture = gui::Capture(toolbar->m_hWnd, true);
+  EXPECT_GT(picture.CountColor(r, kHot), 200);
+}
+
+}  // namespace

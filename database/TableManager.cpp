@@ -74,14 +74,14 @@ void CTableManager::SetStoreFiles() {
   m_texts.SetDataFileName(GetCompanionFilePath("_textdata"));
 }
 
+// The text files are not the table's: the text store switches them under its own switch file
+// and recovers them when it opens. Listing them here let the table's recovery, which runs first
+// and deletes the leftover copies of its files when no table switch is pending, delete the
+// compacted text dictionary of a text switch stopped between its moves.
 std::vector<CKeelString> CTableManager::GetSwitchableFiles() const {
   CKeelString data = GetCompanionFilePath("_data");
-  return {m_definitionPath,
-          GetCompanionFilePath("_dict"),
-          data,
-          GetEngineCompanionPath(data, "_del"),
-          GetCompanionFilePath("_textdict"),
-          GetCompanionFilePath("_textdata")};
+  return {m_definitionPath, GetCompanionFilePath("_dict"), data,
+          GetEngineCompanionPath(data, "_del")};
 }
 
 // A table's stores come into being together at its first open. Some of them missing while

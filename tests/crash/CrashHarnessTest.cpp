@@ -3,9 +3,16 @@
 // database opens, passes the integrity check, holds what the driver's log says it must, and
 // takes a further write that survives a reopen.
 //
-// CRASH_KILLS and CRASH_POWER_CUTS set how many ends each mode runs (200 and 100 by default);
-// CRASH_SEED fixes the seed of the first series of five ends, so a failure's printed seed
-// replays its series first.
+// A kill must lose no acknowledged operation. A power cut must lose nothing that was flushed;
+// rows written since the last flush may be lost, and may also come back torn (the stores write
+// through without checksums, and the disk may keep any subset of unflushed writes), which is
+// counted and, with CRASH_STRICT set, fails the run.
+//
+// CRASH_KILLS and CRASH_POWER_CUTS set how many ends each mode runs (200 and 60 by default);
+// CRASH_SEED fixes the seed of the first series, so a failure's printed seed replays its series
+// first; CRASH_VERBOSE adds the driver's log to a failure; CRASH_KEEP=<folder> keeps a copy of
+// the database as each driver left it; CRASH_TRACE makes a power cut list what it kept of each
+// file's unflushed writes.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -14,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -29,7 +37,10 @@
 
 namespace {
 
-const int kEndsPerSeries = 5;
+// A killed driver's successor continues on its database; a power cut can leave torn rows that a
+// successor could not update, so each cut gets a fresh database.
+const int kKillsPerSeries = 5;
+const int kRowsAtStart = 12;
 
 int64_t EnvNumber(const char* name, int64_t fallback) {
   const char* value = std::getenv(name);
@@ -131,6 +142,12 @@ class CCrashSeries {
         if (!db.AddColumn(t.name.c_str(), c.name.c_str(), c.type, c.indexed, c.pair))
           return "column " + c.name + " not added";
     }
+    for (CTableManager* t = db.GetFirstTable(); t; t = db.GetNextTable())
+      if (!t->IsOpen() && !t->Open()) return "a new table does not open";
+    for (int i = 0; i < kRowsAtStart; ++i) {
+      std::string failure = InsertOneRowEach(&db);
+      if (!failure.empty()) return failure;
+    }
     return Close(&db);
   }
 
@@ -154,45 +171,60 @@ class CCrashSeries {
                                                 WTERMSIG(end.status) == SIGKILL && !m_bPowerCut;
     if (!expected) return "the driver ended with status " + std::to_string(end.status);
     m_model.ApplyLog(ParseCrashLog(end.log), m_bPowerCut);
-    std::string failure = Check("after the end");
+    if (const char* keep = std::getenv("CRASH_KEEP")) {
+      std::string copy = "rm -rf '" + std::string(keep) + "' && cp -r " + m_folder.Path() + " '" +
+                         keep + "'";
+      if (std::system(copy.c_str()) != 0) return "no copy kept";
+    }
+    std::string failure = Check("after the end", true);
     if (!failure.empty() && std::getenv("CRASH_VERBOSE"))
       failure += "\ndriver status " + std::to_string(end.status) + ", cut at " +
                  std::to_string(cutAt) + ", log:\n" + end.log;
     if (failure.empty()) failure = WriteMore();
-    if (failure.empty()) failure = Check("after a further write");
+    if (failure.empty()) failure = Check("after a further write", false);
     return failure;
   }
 
-  std::string Check(const char* when) {
+  std::string Check(const char* when, bool first) {
     CDatabaseManager db;
     db.SetDatabaseFolder(CKeelString(m_folder.Path().c_str()));
     if (!db.Open())
       return std::string(when) + ": the database does not open, error " +
              std::to_string(db.GetLastErrorCode());
-    std::vector<std::string> problems = VerifyCrashDatabase(&db, &m_model);
+    std::vector<std::string> torn;
+    std::vector<std::string> problems = VerifyCrashDatabase(&db, &m_model, m_bPowerCut, &torn);
     db.Close();
-    return problems.empty() ? std::string() : std::string(when) + ":" + Describe(problems);
+    if (first) m_nTorn += static_cast<int64_t>(torn.size());
+    if (!problems.empty()) return std::string(when) + ":" + Describe(problems);
+    if (!torn.empty() && std::getenv("CRASH_STRICT"))
+      return std::string(when) + ", torn by the power cut:" + Describe(torn);
+    return std::string();
   }
 
   // One new row per table; no identifier is given twice after a kill.
-  std::string WriteMore() {
-    CDatabaseManager db;
-    db.SetDatabaseFolder(CKeelString(m_folder.Path().c_str()));
-    if (!db.Open()) return "no reopen for a further write";
+  std::string InsertOneRowEach(CDatabaseManager* db) {
     for (CrashTableModel& table : m_model.GetTables()) {
       int64_t op = m_model.TakeOp();
       int32_t n = -1;
-      if (!db.PrepareNewRow(table.name.c_str(), &n)) return "no new row in " + table.name;
+      if (!db->PrepareNewRow(table.name.c_str(), &n)) return "no new row in " + table.name;
       for (const CrashColumn& c : table.columns)
-        if (!CrashSetValue(&db, n, c, CrashValueFor(m_seed, op, c)))
+        if (!CrashSetValue(db, n, c, CrashValueFor(m_seed, op, c)))
           return "column " + c.name + " not settable";
-      int64_t row = db.InsertRow(n);
-      if (row == -1) return "insert into " + table.name + " failed after the end";
+      int64_t row = db->InsertRow(n);
+      if (row == -1) return "insert into " + table.name + " failed";
       if (!m_bPowerCut && row <= table.largestRow)
         return table.name + " gave row " + std::to_string(row) + " again";
       m_model.AddRow(table.name, row, op);
     }
-    return Close(&db);
+    return std::string();
+  }
+
+  std::string WriteMore() {
+    CDatabaseManager db;
+    db.SetDatabaseFolder(CKeelString(m_folder.Path().c_str()));
+    if (!db.Open()) return "no reopen for a further write";
+    std::string failure = InsertOneRowEach(&db);
+    return failure.empty() ? Close(&db) : failure;
   }
 
   uint64_t m_seed;
@@ -200,6 +232,10 @@ class CCrashSeries {
   std::mt19937_64 m_random;
   CCrashModel m_model;
   CTestFolder m_folder;
+  int64_t m_nTorn = 0;
+
+ public:
+  int64_t GetTornCount() const { return m_nTorn; }
 };
 
 // Neither mode relies on the disk keeping anything (a killed process leaves its writes with the
@@ -212,16 +248,22 @@ void PreferMemoryFolders() {
 void RunSeries(bool powerCut, int64_t ends) {
   PreferMemoryFolders();
   uint64_t base = BaseSeed();
-  int64_t series = (ends + kEndsPerSeries - 1) / kEndsPerSeries;
+  const int perSeries = powerCut ? 1 : kKillsPerSeries;
+  int64_t series = (ends + perSeries - 1) / perSeries;
+  int64_t torn = 0;
   for (int64_t s = 0; s < series; ++s) {
     uint64_t seed = base + static_cast<uint64_t>(s);
-    std::string failure = CCrashSeries(seed, powerCut).Run(kEndsPerSeries);
+    CCrashSeries run(seed, powerCut);
+    std::string failure = run.Run(perSeries);
+    torn += run.GetTornCount();
     if (!failure.empty()) {
       ADD_FAILURE() << "replay with CRASH_SEED=" << seed << " ("
                     << (powerCut ? "power cut" : "kill") << "): " << failure;
       return;
     }
   }
+  if (torn > 0) std::printf("%lld torn rows or index entries, all written since a flush\n",
+                            static_cast<long long>(torn));
 }
 
 }  // namespace
@@ -231,5 +273,5 @@ TEST(CrashTest, AcknowledgedOperationsSurviveKills) {
 }
 
 TEST(CrashTest, PowerCutsLoseOnlyWhatFollowedTheLastFlush) {
-  RunSeries(true, EnvNumber("CRASH_POWER_CUTS", 0));
+  RunSeries(true, EnvNumber("CRASH_POWER_CUTS", 60));
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct CrashTableModel {
   std::vector<CrashColumn> columns;
   std::map<int64_t, std::vector<CrashRowVersion>> rows;  // oldest alternative first
   int64_t largestRow = -1;                               // the largest ever acknowledged
+  // Rows that were written since the last flush when the power was cut: whatever they read
+  // back, they may be torn in ways that show only later (a lost index entry, a text identifier
+  // that is given out again).
+  std::set<int64_t> unflushedAtCut;
 };
 
 class CCrashModel {

@@ -10,9 +10,13 @@
 
 namespace {
 
+std::string CrashColumnName(CTableColumn* c) { return CKeelString(c->GetName()).GetNarrowText(); }
+
 class CVerification {
  public:
-  CVerification(CDatabaseManager* db, CCrashModel* model) : m_db(db), m_model(model) {}
+  CVerification(CDatabaseManager* db, CCrashModel* model, bool powerCut,
+                std::vector<std::string>* torn)
+      : m_db(db), m_model(model), m_bPowerCut(powerCut), m_torn(torn) {}
 
   std::vector<std::string> Run() {
     for (CrashTableModel& table : m_model->GetTables()) CheckTable(&table);
@@ -38,7 +42,7 @@ class CVerification {
     std::vector<CrashColumn> columns;
     for (CTableColumn* c = t->GetFirstColumn(); c; c = t->GetNextColumn()) {
       CrashColumn column;
-      column.name = CKeelString(c->GetName()).GetNarrowText();
+      column.name = CrashColumnName(c);
       column.type = c->GetType();
       column.indexed = c->IsIndexed();
       column.pair = c->IsIndexed() && c->IsPairIndex();
@@ -96,17 +100,23 @@ class CVerification {
     return true;
   }
 
-  bool Matches(CTableManager* t, const CrashTableModel& table, const CrashRowVersion& v) {
-    if (!v.present) return false;
+  // The columns of the version that the row just read does not hold, each with a leading space.
+  std::string Differences(CTableManager* t, const CrashTableModel& table,
+                          const CrashRowVersion& v) {
+    std::string out;
     for (const CrashColumn& c : table.columns) {
       auto cell = v.cells.find(c.name);
       if (cell == v.cells.end()) continue;  // added after the row was written
       CTableColumn* column = t->FindColumn(c.name.c_str());
       CTableRowUpdateInfoValue* stored = t->GetPendingValues()->FindValue(column->GetId());
-      if (!stored || !CrashValueMatches(*stored, CrashValueFor(m_model->GetSeed(), cell->second, c)))
-        return false;
+      CrashValue expected = CrashValueFor(m_model->GetSeed(), cell->second, c);
+      if (!stored || !CrashValueMatches(*stored, expected)) out += " " + c.name;
     }
-    return true;
+    return out;
+  }
+
+  bool Matches(CTableManager* t, const CrashTableModel& table, const CrashRowVersion& v) {
+    return v.present && Differences(t, table, v).empty();
   }
 
   void CheckRows(CrashTableModel* table, CTableManager* t, std::set<int64_t>* live) {
@@ -120,7 +130,7 @@ class CVerification {
     bool insertSeen = false;
     for (int64_t row : *live) {
       if (!t->ReadRow(row)) {
-        Problem(table->name, row, "unreadable");
+        Damaged(*table, row, "unreadable");
         continue;
       }
       auto it = table->rows.find(row);
@@ -129,12 +139,18 @@ class CVerification {
         if (insert && !insertSeen && row > table->largestRow)
           v = m_model->Written(*table, CrashRowVersion(), kCrashInsert, insert->op);
         if (!Matches(t, *table, v)) {
-          Problem(table->name, row, "holds a row that no operation wrote");
+          Damaged(*table, row, "holds a row that no operation wrote");
           continue;
         }
         insertSeen = true;
+        m_unflushedRows.insert(table->name + "/" + std::to_string(row));
+        if (m_bPowerCut) table->unflushedAtCut.insert(row);
         m_model->Settle(table, row, v);
         continue;
+      }
+      if (it->second.size() > 1 || table->unflushedAtCut.count(row)) {
+        m_unflushedRows.insert(table->name + "/" + std::to_string(row));
+        if (m_bPowerCut) table->unflushedAtCut.insert(row);
       }
       bool found = false;
       for (auto v = it->second.rbegin(); v != it->second.rend() && !found; ++v) {
@@ -144,7 +160,9 @@ class CVerification {
           found = true;
         }
       }
-      if (!found) Problem(table->name, row, "values match no version that was written");
+      if (!found)
+        Damaged(*table, row, "values match no version that was written (newest differs in" +
+                                 Differences(t, *table, it->second.back()) + ")");
     }
     for (auto it = table->rows.begin(); it != table->rows.end();) {
       int64_t row = it->first;
@@ -159,26 +177,34 @@ class CVerification {
     }
   }
 
-  // Look-ups by every indexed column agree with a scan of the rows.
+  // Look-ups by every indexed column agree with a scan of the rows. Torn rows take no part: an
+  // index may hold them under any key, or fail to rebuild over them.
   void CheckIndexes(CrashTableModel* table, CTableManager* t, const std::set<int64_t>& live) {
+    bool torn = false;
+    for (int64_t row : live) torn = torn || IsTorn(*table, row);
     std::vector<CTableColumn*> indexed;
     for (CTableColumn* c = t->GetFirstColumn(); c; c = t->GetNextColumn())
       if (c->IsIndexed()) indexed.push_back(c);
     t->EndColumnIteration();
+    std::vector<CTableColumn*> loaded;
     for (CTableColumn* c : indexed) {
-      std::string name = CKeelString(c->GetName()).GetNarrowText();
+      std::string name = CrashColumnName(c);
       if (!t->PrepareIndex(c)) {
-        Problem(table->name, -1, "index of " + name + " does not load");
+        if (torn)
+          m_torn->push_back(table->name + ": index of " + name + " does not load");
+        else
+          Problem(table->name, -1, "index of " + name + " does not load");
         continue;
       }
+      loaded.push_back(c);
       CIndexLookupScope hold(c->GetIndex());
-      if (c->GetIndex()->GetRowCount() != static_cast<int32_t>(live.size()))
+      if (!torn && c->GetIndex()->GetRowCount() != static_cast<int32_t>(live.size()))
         Problem(table->name, -1, "index of " + name + " holds " +
                                      std::to_string(c->GetIndex()->GetRowCount()) + " rows");
     }
     for (int64_t row : live) {
-      if (!t->ReadRow(row)) continue;
-      for (CTableColumn* c : indexed) {
+      if (IsTorn(*table, row) || !t->ReadRow(row)) continue;
+      for (CTableColumn* c : loaded) {
         int64_t key = t->GetPendingValues()->FindValue(c->GetId())->GetIndexKey();
         CIndexManager* index = c->GetIndex();
         CIndexLookupScope hold(index);
@@ -189,9 +215,12 @@ class CVerification {
           CIndexManagerContainer* set = index->FindValueSet(key);
           there = set && set->ContainsRow(row);
         }
-        if (!there)
-          Problem(table->name, row,
-                  "missing from the index of " + std::string(CKeelString(c->GetName()).GetNarrowText()));
+        if (there) continue;
+        std::string what = "missing from the index of " + CrashColumnName(c);
+        if (m_bPowerCut && m_unflushedRows.count(table->name + "/" + std::to_string(row)))
+          m_torn->push_back(table->name + " row " + std::to_string(row) + ": " + what);
+        else
+          Problem(table->name, row, what);
       }
     }
   }
@@ -212,13 +241,35 @@ class CVerification {
     CheckIndexes(table, t, live);
   }
 
+  // A row with alternatives was written since the last flush; after a power cut it may be torn.
+  void Damaged(const CrashTableModel& table, int64_t row, const std::string& what) {
+    auto it = table.rows.find(row);
+    bool unflushed = it == table.rows.end() || it->second.size() > 1 ||
+                     table.unflushedAtCut.count(row) > 0;
+    if (m_bPowerCut && unflushed) {
+      m_torn->push_back(table.name + " row " + std::to_string(row) + ": " + what);
+      m_tornRows.insert(table.name + "/" + std::to_string(row));
+    } else {
+      Problem(table.name, row, what);
+    }
+  }
+
+  bool IsTorn(const CrashTableModel& table, int64_t row) const {
+    return m_tornRows.count(table.name + "/" + std::to_string(row)) > 0;
+  }
+
   CDatabaseManager* m_db;
   CCrashModel* m_model;
+  bool m_bPowerCut;
+  std::vector<std::string>* m_torn;
+  std::set<std::string> m_tornRows;
+  std::set<std::string> m_unflushedRows;  // had alternatives before the model was settled
   std::vector<std::string> m_problems;
 };
 
 }  // namespace
 
-std::vector<std::string> VerifyCrashDatabase(CDatabaseManager* db, CCrashModel* model) {
-  return CVerification(db, model).Run();
+std::vector<std::string> VerifyCrashDatabase(CDatabaseManager* db, CCrashModel* model,
+                                             bool powerCut, std::vector<std::string>* torn) {
+  return CVerification(db, model, powerCut, torn).Run();
 }

@@ -11,4 +11,8 @@
 class CDatabaseManager;
 class CCrashModel;
 
-std::vector<std::string> VerifyCrashDatabase(CDatabaseManager* db, CCrashModel* model);
+// After a power cut, a row written since the last flush may also be found torn (unreadable, or
+// with values of no version): those go to torn, not to the problems, and leave the model
+// unsettled. A row untouched since the last flush must be exact in either mode.
+std::vector<std::string> VerifyCrashDatabase(CDatabaseManager* db, CCrashModel* model,
+                                             bool powerCut, std::vector<std::string>* torn);

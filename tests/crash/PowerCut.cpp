@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-CPowerCut::CPowerCut(uint64_t seed, int64_t cutAt) : m_random(seed), m_nCutAt(cutAt) {}
+CPowerCut::CPowerCut(uint64_t seed, int64_t cutAt)
+    : m_random(seed), m_nCutAt(cutAt), m_bTrace(std::getenv("CRASH_TRACE") != nullptr) {}
 
 CPowerCut::~CPowerCut() {
   if (OsGetFileFaultHook() == this) OsSetFileFaultHook(nullptr);
@@ -96,11 +97,18 @@ void CPowerCut::BeforeDelete(const char* path) {
 }
 
 void CPowerCut::Cut() {
+  if (m_bTrace) fprintf(stderr, "power cut at change %lld\n", static_cast<long long>(m_nChanges));
   for (auto& entry : m_files) Rebuild(&entry.second);
   std::_Exit(kPowerCutExitCode);
 }
 
 void CPowerCut::Rebuild(Unflushed* file) {
+  if (m_bTrace) {
+    char name[512] = {0};
+    std::string link = "/proc/self/fd/" + std::to_string(file->fd);
+    readlink(link.c_str(), name, sizeof(name) - 1);
+    fprintf(stderr, "file %s: %zu changes\n", name, file->changes.size());
+  }
   // Back to the last flush, newest change first...
   for (auto it = file->changes.rbegin(); it != file->changes.rend(); ++it) {
     if (!it->before.empty() &&
@@ -111,6 +119,10 @@ void CPowerCut::Rebuild(Unflushed* file) {
   // ...then forward again, each change kept, lost or cut short.
   for (const Change& change : file->changes) {
     uint64_t fate = m_random() % 3;
+    if (m_bTrace)
+      fprintf(stderr, "  %s at %lld, %zu bytes: %s\n", change.truncation ? "truncation" : "write",
+              static_cast<long long>(change.offset), change.after.size(),
+              fate == 0 ? "lost" : fate == 1 ? "kept" : "cut short");
     if (fate == 0) continue;
     if (change.truncation) {
       if (ftruncate(file->fd, 0) != 0) std::_Exit(5);

@@ -8,6 +8,7 @@
 //   - each later write to it is kept, lost, or cut short at a random byte, independently;
 //   - a replacement in progress is done or not (once done, the folder flush made it durable);
 //   - creations and deletions are treated as durable.
+// With CRASH_TRACE set it lists on stderr what became of each file's unflushed changes.
 
 #include <sys/types.h>
 
@@ -62,4 +63,5 @@ class CPowerCut : public COsFileFaultHook {
   int64_t m_nCutAt;
   int64_t m_nChanges = 0;
   std::map<FileKey, Unflushed> m_files;
+  bool m_bTrace;
 };

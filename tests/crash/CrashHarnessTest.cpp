@@ -1,6 +1,6 @@
 // Starts the crash driver again and again on one database, ends it abruptly (SIGKILL at a random
 // moment, or a power cut that its file layer imitates), and checks after each end that the
-// database opens, passes the integrity check, holds what the driver's log says it must, and
+// database opens, holds what the driver's log says it must, passes the integrity check, and
 // takes a further write that survives a reopen.
 //
 // A kill must lose no acknowledged operation. A power cut must lose nothing that was flushed;
@@ -109,6 +109,18 @@ DriverEnd RunDriver(const std::string& folder, uint64_t seed, int64_t firstOp, i
   return end;
 }
 
+// Whether the driver started anything but a flush after its last acknowledged flush.
+bool WroteSinceFlush(const std::vector<CrashLogEntry>& log) {
+  bool wrote = false;
+  int64_t flushOp = -1;
+  for (const CrashLogEntry& e : log) {
+    if (e.begin && e.kind == kCrashFlush) flushOp = e.op;
+    if (e.begin && e.kind != kCrashFlush) wrote = true;
+    if (!e.begin && e.op == flushOp) wrote = false;
+  }
+  return wrote;
+}
+
 std::string Describe(const std::vector<std::string>& problems) {
   std::ostringstream text;
   for (size_t i = 0; i < problems.size() && i < 12; ++i) text << "\n  " << problems[i];
@@ -170,7 +182,9 @@ class CCrashSeries {
                                           : WIFSIGNALED(end.status) &&
                                                 WTERMSIG(end.status) == SIGKILL && !m_bPowerCut;
     if (!expected) return "the driver ended with status " + std::to_string(end.status);
-    m_model.ApplyLog(ParseCrashLog(end.log), m_bPowerCut);
+    std::vector<CrashLogEntry> log = ParseCrashLog(end.log);
+    m_model.ApplyLog(log, m_bPowerCut);
+    m_bWroteSinceFlush = WroteSinceFlush(log);
     if (const char* keep = std::getenv("CRASH_KEEP")) {
       std::string copy = "rm -rf '" + std::string(keep) + "' && cp -r " + m_folder.Path() + " '" +
                          keep + "'";
@@ -193,6 +207,15 @@ class CCrashSeries {
              std::to_string(db.GetLastErrorCode());
     std::vector<std::string> torn;
     std::vector<std::string> problems = VerifyCrashDatabase(&db, &m_model, m_bPowerCut, &torn);
+    // After the harness's own check, which must see the indexes as the driver left them: the
+    // integrity check repairs a mismatched index before it reports.
+    if (problems.empty()) {
+      int32_t integrity = db.CheckIntegrity();
+      std::string what = "the integrity check gives " + std::to_string(integrity);
+      // After a power cut, writes since the last flush may leave damage that reads back as a
+      // valid version (a text marked deleted under a row whose update was lost).
+      if (integrity != 0) (m_bPowerCut && m_bWroteSinceFlush ? torn : problems).push_back(what);
+    }
     db.Close();
     if (first) m_nTorn += static_cast<int64_t>(torn.size());
     if (!problems.empty()) return std::string(when) + ":" + Describe(problems);
@@ -233,6 +256,7 @@ class CCrashSeries {
   CCrashModel m_model;
   CTestFolder m_folder;
   int64_t m_nTorn = 0;
+  bool m_bWroteSinceFlush = false;
 
  public:
   int64_t GetTornCount() const { return m_nTorn; }

@@ -6,9 +6,7 @@
 #include <cstdlib>
 
 #include "database/DatabaseBackup.h"
-#include "database/DatabaseRestore.h"
 #include "database/EngineLock.h"
-#include "database/IntegrityCheck.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "bench/BenchHost.h"
 #include "bench/TransactionRecords.h"
@@ -16,15 +14,6 @@
 
 // The maintenance operations joined to the engine's integrity check, backup and restore, as the
 // program's database object does.
-class CBenchFinanceDatabase : public CLedgerineDatabaseInterface {
- public:
-  int32_t CheckIntegrity() override { return CIntegrityCheck().CheckDatabase(this); }
-  int32_t Backup(const CKeelString& path) override { return CDatabaseBackup().Backup(this, path); }
-  int32_t Restore(const CKeelString& path, const CKeelString& folder) override {
-    return CDatabaseRestore().Restore(this, path, folder);
-  }
-};
-
 namespace {
 
 const char kTransactionTable[] = "Transaction";
@@ -56,7 +45,7 @@ bool LedgerineStore::Open(const std::string& folder, BenchDurability durability)
   Close();
   m_durability = durability;
   m_folder = folder;
-  m_db.reset(new CBenchFinanceDatabase());
+  m_db.reset(new CLedgerineDatabaseInterface());
   m_host.reset(new CBenchHost());
   m_db->SetDatabaseFolder(CKeelString((folder + "/").c_str()));
   m_db->SetMainFrame(m_host.get());

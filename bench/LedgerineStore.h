@@ -11,7 +11,7 @@
 
 #include "bench/BenchStore.h"
 
-class CBenchFinanceDatabase;
+class CLedgerineDatabaseInterface;
 class CBenchHost;
 
 class LedgerineStore : public BenchStore {
@@ -53,7 +53,7 @@ class LedgerineStore : public BenchStore {
   // With kFlushEach, flushes the named table to the disk; the result joins ok.
   bool Flushed(bool ok, const char* table);
 
-  std::unique_ptr<CBenchFinanceDatabase> m_db;
+  std::unique_ptr<CLedgerineDatabaseInterface> m_db;
   std::unique_ptr<CBenchHost> m_host;
   BenchDurability m_durability = kWriteThrough;
   std::string m_folder;

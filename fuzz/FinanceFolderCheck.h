@@ -8,23 +8,10 @@
 #include <string>
 
 #include "database/DatabaseBackup.h"
-#include "database/DatabaseRestore.h"
-#include "database/IntegrityCheck.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "model/EntryBase.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/StandaloneLedgerineHost.h"
-
-// The finance database with its maintenance operations joined to the engine's integrity check,
-// backup and restore classes, which the engine's own entry points leave to the layer above.
-class CFuzzFinanceDatabase : public CLedgerineDatabaseInterface {
- public:
-  int32_t CheckIntegrity() override { return CIntegrityCheck().CheckDatabase(this); }
-  int32_t Backup(const CKeelString& path) override { return CDatabaseBackup().Backup(this, path); }
-  int32_t Restore(const CKeelString& path, const CKeelString& folder) override {
-    return CDatabaseRestore().Restore(this, path, folder);
-  }
-};
 
 inline void FreeEntries(CKeelOptimizedMap* map) {
   for (void* v = map->GetFirst(); v != nullptr; v = map->GetNext()) {
@@ -35,7 +22,7 @@ inline void FreeEntries(CKeelOptimizedMap* map) {
 
 // folder ends in a separator.
 inline void CheckFinanceFolder(const std::string& folder) {
-  CFuzzFinanceDatabase db;
+  CLedgerineDatabaseInterface db;
   CStandaloneLedgerineHost host(&db, CKeelString(""));
   db.SetDatabaseFolder(CKeelString(folder.c_str()));
   db.SetMainFrame(&host);

@@ -203,7 +203,7 @@ std::vector<FuzzFile> FolderFiles(const std::string& folder) {
 // and one long enough to be imploded in the text store, and two deletions that leave freed
 // blocks. Then a backup of it.
 bool MakeSmallBook(const std::string& folder, const std::string& backupPath) {
-  CFuzzFinanceDatabase db;
+  CLedgerineDatabaseInterface db;
   CStandaloneLedgerineHost host(&db, CKeelString(""));
   db.SetDatabaseFolder(CKeelString((folder + "/").c_str()));
   db.SetMainFrame(&host);

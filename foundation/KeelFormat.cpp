@@ -80,38 +80,38 @@ class CFormatSink {
 // Writes prefix (sign or "0x"), zeros, body with the field's padding: spaces on the left unless
 // left-justified, zeros between prefix and body when zero-padding applies.
 template <typename CharT>
-void EmitPadded(CFormatSink<CharT>& sink, const FieldSpec& spec, const char* prefix,
+void EmitPadded(CFormatSink<CharT>& sink, const FieldSpec& conv, const char* prefix,
                 size_t prefixLength, const char* body, size_t bodyLength, int64_t zeros,
                 bool zeroPad) {
   const int64_t used = static_cast<int64_t>(prefixLength + bodyLength) + zeros;
-  int64_t padding = spec.width > used ? spec.width - used : 0;
-  if (zeroPad && !spec.left) {
+  int64_t padding = conv.width > used ? conv.width - used : 0;
+  if (zeroPad && !conv.left) {
     zeros += padding;
     padding = 0;
   }
-  if (!spec.left) sink.Repeat(' ', padding);
+  if (!conv.left) sink.Repeat(' ', padding);
   sink.PutAscii(prefix, prefixLength);
   sink.Repeat('0', zeros);
   sink.PutAscii(body, bodyLength);
-  if (spec.left) sink.Repeat(' ', padding);
+  if (conv.left) sink.Repeat(' ', padding);
 }
 
 template <typename CharT>
-void FormatInteger(CFormatSink<CharT>& sink, const FieldSpec& spec, uint64_t magnitude,
+void FormatInteger(CFormatSink<CharT>& sink, const FieldSpec& conv, uint64_t magnitude,
                    bool negative, bool isSigned) {
   uint32_t base = 10;
   const char* digitSet = "0123456789abcdef";
-  if (spec.conversion == 'x') base = 16;
-  if (spec.conversion == 'X') {
+  if (conv.conversion == 'x') base = 16;
+  if (conv.conversion == 'X') {
     base = 16;
     digitSet = "0123456789ABCDEF";
   }
-  if (spec.conversion == 'o') base = 8;
+  if (conv.conversion == 'o') base = 8;
 
   char digits[32];
   size_t count = 0;
   for (uint64_t v = magnitude; v != 0; v /= base) digits[count++] = digitSet[v % base];
-  if (magnitude == 0 && spec.precision != 0) digits[count++] = '0';
+  if (magnitude == 0 && conv.precision != 0) digits[count++] = '0';
   char body[32];
   for (size_t i = 0; i < count; ++i) body[i] = digits[count - 1 - i];
 
@@ -120,27 +120,27 @@ void FormatInteger(CFormatSink<CharT>& sink, const FieldSpec& spec, uint64_t mag
   if (isSigned) {
     if (negative) {
       prefix[prefixLength++] = '-';
-    } else if (spec.plus) {
+    } else if (conv.plus) {
       prefix[prefixLength++] = '+';
-    } else if (spec.space) {
+    } else if (conv.space) {
       prefix[prefixLength++] = ' ';
     }
   }
-  if (spec.alternate && base == 16 && magnitude != 0) {
+  if (conv.alternate && base == 16 && magnitude != 0) {
     prefix[prefixLength++] = '0';
-    prefix[prefixLength++] = static_cast<char>(spec.conversion);
+    prefix[prefixLength++] = static_cast<char>(conv.conversion);
   }
-  int64_t zeros = static_cast<int64_t>(spec.precision) - static_cast<int64_t>(count);
+  int64_t zeros = static_cast<int64_t>(conv.precision) - static_cast<int64_t>(count);
   if (zeros < 0) zeros = 0;
-  if (spec.alternate && base == 8 && zeros == 0 && (count == 0 || body[0] != '0')) zeros = 1;
-  EmitPadded(sink, spec, prefix, prefixLength, body, count, zeros,
-             spec.zero && spec.precision < 0);
+  if (conv.alternate && base == 8 && zeros == 0 && (count == 0 || body[0] != '0')) zeros = 1;
+  EmitPadded(sink, conv, prefix, prefixLength, body, count, zeros,
+             conv.zero && conv.precision < 0);
 }
 
 template <typename CharT>
-void FormatSignedArgument(CFormatSink<CharT>& sink, const FieldSpec& spec, ArgList& args) {
+void FormatSignedArgument(CFormatSink<CharT>& sink, const FieldSpec& conv, ArgList& args) {
   int64_t value = 0;
-  switch (spec.length) {
+  switch (conv.length) {
     case LengthModifier::kChar: value = static_cast<signed char>(va_arg(args.ap, int)); break;
     case LengthModifier::kShort: value = static_cast<int16_t>(va_arg(args.ap, int)); break;
     case LengthModifier::kLong64: value = va_arg(args.ap, long long); break;
@@ -149,56 +149,56 @@ void FormatSignedArgument(CFormatSink<CharT>& sink, const FieldSpec& spec, ArgLi
   }
   const uint64_t magnitude =
       value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  FormatInteger(sink, spec, magnitude, value < 0, true);
+  FormatInteger(sink, conv, magnitude, value < 0, true);
 }
 
 template <typename CharT>
-void FormatUnsignedArgument(CFormatSink<CharT>& sink, const FieldSpec& spec, ArgList& args) {
+void FormatUnsignedArgument(CFormatSink<CharT>& sink, const FieldSpec& conv, ArgList& args) {
   uint64_t value = 0;
-  switch (spec.length) {
+  switch (conv.length) {
     case LengthModifier::kChar: value = static_cast<unsigned char>(va_arg(args.ap, unsigned)); break;
     case LengthModifier::kShort: value = static_cast<uint16_t>(va_arg(args.ap, unsigned)); break;
     case LengthModifier::kLong64: value = va_arg(args.ap, unsigned long long); break;
     case LengthModifier::kSize: value = va_arg(args.ap, size_t); break;
     default: value = va_arg(args.ap, uint32_t); break;
   }
-  FormatInteger(sink, spec, value, false, false);
+  FormatInteger(sink, conv, value, false, false);
 }
 
 template <typename CharT>
-void FormatPointer(CFormatSink<CharT>& sink, const FieldSpec& spec, ArgList& args) {
+void FormatPointer(CFormatSink<CharT>& sink, const FieldSpec& conv, ArgList& args) {
   uintptr_t value = reinterpret_cast<uintptr_t>(va_arg(args.ap, void*));
   char body[2 * sizeof(void*)];
   for (size_t i = 0; i < sizeof(body); ++i) {
     body[sizeof(body) - 1 - i] = "0123456789ABCDEF"[value & 0xF];
     value >>= 4;
   }
-  EmitPadded(sink, spec, "", 0, body, sizeof(body), 0, false);
+  EmitPadded(sink, conv, "", 0, body, sizeof(body), 0, false);
 }
 
 template <typename CharT>
-void FormatDouble(CFormatSink<CharT>& sink, const FieldSpec& spec, double value) {
-  const uint32_t conversion = spec.conversion;
+void FormatDouble(CFormatSink<CharT>& sink, const FieldSpec& conv, double value) {
+  const uint32_t conversion = conv.conversion;
   const bool upper = conversion == 'F' || conversion == 'E' || conversion == 'G';
   char sign[2] = {0, 0};
   if (std::signbit(value)) {
     sign[0] = '-';
-  } else if (spec.plus) {
+  } else if (conv.plus) {
     sign[0] = '+';
-  } else if (spec.space) {
+  } else if (conv.space) {
     sign[0] = ' ';
   }
   const size_t signLength = sign[0] != 0 ? 1 : 0;
   if (!std::isfinite(value)) {
     // Written here rather than by the runtime so both builds agree on the spelling of "-nan".
     const char* body = std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
-    EmitPadded(sink, spec, sign, signLength, body, 3, 0, false);
+    EmitPadded(sink, conv, sign, signLength, body, 3, 0, false);
     return;
   }
   char directive[16];
-  snprintf(directive, sizeof(directive), "%%%s.*%c", spec.alternate ? "#" : "",
+  snprintf(directive, sizeof(directive), "%%%s.*%c", conv.alternate ? "#" : "",
            static_cast<char>(conversion));
-  const int precision = spec.precision < 0 ? 6 : spec.precision;
+  const int precision = conv.precision < 0 ? 6 : conv.precision;
   const double magnitude = std::fabs(value);
   char small[128];
   std::string large;
@@ -215,20 +215,20 @@ void FormatDouble(CFormatSink<CharT>& sink, const FieldSpec& spec, double value)
     char* found = const_cast<char*>(strchr(body, point));
     if (found != nullptr) *found = '.';
   }
-  EmitPadded(sink, spec, sign, signLength, body, static_cast<size_t>(length), 0, spec.zero);
+  EmitPadded(sink, conv, sign, signLength, body, static_cast<size_t>(length), 0, conv.zero);
 }
 
 // Writes text of either width; precision (when not negative) limits the number of units.
 template <typename CharT, typename TextT>
-void FormatText(CFormatSink<CharT>& sink, const FieldSpec& spec, const TextT* text) {
+void FormatText(CFormatSink<CharT>& sink, const FieldSpec& conv, const TextT* text) {
   static const TextT kNull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
   if (text == nullptr) text = kNull;
   size_t length = 0;
-  while (text[length] != 0 && (spec.precision < 0 || length < static_cast<size_t>(spec.precision))) {
+  while (text[length] != 0 && (conv.precision < 0 || length < static_cast<size_t>(conv.precision))) {
     ++length;
   }
-  const int64_t padding = spec.width > static_cast<int64_t>(length) ? spec.width - length : 0;
-  if (!spec.left) sink.Repeat(' ', padding);
+  const int64_t padding = conv.width > static_cast<int64_t>(length) ? conv.width - length : 0;
+  if (!conv.left) sink.Repeat(' ', padding);
   for (size_t i = 0; i < length; ++i) {
     if (sizeof(TextT) == 1) {
       sink.Put(static_cast<unsigned char>(text[i]));
@@ -236,31 +236,31 @@ void FormatText(CFormatSink<CharT>& sink, const FieldSpec& spec, const TextT* te
       sink.Put(static_cast<uint16_t>(text[i]));
     }
   }
-  if (spec.left) sink.Repeat(' ', padding);
+  if (conv.left) sink.Repeat(' ', padding);
 }
 
 // Decides whether %s/%c names 8-bit text: the format's own width unless h, l or the capital
 // letter says otherwise (the Windows rule).
 template <typename CharT>
-bool NamesNarrowText(const FieldSpec& spec) {
-  if (spec.length == LengthModifier::kShort) return true;
-  if (spec.length == LengthModifier::kLong32) return false;
-  const bool capital = spec.conversion == 'S' || spec.conversion == 'C';
+bool NamesNarrowText(const FieldSpec& conv) {
+  if (conv.length == LengthModifier::kShort) return true;
+  if (conv.length == LengthModifier::kLong32) return false;
+  const bool capital = conv.conversion == 'S' || conv.conversion == 'C';
   return (sizeof(CharT) == 1) != capital;
 }
 
 template <typename CharT>
-bool FormatOne(CFormatSink<CharT>& sink, const FieldSpec& spec, ArgList& args) {
-  switch (spec.conversion) {
+bool FormatOne(CFormatSink<CharT>& sink, const FieldSpec& conv, ArgList& args) {
+  switch (conv.conversion) {
     case 'd':
     case 'i':
-      FormatSignedArgument(sink, spec, args);
+      FormatSignedArgument(sink, conv, args);
       return true;
     case 'u':
     case 'x':
     case 'X':
     case 'o':
-      FormatUnsignedArgument(sink, spec, args);
+      FormatUnsignedArgument(sink, conv, args);
       return true;
     case 'f':
     case 'F':
@@ -268,32 +268,32 @@ bool FormatOne(CFormatSink<CharT>& sink, const FieldSpec& spec, ArgList& args) {
     case 'E':
     case 'g':
     case 'G':
-      if (spec.length == LengthModifier::kChar || spec.length == LengthModifier::kShort) return false;
+      if (conv.length == LengthModifier::kChar || conv.length == LengthModifier::kShort) return false;
       // No double has more than about 1,100 significant decimals; a larger precision is a fault
       // in the format, not a request for a megabyte of zeros.
-      if (spec.precision > 1100) return false;
-      FormatDouble(sink, spec, va_arg(args.ap, double));
+      if (conv.precision > 1100) return false;
+      FormatDouble(sink, conv, va_arg(args.ap, double));
       return true;
     case 'p':
-      FormatPointer(sink, spec, args);
+      FormatPointer(sink, conv, args);
       return true;
     case 's':
     case 'S':
-      if (NamesNarrowText<CharT>(spec)) {
-        FormatText(sink, spec, va_arg(args.ap, const char*));
+      if (NamesNarrowText<CharT>(conv)) {
+        FormatText(sink, conv, va_arg(args.ap, const char*));
       } else {
-        FormatText(sink, spec, va_arg(args.ap, const char16_t*));
+        FormatText(sink, conv, va_arg(args.ap, const char16_t*));
       }
       return true;
     case 'c':
     case 'C': {
       const int value = va_arg(args.ap, int);
-      const uint32_t unit = NamesNarrowText<CharT>(spec) ? static_cast<unsigned char>(value)
+      const uint32_t unit = NamesNarrowText<CharT>(conv) ? static_cast<unsigned char>(value)
                                                          : static_cast<uint16_t>(value);
-      const int64_t padding = spec.width > 1 ? spec.width - 1 : 0;
-      if (!spec.left) sink.Repeat(' ', padding);
+      const int64_t padding = conv.width > 1 ? conv.width - 1 : 0;
+      if (!conv.left) sink.Repeat(' ', padding);
       sink.Put(unit);
-      if (spec.left) sink.Repeat(' ', padding);
+      if (conv.left) sink.Repeat(' ', padding);
       return true;
     }
     default:
@@ -369,36 +369,36 @@ bool ParseLength(const CharT*& p, LengthModifier* length) {
 
 // Parses one directive after its '%'; p is left after the conversion letter.
 template <typename CharT>
-bool ParseFieldSpec(const CharT*& p, ArgList& args, FieldSpec* spec) {
+bool ParseFieldSpec(const CharT*& p, ArgList& args, FieldSpec* conv) {
   for (;; ++p) {
     if (*p == '-') {
-      spec->left = true;
+      conv->left = true;
     } else if (*p == '+') {
-      spec->plus = true;
+      conv->plus = true;
     } else if (*p == ' ') {
-      spec->space = true;
+      conv->space = true;
     } else if (*p == '#') {
-      spec->alternate = true;
+      conv->alternate = true;
     } else if (*p == '0') {
-      spec->zero = true;
+      conv->zero = true;
     } else {
       break;
     }
   }
   bool fromArgument = false;
-  if (!ParseCount(p, args, &spec->width, &fromArgument)) return false;
-  if (spec->width < 0) {
-    spec->left = true;
-    spec->width = spec->width == INT32_MIN ? INT32_MAX : -spec->width;
+  if (!ParseCount(p, args, &conv->width, &fromArgument)) return false;
+  if (conv->width < 0) {
+    conv->left = true;
+    conv->width = conv->width == INT32_MIN ? INT32_MAX : -conv->width;
   }
   if (*p == '.') {
     ++p;
-    if (!ParseCount(p, args, &spec->precision, &fromArgument)) return false;
-    if (spec->precision < 0) spec->precision = -1;
+    if (!ParseCount(p, args, &conv->precision, &fromArgument)) return false;
+    if (conv->precision < 0) conv->precision = -1;
   }
-  if (!ParseLength(p, &spec->length)) return false;
+  if (!ParseLength(p, &conv->length)) return false;
   if (*p == 0) return false;
-  spec->conversion = static_cast<uint32_t>(*p++);
+  conv->conversion = static_cast<uint32_t>(*p++);
   return true;
 }
 
@@ -420,8 +420,8 @@ int32_t FormatImpl(CharT* out, size_t capacity, const CharT* format, va_list sou
       ++p;
       continue;
     }
-    FieldSpec spec;
-    malformed = !ParseFieldSpec(p, args, &spec) || !FormatOne(sink, spec, args);
+    FieldSpec conv;
+    malformed = !ParseFieldSpec(p, args, &conv) || !FormatOne(sink, conv, args);
   }
   va_end(args.ap);
   return sink.Finish(malformed);

@@ -4,6 +4,7 @@
 #include "foundation/KeelOptimizedMap.h"
 #include "model/AccountEntry.h"
 #include "model/CheckPrintFormat.h"
+#include "model/EntryMapLoader.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/LedgerineSchema.h"
 
@@ -110,12 +111,7 @@ bool CLedgerineDatabaseInterface::LoadAccountsWhere(bool useType, int32_t accoun
   if (!selected) ResetQuery();
   if (selected) {
     if (m_results.GetRowCount() > 1) m_results.SortByColumn("Name", true);
-    for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
-      int64_t id = -1;
-      if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || accounts->Lookup(id) != nullptr)
-        continue;
-      CAccountEntry* entry = new CAccountEntry;
-      entry->ID = id;
+    added = FillEntryMap<CAccountEntry>(m_results, accounts, [&](int32_t r, CAccountEntry* entry) {
       m_results.GetDateTimeValue(r, kRecordCreationTimestamp, &entry->CreationTime);
       m_results.GetTextValue(r, "Name", &entry->Name);
       m_results.GetTextValue(r, "Description", &entry->Description);
@@ -123,13 +119,7 @@ bool CLedgerineDatabaseInterface::LoadAccountsWhere(bool useType, int32_t accoun
       m_results.GetDoubleValue(r, "CurrentBalance", &entry->CurrentBalance);
       m_results.GetInt32Value(r, "LatestCheckNumber", &entry->LatestCheckNumber);
       m_results.GetBoolValue(r, "Active", &entry->Active);
-      if (accounts->Add(id, entry)) {
-        added = true;
-      } else {
-        delete entry;
-      }
-    }
-    m_results.RemoveAll();
+    });
   }
   // The date queries below do not touch the map, so one walk of its cursor is safe.
   for (void* value = accounts->GetFirst(); value != nullptr; value = accounts->GetNext()) {

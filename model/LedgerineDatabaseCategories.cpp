@@ -4,6 +4,7 @@
 #include "foundation/InclusionMap.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "model/CategoryEntry.h"
+#include "model/EntryMapLoader.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/LedgerineSchema.h"
 #include "model/PayeeEntry.h"
@@ -83,13 +84,7 @@ bool CLedgerineDatabaseInterface::DeleteCategory(int64_t id) {
 bool CLedgerineDatabaseInterface::LoadCategories(CKeelOptimizedMap* categories) {
   CEngineLockScope lock(GetLock());
   if (categories == nullptr || !SelectAll(kCategory, "Name")) return false;
-  bool added = false;
-  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
-    int64_t id = -1;
-    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || categories->Lookup(id) != nullptr)
-      continue;
-    CCategoryEntry* entry = new CCategoryEntry;
-    entry->ID = id;
+  return FillEntryMap<CCategoryEntry>(m_results, categories, [&](int32_t r, CCategoryEntry* entry) {
     m_results.GetTextValue(r, "Name", &entry->Name);
     m_results.GetBoolValue(r, "IncludeIncome", &entry->IncludeIncome);
     m_results.GetBoolValue(r, "IncludeWorth", &entry->IncludeWorth);
@@ -98,14 +93,7 @@ bool CLedgerineDatabaseInterface::LoadCategories(CKeelOptimizedMap* categories) 
     m_results.GetBoolValue(r, "IncludeTotal", &entry->IncludeTotal);
     m_results.GetBoolValue(r, "IncludeBudget", &entry->IncludeBudget);
     m_results.GetBoolValue(r, "IncludeReports", &entry->IncludeReports);
-    if (categories->Add(id, entry)) {
-      added = true;
-    } else {
-      delete entry;
-    }
-  }
-  m_results.RemoveAll();
-  return added;
+  });
 }
 
 bool CLedgerineDatabaseInterface::LoadOldCategoryExclusions(CKeelOptimizedMap* ids,
@@ -151,19 +139,7 @@ bool CLedgerineDatabaseInterface::DeletePayee(int64_t id) { return DeleteRowById
 bool CLedgerineDatabaseInterface::LoadPayees(CKeelOptimizedMap* payees) {
   CEngineLockScope lock(GetLock());
   if (payees == nullptr || !SelectAll(kPayee, "Name")) return false;
-  bool added = false;
-  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
-    int64_t id = -1;
-    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || payees->Lookup(id) != nullptr) continue;
-    CPayeeEntry* entry = new CPayeeEntry;
-    entry->ID = id;
+  return FillEntryMap<CPayeeEntry>(m_results, payees, [&](int32_t r, CPayeeEntry* entry) {
     m_results.GetTextValue(r, "Name", &entry->Name);
-    if (payees->Add(id, entry)) {
-      added = true;
-    } else {
-      delete entry;
-    }
-  }
-  m_results.RemoveAll();
-  return added;
+  });
 }

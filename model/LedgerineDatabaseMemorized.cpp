@@ -2,6 +2,7 @@
 
 #include "database/EngineLock.h"
 #include "foundation/KeelOptimizedMap.h"
+#include "model/EntryMapLoader.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/LedgerineSchema.h"
 #include "model/MemorizedTransactionEntry.h"
@@ -90,13 +91,7 @@ bool CLedgerineDatabaseInterface::LoadMemorizedTransactions(int64_t accountId,
     ResetQuery();
     return false;
   }
-  bool added = false;
-  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
-    int64_t id = -1;
-    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || transactions->Lookup(id) != nullptr)
-      continue;
-    CMemorizedTransactionEntry* entry = new CMemorizedTransactionEntry;
-    entry->ID = id;
+  auto read = [&](int32_t r, CMemorizedTransactionEntry* entry) {
     m_results.GetInt64Value(r, "AccountID", &entry->AccountID);
     m_results.GetInt32Value(r, "TransactionType", &entry->TransactionType);
     m_results.GetInt64Value(r, "PayeeID", &entry->PayeeID);
@@ -105,14 +100,8 @@ bool CLedgerineDatabaseInterface::LoadMemorizedTransactions(int64_t accountId,
     m_results.GetDateTimeValue(r, "LastServiceDate", &entry->LastServiceDate);
     m_results.GetInt32Value(r, "TwiceAMonthType", &entry->TwiceAMonthType);
     m_results.GetTextValue(r, "Notes", &entry->Notes);
-    if (transactions->Add(id, entry)) {
-      added = true;
-    } else {
-      delete entry;
-    }
-  }
-  m_results.RemoveAll();
-  return added;
+  };
+  return FillEntryMap<CMemorizedTransactionEntry>(m_results, transactions, read);
 }
 
 bool CLedgerineDatabaseInterface::LoadOldMemorizedTransactionPayeeNames(

@@ -3,6 +3,7 @@
 #include "database/EngineLock.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "model/BudgetItem.h"
+#include "model/EntryMapLoader.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/LedgerineSchema.h"
 #include "model/RenamingRuleEntry.h"
@@ -42,22 +43,11 @@ bool CLedgerineDatabaseInterface::DeleteRenamingRule(int64_t id) {
 bool CLedgerineDatabaseInterface::LoadRenamingRules(CKeelOptimizedMap* rules) {
   CEngineLockScope lock(GetLock());
   if (rules == nullptr || !SelectAll(kRules, nullptr)) return false;
-  bool added = false;
-  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
-    int64_t id = -1;
-    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || rules->Lookup(id) != nullptr) continue;
-    CRenamingRuleEntry* entry = new CRenamingRuleEntry;
-    entry->ID = id;
+  auto read = [&](int32_t r, CRenamingRuleEntry* entry) {
     m_results.GetTextValue(r, "SearchText", &entry->SearchText);
     m_results.GetTextValue(r, "ReplaceText", &entry->ReplaceText);
-    if (rules->Add(id, entry)) {
-      added = true;
-    } else {
-      delete entry;
-    }
-  }
-  m_results.RemoveAll();
-  return added;
+  };
+  return FillEntryMap<CRenamingRuleEntry>(m_results, rules, read);
 }
 
 bool CLedgerineDatabaseInterface::AddBudgetItem(int64_t categoryId, int32_t itemType, double amount,
@@ -107,21 +97,9 @@ bool CLedgerineDatabaseInterface::DeleteAllBudgetItems() {
 bool CLedgerineDatabaseInterface::LoadBudgetItems(CKeelOptimizedMap* items) {
   CEngineLockScope lock(GetLock());
   if (items == nullptr || !SelectAll(kBudget, nullptr)) return false;
-  bool added = false;
-  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
-    int64_t id = -1;
-    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || items->Lookup(id) != nullptr) continue;
-    CBudgetItem* entry = new CBudgetItem;
-    entry->ID = id;
+  return FillEntryMap<CBudgetItem>(m_results, items, [&](int32_t r, CBudgetItem* entry) {
     m_results.GetInt64Value(r, "CategoryID", &entry->CategoryID);
     m_results.GetInt32Value(r, "ItemType", &entry->ItemType);
     m_results.GetDoubleValue(r, "Amount", &entry->Amount);
-    if (items->Add(id, entry)) {
-      added = true;
-    } else {
-      delete entry;
-    }
-  }
-  m_results.RemoveAll();
-  return added;
+  });
 }

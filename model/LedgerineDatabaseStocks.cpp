@@ -3,6 +3,7 @@
 
 #include "database/EngineLock.h"
 #include "foundation/KeelOptimizedMap.h"
+#include "model/EntryMapLoader.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/LedgerineSchema.h"
 #include "model/StockClosedPositionEntry.h"
@@ -79,13 +80,7 @@ bool CLedgerineDatabaseInterface::DeleteStockOpenPosition(int64_t id) {
 bool CLedgerineDatabaseInterface::LoadStockOpenPositions(CKeelOptimizedMap* positions) {
   CEngineLockScope lock(GetLock());
   if (positions == nullptr || !SelectAll(kOpen, "Stock")) return false;
-  bool added = false;
-  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
-    int64_t id = -1;
-    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || positions->Lookup(id) != nullptr)
-      continue;
-    CStockOpenPositionEntry* e = new CStockOpenPositionEntry;
-    e->ID = id;
+  auto read = [&](int32_t r, CStockOpenPositionEntry* e) {
     m_results.GetDateTimeValue(r, "OpenDate", &e->OpenDate);
     m_results.GetTextValue(r, "Stock", &e->Stock);
     m_results.GetTextValue(r, "StockDescription", &e->StockDescription);
@@ -98,14 +93,8 @@ bool CLedgerineDatabaseInterface::LoadStockOpenPositions(CKeelOptimizedMap* posi
     m_results.GetDoubleValue(r, "TargetReturn", &e->TargetReturn);
     m_results.GetDoubleValue(r, "TargetYield", &e->TargetYield);
     m_results.GetTextValue(r, "Notes", &e->Notes);
-    if (positions->Add(id, e)) {
-      added = true;
-    } else {
-      delete e;
-    }
-  }
-  m_results.RemoveAll();
-  return added;
+  };
+  return FillEntryMap<CStockOpenPositionEntry>(m_results, positions, read);
 }
 
 // --- Closed positions ---
@@ -174,13 +163,7 @@ bool CLedgerineDatabaseInterface::DeleteStockClosedPosition(int64_t id) {
 bool CLedgerineDatabaseInterface::LoadStockClosedPositions(CKeelOptimizedMap* positions) {
   CEngineLockScope lock(GetLock());
   if (positions == nullptr || !SelectAll(kClosed, "Stock")) return false;
-  bool added = false;
-  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
-    int64_t id = -1;
-    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || positions->Lookup(id) != nullptr)
-      continue;
-    CStockClosedPositionEntry* e = new CStockClosedPositionEntry;
-    e->ID = id;
+  auto read = [&](int32_t r, CStockClosedPositionEntry* e) {
     m_results.GetDateTimeValue(r, "OpenDate", &e->OpenDate);
     m_results.GetDateTimeValue(r, "CloseDate", &e->CloseDate);
     m_results.GetTextValue(r, "Stock", &e->Stock);
@@ -197,14 +180,8 @@ bool CLedgerineDatabaseInterface::LoadStockClosedPositions(CKeelOptimizedMap* po
     m_results.GetDoubleValue(r, "ActualYield", &e->ActualYield);
     m_results.GetDoubleValue(r, "PercentTargetRealized", &e->PercentTargetRealized);
     m_results.GetTextValue(r, "Notes", &e->Notes);
-    if (positions->Add(id, e)) {
-      added = true;
-    } else {
-      delete e;
-    }
-  }
-  m_results.RemoveAll();
-  return added;
+  };
+  return FillEntryMap<CStockClosedPositionEntry>(m_results, positions, read);
 }
 
 // --- Watch list and sectors ---
@@ -248,25 +225,14 @@ bool CLedgerineDatabaseInterface::DeleteStockWatchListEntry(int64_t id) {
 bool CLedgerineDatabaseInterface::LoadStockWatchList(CKeelOptimizedMap* entries) {
   CEngineLockScope lock(GetLock());
   if (entries == nullptr || !SelectAll(kWatch, "Stock")) return false;
-  bool added = false;
-  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
-    int64_t id = -1;
-    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || entries->Lookup(id) != nullptr) continue;
-    CStockWatchListEntry* e = new CStockWatchListEntry;
-    e->ID = id;
+  auto read = [&](int32_t r, CStockWatchListEntry* e) {
     m_results.GetDateTimeValue(r, "Date", &e->Date);
     m_results.GetTextValue(r, "Stock", &e->Stock);
     m_results.GetTextValue(r, "StockDescription", &e->StockDescription);
     m_results.GetInt64Value(r, "SectorID", &e->SectorID);
     m_results.GetTextValue(r, "Notes", &e->Notes);
-    if (entries->Add(id, e)) {
-      added = true;
-    } else {
-      delete e;
-    }
-  }
-  m_results.RemoveAll();
-  return added;
+  };
+  return FillEntryMap<CStockWatchListEntry>(m_results, entries, read);
 }
 
 bool CLedgerineDatabaseInterface::AddStockSector(CKeelString sector, int64_t* newId) {
@@ -283,21 +249,9 @@ bool CLedgerineDatabaseInterface::AddStockSector(CKeelString sector, int64_t* ne
 bool CLedgerineDatabaseInterface::LoadStockSectors(CKeelOptimizedMap* sectors) {
   CEngineLockScope lock(GetLock());
   if (sectors == nullptr || !SelectAll(kSectors, "StockSector")) return false;
-  bool added = false;
-  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
-    int64_t id = -1;
-    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || sectors->Lookup(id) != nullptr) continue;
-    CStockSectorEntry* e = new CStockSectorEntry;
-    e->ID = id;
+  return FillEntryMap<CStockSectorEntry>(m_results, sectors, [&](int32_t r, CStockSectorEntry* e) {
     m_results.GetTextValue(r, "StockSector", &e->StockSector);
-    if (sectors->Add(id, e)) {
-      added = true;
-    } else {
-      delete e;
-    }
-  }
-  m_results.RemoveAll();
-  return added;
+  });
 }
 
 // --- Single rows ---

@@ -4,6 +4,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "model/AccountEntry.h"
+#include "model/EntryMapLoader.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/LedgerineHost.h"
 #include "model/LedgerineSchema.h"
@@ -209,15 +210,7 @@ bool CLedgerineDatabaseInterface::ReadTransactionResults(CKeelOptimizedMap* tran
     m_results.RemoveAll();
     return false;
   }
-  bool added = false;
-  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
-    int64_t id = -1;
-    if (!m_results.GetInt64Value(r, kRowIdColumn, &id) || transactions->Lookup(id) != nullptr)
-      continue;
-    // Each row fills a fresh entry, so a cell that cannot be read leaves the entry's default
-    // rather than the value of the row before.
-    CTransactionEntry* entry = new CTransactionEntry;
-    entry->ID = id;
+  auto read = [&](int32_t r, CTransactionEntry* entry) {
     m_results.GetInt64Value(r, "AccountID", &entry->AccountID);
     m_results.GetDateTimeValue(r, "ServiceDate", &entry->ServiceDate);
     m_results.GetInt32Value(r, "Check", &entry->Check);
@@ -228,13 +221,8 @@ bool CLedgerineDatabaseInterface::ReadTransactionResults(CKeelOptimizedMap* tran
     m_results.GetDoubleValue(r, "Amount", &entry->Amount);
     m_results.GetInt64Value(r, "FitID", &entry->FitID);
     m_results.GetTextValue(r, "Memo", &entry->Memo);
-    if (transactions->Add(id, entry)) {
-      added = true;
-    } else {
-      delete entry;
-    }
-  }
-  m_results.RemoveAll();
+  };
+  bool added = FillEntryMap<CTransactionEntry>(m_results, transactions, read);
   CLedgerineSortManager::SortTransactionMap(transactions, m_pMainFrame);
   return added;
 }

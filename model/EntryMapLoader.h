@@ -1,0 +1,32 @@
+#pragma once
+// Turns the rows of a select into records of a map keyed by row identifier, the shape that every
+// "load all" of the finance tables shares.
+
+#include <cstdint>
+
+#include "database/NoSQLDatabaseResults.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "model/LedgerineSchema.h"
+
+// Adds one new Entry per result row whose identifier the map does not hold yet; read(row, entry)
+// takes the row's other cells. Every row fills a fresh record, so a cell that cannot be read keeps
+// the record's default and never inherits the previous row's value. Empties the results; true
+// when at least one entry was added.
+template <typename Entry, typename Read>
+bool FillEntryMap(CNoSQLDatabaseResults& results, CKeelOptimizedMap* map, Read read) {
+  bool added = false;
+  for (int32_t r = 0; r < results.GetRowCount(); ++r) {
+    int64_t id = -1;
+    if (!results.GetInt64Value(r, kRowIdColumn, &id) || map->Lookup(id) != nullptr) continue;
+    Entry* entry = new Entry;
+    entry->ID = id;
+    read(r, entry);
+    if (map->Add(id, entry)) {
+      added = true;
+    } else {
+      delete entry;
+    }
+  }
+  results.RemoveAll();
+  return added;
+}

@@ -158,11 +158,23 @@ bool CTableManager::Open() {
   }
   DropFreedBlocksInUse(&m_dictionary, &m_data);
   if (!m_columns.empty()) BuildRowInfos();
+  if (EngineFileExists(GetCompanionFilePath("_unflushed"))) {
+    m_bUnflushed = true;
+    if (!RecoverUnflushed()) {
+      if (m_nLastError == 0) m_nLastError = kEngineErrorWriteFailed;
+      Close();
+      return false;
+    }
+  }
   return true;
 }
 
 bool CTableManager::Close() {
   CEngineLockScope lock(m_lock);
+  if (m_bUnflushed && IsOpen() && !m_bFatal) Flush();
+  m_bUnflushed = false;
+  m_deferredTexts.clear();
+  m_deferredBlocks.clear();
   m_pending.Reset();
   m_old.Reset();
   m_pending.SetTable(this);
@@ -176,8 +188,7 @@ bool CTableManager::Close() {
   return any;
 }
 
-bool CTableManager::Flush() {
-  CEngineLockScope lock(m_lock);
+bool CTableManager::FlushFiles() {
   bool ok = m_dictionary.Flush();
   ok = m_data.Flush() && ok;
   ok = m_texts.Flush() && ok;
@@ -186,6 +197,44 @@ bool CTableManager::Flush() {
     if (column->IsIndexed() && index->IsOpen()) ok = index->Flush() && ok;
   }
   return ok;
+}
+
+// Runs only once the rows that no longer use them are on disk.
+bool CTableManager::ReleaseDeferred() {
+  if (m_deferredTexts.empty() && m_deferredBlocks.empty()) return true;
+  for (int64_t id : m_deferredTexts) m_texts.DeleteText(id);
+  bool freed = true;
+  for (const DeferredBlock& block : m_deferredBlocks)
+    freed = m_data.FreeBlock(block.size, block.offset) && freed;
+  m_deferredTexts.clear();
+  m_deferredBlocks.clear();
+  bool flushed = m_texts.Flush();
+  flushed = m_data.Flush() && flushed;
+  return freed && flushed;
+}
+
+bool CTableManager::Flush() {
+  CEngineLockScope lock(m_lock);
+  if (!FlushFiles() || !ReleaseDeferred()) return false;
+  if (m_bUnflushed) {
+    CKeelString marker = GetCompanionFilePath("_unflushed");
+    if (!EngineDeleteFile(marker) && EngineFileExists(marker)) return false;
+    m_bUnflushed = false;
+  }
+  return true;
+}
+
+// The marker must be on disk before the first write it covers.
+bool CTableManager::BeginChange() {
+  if (m_bUnflushed) return true;
+  uint8_t marker[kUnflushedMarkerSize];
+  PutSignature(marker, "Unflushed", 1);
+  if (!ReplaceFileContents(GetCompanionFilePath("_unflushed"), marker, kUnflushedMarkerSize)) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  m_bUnflushed = true;
+  return true;
 }
 
 bool CTableManager::OpenAllIndexes() {
@@ -349,6 +398,7 @@ bool CTableManager::AddColumn(const CKeelString& name, int32_t type, bool indexe
   CEngineLockScope lock(m_lock);
   if (m_bFatal || name.GetLength() == 0 || FindColumn(name)) return false;
   if (NarrowEngineText(name).size() >= static_cast<size_t>(kNameFieldSize)) return false;
+  if (!SettleBeforeConversion()) return false;
   std::vector<CTableColumn*> oldColumns = m_columns;
   if (!AddColumnCore(name, type, indexed, pairIndex)) return false;
   CTableColumn* column = m_columns.back();
@@ -366,7 +416,7 @@ bool CTableManager::AddColumn(const CKeelString& name, int32_t type, bool indexe
 bool CTableManager::DropColumn(const CKeelString& name) {
   CEngineLockScope lock(m_lock);
   CTableColumn* column = FindColumn(name);
-  if (m_bFatal || !column) return false;
+  if (m_bFatal || !column || !SettleBeforeConversion()) return false;
   std::vector<CTableColumn*> oldColumns = m_columns;
   std::vector<CTableColumn*> newColumns;
   for (CTableColumn* c : m_columns)
@@ -384,6 +434,13 @@ bool CTableManager::DropColumn(const CKeelString& name) {
   column->GetIndex()->DeleteFile();
   delete column;
   return true;
+}
+
+// Deferred releases name blocks of the data file that a conversion replaces, so they happen
+// first; the marker covers the texts that the conversion adds before its switch.
+bool CTableManager::SettleBeforeConversion() {
+  if (!IsOpen()) return true;
+  return Flush() && BeginChange();
 }
 
 // A table that is not open may change its columns only while it has no stores yet (it was just
@@ -637,6 +694,7 @@ int64_t CTableManager::InsertRow() {
   int64_t size = m_pending.GetRecordSize();
   if (m_bFatal || !IsOpen() || !m_pending.GetBuffer() || size < 1 || !m_pending.AllSet())
     return -1;
+  if (!BeginChange()) return -1;
   PrepareIndexes();
   std::vector<int64_t> added;
   auto undoTexts = [&]() {
@@ -698,6 +756,7 @@ bool CTableManager::CommitRow() {
   CDictionaryEntry* entry = m_dictionary.Lookup(row);
   if (!entry || entry->deleted || entry->recordSize != size) return false;
   int64_t recordOffset = entry->recordOffset;
+  if (!BeginChange()) return false;
   PrepareIndexes();
   if (!ReadRowInto(row, &m_old)) return false;
 
@@ -754,7 +813,7 @@ bool CTableManager::CommitRow() {
     return false;
   }
   for (const ChangedText& c : changed)
-    if (c.oldId != -1) m_texts.DeleteText(c.oldId);
+    if (c.oldId != -1) m_deferredTexts.push_back(c.oldId);
   for (CTableColumn* column : stale) RebuildIndex(column);
   ResetPendingValues();
   m_old.ClearValues(Now());
@@ -768,6 +827,7 @@ bool CTableManager::DeleteRow(int64_t row) {
   if (!entry || entry->deleted) return false;
   int64_t size = entry->recordSize;
   int64_t offset = entry->recordOffset;
+  if (!BeginChange()) return false;
   PrepareIndexes();
   m_pending.ClearValues(Now());
   bool read = size == m_pending.GetRecordSize() && ReadRowInto(row, &m_pending);
@@ -777,15 +837,15 @@ bool CTableManager::DeleteRow(int64_t row) {
     m_pending.ClearValues(Now());
     return false;
   }
-  bool freed = m_data.FreeBlock(size, offset);
+  m_deferredBlocks.push_back({size, offset});
   for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
-    if (read && v->type == kColumnText && v->textId != -1) m_texts.DeleteText(v->textId);
+    if (read && v->type == kColumnText && v->textId != -1) m_deferredTexts.push_back(v->textId);
     CTableColumn* column = v->column;
     if (!column || !column->IsIndexed()) continue;
     if (!read || !column->GetIndex()->Remove(row, v->GetIndexKey())) RebuildIndex(column);
   }
   m_pending.ClearValues(Now());
-  return freed;
+  return true;
 }
 
 bool CTableManager::ReadRowInto(int64_t row, CTableRowUpdateInfo* info) {
@@ -860,7 +920,8 @@ void CTableManager::EndColumnIteration() { m_nColumnCursor = m_columns.size(); }
 
 bool CTableManager::Compact() {
   CEngineLockScope lock(m_lock);
-  if (m_bFatal || !IsOpen()) return false;
+  // Deferred releases name blocks of the file that compaction replaces.
+  if (m_bFatal || !IsOpen() || !Flush()) return false;
   ECompactResult result = CompactRecordStore(&m_dictionary, &m_data,
                                              GetCompanionFilePath("_switch"),
                                              m_pending.GetRecordSize());
@@ -891,7 +952,7 @@ bool CTableManager::RebuildIndex(CTableColumn* column) {
     return false;
   CIndexManager* index = column->GetIndex();
   CIndexLookupScope hold(index);
-  if (!index->Reset()) return false;
+  if (!BeginChange() || !index->Reset()) return false;
   m_dictionary.Flush();
   m_data.Flush();
   CTableRowUpdateInfo info;

@@ -18,13 +18,27 @@
 //
 // Companions, named by putting a suffix before ".dat" of the definition's name: "_dict",
 // "_data" (its freed blocks "_data_del"), "_textdict", "_textdata", "_index_<column id>", and
-// "_switch" while several of them are being replaced together (FileSwitch.h).
+// "_switch" while several of them are being replaced together (FileSwitch.h), and "_unflushed"
+// while the table holds changes that no flush has made durable.
+//
+// Power loss. Between two flushes the disk may keep any mix of the writes made to the table's
+// files. So that such a mix never harms what was flushed:
+//   - before the first change after a flush (or an open), the marker "_unflushed" (a header
+//     "Unflushed", version 1) is made durable; Flush makes every file durable and then deletes
+//     it. A table that opens with the marker repairs itself first (RecoverUnflushed, in
+//     TableRecovery.cpp): rows whose record was lost go, text cells whose text was lost get an
+//     empty one, texts no row refers to go, and every index is rebuilt from the rows.
+//   - the texts and data block that an update or delete releases are released only by the next
+//     flush, once the rows that no longer use them are durable: a row whose update or delete the
+//     disk lost still finds its old texts, and its block is not handed to another row.
+// Close flushes first, so a closed table carries no marker.
 //
 // Lock order: database lock, then this table's lock, then the locks of its stores and indexes.
 // Row operations and reads take the table lock; the typed setters rely on the caller's database
 // lock. Row record writes go through at once; headers wait for Flush.
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "database/DataStore.h"
@@ -44,6 +58,7 @@ class CKeelList;
 static const int32_t kDefinitionHeaderSize = 182;
 static const int32_t kColumnRecordSize = 246;
 static const int32_t kNameFieldSize = 120;
+static const int32_t kUnflushedMarkerSize = 54;  // signature and version, as every header
 
 class CTableManager {
  public:
@@ -145,6 +160,13 @@ class CTableManager {
                    const std::vector<CTableColumn*>& newColumns);
   bool ConvertToNoColumns(const std::vector<CTableColumn*>& oldColumns);
   bool PrepareIndexes();
+  bool BeginChange();
+  bool SettleBeforeConversion();
+  bool FlushFiles();
+  bool ReleaseDeferred();
+  bool RecoverUnflushed();
+  bool GiveTextCellsOwnTexts(const std::vector<int64_t>& rows, std::unordered_set<int64_t>* owned);
+  void DeleteUnreferencedTexts(const std::unordered_set<int64_t>& owned);
   bool ReadRecordOf(int64_t row, CTableRowUpdateInfo* info);
   CTableRowUpdateInfoValue* SettableValue(const CKeelString& column, int32_t type);
   int64_t Now() const;
@@ -166,6 +188,14 @@ class CTableManager {
   // Set when a switch could not be finished: the disk state is unknown until the next open, so
   // every write is refused.
   bool m_bFatal = false;
+  // See "Power loss" above: the marker is on disk while this is set.
+  bool m_bUnflushed = false;
+  struct DeferredBlock {
+    int64_t size;
+    int64_t offset;
+  };
+  std::vector<int64_t> m_deferredTexts;         // released by the next flush
+  std::vector<DeferredBlock> m_deferredBlocks;  // released by the next flush
 
   CTableManager(const CTableManager&) = delete;
   CTableManager& operator=(const CTableManager&) = delete;

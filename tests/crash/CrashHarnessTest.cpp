@@ -109,18 +109,6 @@ DriverEnd RunDriver(const std::string& folder, uint64_t seed, int64_t firstOp, i
   return end;
 }
 
-// Whether the driver started anything but a flush after its last acknowledged flush.
-bool WroteSinceFlush(const std::vector<CrashLogEntry>& log) {
-  bool wrote = false;
-  int64_t flushOp = -1;
-  for (const CrashLogEntry& e : log) {
-    if (e.begin && e.kind == kCrashFlush) flushOp = e.op;
-    if (e.begin && e.kind != kCrashFlush) wrote = true;
-    if (!e.begin && e.op == flushOp) wrote = false;
-  }
-  return wrote;
-}
-
 std::string Describe(const std::vector<std::string>& problems) {
   std::ostringstream text;
   for (size_t i = 0; i < problems.size() && i < 12; ++i) text << "\n  " << problems[i];
@@ -184,7 +172,6 @@ class CCrashSeries {
     if (!expected) return "the driver ended with status " + std::to_string(end.status);
     std::vector<CrashLogEntry> log = ParseCrashLog(end.log);
     m_model.ApplyLog(log, m_bPowerCut);
-    m_bWroteSinceFlush = WroteSinceFlush(log);
     if (const char* keep = std::getenv("CRASH_KEEP")) {
       std::string copy = "rm -rf '" + std::string(keep) + "' && cp -r " + m_folder.Path() + " '" +
                          keep + "'";
@@ -211,10 +198,8 @@ class CCrashSeries {
     // integrity check repairs a mismatched index before it reports.
     if (problems.empty()) {
       int32_t integrity = db.CheckIntegrity();
-      std::string what = "the integrity check gives " + std::to_string(integrity);
-      // After a power cut, writes since the last flush may leave damage that reads back as a
-      // valid version (a text marked deleted under a row whose update was lost).
-      if (integrity != 0) (m_bPowerCut && m_bWroteSinceFlush ? torn : problems).push_back(what);
+      if (integrity != 0)
+        problems.push_back("the integrity check gives " + std::to_string(integrity));
     }
     db.Close();
     if (first) m_nTorn += static_cast<int64_t>(torn.size());
@@ -256,7 +241,6 @@ class CCrashSeries {
   CCrashModel m_model;
   CTestFolder m_folder;
   int64_t m_nTorn = 0;
-  bool m_bWroteSinceFlush = false;
 
  public:
   int64_t GetTornCount() const { return m_nTorn; }

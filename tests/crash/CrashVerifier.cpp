@@ -129,8 +129,9 @@ class CVerification {
     const CrashLogEntry* insert = InFlightOn(*table, kCrashInsert);
     bool insertSeen = false;
     for (int64_t row : *live) {
+      // Even a row torn by a power cut reads: the table repairs what it cannot read.
       if (!t->ReadRow(row)) {
-        Damaged(*table, row, "unreadable");
+        Problem(table->name, row, "unreadable");
         continue;
       }
       auto it = table->rows.find(row);
@@ -143,15 +144,11 @@ class CVerification {
           continue;
         }
         insertSeen = true;
-        m_unflushedRows.insert(table->name + "/" + std::to_string(row));
         if (m_bPowerCut) table->unflushedAtCut.insert(row);
         m_model->Settle(table, row, v);
         continue;
       }
-      if (it->second.size() > 1 || table->unflushedAtCut.count(row)) {
-        m_unflushedRows.insert(table->name + "/" + std::to_string(row));
-        if (m_bPowerCut) table->unflushedAtCut.insert(row);
-      }
+      if (m_bPowerCut && it->second.size() > 1) table->unflushedAtCut.insert(row);
       bool found = false;
       for (auto v = it->second.rbegin(); v != it->second.rend() && !found; ++v) {
         if (Matches(t, *table, *v)) {
@@ -177,11 +174,9 @@ class CVerification {
     }
   }
 
-  // Look-ups by every indexed column agree with a scan of the rows. Torn rows take no part: an
-  // index may hold them under any key, or fail to rebuild over them.
+  // Look-ups by every indexed column agree with a scan of the rows, torn rows too: a ledger
+  // must never miss a row that is there.
   void CheckIndexes(CrashTableModel* table, CTableManager* t, const std::set<int64_t>& live) {
-    bool torn = false;
-    for (int64_t row : live) torn = torn || IsTorn(*table, row);
     std::vector<CTableColumn*> indexed;
     for (CTableColumn* c = t->GetFirstColumn(); c; c = t->GetNextColumn())
       if (c->IsIndexed()) indexed.push_back(c);
@@ -190,20 +185,17 @@ class CVerification {
     for (CTableColumn* c : indexed) {
       std::string name = CrashColumnName(c);
       if (!t->PrepareIndex(c)) {
-        if (torn)
-          m_torn->push_back(table->name + ": index of " + name + " does not load");
-        else
-          Problem(table->name, -1, "index of " + name + " does not load");
+        Problem(table->name, -1, "index of " + name + " does not load");
         continue;
       }
       loaded.push_back(c);
       CIndexLookupScope hold(c->GetIndex());
-      if (!torn && c->GetIndex()->GetRowCount() != static_cast<int32_t>(live.size()))
+      if (c->GetIndex()->GetRowCount() != static_cast<int32_t>(live.size()))
         Problem(table->name, -1, "index of " + name + " holds " +
                                      std::to_string(c->GetIndex()->GetRowCount()) + " rows");
     }
     for (int64_t row : live) {
-      if (IsTorn(*table, row) || !t->ReadRow(row)) continue;
+      if (!t->ReadRow(row)) continue;
       for (CTableColumn* c : loaded) {
         int64_t key = t->GetPendingValues()->FindValue(c->GetId())->GetIndexKey();
         CIndexManager* index = c->GetIndex();
@@ -215,12 +207,7 @@ class CVerification {
           CIndexManagerContainer* set = index->FindValueSet(key);
           there = set && set->ContainsRow(row);
         }
-        if (there) continue;
-        std::string what = "missing from the index of " + CrashColumnName(c);
-        if (m_bPowerCut && m_unflushedRows.count(table->name + "/" + std::to_string(row)))
-          m_torn->push_back(table->name + " row " + std::to_string(row) + ": " + what);
-        else
-          Problem(table->name, row, what);
+        if (!there) Problem(table->name, row, "missing from the index of " + CrashColumnName(c));
       }
     }
   }
@@ -248,22 +235,15 @@ class CVerification {
                      table.unflushedAtCut.count(row) > 0;
     if (m_bPowerCut && unflushed) {
       m_torn->push_back(table.name + " row " + std::to_string(row) + ": " + what);
-      m_tornRows.insert(table.name + "/" + std::to_string(row));
     } else {
       Problem(table.name, row, what);
     }
-  }
-
-  bool IsTorn(const CrashTableModel& table, int64_t row) const {
-    return m_tornRows.count(table.name + "/" + std::to_string(row)) > 0;
   }
 
   CDatabaseManager* m_db;
   CCrashModel* m_model;
   bool m_bPowerCut;
   std::vector<std::string>* m_torn;
-  std::set<std::string> m_tornRows;
-  std::set<std::string> m_unflushedRows;  // had alternatives before the model was settled
   std::vector<std::string> m_problems;
 };
 

@@ -1,0 +1,88 @@
+// Repair of a table that was not flushed before the process or the machine stopped (it opened
+// with its "_unflushed" marker). Its files then hold the last flushed state plus any mix of the
+// writes made since: a dictionary entry whose record never reached the data file, a record that
+// names a text whose entry was lost, a hole of zeros where a lost append lay before a kept one.
+// Everything flushed is intact (releases wait for the flush, TableManager.h), so the repair only
+// has to make the rows written since consistent again:
+//   - a row whose record cannot be read, or is not of the table's record size, goes;
+//   - a text cell gets a text of its own when its text is lost or unreadable (an empty one), or
+//     marked deleted or shared with another row (a copy), so that no later release of one row's
+//     text takes another row's;
+//   - the text store's next identifier rises above every identifier a row names;
+//   - texts that no row names go (their release was waiting for the flush that did not come);
+//   - every index is rebuilt from the rows.
+// A flush then makes the repair durable and removes the marker.
+
+#include <unordered_set>
+#include <vector>
+
+#include "database/EngineError.h"
+#include "database/EngineLock.h"
+#include "database/TableManager.h"
+
+bool CTableManager::RecoverUnflushed() {
+  CEngineLockScope lock(m_lock);
+  if (m_columns.empty()) return Flush();
+  std::vector<int64_t> rows;
+  for (CDictionaryEntry* e = m_dictionary.GetFirstEntry(); e; e = m_dictionary.GetNextEntry())
+    if (!e->deleted) rows.push_back(e->id);
+  m_dictionary.EndIteration();
+
+  std::vector<int64_t> readable;
+  int64_t nextText = m_texts.GetDictionary().GetNextId();
+  for (int64_t row : rows) {
+    if (!ReadRecordOf(row, &m_pending)) {
+      if (!m_dictionary.DeleteEntry(row)) return false;
+      continue;
+    }
+    readable.push_back(row);
+    for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
+      if (v->type != kColumnText) continue;
+      m_pending.Unpack(v, nullptr);
+      if (v->textId >= nextText) nextText = v->textId + 1;
+    }
+  }
+  if (nextText > m_texts.GetDictionary().GetNextId()) m_texts.GetDictionary().SetNextId(nextText);
+  std::unordered_set<int64_t> owned;
+  if (!GiveTextCellsOwnTexts(readable, &owned)) return false;
+  DeleteUnreferencedTexts(owned);
+  m_pending.ClearValues(Now());
+  for (CTableColumn* column : m_columns)
+    if (column->IsIndexed() && !RebuildIndex(column)) return false;
+  return Flush();
+}
+
+bool CTableManager::GiveTextCellsOwnTexts(const std::vector<int64_t>& rows,
+                                          std::unordered_set<int64_t>* owned) {
+  for (int64_t row : rows) {
+    CDictionaryEntry* entry = m_dictionary.Lookup(row);
+    if (!entry || !ReadRecordOf(row, &m_pending)) return false;
+    bool changed = false;
+    for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
+      m_pending.Unpack(v, nullptr);
+      if (v->type != kColumnText) continue;
+      CKeelString text;
+      bool read = v->textId != -1 && m_texts.ReadText(v->textId, &text);
+      if (read && m_texts.TextExists(v->textId) && owned->insert(v->textId).second) continue;
+      int64_t id = m_texts.AddText(read ? text : CKeelString());
+      if (id == -1) return false;
+      owned->insert(id);
+      v->textId = id;
+      changed = true;
+    }
+    if (changed && (!m_pending.Pack() || !m_data.OverwriteRecord(m_pending.GetBuffer(),
+                                                                 entry->recordSize,
+                                                                 entry->recordOffset)))
+      return false;
+  }
+  return true;
+}
+
+void CTableManager::DeleteUnreferencedTexts(const std::unordered_set<int64_t>& owned) {
+  CDictionaryManager& texts = m_texts.GetDictionary();
+  std::vector<int64_t> unreferenced;
+  for (CDictionaryEntry* e = texts.GetFirstEntry(); e; e = texts.GetNextEntry())
+    if (!e->deleted && owned.count(e->id) == 0) unreferenced.push_back(e->id);
+  texts.EndIteration();
+  for (int64_t id : unreferenced) m_texts.DeleteText(id);
+}

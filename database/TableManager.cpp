@@ -227,14 +227,29 @@ bool CTableManager::Flush() {
 // The marker must be on disk before the first write it covers.
 bool CTableManager::BeginChange() {
   if (m_bUnflushed) return true;
+  if (!WriteUnflushedMarker(m_dictionary.GetNextId() + kReservedRowIds)) return false;
+  m_bUnflushed = true;
+  return true;
+}
+
+bool CTableManager::WriteUnflushedMarker(int64_t idBound) {
   uint8_t marker[kUnflushedMarkerSize];
   PutSignature(marker, "Unflushed", 1);
+  PutI64LE(marker + 54, idBound);
   if (!ReplaceFileContents(GetCompanionFilePath("_unflushed"), marker, kUnflushedMarkerSize)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
-  m_bUnflushed = true;
+  m_nReservedIdBound = idBound;
   return true;
+}
+
+// A power loss can take the dictionary entries appended since the flush, and with them the
+// identifiers they gave out; rows of other tables may already name those identifiers. The
+// marker therefore reserves identifiers ahead of use, and recovery continues after them.
+bool CTableManager::ReserveRowId() {
+  if (m_dictionary.GetNextId() < m_nReservedIdBound) return true;
+  return WriteUnflushedMarker(m_dictionary.GetNextId() + kReservedRowIds);
 }
 
 bool CTableManager::OpenAllIndexes() {
@@ -694,7 +709,7 @@ int64_t CTableManager::InsertRow() {
   int64_t size = m_pending.GetRecordSize();
   if (m_bFatal || !IsOpen() || !m_pending.GetBuffer() || size < 1 || !m_pending.AllSet())
     return -1;
-  if (!BeginChange()) return -1;
+  if (!BeginChange() || !ReserveRowId()) return -1;
   PrepareIndexes();
   std::vector<int64_t> added;
   auto undoTexts = [&]() {

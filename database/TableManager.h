@@ -23,11 +23,12 @@
 //
 // Power loss. Between two flushes the disk may keep any mix of the writes made to the table's
 // files. So that such a mix never harms what was flushed:
-//   - before the first change after a flush (or an open), the marker "_unflushed" (a header
-//     "Unflushed", version 1) is made durable; Flush makes every file durable and then deletes
-//     it. A table that opens with the marker repairs itself first (RecoverUnflushed, in
-//     TableRecovery.cpp): rows whose record was lost go, text cells whose text was lost get an
-//     empty one, texts no row refers to go, and every index is rebuilt from the rows.
+//   - before the first change after a flush (or an open), the marker "_unflushed" is made
+//     durable; Flush makes every file durable and then deletes it. A table that opens with the
+//     marker repairs itself first (RecoverUnflushed, in TableRecovery.cpp): rows whose record
+//     was lost go, text cells whose text was lost get an empty one, texts no row refers to go,
+//     every index is rebuilt from the rows, and row identifiers continue after those that the
+//     marker reserved, so an identifier lost with its row is never given to another.
 //   - the texts and data block that an update or delete releases are released only by the next
 //     flush, once the rows that no longer use them are durable: a row whose update or delete the
 //     disk lost still finds its old texts, and its block is not handed to another row.
@@ -58,7 +59,10 @@ class CKeelList;
 static const int32_t kDefinitionHeaderSize = 182;
 static const int32_t kColumnRecordSize = 246;
 static const int32_t kNameFieldSize = 120;
-static const int32_t kUnflushedMarkerSize = 54;  // signature and version, as every header
+// The "_unflushed" marker, little-endian: signature "Unflushed" (50 bytes, zero-padded), int32
+// version = 1, int64 bound below which every row identifier given out since the flush lies.
+static const int32_t kUnflushedMarkerSize = 62;
+static const int64_t kReservedRowIds = 256;  // identifiers reserved by each marker write
 
 class CTableManager {
  public:
@@ -161,10 +165,13 @@ class CTableManager {
   bool ConvertToNoColumns(const std::vector<CTableColumn*>& oldColumns);
   bool PrepareIndexes();
   bool BeginChange();
+  bool WriteUnflushedMarker(int64_t idBound);
+  bool ReserveRowId();
   bool SettleBeforeConversion();
   bool FlushFiles();
   bool ReleaseDeferred();
   bool RecoverUnflushed();
+  void ContinueAfterReservedIds();
   bool GiveTextCellsOwnTexts(const std::vector<int64_t>& rows, std::unordered_set<int64_t>* owned);
   void DeleteUnreferencedTexts(const std::unordered_set<int64_t>& owned);
   bool ReadRecordOf(int64_t row, CTableRowUpdateInfo* info);
@@ -190,6 +197,7 @@ class CTableManager {
   bool m_bFatal = false;
   // See "Power loss" above: the marker is on disk while this is set.
   bool m_bUnflushed = false;
+  int64_t m_nReservedIdBound = 0;
   struct DeferredBlock {
     int64_t size;
     int64_t offset;

@@ -10,18 +10,22 @@
 //     text takes another row's;
 //   - the text store's next identifier rises above every identifier a row names;
 //   - texts that no row names go (their release was waiting for the flush that did not come);
-//   - every index is rebuilt from the rows.
+//   - every index is rebuilt from the rows;
+//   - row identifiers continue after the bound that the marker reserved.
 // A flush then makes the repair durable and removes the marker.
 
 #include <unordered_set>
 #include <vector>
 
+#include "database/EngineBytes.h"
 #include "database/EngineError.h"
+#include "database/EngineFiles.h"
 #include "database/EngineLock.h"
 #include "database/TableManager.h"
 
 bool CTableManager::RecoverUnflushed() {
   CEngineLockScope lock(m_lock);
+  ContinueAfterReservedIds();
   if (m_columns.empty()) return Flush();
   std::vector<int64_t> rows;
   for (CDictionaryEntry* e = m_dictionary.GetFirstEntry(); e; e = m_dictionary.GetNextEntry())
@@ -50,6 +54,19 @@ bool CTableManager::RecoverUnflushed() {
   for (CTableColumn* column : m_columns)
     if (column->IsIndexed() && !RebuildIndex(column)) return false;
   return Flush();
+}
+
+// A marker that cannot be read reserved nothing more than the dictionary shows.
+void CTableManager::ContinueAfterReservedIds() {
+  CFileInterface file;
+  uint8_t bytes[kUnflushedMarkerSize];
+  if (!file.OpenForReading(GetCompanionFilePath("_unflushed"))) return;
+  bool read = file.GetSize() >= kUnflushedMarkerSize &&
+              ReadFileAt(&file, 0, bytes, kUnflushedMarkerSize);
+  file.Close();
+  if (!read || !CheckSignature(bytes, "Unflushed", 1)) return;
+  int64_t bound = GetI64LE(bytes + 54);
+  if (bound > m_dictionary.GetNextId()) m_dictionary.SetNextId(bound);
 }
 
 bool CTableManager::GiveTextCellsOwnTexts(const std::vector<int64_t>& rows,

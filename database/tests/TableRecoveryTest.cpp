@@ -53,12 +53,13 @@ class TableRecoveryTest : public ::testing::Test {
                                                         entry->recordSize, entry->recordOffset));
   }
   // Closes cleanly, then leaves the marker as a stop before the next flush would have.
-  void StopUnflushedAndReopen() {
+  void StopUnflushedAndReopen(int64_t reservedIdBound = 0) {
     m_db.Close();
     ASSERT_FALSE(FileThere(m_folder.File(kMarker)));
     std::vector<uint8_t> marker;
     AppendText(&marker, "Unflushed", 50);
     AppendI32(&marker, 1);
+    AppendI64(&marker, reservedIdBound);
     ASSERT_TRUE(WriteWholeFile(m_folder.File(kMarker), marker));
     ASSERT_TRUE(m_db.Open());
     ASSERT_TRUE(Table()->Open());
@@ -85,10 +86,18 @@ class TableRecoveryTest : public ::testing::Test {
 
 }  // namespace
 
+// The marker's bound, read while the table is open (the engine does not hold the marker).
+int64_t ReservedBound(const CTestFolder& folder) {
+  std::vector<uint8_t> marker;
+  if (!ReadWholeFile(folder.File(kMarker), &marker) || marker.size() != 62) return -1;
+  return I64At(marker, 54);
+}
+
 TEST_F(TableRecoveryTest, TheMarkerLastsFromTheFirstChangeToTheFlush) {
   EXPECT_FALSE(FileThere(m_folder.File(kMarker)));
   int64_t row = Insert("Grocer", 1);
   EXPECT_TRUE(FileThere(m_folder.File(kMarker)));
+  EXPECT_EQ(ReservedBound(m_folder), 256);
   ASSERT_TRUE(Table()->Flush());
   EXPECT_FALSE(FileThere(m_folder.File(kMarker)));
   ASSERT_TRUE(m_db.DeleteRow("Ledger", row));
@@ -193,5 +202,16 @@ TEST_F(TableRecoveryTest, ReleasesWaitForTheFlush) {
   EXPECT_EQ(PayeeOf(after), "After");
   EXPECT_EQ(RowsUnderPayee("Renamed"), 0);
   EXPECT_EQ(RowsUnderPayee("Kept"), 1);
+  EXPECT_EQ(m_db.CheckIntegrity(), 0);
+}
+
+// Identifiers given out since the flush may be lost with their rows while other tables already
+// name them: they are never given again.
+TEST_F(TableRecoveryTest, IdentifiersContinueAfterTheReservedOnes) {
+  for (int i = 0; i < 257; ++i) ASSERT_EQ(Insert("Row", i), i);
+  EXPECT_EQ(ReservedBound(m_folder), 256 + 256);  // the 257th took identifier 256
+  StopUnflushedAndReopen(700);
+  EXPECT_EQ(Table()->GetRowCount(), 257);
+  EXPECT_EQ(Insert("Next", 1), 700);
   EXPECT_EQ(m_db.CheckIntegrity(), 0);
 }

@@ -209,7 +209,7 @@ class CCrashSeries {
     return std::string();
   }
 
-  // One new row per table; no identifier is given twice after a kill.
+  // One new row per table; no identifier is given twice after a kill or a power cut.
   std::string InsertOneRowEach(CDatabaseManager* db) {
     for (CrashTableModel& table : m_model.GetTables()) {
       int64_t op = m_model.TakeOp();
@@ -220,7 +220,8 @@ class CCrashSeries {
           return "column " + c.name + " not settable";
       int64_t row = db->InsertRow(n);
       if (row == -1) return "insert into " + table.name + " failed";
-      if (!m_bPowerCut && row <= table.largestRow)
+      // Not even after a power loss that took the row which had it.
+      if (row <= table.largestRow)
         return table.name + " gave row " + std::to_string(row) + " again";
       m_model.AddRow(table.name, row, op);
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,17 @@ bool WriteDatabaseSeeds(const std::string& root) {
     if (file.name != "Table_0.dat") missing.push_back(file);
   }
   ok &= WriteFile(root + "/database_folder/small_book_missing_table", PackFolderImage(missing));
+  // As a stop before the tables' next flush leaves it: every table repairs itself on open.
+  std::vector<FuzzFile> unflushed = files;
+  for (const FuzzFile& file : files) {
+    const std::string& name = file.name;
+    if (name.rfind("Table_", 0) != 0 || name.find('_', 6) != std::string::npos) continue;
+    Bytes marker(62, 0);
+    std::memcpy(marker.data(), "Unflushed", 9);
+    marker[50] = 1;
+    unflushed.push_back({name.substr(0, name.size() - 4) + "_unflushed.dat", marker});
+  }
+  ok &= WriteFile(root + "/database_folder/small_book_unflushed", PackFolderImage(unflushed));
 
   const Bytes backup = ReadWholeFile(backupPath);
   ok &= !backup.empty();

@@ -241,23 +241,26 @@ bool CIndexManager::MarkRemovedAt(int64_t at) {
   return WriteFileAt(&m_file, at + 16, flag, 4);
 }
 
-bool CIndexManager::MarkEntryRemoved(int64_t row) {
-  const int64_t* at = m_entryOffsets.Lookup(row);
-  if (!at) return false;
-  return MarkRemovedAt(*at);
-}
-
+// The maps change first, so that a pair index walks the key's rows once (a key can hold most of
+// a table); a flag that cannot be written puts the row back.
 bool CIndexManager::Remove(int64_t row, int64_t key) {
   CEngineLockScope lock(m_lock);
   if (!EnsureOpen() || row == -1) return false;
+  const int64_t* at = m_entryOffsets.Lookup(row);
+  if (!at) return false;
+  int64_t offset = *at;
+  bool removed;
   if (m_bPair) {
-    if (!m_pairs.ContainsPair(key, row)) return false;
+    removed = m_pairs.RemovePair(key, row);
   } else {
     CIndexManagerContainer* set = static_cast<CIndexManagerContainer*>(m_valueSets.Lookup(key));
-    if (!set || !set->ContainsRow(row)) return false;
+    removed = set && set->RemoveRow(row);
   }
-  if (!MarkEntryRemoved(row)) return false;
-  RemoveFromMaps(row, key);
+  if (!removed) return false;
+  if (!MarkRemovedAt(offset)) {
+    AddToMaps(row, key);
+    return false;
+  }
   m_entryOffsets.Remove(row);
   return true;
 }

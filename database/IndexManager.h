@@ -106,7 +106,6 @@ class CIndexManager {
  private:
   bool Load(int64_t headerSets, int64_t headerRows);
   bool WriteHeader();
-  bool MarkEntryRemoved(int64_t row);
   bool MarkRemovedAt(int64_t at);
   bool AppendEntry(int64_t row, int64_t key, int64_t* at);
   bool AddToMaps(int64_t row, int64_t key);

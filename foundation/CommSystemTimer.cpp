@@ -7,9 +7,7 @@ CCommSystemTimer::CCommSystemTimer()
       m_wakeEvent(OsCreateEvent(false)),
       m_tickFinishedEvent(OsCreateEvent(false)),
       m_bEnabled(false),
-      m_bInTick(false) {
-  Start();
-}
+      m_bInTick(false) {}
 
 CCommSystemTimer::~CCommSystemTimer() {
   CCommSystemTimer::Shutdown();
@@ -48,8 +46,14 @@ bool CCommSystemTimer::Run() {
 
 void CCommSystemTimer::OnTick() {}
 
+// The thread starts here rather than in the constructor: it calls the virtual Run, which must not
+// run while a subclass is still being constructed; and a timer never enabled costs no thread.
 bool CCommSystemTimer::Enable() {
   if (m_wakeEvent == nullptr) return false;
+  m_lock.Lock();
+  const bool threadRuns = GetThreadId() != 0 || Start();
+  m_lock.Unlock();
+  if (!threadRuns) return false;
   m_bEnabled.store(true);
   OsSetEvent(m_wakeEvent);
   return true;

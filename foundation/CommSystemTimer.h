@@ -1,6 +1,6 @@
 #pragma once
-// A periodic timer on a worker thread of its own. The thread starts with the timer and waits on a
-// wake event for the period; while the timer is enabled, each wait is followed by a call of
+// A periodic timer on a worker thread of its own. The thread starts with the first Enable and
+// waits on a wake event for the period; while the timer is enabled, each wait is followed by a call of
 // OnTick on that thread. Enable wakes the loop, so the first tick follows at once; later ticks
 // follow one period after the end of the previous one. Ticks never overlap and are never caught
 // up, and a wake-up that arrives during a tick gives no extra tick.
@@ -29,14 +29,14 @@ class CCommSystemTimer : public CCommThreadedExecutor {
   bool Run() override;
   // One tick, on the timer's thread. The base body does nothing.
   virtual void OnTick();
-  // Sets the enabled flag and wakes the loop, which ticks at once. False when the timer has no
-  // wake event.
+  // Starts the thread if none runs, sets the enabled flag and wakes the loop, which ticks at
+  // once. False when the timer has no wake event or its thread cannot be started.
   virtual bool Enable();
   // Clears the enabled flag. A running tick completes; no further tick follows. Does not wait.
   virtual bool Disable();
   // Disables the timer, wakes the loop and waits until its thread has ended, after any running
-  // tick. Calling it again, or destroying the timer afterwards, is harmless; Start and Enable
-  // bring the timer back.
+  // tick. Calling it again, or destroying the timer afterwards, is harmless; Enable brings the
+  // timer back.
   virtual bool Shutdown();
   // When a tick is running, waits for it to end and returns true; otherwise false at once. One
   // waiter at a time is served.

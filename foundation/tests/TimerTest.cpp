@@ -77,10 +77,12 @@ std::thread ReleaseSoon(ProbeTimer* timer) {
 
 }  // namespace
 
+// The thread starts only then, so it never calls into a timer still being constructed.
 TEST(CommSystemTimer, NeverTicksUntilEnabledThenTicksAtOnce) {
   ProbeTimer timer(1);
   OsSleep(30);  // some thirty idle periods
   EXPECT_EQ(timer.Started(), 0);
+  EXPECT_EQ(timer.GetThreadId(), 0u);
   timer.SetPeriod(kLongPeriod);
   EXPECT_TRUE(timer.Enable());
   EXPECT_TRUE(timer.WaitForFinished(1));
@@ -134,8 +136,8 @@ TEST(CommSystemTimer, ShutdownWaitsForARunningTickAndAllowsARestart) {
   EXPECT_EQ(timer.Finished(), 1);
   EXPECT_FALSE(timer.IsEnabled());
   EXPECT_TRUE(timer.Shutdown());  // again: nothing left to stop
+  EXPECT_EQ(timer.GetThreadId(), 0u);
 
-  EXPECT_TRUE(timer.Start());
   EXPECT_TRUE(timer.Enable());
   EXPECT_TRUE(timer.WaitForFinished(2));
 }

@@ -455,7 +455,8 @@ bool CTableManager::DropColumn(const CKeelString& name) {
 // first; the marker covers the texts that the conversion adds before its switch.
 bool CTableManager::SettleBeforeConversion() {
   if (!IsOpen()) return true;
-  return Flush() && BeginChange();
+  if ((!m_deferredTexts.empty() || !m_deferredBlocks.empty()) && !Flush()) return false;
+  return m_dictionary.GetLiveCount() == 0 || BeginChange();
 }
 
 // A table that is not open may change its columns only while it has no stores yet (it was just

@@ -1,9 +1,9 @@
 #pragma once
 // A periodic timer on a worker thread of its own. The thread starts with the first Enable and
-// waits on a wake event for the period; while the timer is enabled, each wait is followed by a call of
-// OnTick on that thread. Enable wakes the loop, so the first tick follows at once; later ticks
-// follow one period after the end of the previous one. Ticks never overlap and are never caught
-// up, and a wake-up that arrives during a tick gives no extra tick.
+// waits on a wake event for the period; while the timer is enabled, each wait is followed by a
+// call of OnTick on that thread. Enable wakes the loop, so the first tick follows at once; later
+// ticks follow one period after the end of the previous one. Ticks never overlap and are never
+// caught up, and a wake-up that arrives during a tick gives no extra tick.
 //
 // A subclass sets m_nPeriod in its constructor (it may change it at any time; a change takes
 // effect at the next wait) and overrides OnTick. Because a tick runs on another thread, a subclass

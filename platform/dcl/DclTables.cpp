@@ -74,3 +74,27 @@ int DclLengthSymbol(uint32_t length) {
   }
   return symbol;
 }
+
+const DclFixedCodes& DclGetFixedCodes() {
+  static const DclFixedCodes codes = [] {
+    DclFixedCodes c{};
+    DclBuildCodes(kDclLiteralBits, kDclLiteralSymbols, c.literals);
+    DclBuildCodes(kDclLengthBits, kDclLengthSymbols, c.lengths);
+    DclBuildCodes(kDclDistanceBits, kDclDistanceSymbols, c.distances);
+    for (uint32_t length = kDclMinMatch; length <= kDclEndLength; ++length)
+      c.lengthSymbol[length] = static_cast<uint8_t>(DclLengthSymbol(length));
+    return c;
+  }();
+  return codes;
+}
+
+const DclFixedDecoders& DclGetFixedDecoders() {
+  static const DclFixedDecoders decoders = [] {
+    DclFixedDecoders d{};
+    DclBuildDecoder(kDclLiteralBits, kDclLiteralSymbols, &d.literals);
+    DclBuildDecoder(kDclLengthBits, kDclLengthSymbols, &d.lengths);
+    DclBuildDecoder(kDclDistanceBits, kDclDistanceSymbols, &d.distances);
+    return d;
+  }();
+  return decoders;
+}

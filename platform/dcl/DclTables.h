@@ -38,5 +38,21 @@ struct DclDecoder {
 
 void DclBuildDecoder(const uint8_t* lengths, int count, DclDecoder* decoder);
 
+// The format's codes never change, so both sides build them once per process (a short text
+// would otherwise spend most of its time building them).
+struct DclFixedCodes {
+  DclCode literals[kDclLiteralSymbols];
+  DclCode lengths[kDclLengthSymbols];
+  DclCode distances[kDclDistanceSymbols];
+  uint8_t lengthSymbol[kDclEndLength + 1];  // DclLengthSymbol of each copy length
+};
+struct DclFixedDecoders {
+  DclDecoder literals;
+  DclDecoder lengths;
+  DclDecoder distances;
+};
+const DclFixedCodes& DclGetFixedCodes();
+const DclFixedDecoders& DclGetFixedDecoders();
+
 // The length symbol for a copy length of 2 to 519.
 int DclLengthSymbol(uint32_t length);

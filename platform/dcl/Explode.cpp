@@ -29,9 +29,7 @@ struct ExplodeState {
   int32_t next;     // bytes in the window buffer
   int32_t flushed;  // bytes of it already written
 
-  DclDecoder literals;
-  DclDecoder lengths;
-  DclDecoder distances;
+  const DclFixedDecoders* decoders;
   uint8_t input[kInputSize];
   uint8_t window[kWindowBufferSize];
 };
@@ -111,7 +109,8 @@ bool MakeRoom(ExplodeState* s) {
 int32_t ReadCopy(ExplodeState* s, bool* ended, uint32_t dictionaryCode) {
   int symbol = 0;
   uint32_t extra = 0;
-  if (!Decode(s, s->lengths, &symbol) || !NeedBits(s, kDclLengthExtra[symbol], &extra)) {
+  if (!Decode(s, s->decoders->lengths, &symbol) ||
+      !NeedBits(s, kDclLengthExtra[symbol], &extra)) {
     return kDclBadData;
   }
   uint32_t length = kDclLengthBase[symbol] + extra;
@@ -121,7 +120,9 @@ int32_t ReadCopy(ExplodeState* s, bool* ended, uint32_t dictionaryCode) {
   }
   uint32_t lowBits = length == 2 ? 2 : dictionaryCode;
   uint32_t low = 0;
-  if (!Decode(s, s->distances, &symbol) || !NeedBits(s, lowBits, &low)) return kDclBadData;
+  if (!Decode(s, s->decoders->distances, &symbol) || !NeedBits(s, lowBits, &low)) {
+    return kDclBadData;
+  }
   uint32_t distance = ((static_cast<uint32_t>(symbol) << lowBits) | low) + 1;
   if (distance > static_cast<uint32_t>(s->next)) return kDclBadData;
   uint8_t* to = s->window + s->next;
@@ -145,7 +146,7 @@ int32_t DecodeTokens(ExplodeState* s, bool ascii, uint32_t dictionaryCode) {
       uint32_t byte = 0;
       int symbol = 0;
       if (ascii) {
-        if (!Decode(s, s->literals, &symbol)) return kDclBadData;
+        if (!Decode(s, s->decoders->literals, &symbol)) return kDclBadData;
         byte = static_cast<uint32_t>(symbol);
       } else if (!NeedBits(s, 8, &byte)) {
         return kDclBadData;
@@ -178,8 +179,6 @@ int32_t DclExplode(DclReadCallback read, DclWriteCallback write, DclWorkArea* wo
   if (!NextByte(s, &mode) || !NextByte(s, &code)) return kDclBadData;
   if (mode != kDclBinary && mode != kDclAscii) return kDclBadMode;
   if (code < 4 || code > 6) return kDclBadDictionary;
-  DclBuildDecoder(kDclLiteralBits, kDclLiteralSymbols, &s->literals);
-  DclBuildDecoder(kDclLengthBits, kDclLengthSymbols, &s->lengths);
-  DclBuildDecoder(kDclDistanceBits, kDclDistanceSymbols, &s->distances);
+  s->decoders = &DclGetFixedDecoders();
   return DecodeTokens(s, mode == kDclAscii, code);
 }

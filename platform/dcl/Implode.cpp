@@ -49,10 +49,7 @@ struct ImplodeState {
   uint32_t bitCount;
   int32_t outCount;
 
-  DclCode literalCodes[kDclLiteralSymbols];
-  DclCode lengthCodes[kDclLengthSymbols];
-  DclCode distanceCodes[kDclDistanceSymbols];
-  uint8_t lengthSymbol[kDclEndLength + 1];
+  const DclFixedCodes* codes;
 
   // The parse of one segment: the cheapest cost to reach each offset, and the step that got there
   // (length 1 for a literal).
@@ -99,16 +96,16 @@ void PutCode(ImplodeState* s, const DclCode& code) { PutBits(s, code.bits, code.
 void PutLiteral(ImplodeState* s, uint8_t c) {
   PutBits(s, 0, 1);
   if (s->ascii) {
-    PutCode(s, s->literalCodes[c]);
+    PutCode(s, s->codes->literals[c]);
   } else {
     PutBits(s, c, 8);
   }
 }
 
 void PutLength(ImplodeState* s, uint32_t length) {
-  int symbol = s->lengthSymbol[length];
+  int symbol = s->codes->lengthSymbol[length];
   PutBits(s, 1, 1);
-  PutCode(s, s->lengthCodes[symbol]);
+  PutCode(s, s->codes->lengths[symbol]);
   PutBits(s, length - kDclLengthBase[symbol], kDclLengthExtra[symbol]);
 }
 
@@ -120,19 +117,19 @@ void PutCopy(ImplodeState* s, uint32_t length, uint32_t distance) {
   PutLength(s, length);
   uint32_t lowBits = LowDistanceBits(s, length);
   uint32_t d = distance - 1;
-  PutCode(s, s->distanceCodes[d >> lowBits]);
+  PutCode(s, s->codes->distances[d >> lowBits]);
   PutBits(s, d & ((1u << lowBits) - 1), lowBits);
 }
 
 uint32_t LiteralCost(const ImplodeState* s, uint8_t c) {
-  return 1 + (s->ascii ? s->literalCodes[c].length : 8);
+  return 1 + (s->ascii ? s->codes->literals[c].length : 8);
 }
 
 uint32_t CopyCost(const ImplodeState* s, uint32_t length, uint32_t distance) {
-  int symbol = s->lengthSymbol[length];
+  int symbol = s->codes->lengthSymbol[length];
   uint32_t lowBits = LowDistanceBits(s, length);
-  return 1 + s->lengthCodes[symbol].length + kDclLengthExtra[symbol] +
-         s->distanceCodes[(distance - 1) >> lowBits].length + lowBits;
+  return 1 + s->codes->lengths[symbol].length + kDclLengthExtra[symbol] +
+         s->codes->distances[(distance - 1) >> lowBits].length + lowBits;
 }
 
 // --- Input and the match index ---
@@ -315,12 +312,7 @@ int32_t DclImplode(DclReadCallback read, DclWriteCallback write, DclWorkArea* wo
   s->bitBuffer = 0;
   s->bitCount = 0;
   s->outCount = 0;
-  DclBuildCodes(kDclLiteralBits, kDclLiteralSymbols, s->literalCodes);
-  DclBuildCodes(kDclLengthBits, kDclLengthSymbols, s->lengthCodes);
-  DclBuildCodes(kDclDistanceBits, kDclDistanceSymbols, s->distanceCodes);
-  for (uint32_t length = kDclMinMatch; length <= kDclEndLength; ++length) {
-    s->lengthSymbol[length] = static_cast<uint8_t>(DclLengthSymbol(length));
-  }
+  s->codes = &DclGetFixedCodes();
   for (int32_t i = 0; i < kHashSize; ++i) s->head[i] = s->head2[i] = -1;
 
   PutByte(s, static_cast<uint8_t>(literalMode));

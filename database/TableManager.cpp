@@ -162,6 +162,8 @@ bool CTableManager::Open() {
     m_bUnflushed = true;
     if (!RecoverUnflushed()) {
       if (m_nLastError == 0) m_nLastError = kEngineErrorWriteFailed;
+      // The marker stays, so that the next open repairs again: Close must not flush it away.
+      m_bUnflushed = false;
       Close();
       return false;
     }

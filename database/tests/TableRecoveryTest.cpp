@@ -11,6 +11,7 @@
 #include "database/DatabaseManager.h"
 #include "database/NameId.h"
 #include "database/tests/EngineTestSupport.h"
+#include "foundation/os/OsFile.h"
 
 namespace {
 
@@ -52,15 +53,18 @@ class TableRecoveryTest : public ::testing::Test {
     ASSERT_TRUE(Table()->GetDataStore().OverwriteRecord(Table()->GetPendingValues()->GetBuffer(),
                                                         entry->recordSize, entry->recordOffset));
   }
-  // Closes cleanly, then leaves the marker as a stop before the next flush would have.
-  void StopUnflushedAndReopen(int64_t reservedIdBound = 0) {
-    m_db.Close();
-    ASSERT_FALSE(FileThere(m_folder.File(kMarker)));
+  void PutMarker(int64_t reservedIdBound) {
     std::vector<uint8_t> marker;
     AppendText(&marker, "Unflushed", 50);
     AppendI32(&marker, 1);
     AppendI64(&marker, reservedIdBound);
     ASSERT_TRUE(WriteWholeFile(m_folder.File(kMarker), marker));
+  }
+  // Closes cleanly, then leaves the marker as a stop before the next flush would have.
+  void StopUnflushedAndReopen(int64_t reservedIdBound = 0) {
+    m_db.Close();
+    ASSERT_FALSE(FileThere(m_folder.File(kMarker)));
+    PutMarker(reservedIdBound);
     ASSERT_TRUE(m_db.Open());
     ASSERT_TRUE(Table()->Open());
     EXPECT_FALSE(FileThere(m_folder.File(kMarker)));
@@ -173,6 +177,29 @@ TEST_F(TableRecoveryTest, IndexesAreRebuiltEvenWhenTheirCountsAgree) {
   EXPECT_TRUE(AmountIndexed(a, 1));
   EXPECT_TRUE(AmountIndexed(b, 2));
   EXPECT_FALSE(AmountIndexed(a, 9));
+  EXPECT_EQ(m_db.CheckIntegrity(), 0);
+}
+
+// A repair that cannot finish (here an index file cannot be created) fails the database's open
+// and keeps the marker, so the next open repairs again.
+TEST_F(TableRecoveryTest, ARepairThatFailsIsTriedAgainAtTheNextOpen) {
+  int64_t row = Insert("A", 1);
+  CKeelString indexPath = Table()->FindColumn("Amount")->GetIndex()->GetFileName();
+  std::string index = indexPath.GetNarrowText();
+  StopUnflushedAndReopen();
+  m_db.Close();
+  PutMarker(0);
+  ASSERT_TRUE(OsDeleteFile(index.c_str()));
+  ASSERT_TRUE(OsCreateFolder(index.c_str()));
+  EXPECT_FALSE(m_db.Open());
+  m_db.Close();
+  EXPECT_TRUE(FileThere(m_folder.File(kMarker)));
+
+  ASSERT_TRUE(OsRemoveFolder(index.c_str()));
+  ASSERT_TRUE(m_db.Open());
+  ASSERT_TRUE(Table()->Open());
+  EXPECT_FALSE(FileThere(m_folder.File(kMarker)));
+  EXPECT_TRUE(AmountIndexed(row, 1));
   EXPECT_EQ(m_db.CheckIntegrity(), 0);
 }
 

@@ -210,12 +210,16 @@ void CIndexManager::RemoveFromMaps(int64_t row, int64_t key) {
   if (set) set->RemoveRow(row);
 }
 
-bool CIndexManager::AppendEntry(int64_t row, int64_t key, int64_t* at) {
-  *at = kIndexHeaderSize + m_nFileEntries * kIndexEntrySize;
-  uint8_t entry[kIndexEntrySize];
+static void PutLiveEntry(uint8_t* entry, int64_t row, int64_t key) {
   PutI64LE(entry, row);
   PutI64LE(entry + 8, key);
   PutI32LE(entry + 16, 0);
+}
+
+bool CIndexManager::AppendEntry(int64_t row, int64_t key, int64_t* at) {
+  *at = kIndexHeaderSize + m_nFileEntries * kIndexEntrySize;
+  uint8_t entry[kIndexEntrySize];
+  PutLiveEntry(entry, row, key);
   if (!WriteFileAt(&m_file, *at, entry, kIndexEntrySize)) return false;
   ++m_nFileEntries;
   return true;
@@ -233,6 +237,35 @@ bool CIndexManager::Add(int64_t row, int64_t key) {
   }
   m_entryOffsets.Add(row, at);
   return true;
+}
+
+bool CIndexManager::AddRows(const std::vector<CIndexRowKey>& rows) {
+  CEngineLockScope lock(m_lock);
+  if (!EnsureOpen()) return false;
+  bool ok = true;
+  std::vector<CIndexRowKey> added;
+  std::vector<uint8_t> block;
+  added.reserve(rows.size());
+  block.reserve(rows.size() * kIndexEntrySize);
+  for (const CIndexRowKey& r : rows) {
+    if (r.row == -1 || !AddToMaps(r.row, r.key)) {
+      ok = false;
+      continue;
+    }
+    added.push_back(r);
+    block.resize(block.size() + kIndexEntrySize);
+    PutLiveEntry(block.data() + block.size() - kIndexEntrySize, r.row, r.key);
+  }
+  if (added.empty()) return ok;
+  int64_t at = kIndexHeaderSize + m_nFileEntries * kIndexEntrySize;
+  if (!WriteFileAt(&m_file, at, block.data(), static_cast<int32_t>(block.size()))) {
+    for (const CIndexRowKey& r : added) RemoveFromMaps(r.row, r.key);
+    return false;
+  }
+  for (size_t k = 0; k < added.size(); ++k)
+    m_entryOffsets.Add(added[k].row, at + static_cast<int64_t>(k) * kIndexEntrySize);
+  m_nFileEntries += static_cast<int64_t>(added.size());
+  return ok;
 }
 
 bool CIndexManager::MarkRemovedAt(int64_t at) {

@@ -22,6 +22,7 @@
 // under it.
 
 #include <cstdint>
+#include <vector>
 
 #include "database/IndexManagerCloseTimer.h"
 #include "database/IndexManagerContainer.h"
@@ -44,6 +45,11 @@ struct CIndexChange {
   int64_t newKey = 0;
   int64_t oldAt = -1;
   int64_t newAt = -1;
+};
+
+struct CIndexRowKey {
+  int64_t row;
+  int64_t key;
 };
 
 static const int32_t kIndexHeaderSize = 72;
@@ -75,6 +81,9 @@ class CIndexManager {
   bool DeleteFile();
 
   bool Add(int64_t row, int64_t key);
+  // Add for many rows (a rebuild), their entries written in one go; false when any was refused
+  // or the write failed (the rows of a failed write are not added).
+  bool AddRows(const std::vector<CIndexRowKey>& rows);
   bool Remove(int64_t row, int64_t key);
   bool BeginReplace(int64_t row, int64_t oldKey, int64_t newKey, CIndexChange* change);
   // keepNew: the record was written, the old entry goes; otherwise the new entry goes.

@@ -965,37 +965,70 @@ bool CTableManager::PrepareIndex(CTableColumn* column) {
 }
 
 bool CTableManager::RebuildIndex(CTableColumn* column) {
-  CEngineLockScope lock(m_lock);
-  if (!column || !column->IsIndexed() || column->GetIndex()->GetFileName().GetLength() == 0)
-    return false;
-  CIndexManager* index = column->GetIndex();
-  CIndexLookupScope hold(index);
-  if (!BeginChange() || !index->Reset()) return false;
-  m_dictionary.Flush();
-  m_data.Flush();
-  CTableRowUpdateInfo info;
-  info.SetTable(this);
-  if (!info.Build(m_columns, Now())) return false;
-  CTableRowUpdateInfoValue* v = info.FindValue(column->GetId());
-  if (!v) return false;
-  std::vector<int64_t> rows;
-  for (CDictionaryEntry* e = m_dictionary.GetFirstEntry(); e; e = m_dictionary.GetNextEntry())
-    if (!e->deleted) rows.push_back(e->id);
-  m_dictionary.EndIteration();
-  bool ok = true;
-  for (int64_t row : rows) {
-    if (!ReadRecordOf(row, &info) || !info.Unpack(v, &m_texts) ||
-        !index->Add(row, v->GetIndexKey()))
-      ok = false;
-  }
-  index->Flush();
-  return ok;
+  return RebuildIndexesOf(std::vector<CTableColumn*>{column}) == 1;
 }
 
 bool CTableManager::RebuildIndexes() {
   CEngineLockScope lock(m_lock);
-  bool any = false;
+  std::vector<CTableColumn*> indexed;
   for (CTableColumn* column : m_columns)
-    if (column->IsIndexed() && RebuildIndex(column)) any = true;
-  return any;
+    if (column->IsIndexed()) indexed.push_back(column);
+  return RebuildIndexesOf(indexed) > 0;
+}
+
+static const size_t kIndexRebuildBlockRows = 20000;  // entries written per index at a time
+
+// Empties the indexes of the given columns and fills them again from one read of each live row,
+// in blocks of entries (a rebuild after a stop without flush covers every index of a table).
+// Returns how many of them were rebuilt without a failure.
+int32_t CTableManager::RebuildIndexesOf(const std::vector<CTableColumn*>& columns) {
+  CEngineLockScope lock(m_lock);
+  struct Target {
+    CIndexManager* index;
+    CTableRowUpdateInfoValue* value;
+    std::vector<CIndexRowKey> pending;
+    bool ok;
+  };
+  CTableRowUpdateInfo info;
+  info.SetTable(this);
+  if (!info.Build(m_columns, Now()) || !BeginChange()) return 0;
+  std::vector<Target> targets;
+  for (CTableColumn* column : columns) {
+    if (!column || !column->IsIndexed() || column->GetIndex()->GetFileName().GetLength() == 0)
+      continue;
+    CTableRowUpdateInfoValue* value = info.FindValue(column->GetId());
+    if (value) targets.push_back({column->GetIndex(), value, {}, true});
+  }
+  // Held for the whole rebuild, so that no idle timer unloads an index half filled.
+  for (Target& t : targets) t.index->Lock();
+  for (Target& t : targets) t.ok = t.index->Reset();
+  m_dictionary.Flush();
+  m_data.Flush();
+  std::vector<int64_t> rows;
+  for (CDictionaryEntry* e = m_dictionary.GetFirstEntry(); e; e = m_dictionary.GetNextEntry())
+    if (!e->deleted) rows.push_back(e->id);
+  m_dictionary.EndIteration();
+  auto addPending = [](Target* t) {
+    if (t->ok && !t->index->AddRows(t->pending)) t->ok = false;
+    t->pending.clear();
+  };
+  for (int64_t row : rows) {
+    bool read = ReadRecordOf(row, &info);
+    for (Target& t : targets) {
+      if (!read || !info.Unpack(t.value, &m_texts)) {
+        t.ok = false;
+        continue;
+      }
+      t.pending.push_back({row, t.value->GetIndexKey()});
+      if (t.pending.size() >= kIndexRebuildBlockRows) addPending(&t);
+    }
+  }
+  int32_t rebuilt = 0;
+  for (Target& t : targets) {
+    addPending(&t);
+    t.index->Flush();
+    if (t.ok) ++rebuilt;
+    t.index->Unlock();
+  }
+  return rebuilt;
 }

@@ -170,6 +170,7 @@ class CTableManager {
   bool SettleBeforeConversion();
   bool FlushFiles();
   bool ReleaseDeferred();
+  int32_t RebuildIndexesOf(const std::vector<CTableColumn*>& columns);
   bool RecoverUnflushed();
   void ContinueAfterReservedIds();
   bool GiveTextCellsOwnTexts(const std::vector<int64_t>& rows, std::unordered_set<int64_t>* owned);

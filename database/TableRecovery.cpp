@@ -51,8 +51,10 @@ bool CTableManager::RecoverUnflushed() {
   if (!GiveTextCellsOwnTexts(readable, &owned)) return false;
   DeleteUnreferencedTexts(owned);
   m_pending.ClearValues(Now());
+  std::vector<CTableColumn*> indexed;
   for (CTableColumn* column : m_columns)
-    if (column->IsIndexed() && !RebuildIndex(column)) return false;
+    if (column->IsIndexed()) indexed.push_back(column);
+  if (RebuildIndexesOf(indexed) != static_cast<int32_t>(indexed.size())) return false;
   return Flush();
 }
 

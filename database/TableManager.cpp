@@ -60,6 +60,10 @@ CKeelString CTableManager::GetCompanionFilePath(const char* suffix) const {
   return GetEngineCompanionPath(m_definitionPath, suffix);
 }
 
+CKeelString CTableManager::GetUnflushedMarkerPath() const {
+  return GetCompanionFilePath("_unflushed");
+}
+
 // "Table_3.dat" and column identifier 42 give "Table_3_index_42.dat".
 void CTableManager::SetIndexFile(CTableColumn* column) {
   char suffix[48];
@@ -158,7 +162,7 @@ bool CTableManager::Open() {
   }
   DropFreedBlocksInUse(&m_dictionary, &m_data);
   if (!m_columns.empty()) BuildRowInfos();
-  if (EngineFileExists(GetCompanionFilePath("_unflushed"))) {
+  if (EngineFileExists(GetUnflushedMarkerPath())) {
     m_bUnflushed = true;
     if (!RecoverUnflushed()) {
       if (m_nLastError == 0) m_nLastError = kEngineErrorWriteFailed;
@@ -219,7 +223,7 @@ bool CTableManager::Flush() {
   CEngineLockScope lock(m_lock);
   if (!FlushFiles() || !ReleaseDeferred()) return false;
   if (m_bUnflushed) {
-    CKeelString marker = GetCompanionFilePath("_unflushed");
+    CKeelString marker = GetUnflushedMarkerPath();
     if (!EngineDeleteFile(marker) && EngineFileExists(marker)) return false;
     m_bUnflushed = false;
   }
@@ -238,7 +242,7 @@ bool CTableManager::WriteUnflushedMarker(int64_t idBound) {
   uint8_t marker[kUnflushedMarkerSize];
   PutSignature(marker, "Unflushed", 1);
   PutI64LE(marker + 54, idBound);
-  if (!ReplaceFileContents(GetCompanionFilePath("_unflushed"), marker, kUnflushedMarkerSize)) {
+  if (!ReplaceFileContents(GetUnflushedMarkerPath(), marker, kUnflushedMarkerSize)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
@@ -970,10 +974,22 @@ bool CTableManager::RebuildIndex(CTableColumn* column) {
 
 bool CTableManager::RebuildIndexes() {
   CEngineLockScope lock(m_lock);
+  return RebuildIndexesOf(GetIndexedColumns()) > 0;
+}
+
+std::vector<CTableColumn*> CTableManager::GetIndexedColumns() const {
   std::vector<CTableColumn*> indexed;
   for (CTableColumn* column : m_columns)
     if (column->IsIndexed()) indexed.push_back(column);
-  return RebuildIndexesOf(indexed) > 0;
+  return indexed;
+}
+
+std::vector<int64_t> CTableManager::GetLiveRowIds() {
+  std::vector<int64_t> rows;
+  for (CDictionaryEntry* e = m_dictionary.GetFirstEntry(); e; e = m_dictionary.GetNextEntry())
+    if (!e->deleted) rows.push_back(e->id);
+  m_dictionary.EndIteration();
+  return rows;
 }
 
 static const size_t kIndexRebuildBlockRows = 20000;  // entries written per index at a time
@@ -991,7 +1007,7 @@ int32_t CTableManager::RebuildIndexesOf(const std::vector<CTableColumn*>& column
   };
   CTableRowUpdateInfo info;
   info.SetTable(this);
-  if (!info.Build(m_columns, Now()) || !BeginChange()) return 0;
+  if (!info.Build(m_columns, Now())) return 0;
   std::vector<Target> targets;
   for (CTableColumn* column : columns) {
     if (!column || !column->IsIndexed() || column->GetIndex()->GetFileName().GetLength() == 0)
@@ -999,15 +1015,13 @@ int32_t CTableManager::RebuildIndexesOf(const std::vector<CTableColumn*>& column
     CTableRowUpdateInfoValue* value = info.FindValue(column->GetId());
     if (value) targets.push_back({column->GetIndex(), value, {}, true});
   }
+  if (targets.empty() || !BeginChange()) return 0;
   // Held for the whole rebuild, so that no idle timer unloads an index half filled.
   for (Target& t : targets) t.index->Lock();
   for (Target& t : targets) t.ok = t.index->Reset();
   m_dictionary.Flush();
   m_data.Flush();
-  std::vector<int64_t> rows;
-  for (CDictionaryEntry* e = m_dictionary.GetFirstEntry(); e; e = m_dictionary.GetNextEntry())
-    if (!e->deleted) rows.push_back(e->id);
-  m_dictionary.EndIteration();
+  std::vector<int64_t> rows = GetLiveRowIds();
   auto addPending = [](Target* t) {
     if (t->ok && !t->index->AddRows(t->pending)) t->ok = false;
     t->pending.clear();

@@ -173,7 +173,11 @@ class CTableManager {
   int32_t RebuildIndexesOf(const std::vector<CTableColumn*>& columns);
   bool RecoverUnflushed();
   void ContinueAfterReservedIds();
-  bool GiveTextCellsOwnTexts(const std::vector<int64_t>& rows, std::unordered_set<int64_t>* owned);
+  bool GiveTextCellsOwnTexts(int64_t row, int64_t* ids, size_t count,
+                             std::unordered_set<int64_t>* owned);
+  std::vector<int64_t> GetLiveRowIds();
+  std::vector<CTableColumn*> GetIndexedColumns() const;
+  CKeelString GetUnflushedMarkerPath() const;
   void DeleteUnreferencedTexts(const std::unordered_set<int64_t>& owned);
   bool ReadRecordOf(int64_t row, CTableRowUpdateInfo* info);
   CTableRowUpdateInfoValue* SettableValue(const CKeelString& column, int32_t type);

@@ -27,14 +27,15 @@ bool CTableManager::RecoverUnflushed() {
   CEngineLockScope lock(m_lock);
   ContinueAfterReservedIds();
   if (m_columns.empty()) return Flush();
-  std::vector<int64_t> rows;
-  for (CDictionaryEntry* e = m_dictionary.GetFirstEntry(); e; e = m_dictionary.GetNextEntry())
-    if (!e->deleted) rows.push_back(e->id);
-  m_dictionary.EndIteration();
-
+  // One read of every record: rows that cannot be read go; the others keep their text
+  // identifiers (textIds holds textColumns of them per row, in column order).
+  size_t textColumns = 0;
+  for (CTableRowUpdateInfoValue* v : m_pending.GetValues())
+    if (v->type == kColumnText) ++textColumns;
   std::vector<int64_t> readable;
+  std::vector<int64_t> textIds;
   int64_t nextText = m_texts.GetDictionary().GetNextId();
-  for (int64_t row : rows) {
+  for (int64_t row : GetLiveRowIds()) {
     if (!ReadRecordOf(row, &m_pending)) {
       if (!m_dictionary.DeleteEntry(row)) return false;
       continue;
@@ -43,17 +44,21 @@ bool CTableManager::RecoverUnflushed() {
     for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
       if (v->type != kColumnText) continue;
       m_pending.Unpack(v, nullptr);
+      textIds.push_back(v->textId);
       if (v->textId >= nextText) nextText = v->textId + 1;
     }
   }
+  // Before any text is added, so that none takes an identifier a row names.
   if (nextText > m_texts.GetDictionary().GetNextId()) m_texts.GetDictionary().SetNextId(nextText);
   std::unordered_set<int64_t> owned;
-  if (!GiveTextCellsOwnTexts(readable, &owned)) return false;
+  for (size_t i = 0; i < readable.size(); ++i) {
+    if (!GiveTextCellsOwnTexts(readable[i], textIds.data() + i * textColumns, textColumns,
+                               &owned))
+      return false;
+  }
   DeleteUnreferencedTexts(owned);
   m_pending.ClearValues(Now());
-  std::vector<CTableColumn*> indexed;
-  for (CTableColumn* column : m_columns)
-    if (column->IsIndexed()) indexed.push_back(column);
+  std::vector<CTableColumn*> indexed = GetIndexedColumns();
   if (RebuildIndexesOf(indexed) != static_cast<int32_t>(indexed.size())) return false;
   return Flush();
 }
@@ -62,7 +67,7 @@ bool CTableManager::RecoverUnflushed() {
 void CTableManager::ContinueAfterReservedIds() {
   CFileInterface file;
   uint8_t bytes[kUnflushedMarkerSize];
-  if (!file.OpenForReading(GetCompanionFilePath("_unflushed"))) return;
+  if (!file.OpenForReading(GetUnflushedMarkerPath())) return;
   bool read = file.GetSize() >= kUnflushedMarkerSize &&
               ReadFileAt(&file, 0, bytes, kUnflushedMarkerSize);
   file.Close();
@@ -71,30 +76,31 @@ void CTableManager::ContinueAfterReservedIds() {
   if (bound > m_dictionary.GetNextId()) m_dictionary.SetNextId(bound);
 }
 
-bool CTableManager::GiveTextCellsOwnTexts(const std::vector<int64_t>& rows,
+// ids: the row's text identifiers in column order, replaced where the row gets a new text; the
+// record is written again only then.
+bool CTableManager::GiveTextCellsOwnTexts(int64_t row, int64_t* ids, size_t count,
                                           std::unordered_set<int64_t>* owned) {
-  for (int64_t row : rows) {
-    CDictionaryEntry* entry = m_dictionary.Lookup(row);
-    if (!entry || !ReadRecordOf(row, &m_pending)) return false;
-    bool changed = false;
-    for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
-      m_pending.Unpack(v, nullptr);
-      if (v->type != kColumnText) continue;
-      CKeelString text;
-      bool read = v->textId != -1 && m_texts.ReadText(v->textId, &text);
-      if (read && m_texts.TextExists(v->textId) && owned->insert(v->textId).second) continue;
-      int64_t id = m_texts.AddText(read ? text : CKeelString());
-      if (id == -1) return false;
-      owned->insert(id);
-      v->textId = id;
-      changed = true;
-    }
-    if (changed && (!m_pending.Pack() || !m_data.OverwriteRecord(m_pending.GetBuffer(),
-                                                                 entry->recordSize,
-                                                                 entry->recordOffset)))
-      return false;
+  bool changed = false;
+  for (size_t k = 0; k < count; ++k) {
+    CKeelString text;
+    bool read = ids[k] != -1 && m_texts.ReadText(ids[k], &text);
+    if (read && m_texts.TextExists(ids[k]) && owned->insert(ids[k]).second) continue;
+    int64_t id = m_texts.AddText(read ? text : CKeelString());
+    if (id == -1) return false;
+    owned->insert(id);
+    ids[k] = id;
+    changed = true;
   }
-  return true;
+  if (!changed) return true;
+  CDictionaryEntry* entry = m_dictionary.Lookup(row);
+  if (!entry || !ReadRecordOf(row, &m_pending)) return false;
+  size_t k = 0;
+  for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
+    m_pending.Unpack(v, nullptr);
+    if (v->type == kColumnText) v->textId = ids[k++];
+  }
+  return m_pending.Pack() &&
+         m_data.OverwriteRecord(m_pending.GetBuffer(), entry->recordSize, entry->recordOffset);
 }
 
 void CTableManager::DeleteUnreferencedTexts(const std::unordered_set<int64_t>& owned) {

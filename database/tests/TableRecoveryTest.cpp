@@ -53,12 +53,12 @@ class TableRecoveryTest : public ::testing::Test {
     ASSERT_TRUE(Table()->GetDataStore().OverwriteRecord(Table()->GetPendingValues()->GetBuffer(),
                                                         entry->recordSize, entry->recordOffset));
   }
-  void PutMarker(int64_t reservedIdBound) {
+  void PutMarker(int64_t reservedIdBound, const char* file = kMarker) {
     std::vector<uint8_t> marker;
     AppendText(&marker, "Unflushed", 50);
     AppendI32(&marker, 1);
     AppendI64(&marker, reservedIdBound);
-    ASSERT_TRUE(WriteWholeFile(m_folder.File(kMarker), marker));
+    ASSERT_TRUE(WriteWholeFile(m_folder.File(file), marker));
   }
   // Closes cleanly, then leaves the marker as a stop before the next flush would have.
   void StopUnflushedAndReopen(int64_t reservedIdBound = 0) {
@@ -240,5 +240,25 @@ TEST_F(TableRecoveryTest, IdentifiersContinueAfterTheReservedOnes) {
   StopUnflushedAndReopen(700);
   EXPECT_EQ(Table()->GetRowCount(), 257);
   EXPECT_EQ(Insert("Next", 1), 700);
+  EXPECT_EQ(m_db.CheckIntegrity(), 0);
+}
+
+// A table without text columns has no texts to hand out, only indexes to rebuild.
+TEST_F(TableRecoveryTest, ATableWithoutTextsRecoversToo) {
+  ASSERT_TRUE(m_db.CreateTable("Counts"));
+  ASSERT_TRUE(m_db.AddColumn("Counts", "Count", 2, true, false));
+  ASSERT_TRUE(m_db.FindTable("Counts")->Open());
+  int32_t n = -1;
+  ASSERT_TRUE(m_db.PrepareNewRow("Counts", &n));
+  m_db.SetInt32Value(n, "Count", 7);
+  int64_t row = m_db.InsertRow(n);
+  ASSERT_NE(row, -1);
+  m_db.Close();
+  PutMarker(0, "Table_1_unflushed.dat");
+  ASSERT_TRUE(m_db.Open());
+  CTableManager* counts = m_db.FindTable("Counts");
+  ASSERT_TRUE(counts->IsOpen() || counts->Open());
+  EXPECT_FALSE(FileThere(m_folder.File("Table_1_unflushed.dat")));
+  EXPECT_EQ(counts->GetRowCount(), 1);
   EXPECT_EQ(m_db.CheckIntegrity(), 0);
 }

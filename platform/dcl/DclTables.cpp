@@ -37,6 +37,9 @@ const uint8_t kDclDistanceBits[kDclDistanceSymbols] = {
     7, 7, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
 };
 
+namespace {
+
+// Assigns canonical codes (shorter first, then by symbol) to the code lengths.
 void DclBuildCodes(const uint8_t* lengths, int count, DclCode* codes) {
   uint32_t next = 0;
   for (int length = 1; length <= kDclMaxCodeBits; ++length) {
@@ -66,6 +69,7 @@ void DclBuildDecoder(const uint8_t* lengths, int count, DclDecoder* decoder) {
   }
 }
 
+// The length symbol for a copy length of 2 to 519.
 int DclLengthSymbol(uint32_t length) {
   int symbol = kDclLengthSymbols - 1;
   while (symbol > 0 && (length < kDclLengthBase[symbol] ||
@@ -74,6 +78,8 @@ int DclLengthSymbol(uint32_t length) {
   }
   return symbol;
 }
+
+}  // namespace
 
 const DclFixedCodes& DclGetFixedCodes() {
   static const DclFixedCodes codes = [] {

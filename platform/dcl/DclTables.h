@@ -27,16 +27,11 @@ struct DclCode {
   uint8_t length;
 };
 
-// Assigns canonical codes (shorter first, then by symbol) to the code lengths.
-void DclBuildCodes(const uint8_t* lengths, int count, DclCode* codes);
-
 // The decoding form of a code: how many codes each length has and the symbols in code order.
 struct DclDecoder {
   uint16_t count[kDclMaxCodeBits + 1];
   uint16_t symbol[kDclLiteralSymbols];
 };
-
-void DclBuildDecoder(const uint8_t* lengths, int count, DclDecoder* decoder);
 
 // The format's codes never change, so both sides build them once per process (a short text
 // would otherwise spend most of its time building them).
@@ -44,7 +39,7 @@ struct DclFixedCodes {
   DclCode literals[kDclLiteralSymbols];
   DclCode lengths[kDclLengthSymbols];
   DclCode distances[kDclDistanceSymbols];
-  uint8_t lengthSymbol[kDclEndLength + 1];  // DclLengthSymbol of each copy length
+  uint8_t lengthSymbol[kDclEndLength + 1];  // the length symbol of each copy length, 2 to 519
 };
 struct DclFixedDecoders {
   DclDecoder literals;
@@ -53,6 +48,3 @@ struct DclFixedDecoders {
 };
 const DclFixedCodes& DclGetFixedCodes();
 const DclFixedDecoders& DclGetFixedDecoders();
-
-// The length symbol for a copy length of 2 to 519.
-int DclLengthSymbol(uint32_t length);

@@ -29,3 +29,21 @@ function(ledgerine_tests name dir)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT "TZ=America/New_York")
 endfunction()
+
+# ledgerine_layer(NAME DIR [DEPS ...] [TEST_DEPS ...]): a layer folder whose library and tests
+# appear once they have sources: library NAME of DIR/*.cpp, tests NAME_tests of DIR/tests/*.cpp.
+# Several people grow one layer at once, so its CMakeLists must not depend on which files exist.
+function(ledgerine_layer name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(sources)
+    ledgerine_library(${name} ${dir} DEPS ${ARG_DEPS})
+    set(test_deps ${name} ${ARG_TEST_DEPS})
+  else()
+    set(test_deps ${ARG_DEPS} ${ARG_TEST_DEPS})
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+  if(tests)
+    ledgerine_tests(${name}_tests ${dir}/tests DEPS ${test_deps})
+  endif()
+endfunction()

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev googletest
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth fonts-liberation fonts-dejavu-core
-  openssl imagemagick libsqlite3-dev
+  openssl imagemagick libsqlite3-dev ccache
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 // running balance runs in load order whatever the display order, so a filtered or re-sorted
 // row keeps the balance it has over all of the account's transactions.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

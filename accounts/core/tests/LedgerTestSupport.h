@@ -12,11 +12,7 @@
 #include "model/TransactionEntry.h"
 #include "model/tests/FakeHost.h"
 
-inline std::string Text(const CKeelString& text) {
-  CKeelString copy(text);
-  const char* p = copy.GetNarrowText();
-  return p != nullptr ? std::string(p) : std::string();
-}
+#include "model/tests/ModelTestDatabase.h"  // Text() and the test database
 
 // A local date and time as a UTC FILETIME.
 inline int64_t LocalDate(int year, int month, int day, int hour = 2, int minute = 0) {

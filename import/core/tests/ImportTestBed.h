@@ -21,6 +21,36 @@
 #include "model/TransactionEntry.h"
 #include "model/tests/ModelTestDatabase.h"
 
+// Text as UTF-8 bytes, wide text included, so rows with accents compare exactly.
+inline std::string Utf8(const CKeelString& text) {
+  CKeelString copy(text);
+  if (!copy.IsWide()) return copy.GetNarrowText();
+  std::string out;
+  for (const char16_t* p = copy.GetWideText(); *p != 0; ++p) {
+    uint32_t c = *p;
+    if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+      ++p;
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
 // One imported row as the tests compare it: "2024-01-15 Payee 12.34 t1 c0 EFT memo [Category]".
 inline std::string RowText(CLedgerineHost* host, CKeelOptimizedMap* categories,
                            CTransactionEntry* t) {
@@ -30,14 +60,14 @@ inline std::string RowText(CLedgerineHost* host, CKeelOptimizedMap* categories,
   KeelFormat(line, sizeof line, "%04d-%02d-%02d %02d:%02d ", local.wYear, local.wMonth,
              local.wDay, local.wHour, local.wMinute);
   std::string text = line;
-  text += t->PayeeID == -1 ? std::string("-") : Text(t->GetPayeeName(host));
+  text += t->PayeeID == -1 ? std::string("-") : Utf8(t->GetPayeeName(host));
   KeelFormat(line, sizeof line, " %.2f t%ld c%ld", t->Amount, t->TransactionType, t->Check);
   text += line;
   if (!t->EletronicPaymentType.IsEmpty()) text += " " + Text(t->EletronicPaymentType);
-  if (!t->Memo.IsEmpty()) text += " (" + Text(t->Memo) + ")";
+  if (!t->Memo.IsEmpty()) text += " (" + Utf8(t->Memo) + ")";
   if (t->CategoryID != -1) {
     CCategoryEntry* category = static_cast<CCategoryEntry*>(categories->Lookup(t->CategoryID));
-    text += " [" + (category != nullptr ? Text(category->Name) : std::string("?")) + "]";
+    text += " [" + (category != nullptr ? Utf8(category->Name) : std::string("?")) + "]";
   }
   return text;
 }

@@ -110,3 +110,34 @@ TEST(CheckPrinting, AFailedDeviceCallIsReported) {
 }
 
 }  // namespace
+
+#include "accounts/CheckPrinting.h"
+
+namespace {
+
+// What is wrong with a request is known before any printer is asked for.
+TEST(CheckPrinting, RequestsAreCheckedBeforeThePrintDialog) {
+  CheckPrintRequest request;
+  request.layout = Layout(false);
+  request.checkNumber = 1025;
+  request.texts.date = "12/18/2026";
+  request.texts.payee = "John Doe";
+  request.texts.amount = "5.00";
+  request.texts.amountInWords = "Five and 00/100";
+  CKeelString message;
+  EXPECT_EQ(CheckPrintRequestProblem(request, &message), CheckPrintOutcome::kPrinted);
+
+  CheckPrintRequest noPayee = request;
+  noPayee.texts.payee = "";
+  EXPECT_EQ(PrintCheckWithDialog(nullptr, noPayee, &message), CheckPrintOutcome::kFailed);
+  EXPECT_STREQ(message.GetNarrowText(), "The print of check 1025 to  failed.");
+
+  CheckPrintRequest noAmount = request;
+  noAmount.texts.amount = "";
+  EXPECT_EQ(PrintCheckWithDialog(nullptr, noAmount, &message), CheckPrintOutcome::kNothingToPrint);
+  CheckPrintRequest badLayout = request;
+  badLayout.layout.MemoPosition.FontSize = 0;
+  EXPECT_EQ(PrintCheckWithDialog(nullptr, badLayout, &message), CheckPrintOutcome::kNothingToPrint);
+}
+
+}  // namespace

@@ -21,7 +21,8 @@ struct ExpenseFilter {
   bool showExcluded = false;
 };
 
-// The transactions of every checking, credit and loan account, loaded once and owned.
+// The transactions of every checking, credit and loan account (and, for the payee reports, of
+// every savings account), loaded once and owned.
 class CExpenseTransactions {
  public:
   CExpenseTransactions() = default;
@@ -29,12 +30,13 @@ class CExpenseTransactions {
   CExpenseTransactions(const CExpenseTransactions&) = delete;
   CExpenseTransactions& operator=(const CExpenseTransactions&) = delete;
 
-  // True when any of the three loads returned rows.
-  bool Load(CLedgerineDatabaseInterface* db);
+  // True when any of the loads returned rows.
+  bool Load(CLedgerineDatabaseInterface* db, bool withSavings = false);
   void Clear();
-  bool Empty() const { return checking.empty() && credit.empty() && loan.empty(); }
+  bool Empty() const { return checking.empty() && savings.empty() && credit.empty() && loan.empty(); }
 
   std::vector<CTransactionEntry*> checking;
+  std::vector<CTransactionEntry*> savings;
   std::vector<CTransactionEntry*> credit;
   std::vector<CTransactionEntry*> loan;
 };
@@ -69,10 +71,33 @@ struct ReportRow {
 std::vector<ReportRow> CategoryExpenseRows(const std::vector<CategoryExpenseLine>& lines,
                                            CReportHost* host);
 
-// The totals box of selected rows. Only rows with a line count: a selected Total row is not a
-// transaction. False when no selected row has a line.
-bool SummarizeSelectedLines(const std::vector<const CategoryExpenseLine*>& selected,
-                            std::string* text);
+// The totals box of selected rows, from the totals of the selected lines. The caller passes only
+// rows with a line: a selected Total row is not a transaction. False when there is none.
+bool SummarizeSelectedTotals(const std::vector<int64_t>& totalsCents, std::string* text);
+
+// A line of the payee reports: the payee's name as written (lines without a name are never
+// merged) and whether any of its transactions lies in a category left out of reports.
+struct PayeeExpenseLine {
+  std::string payee;
+  int64_t totalCents = 0;
+  double percentage = 0.0;
+  int32_t count = 0;
+  bool excluded = false;
+};
+
+// The payee report's lines in report order; with an account, only that account's spending.
+std::vector<PayeeExpenseLine> ComputePayeeExpenses(const CExpenseTransactions& loaded,
+                                                   const ExpenseFilter& filter, CReportHost* host,
+                                                   int64_t accountId = -1);
+// Index, Payee (red when the line is excluded), Number Transactions, Total, Percentage; Total.
+std::vector<ReportRow> PayeeExpenseRows(const std::vector<PayeeExpenseLine>& lines);
+// The transactions of a payee (name compared without regard to case), of one account or all.
+std::vector<const CTransactionEntry*> PayeeDrillDown(const CExpenseTransactions& loaded,
+                                                     const ExpenseFilter& filter,
+                                                     const std::string& payee, CReportHost* host,
+                                                     int64_t accountId, int64_t* totalCents);
+// The accounts the account-payee report offers: active checking and credit accounts, by name.
+std::vector<const CAccountEntry*> AccountPayeeChoices(CReportHost* host);
 
 // The transactions behind one category's line, in load order, and their total in cents.
 std::vector<const CTransactionEntry*> CategoryDrillDown(const CExpenseTransactions& loaded,

@@ -87,6 +87,30 @@ void PdfTextCodePoints(const CKeelString& text, std::vector<uint32_t>* codePoint
   }
 }
 
+void PdfMeasureText(const CPdfFontProgram& program, const CKeelString& text, double size,
+                    double* width, double* height) {
+  // Measuring runs for every cell of a published list; the code points need no allocation of
+  // their own for the usual short texts.
+  thread_local std::vector<uint32_t> codePoints;
+  PdfTextCodePoints(text, &codePoints);
+  int64_t advance = 0;
+  int yMin = 0, yMax = 0;
+  bool any = false;
+  for (uint32_t c : codePoints) {
+    uint16_t glyph = program.GlyphForCodePoint(c);
+    advance += program.Advance(glyph);
+    int16_t low = 0, high = 0;
+    program.GlyphBox(glyph, &low, &high);
+    if (low == high) continue;
+    if (!any || low < yMin) yMin = low;
+    if (!any || high > yMax) yMax = high;
+    any = true;
+  }
+  double scale = size / program.UnitsPerEm();
+  *width = advance * scale;
+  *height = any ? (yMax - yMin) * scale : 0;
+}
+
 CPdfUsedFont::CPdfUsedFont(std::shared_ptr<const CPdfFontProgram> program, uint32_t objectId,
                            int resourceIndex)
     : m_program(std::move(program)), m_objectId(objectId), m_resourceIndex(resourceIndex) {
@@ -96,27 +120,6 @@ CPdfUsedFont::CPdfUsedFont(std::shared_ptr<const CPdfFontProgram> program, uint3
 }
 
 CPdfUsedFont::~CPdfUsedFont() {}
-
-void CPdfUsedFont::CalculateTextDimensions(const CKeelString& text, double size, double* width,
-                                           double* height) const {
-  PdfTextCodePoints(text, &m_scratch);
-  int64_t advance = 0;
-  int yMin = 0, yMax = 0;
-  bool any = false;
-  for (uint32_t c : m_scratch) {
-    uint16_t glyph = m_program->GlyphForCodePoint(c);
-    advance += m_program->Advance(glyph);
-    int16_t low = 0, high = 0;
-    m_program->GlyphBox(glyph, &low, &high);
-    if (low == high) continue;
-    if (!any || low < yMin) yMin = low;
-    if (!any || high > yMax) yMax = high;
-    any = true;
-  }
-  double scale = size / m_program->UnitsPerEm();
-  *width = advance * scale;
-  *height = any ? (yMax - yMin) * scale : 0;
-}
 
 void CPdfUsedFont::AppendEncoded(const CKeelString& text, std::string* out) {
   PdfTextCodePoints(text, &m_scratch);

@@ -19,15 +19,20 @@ class CPdfOutput;
 // program's 8-bit text), so bytes 0x80..0x9F give their typographic characters.
 void PdfTextCodePoints(const CKeelString& text, std::vector<uint32_t>* codePoints);
 
+// Width and height of the text's box at size points: advances summed, height from the lowest to
+// the highest glyph box. An empty text measures 0 by 0.
+void PdfMeasureText(const CPdfFontProgram& program, const CKeelString& text, double size,
+                    double* width, double* height);
+
 class CPdfUsedFont {
  public:
   CPdfUsedFont(std::shared_ptr<const CPdfFontProgram> program, uint32_t objectId, int resourceIndex);
   ~CPdfUsedFont();
 
-  // Width and height of the text's box at size points: advances summed, height from the lowest
-  // to the highest glyph box. An empty text measures 0 by 0.
   void CalculateTextDimensions(const CKeelString& text, double size, double* width,
-                               double* height) const;
+                               double* height) const {
+    PdfMeasureText(*m_program, text, size, width, height);
+  }
   // Appends the text as a hex string of glyph identifiers ("<0012002A>") and marks its glyphs used.
   void AppendEncoded(const CKeelString& text, std::string* out);
 
@@ -44,5 +49,5 @@ class CPdfUsedFont {
   int m_resourceIndex;
   std::vector<uint32_t> m_unicodeOfGlyph;  // first code point written with each glyph; 0 unused
   std::vector<uint8_t> m_used;
-  mutable std::vector<uint32_t> m_scratch;
+  std::vector<uint32_t> m_scratch;
 };

@@ -76,17 +76,18 @@ inline std::vector<Word> Words(const std::string& path) {
   std::string html = Run("pdftotext -q -bbox " + Quote(path) + " -");
   int page = 0;
   size_t at = 0;
+  size_t nextPage = html.find("<page ");
   while (true) {
-    size_t pageAt = html.find("<page ", at);
     size_t wordAt = html.find("<word ", at);
     if (wordAt == std::string::npos) break;
-    if (pageAt != std::string::npos && pageAt < wordAt) {
+    while (nextPage != std::string::npos && nextPage < wordAt) {
       ++page;
-      at = pageAt + 1;
-      continue;
+      nextPage = html.find("<page ", nextPage + 1);
     }
     Word w{page, 0, 0, 0, 0, ""};
-    std::sscanf(html.c_str() + wordAt, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"",
+    // sscanf measures its whole input; the tag alone keeps a long document linear.
+    std::string tag = html.substr(wordAt, html.find('>', wordAt) - wordAt);
+    std::sscanf(tag.c_str(), "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"",
                 &w.xMin, &w.yMin, &w.xMax, &w.yMax);
     size_t open = html.find('>', wordAt) + 1;
     size_t close = html.find("</word>", open);
@@ -95,6 +96,22 @@ inline std::vector<Word> Words(const std::string& path) {
     at = close;
   }
   return words;
+}
+
+struct PageSize {
+  double width, height;
+};
+
+inline std::vector<PageSize> PageSizes(const std::string& path) {
+  std::vector<PageSize> sizes;
+  std::string html = Run("pdftotext -q -bbox " + Quote(path) + " -");
+  for (size_t at = html.find("<page "); at != std::string::npos; at = html.find("<page ", at + 1)) {
+    PageSize size{0, 0};
+    std::string tag = html.substr(at, html.find('>', at) - at);
+    std::sscanf(tag.c_str(), "<page width=\"%lf\" height=\"%lf\"", &size.width, &size.height);
+    sizes.push_back(size);
+  }
+  return sizes;
 }
 
 struct Image {

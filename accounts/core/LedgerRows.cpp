@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "accounts/core/LedgerMoney.h"
+#include "foundation/ColumnTextSortContext.h"
 #include "foundation/Comparisons.h"
 #include "foundation/DateFormat.h"
 #include "model/LedgerineHost.h"
@@ -210,6 +211,18 @@ int CLedgerRows::CompareRows(const SLedgerRow& a, const SLedgerRow& b, int32_t c
 void CLedgerRows::Sort(int32_t column, bool ascending) {
   m_nSortColumn = column;
   m_bSortAscending = ascending;
+  if (column < 0 || static_cast<size_t>(column) >= m_columns.size()) return;
+  const LedgerField field = m_columns[column].field;
+  if (field == kFieldPayee || field == kFieldCategory || field == kFieldMemo) {
+    // Text columns compare natural-order keys built once per row, not the texts per compare.
+    std::vector<CColumnTextSortContext> keys(m_rows.size());
+    for (size_t number : m_display) keys[number].SetText(m_rows[number].cells[column]);
+    std::stable_sort(m_display.begin(), m_display.end(), [&](size_t x, size_t y) {
+      const int32_t c = keys[x].Compare(keys[y]);
+      return ascending ? c < 0 : c > 0;
+    });
+    return;
+  }
   std::stable_sort(m_display.begin(), m_display.end(), [&](size_t x, size_t y) {
     const int c = CompareRows(m_rows[x], m_rows[y], column);
     return ascending ? c < 0 : c > 0;
@@ -235,11 +248,12 @@ int64_t CLedgerRows::GetTodayLinePosition(int64_t now) const {
 }
 
 bool CLedgerRows::ApplyTextFilter(const STextFilter& filter) {
+  const CPreparedTextFilter prepared(filter);
   std::vector<size_t> kept;
   bool anyMatch = false;
   for (size_t number : m_display) {
     const SLedgerRow& row = m_rows[number];
-    if (row.record == nullptr || RowContainsText(row.cells, filter)) {
+    if (row.record == nullptr || prepared.Matches(row.cells)) {
       if (row.record != nullptr) anyMatch = true;
       kept.push_back(number);
     }

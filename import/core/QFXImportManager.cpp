@@ -201,6 +201,7 @@ class CQfxWalk {
         m_record.line = m_lines.LineOf(lt);
       } else if (tag == kTagEndTransaction) {
         ++m_blocks;
+        if (m_record.line == 0) m_record.line = m_lines.LineOf(lt);
         Finish(enter);
       } else if (tag != kTagOther) {
         if (selfClosing) {

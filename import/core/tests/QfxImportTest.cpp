@@ -190,6 +190,7 @@ TEST(QfxImport, FilesWithoutBlocksFailAndAddNothing) {
       {Sgml("<STMTTRN><DTPOSTED>20240105<TRNAMT>-1\r\n"), "no </STMTTRN>"},
       {std::string(kSgmlHeader) + "<OFX><INVSTMTMSGSRSV1></INVSTMTMSGSRSV1></OFX>",
        "no </STMTTRN>"},
+      {Sgml("</STMTTRN>\r\n"), "No record of the file could be read"},
       {"", "empty"},
       {std::string("\x89PNG\r\n\x1a\n\0\0", 10), "not a text file"},
   };
@@ -200,6 +201,7 @@ TEST(QfxImport, FilesWithoutBlocksFailAndAddNothing) {
     EXPECT_NE(Text(importer.GetFailureText()).find(c.reason), std::string::npos)
         << Text(importer.GetFailureText());
     EXPECT_TRUE(bed.Rows().empty());
+    for (const SImportRefusal& refusal : importer.GetRefusals()) EXPECT_GE(refusal.line, 1);
   }
 }
 

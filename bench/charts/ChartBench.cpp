@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open %s\n", folder.c_str());
     return 1;
   }
+  payees.ReloadPayees();
   if (db.IsAccountTableEmpty()) {
     std::fprintf(stderr, "making a book of %d transactions...\n", transactions);
     MakeBook(&db, &payees, transactions);

@@ -41,41 +41,83 @@ void LoadType(CLedgerineDatabaseInterface* db, int32_t type, std::vector<CTransa
   map.RemoveAll();
 }
 
-void Accumulate(const std::vector<CTransactionEntry*>& transactions, bool credit,
-                const ExpenseFilter& filter, CReportHost* host,
-                std::vector<CategoryExpenseLine>* lines) {
-  for (const CTransactionEntry* t : transactions) {
-    if (!CountsAsExpense(*t, credit, filter, host)) continue;
-    auto line = std::find_if(lines->begin(), lines->end(), [t](const CategoryExpenseLine& l) {
-      return l.categoryId == t->CategoryID;
-    });
-    if (line == lines->end()) {
-      lines->push_back(CategoryExpenseLine());
-      line = lines->end() - 1;
-      line->categoryId = t->CategoryID;
+// Every spending transaction of the loaded accounts in report order: checking, savings, credit
+// (charges), loan; with an account, only that account's.
+template <class Visit>
+void ForEachExpense(const CReportTransactions& loaded, const ExpenseFilter& filter,
+                    CReportHost* host, int64_t accountId, Visit visit) {
+  const std::pair<int32_t, bool> kinds[] = {{CAccountEntry::kChecking, false},
+                                            {CAccountEntry::kSavings, false},
+                                            {CAccountEntry::kCredit, true},
+                                            {CAccountEntry::kLoan, false}};
+  for (const auto& [type, credit] : kinds) {
+    for (CTransactionEntry* t : loaded.Of(type)) {
+      if (accountId != -1 && t->AccountID != accountId) continue;
+      if (CountsAsExpense(*t, credit, filter, host)) visit(t);
     }
-    line->totalCents += AmountToCents(t->Amount);
-    line->count++;
   }
+}
+
+// Shares of the grand total, then the largest total first; of equal totals the later line comes
+// first (reversed, then kept in that order among equals).
+template <class Line>
+void ShareAndOrder(std::vector<Line>* lines) {
+  int64_t grand = 0;
+  for (const Line& l : *lines) grand += l.totalCents;
+  if (grand > 0) {
+    for (Line& l : *lines) {
+      l.percentage = static_cast<double>(l.totalCents) / static_cast<double>(grand) * 100.0;
+    }
+  }
+  std::reverse(lines->begin(), lines->end());
+  std::stable_sort(lines->begin(), lines->end(),
+                   [](const Line& a, const Line& b) { return a.totalCents > b.totalCents; });
+}
+
+std::string Percent(double value) {
+  char text[64];
+  KeelFormat(text, sizeof text, "%12.2lf", value);
+  return text;
+}
+
+ReportRow TotalRow(size_t rows, int64_t count, int64_t totalCents) {
+  ReportRow row;
+  row.total = true;
+  row.cells = {Index(static_cast<int64_t>(rows)), kTotal, Narrow(FormatGroupedInteger(count)),
+               Money(totalCents), std::string()};
+  return row;
 }
 
 }  // namespace
 
-bool CExpenseTransactions::Load(CLedgerineDatabaseInterface* db) {
+bool CReportTransactions::Load(CLedgerineDatabaseInterface* db,
+                               std::initializer_list<int32_t> accountTypes) {
   Clear();
   if (db == nullptr) return false;
   bool any = false;
-  LoadType(db, CAccountEntry::kChecking, &checking, &any);
-  LoadType(db, CAccountEntry::kCredit, &credit, &any);
-  LoadType(db, CAccountEntry::kLoan, &loan, &any);
+  for (int32_t type : accountTypes) {
+    if (type >= 0 && type < 5) LoadType(db, type, &byType[type], &any);
+  }
   return any;
 }
 
-void CExpenseTransactions::Clear() {
-  for (auto* list : {&checking, &credit, &loan}) {
-    for (CTransactionEntry* t : *list) delete t;
-    list->clear();
+void CReportTransactions::Clear() {
+  for (auto& list : byType) {
+    for (CTransactionEntry* t : list) delete t;
+    list.clear();
   }
+}
+
+bool CReportTransactions::Empty() const {
+  for (const auto& list : byType) {
+    if (!list.empty()) return false;
+  }
+  return true;
+}
+
+void ReportRow::SetColour(size_t column, uint32_t colour) {
+  if (colours.size() < cells.size()) colours.resize(cells.size(), kReportDefaultColour);
+  if (column < colours.size()) colours[column] = colour;
 }
 
 bool CountsAsExpense(const CTransactionEntry& t, bool credit, const ExpenseFilter& filter,
@@ -88,26 +130,23 @@ bool CountsAsExpense(const CTransactionEntry& t, bool credit, const ExpenseFilte
   return t.TransactionType == (credit ? CTransactionEntry::kCharge : CTransactionEntry::kWithdrawal);
 }
 
-std::vector<CategoryExpenseLine> ComputeCategoryExpenses(const CExpenseTransactions& loaded,
+std::vector<CategoryExpenseLine> ComputeCategoryExpenses(const CReportTransactions& loaded,
                                                          const ExpenseFilter& filter,
                                                          CReportHost* host) {
   std::vector<CategoryExpenseLine> lines;
-  Accumulate(loaded.checking, false, filter, host, &lines);
-  Accumulate(loaded.credit, true, filter, host, &lines);
-  Accumulate(loaded.loan, false, filter, host, &lines);
-  int64_t grand = 0;
-  for (const CategoryExpenseLine& l : lines) grand += l.totalCents;
-  if (grand > 0) {
-    for (CategoryExpenseLine& l : lines) {
-      l.percentage = static_cast<double>(l.totalCents) / static_cast<double>(grand) * 100.0;
+  ForEachExpense(loaded, filter, host, -1, [&](const CTransactionEntry* t) {
+    auto line = std::find_if(lines.begin(), lines.end(), [t](const CategoryExpenseLine& l) {
+      return l.categoryId == t->CategoryID;
+    });
+    if (line == lines.end()) {
+      lines.push_back(CategoryExpenseLine());
+      line = lines.end() - 1;
+      line->categoryId = t->CategoryID;
     }
-  }
-  // Of equal totals the later line comes first: reverse, then keep that order among equals.
-  std::reverse(lines.begin(), lines.end());
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const CategoryExpenseLine& a, const CategoryExpenseLine& b) {
-                     return a.totalCents > b.totalCents;
-                   });
+    line->totalCents += AmountToCents(t->Amount);
+    line->count++;
+  });
+  ShareAndOrder(&lines);
   return lines;
 }
 
@@ -123,35 +162,26 @@ std::vector<ReportRow> CategoryExpenseRows(const std::vector<CategoryExpenseLine
     std::string name = l.categoryId == -1 ? kUncategorized
                        : category != nullptr ? Narrow(category->Name)
                                              : std::string();
-    char percent[64];
-    KeelFormat(percent, sizeof percent, "%12.2lf", l.percentage);
     row.cells = {Index(static_cast<int64_t>(i)), name, Narrow(FormatGroupedInteger(l.count)),
-                 Money(l.totalCents), percent};
-    if (!IsCategoryIncluded(host, l.categoryId, kIncludedInReports)) row.redColumn = 1;
+                 Money(l.totalCents), Percent(l.percentage)};
+    if (!IsCategoryIncluded(host, l.categoryId, kIncludedInReports)) {
+      row.SetColour(1, kReportExcludedColour);
+    }
     rows.push_back(row);
     count += l.count;
     total += l.totalCents;
   }
-  if (!rows.empty()) {
-    ReportRow row;
-    row.total = true;
-    row.cells = {Index(static_cast<int64_t>(rows.size())), kTotal,
-                 Narrow(FormatGroupedInteger(count)), Money(total), std::string()};
-    rows.push_back(row);
-  }
+  if (!rows.empty()) rows.push_back(TotalRow(rows.size(), count, total));
   return rows;
 }
 
-bool SummarizeSelectedLines(const std::vector<const CategoryExpenseLine*>& selected,
-                            std::string* text) {
-  int32_t n = 0;
+bool SummarizeSelectedTotals(const std::vector<int64_t>& totalsCents, std::string* text) {
+  const int64_t n = static_cast<int64_t>(totalsCents.size());
   int64_t sum = 0, low = kLowStartCents, high = 0;
-  for (const CategoryExpenseLine* l : selected) {
-    if (l == nullptr) continue;
-    ++n;
-    sum += l->totalCents;
-    low = std::min(low, l->totalCents);
-    high = std::max(high, l->totalCents);
+  for (int64_t cents : totalsCents) {
+    sum += cents;
+    low = std::min(low, cents);
+    high = std::max(high, cents);
   }
   if (n == 0) return false;
   const int64_t average = (sum >= 0 ? sum + n / 2 : sum - n / 2) / n;
@@ -159,28 +189,95 @@ bool SummarizeSelectedLines(const std::vector<const CategoryExpenseLine*>& selec
   KeelFormat(buffer, sizeof buffer,
              "Number Items:     %ld\n\nTotal:                  %s\n\nAverage:             %s\n\n"
              "Low:                    %s\n\nHigh:                   %s",
-             n, Money(sum).c_str(), Money(average).c_str(), Money(low).c_str(),
+             static_cast<int32_t>(n), Money(sum).c_str(), Money(average).c_str(), Money(low).c_str(),
              Money(high).c_str());
   *text = buffer;
   return true;
 }
 
-std::vector<const CTransactionEntry*> CategoryDrillDown(const CExpenseTransactions& loaded,
+std::vector<const CTransactionEntry*> CategoryDrillDown(const CReportTransactions& loaded,
                                                         const ExpenseFilter& filter,
                                                         int64_t categoryId, CReportHost* host,
                                                         int64_t* totalCents) {
   std::vector<const CTransactionEntry*> shown;
   *totalCents = 0;
-  const std::pair<const std::vector<CTransactionEntry*>*, bool> kinds[] = {
-      {&loaded.checking, false}, {&loaded.credit, true}, {&loaded.loan, false}};
-  for (const auto& [transactions, credit] : kinds) {
-    for (const CTransactionEntry* t : *transactions) {
-      if (t->CategoryID != categoryId || !CountsAsExpense(*t, credit, filter, host)) continue;
-      shown.push_back(t);
-      *totalCents += AmountToCents(t->Amount);
+  ForEachExpense(loaded, filter, host, -1, [&](const CTransactionEntry* t) {
+    if (t->CategoryID != categoryId) return;
+    shown.push_back(t);
+    *totalCents += AmountToCents(t->Amount);
+  });
+  return shown;
+}
+
+std::vector<PayeeExpenseLine> ComputePayeeExpenses(const CReportTransactions& loaded,
+                                                   const ExpenseFilter& filter, CReportHost* host,
+                                                   int64_t accountId) {
+  std::vector<PayeeExpenseLine> lines;
+  ForEachExpense(loaded, filter, host, accountId, [&](CTransactionEntry* t) {
+    const std::string payee = Narrow(t->GetPayeeName(host->GetPayeeHost()));
+    // Transactions without a payee name are never merged: each gets a line of its own.
+    auto line = payee.empty() ? lines.end()
+                              : std::find_if(lines.begin(), lines.end(),
+                                             [&](const PayeeExpenseLine& l) { return l.payee == payee; });
+    if (line == lines.end()) {
+      lines.push_back(PayeeExpenseLine());
+      line = lines.end() - 1;
+      line->payee = payee;
+    }
+    line->totalCents += AmountToCents(t->Amount);
+    line->count++;
+    if (!IsCategoryIncluded(host, t->CategoryID, kIncludedInReports)) line->excluded = true;
+  });
+  ShareAndOrder(&lines);
+  return lines;
+}
+
+std::vector<ReportRow> PayeeExpenseRows(const std::vector<PayeeExpenseLine>& lines) {
+  std::vector<ReportRow> rows;
+  int64_t count = 0, total = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const PayeeExpenseLine& l = lines[i];
+    ReportRow row;
+    row.line = static_cast<int64_t>(i);
+    row.cells = {Index(static_cast<int64_t>(i)), l.payee, Narrow(FormatGroupedInteger(l.count)),
+                 Money(l.totalCents), Percent(l.percentage)};
+    if (l.excluded) row.SetColour(1, kReportExcludedColour);
+    rows.push_back(row);
+    count += l.count;
+    total += l.totalCents;
+  }
+  if (!rows.empty()) rows.push_back(TotalRow(rows.size(), count, total));
+  return rows;
+}
+
+std::vector<const CTransactionEntry*> PayeeDrillDown(const CReportTransactions& loaded,
+                                                     const ExpenseFilter& filter,
+                                                     const std::string& payee, CReportHost* host,
+                                                     int64_t accountId, int64_t* totalCents) {
+  std::vector<const CTransactionEntry*> shown;
+  *totalCents = 0;
+  const CKeelString wanted(payee.c_str());
+  ForEachExpense(loaded, filter, host, accountId, [&](CTransactionEntry* t) {
+    if (t->GetPayeeName(host->GetPayeeHost()).CompareNoCase(wanted) != 0) return;
+    shown.push_back(t);
+    *totalCents += AmountToCents(t->Amount);
+  });
+  return shown;
+}
+
+std::vector<const CAccountEntry*> AccountPayeeChoices(CReportHost* host) {
+  std::vector<const CAccountEntry*> choices;
+  for (const CAccountEntry* a : host->GetAccounts()) {
+    if (a->Active && (a->AccountType == CAccountEntry::kChecking ||
+                      a->AccountType == CAccountEntry::kCredit)) {
+      choices.push_back(a);
     }
   }
-  return shown;
+  // The drop-down list sorts its entries by name.
+  std::stable_sort(choices.begin(), choices.end(), [](const CAccountEntry* a, const CAccountEntry* b) {
+    return CKeelString(a->Name).CompareNoCase(b->Name) < 0;
+  });
+  return choices;
 }
 
 std::vector<ReportRow> DrillDownRows(const std::vector<const CTransactionEntry*>& transactions,
@@ -199,6 +296,7 @@ std::vector<ReportRow> DrillDownRows(const std::vector<const CTransactionEntry*>
     const int64_t cents = AmountToCents(t->Amount);
     ReportRow row;
     row.line = static_cast<int64_t>(i);
+    row.transaction = t;
     row.cells = {Index(static_cast<int64_t>(i)),
                  Narrow(FormatDate(t->ServiceDate, false, false)),
                  account != nullptr ? Narrow(account->Name) : std::string(),

@@ -132,6 +132,19 @@ void CStatementImporter::LoadWorkingSets(bool duplicates, bool lastCategories) {
 void CStatementImporter::FreeWorkingSets() {
   m_existingIds.RemoveAll();
   m_lastCategory.RemoveAndFreeAll();
+  m_dates.RemoveAndFreeAll();
+}
+
+bool CStatementImporter::DateOf(const SDateFields& fields, int64_t* date) {
+  const int64_t key = fields.year * 10000LL + fields.month * 100 + fields.day;
+  const int64_t* known = static_cast<const int64_t*>(m_dates.Lookup(key));
+  if (known != nullptr) {
+    *date = *known;
+    return true;
+  }
+  if (!m_pMainFrame->ParseImportDate(FormatDateFields(fields), date)) return false;
+  m_dates.AddCopy(key, date);
+  return true;
 }
 
 int64_t CStatementImporter::LastCategoryOf(const CKeelString& payee) {

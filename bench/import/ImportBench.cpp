@@ -40,15 +40,15 @@ double Since(Clock::time_point start) {
 class CTimedHost : public CStandaloneImportHost {
  public:
   using CStandaloneImportHost::CStandaloneImportHost;
-  bool GetLastTransactionPerPayee(CKeelOptimizedMap* out) override {
+  bool GetLastCategoryPerPayee(CKeelOptimizedMap* out) override {
     const Clock::time_point start = Clock::now();
-    const bool result = CStandaloneImportHost::GetLastTransactionPerPayee(out);
+    const bool result = CStandaloneImportHost::GetLastCategoryPerPayee(out);
     loadMs += Since(start);
     return result;
   }
-  bool LoadStatementTransactions(int64_t accountId, CKeelOptimizedMap* out) override {
+  bool LoadStatementIds(int64_t accountId, CKeelOptimizedMap* out) override {
     const Clock::time_point start = Clock::now();
-    const bool result = CStandaloneImportHost::LoadStatementTransactions(accountId, out);
+    const bool result = CStandaloneImportHost::LoadStatementIds(accountId, out);
     loadMs += Since(start);
     return result;
   }

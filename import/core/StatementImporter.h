@@ -108,7 +108,7 @@ class CStatementImporter {
  private:
   int64_t LastCategoryOf(const CKeelString& payee);
 
-  CKeelOptimizedMap m_existingIds;    // statement identifier -> marker
+  CKeelOptimizedMap m_existingIds;    // statement identifier -> int64_t copy
   CKeelOptimizedMap m_lastCategory;   // hash of the lower-cased payee name -> int64_t category
   CKeelOptimizedMap m_dates;          // year * 10000 + month * 100 + day -> int64_t date
 };

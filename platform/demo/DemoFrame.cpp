@@ -1,7 +1,7 @@
-#include "app/DemoFrame.h"
+#include "platform/demo/DemoFrame.h"
 
-#include "app/DemoDialog.h"
-#include "app/DemoResource.h"
+#include "platform/demo/DemoDialog.h"
+#include "platform/demo/DemoResource.h"
 #include "platform/framework/Dc.h"
 #include "platform/framework/WinApp.h"
 #include "platform/helpers/SystemHelpers.h"

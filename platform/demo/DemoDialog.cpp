@@ -1,8 +1,8 @@
-#include "app/DemoDialog.h"
+#include "platform/demo/DemoDialog.h"
 
 #include <vector>
 
-#include "app/DemoResource.h"
+#include "platform/demo/DemoResource.h"
 #include "platform/harness/GuiHarness.h"
 
 BEGIN_MESSAGE_MAP(CDemoDialog, CXTPDialog)

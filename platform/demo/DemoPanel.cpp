@@ -1,4 +1,4 @@
-#include "app/DemoPanel.h"
+#include "platform/demo/DemoPanel.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/DemoPanel.h"
+#include "platform/demo/DemoPanel.h"
 #include "platform/framework/ImageList.h"
 #include "platform/kit/XTPFrameWnd.h"
 #include "platform/kit/XTPStatusBar.h"

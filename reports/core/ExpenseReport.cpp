@@ -44,13 +44,14 @@ void LoadType(CLedgerineDatabaseInterface* db, int32_t type, std::vector<CTransa
 // Every spending transaction of the loaded accounts in report order: checking, savings, credit
 // (charges), loan; with an account, only that account's.
 template <class Visit>
-void ForEachExpense(const CExpenseTransactions& loaded, const ExpenseFilter& filter,
+void ForEachExpense(const CReportTransactions& loaded, const ExpenseFilter& filter,
                     CReportHost* host, int64_t accountId, Visit visit) {
-  const std::pair<const std::vector<CTransactionEntry*>*, bool> kinds[] = {
-      {&loaded.checking, false}, {&loaded.savings, false}, {&loaded.credit, true},
-      {&loaded.loan, false}};
-  for (const auto& [transactions, credit] : kinds) {
-    for (CTransactionEntry* t : *transactions) {
+  const std::pair<int32_t, bool> kinds[] = {{CAccountEntry::kChecking, false},
+                                            {CAccountEntry::kSavings, false},
+                                            {CAccountEntry::kCredit, true},
+                                            {CAccountEntry::kLoan, false}};
+  for (const auto& [type, credit] : kinds) {
+    for (CTransactionEntry* t : loaded.Of(type)) {
       if (accountId != -1 && t->AccountID != accountId) continue;
       if (CountsAsExpense(*t, credit, filter, host)) visit(t);
     }
@@ -89,22 +90,34 @@ ReportRow TotalRow(size_t rows, int64_t count, int64_t totalCents) {
 
 }  // namespace
 
-bool CExpenseTransactions::Load(CLedgerineDatabaseInterface* db, bool withSavings) {
+bool CReportTransactions::Load(CLedgerineDatabaseInterface* db,
+                               std::initializer_list<int32_t> accountTypes) {
   Clear();
   if (db == nullptr) return false;
   bool any = false;
-  LoadType(db, CAccountEntry::kChecking, &checking, &any);
-  if (withSavings) LoadType(db, CAccountEntry::kSavings, &savings, &any);
-  LoadType(db, CAccountEntry::kCredit, &credit, &any);
-  LoadType(db, CAccountEntry::kLoan, &loan, &any);
+  for (int32_t type : accountTypes) {
+    if (type >= 0 && type < 5) LoadType(db, type, &byType[type], &any);
+  }
   return any;
 }
 
-void CExpenseTransactions::Clear() {
-  for (auto* list : {&checking, &savings, &credit, &loan}) {
-    for (CTransactionEntry* t : *list) delete t;
-    list->clear();
+void CReportTransactions::Clear() {
+  for (auto& list : byType) {
+    for (CTransactionEntry* t : list) delete t;
+    list.clear();
   }
+}
+
+bool CReportTransactions::Empty() const {
+  for (const auto& list : byType) {
+    if (!list.empty()) return false;
+  }
+  return true;
+}
+
+void ReportRow::SetColour(size_t column, uint32_t colour) {
+  if (colours.size() < cells.size()) colours.resize(cells.size(), kReportDefaultColour);
+  if (column < colours.size()) colours[column] = colour;
 }
 
 bool CountsAsExpense(const CTransactionEntry& t, bool credit, const ExpenseFilter& filter,
@@ -117,7 +130,7 @@ bool CountsAsExpense(const CTransactionEntry& t, bool credit, const ExpenseFilte
   return t.TransactionType == (credit ? CTransactionEntry::kCharge : CTransactionEntry::kWithdrawal);
 }
 
-std::vector<CategoryExpenseLine> ComputeCategoryExpenses(const CExpenseTransactions& loaded,
+std::vector<CategoryExpenseLine> ComputeCategoryExpenses(const CReportTransactions& loaded,
                                                          const ExpenseFilter& filter,
                                                          CReportHost* host) {
   std::vector<CategoryExpenseLine> lines;
@@ -151,7 +164,9 @@ std::vector<ReportRow> CategoryExpenseRows(const std::vector<CategoryExpenseLine
                                              : std::string();
     row.cells = {Index(static_cast<int64_t>(i)), name, Narrow(FormatGroupedInteger(l.count)),
                  Money(l.totalCents), Percent(l.percentage)};
-    if (!IsCategoryIncluded(host, l.categoryId, kIncludedInReports)) row.redColumn = 1;
+    if (!IsCategoryIncluded(host, l.categoryId, kIncludedInReports)) {
+      row.SetColour(1, kReportExcludedColour);
+    }
     rows.push_back(row);
     count += l.count;
     total += l.totalCents;
@@ -180,7 +195,7 @@ bool SummarizeSelectedTotals(const std::vector<int64_t>& totalsCents, std::strin
   return true;
 }
 
-std::vector<const CTransactionEntry*> CategoryDrillDown(const CExpenseTransactions& loaded,
+std::vector<const CTransactionEntry*> CategoryDrillDown(const CReportTransactions& loaded,
                                                         const ExpenseFilter& filter,
                                                         int64_t categoryId, CReportHost* host,
                                                         int64_t* totalCents) {
@@ -194,7 +209,7 @@ std::vector<const CTransactionEntry*> CategoryDrillDown(const CExpenseTransactio
   return shown;
 }
 
-std::vector<PayeeExpenseLine> ComputePayeeExpenses(const CExpenseTransactions& loaded,
+std::vector<PayeeExpenseLine> ComputePayeeExpenses(const CReportTransactions& loaded,
                                                    const ExpenseFilter& filter, CReportHost* host,
                                                    int64_t accountId) {
   std::vector<PayeeExpenseLine> lines;
@@ -226,7 +241,7 @@ std::vector<ReportRow> PayeeExpenseRows(const std::vector<PayeeExpenseLine>& lin
     row.line = static_cast<int64_t>(i);
     row.cells = {Index(static_cast<int64_t>(i)), l.payee, Narrow(FormatGroupedInteger(l.count)),
                  Money(l.totalCents), Percent(l.percentage)};
-    if (l.excluded) row.redColumn = 1;
+    if (l.excluded) row.SetColour(1, kReportExcludedColour);
     rows.push_back(row);
     count += l.count;
     total += l.totalCents;
@@ -235,7 +250,7 @@ std::vector<ReportRow> PayeeExpenseRows(const std::vector<PayeeExpenseLine>& lin
   return rows;
 }
 
-std::vector<const CTransactionEntry*> PayeeDrillDown(const CExpenseTransactions& loaded,
+std::vector<const CTransactionEntry*> PayeeDrillDown(const CReportTransactions& loaded,
                                                      const ExpenseFilter& filter,
                                                      const std::string& payee, CReportHost* host,
                                                      int64_t accountId, int64_t* totalCents) {
@@ -281,6 +296,7 @@ std::vector<ReportRow> DrillDownRows(const std::vector<const CTransactionEntry*>
     const int64_t cents = AmountToCents(t->Amount);
     ReportRow row;
     row.line = static_cast<int64_t>(i);
+    row.transaction = t;
     row.cells = {Index(static_cast<int64_t>(i)),
                  Narrow(FormatDate(t->ServiceDate, false, false)),
                  account != nullptr ? Narrow(account->Name) : std::string(),

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <initializer_list>
 #include <vector>
 
 #include "model/TransactionEntry.h"
@@ -21,25 +22,29 @@ struct ExpenseFilter {
   bool showExcluded = false;
 };
 
-// The transactions of every checking, credit and loan account (and, for the payee reports, of
-// every savings account), loaded once and owned.
-class CExpenseTransactions {
+// Transactions loaded once by account type (checking, savings, investment, credit, loan), owned
+// until the report goes: reports recompute from them when their range or switches change.
+class CReportTransactions {
  public:
-  CExpenseTransactions() = default;
-  ~CExpenseTransactions() { Clear(); }
-  CExpenseTransactions(const CExpenseTransactions&) = delete;
-  CExpenseTransactions& operator=(const CExpenseTransactions&) = delete;
+  CReportTransactions() = default;
+  ~CReportTransactions() { Clear(); }
+  CReportTransactions(const CReportTransactions&) = delete;
+  CReportTransactions& operator=(const CReportTransactions&) = delete;
 
-  // True when any of the loads returned rows.
-  bool Load(CLedgerineDatabaseInterface* db, bool withSavings = false);
+  // Loads every transaction of each given account type; true when any load returned rows.
+  bool Load(CLedgerineDatabaseInterface* db, std::initializer_list<int32_t> accountTypes);
   void Clear();
-  bool Empty() const { return checking.empty() && savings.empty() && credit.empty() && loan.empty(); }
+  bool Empty() const;
+  const std::vector<CTransactionEntry*>& Of(int32_t accountType) const {
+    return byType[accountType];
+  }
 
-  std::vector<CTransactionEntry*> checking;
-  std::vector<CTransactionEntry*> savings;
-  std::vector<CTransactionEntry*> credit;
-  std::vector<CTransactionEntry*> loan;
+  std::vector<CTransactionEntry*> byType[5];
 };
+
+// The account types the category expense report loads, and the payee reports.
+const std::initializer_list<int32_t> kCategoryExpenseTypes = {0, 3, 4};
+const std::initializer_list<int32_t> kPayeeExpenseTypes = {0, 1, 3, 4};
 
 // Whether the transaction counts as spending; credit says it comes from a credit account.
 bool CountsAsExpense(const CTransactionEntry& t, bool credit, const ExpenseFilter& filter,
@@ -54,17 +59,30 @@ struct CategoryExpenseLine {
 
 // The lines in report order: the largest total first; of equal totals, the line whose first
 // transaction was met later comes first.
-std::vector<CategoryExpenseLine> ComputeCategoryExpenses(const CExpenseTransactions& loaded,
+std::vector<CategoryExpenseLine> ComputeCategoryExpenses(const CReportTransactions& loaded,
                                                          const ExpenseFilter& filter,
                                                          CReportHost* host);
 
-// One row of a report list: its cell texts, the column drawn in red (-1 none), and the line or
-// transaction it shows (-1 for the Total row).
+// Text colours of report cells, as COLORREF values (0x00BBGGRR).
+const uint32_t kReportDefaultColour = 0xFFFFFFFFu;  // the list's own
+const uint32_t kReportExcludedColour = 0x000000DCu;  // RGB(220, 0, 0)
+
+enum ReportFont { kReportListFont = 0, kReportHeadingFont = 1, kReportSubtotalFont = 2 };
+
+// One row of a report list: its cell texts and their colours, the font of its label (column 1),
+// and the line or transaction it shows (-1 and null for headings, spacers and totals).
 struct ReportRow {
   std::vector<std::string> cells;
-  int32_t redColumn = -1;
+  std::vector<uint32_t> colours;  // one per cell
+  int32_t labelFont = kReportListFont;
   int64_t line = -1;
+  const CTransactionEntry* transaction = nullptr;
   bool total = false;
+
+  void SetColour(size_t column, uint32_t colour);
+  uint32_t ColourOf(size_t column) const {
+    return column < colours.size() ? colours[column] : kReportDefaultColour;
+  }
 };
 
 // Index, Category, Number Transactions, Total, Percentage; a Total row after the lines.
@@ -86,13 +104,13 @@ struct PayeeExpenseLine {
 };
 
 // The payee report's lines in report order; with an account, only that account's spending.
-std::vector<PayeeExpenseLine> ComputePayeeExpenses(const CExpenseTransactions& loaded,
+std::vector<PayeeExpenseLine> ComputePayeeExpenses(const CReportTransactions& loaded,
                                                    const ExpenseFilter& filter, CReportHost* host,
                                                    int64_t accountId = -1);
 // Index, Payee (red when the line is excluded), Number Transactions, Total, Percentage; Total.
 std::vector<ReportRow> PayeeExpenseRows(const std::vector<PayeeExpenseLine>& lines);
 // The transactions of a payee (name compared without regard to case), of one account or all.
-std::vector<const CTransactionEntry*> PayeeDrillDown(const CExpenseTransactions& loaded,
+std::vector<const CTransactionEntry*> PayeeDrillDown(const CReportTransactions& loaded,
                                                      const ExpenseFilter& filter,
                                                      const std::string& payee, CReportHost* host,
                                                      int64_t accountId, int64_t* totalCents);
@@ -100,7 +118,7 @@ std::vector<const CTransactionEntry*> PayeeDrillDown(const CExpenseTransactions&
 std::vector<const CAccountEntry*> AccountPayeeChoices(CReportHost* host);
 
 // The transactions behind one category's line, in load order, and their total in cents.
-std::vector<const CTransactionEntry*> CategoryDrillDown(const CExpenseTransactions& loaded,
+std::vector<const CTransactionEntry*> CategoryDrillDown(const CReportTransactions& loaded,
                                                         const ExpenseFilter& filter,
                                                         int64_t categoryId, CReportHost* host,
                                                         int64_t* totalCents);

@@ -31,14 +31,14 @@ class ExpenseReportTest : public ::testing::Test {
     book.Add(loan, LocalDate(2024, 1, 9), CTransactionEntry::kWithdrawal, 40, rent, "Bank");
     book.Add(loan, LocalDate(2024, 1, 10), CTransactionEntry::kPrincipal, 999, rent, "Bank");
     book.Add(savings, LocalDate(2024, 1, 11), CTransactionEntry::kWithdrawal, 77, food);
-    ASSERT_TRUE(loaded.Load(&book.t.db));
+    ASSERT_TRUE(loaded.Load(&book.t.db, kCategoryExpenseTypes));
     filter.rangeOn = true;
     filter.start = LocalDate(2024, 1, 1, 0);
     filter.end = end;
   }
 
   ChartTestBook book;
-  CExpenseTransactions loaded;
+  CReportTransactions loaded;
   ExpenseFilter filter;
   int64_t rent = -1, food = -1, end = 0;
 };
@@ -61,15 +61,15 @@ TEST_F(ExpenseReportTest, LinesRowsAndShares) {
                 {"3", "Total", "4", "$452.50", ""}}),
             Cells(rows));
   EXPECT_TRUE(rows[2].total);
-  EXPECT_EQ(-1, rows[0].redColumn);
+  EXPECT_EQ(kReportDefaultColour, rows[0].ColourOf(1));
 
   filter.showExcluded = true;
   rows = CategoryExpenseRows(ComputeCategoryExpenses(loaded, filter, &book), &book);
   ASSERT_EQ(5u, rows.size());
   EXPECT_EQ("Uncategorized", rows[2].cells[1]);
-  EXPECT_EQ(1, rows[2].redColumn);
+  EXPECT_EQ(kReportExcludedColour, rows[2].ColourOf(1));
   EXPECT_EQ("Hidden", rows[3].cells[1]);
-  EXPECT_EQ(1, rows[3].redColumn);
+  EXPECT_EQ(kReportExcludedColour, rows[3].ColourOf(1));
   EXPECT_EQ("$479.50", rows[4].cells[3]);
 
   filter.rangeOn = false;  // every date counts: the payment a second after the end too
@@ -101,8 +101,8 @@ TEST(ExpenseReportLines, EqualTotalsAndSelectionTotals) {
   book.Add(checking, LocalDate(2024, 1, 2), CTransactionEntry::kWithdrawal, 10, second);
   book.Add(checking, LocalDate(2024, 1, 3), CTransactionEntry::kWithdrawal, 20, second);
   book.Add(checking, LocalDate(2024, 1, 4), CTransactionEntry::kWithdrawal, 20, first);
-  CExpenseTransactions loaded;
-  ASSERT_TRUE(loaded.Load(&book.t.db));
+  CReportTransactions loaded;
+  ASSERT_TRUE(loaded.Load(&book.t.db, kCategoryExpenseTypes));
   std::vector<CategoryExpenseLine> lines = ComputeCategoryExpenses(loaded, ExpenseFilter(), &book);
   ASSERT_EQ(2u, lines.size());
   EXPECT_EQ(second, lines[0].categoryId);  // equal totals: the line met later stands first
@@ -114,7 +114,7 @@ TEST(ExpenseReportLines, EqualTotalsAndSelectionTotals) {
             text);
   EXPECT_FALSE(SummarizeSelectedTotals({}, &text));  // only the Total row selected
 
-  CExpenseTransactions none;
+  CReportTransactions none;
   EXPECT_TRUE(CategoryExpenseRows(ComputeCategoryExpenses(none, ExpenseFilter(), &book), &book).empty());
 }
 
@@ -133,8 +133,8 @@ TEST(PayeeExpenseReport, LinesByPayeeAndByAccount) {
   book.Add(main, LocalDate(2024, 1, 5), CTransactionEntry::kWithdrawal, 4, food);
   book.Add(main, LocalDate(2024, 1, 6), CTransactionEntry::kWithdrawal, 6, food);
   book.Add(main, LocalDate(2024, 1, 7), CTransactionEntry::kWithdrawal, 1, hidden, "Market");
-  CExpenseTransactions loaded;
-  ASSERT_TRUE(loaded.Load(&book.t.db, true));
+  CReportTransactions loaded;
+  ASSERT_TRUE(loaded.Load(&book.t.db, kPayeeExpenseTypes));
   ExpenseFilter filter;
   std::vector<ReportRow> rows = PayeeExpenseRows(ComputePayeeExpenses(loaded, filter, &book));
   std::vector<std::vector<std::string>> expected = {
@@ -148,7 +148,7 @@ TEST(PayeeExpenseReport, LinesByPayeeAndByAccount) {
   filter.showExcluded = true;
   rows = PayeeExpenseRows(ComputePayeeExpenses(loaded, filter, &book));
   EXPECT_EQ("$111.00", rows[0].cells[3]);
-  EXPECT_EQ(1, rows[0].redColumn);  // one of its transactions lies in an excluded category
+  EXPECT_EQ(kReportExcludedColour, rows[0].ColourOf(1));  // one of its transactions lies in an excluded category
 
   int64_t total = 0;
   EXPECT_EQ(3u, PayeeDrillDown(loaded, filter, "market", &book, -1, &total).size());

@@ -6,10 +6,10 @@
 
 // The encoder keeps the input in one linear buffer: one window of bytes already coded, then the
 // bytes still to code. It is tuned for speed (backups run every byte of a database through it):
-// one pass with lazy matching, as the fast deflate levels do. At each position it takes the
-// longest copy that hash chains over 3-byte prefixes find within a few steps, unless the next
-// position starts a longer one; where no copy of 3 bytes exists it tries the nearest 2-byte copy,
-// which the format allows up to 256 bytes back. Because the format's codes are fixed, a copy is
+// one greedy pass, as the fast deflate levels do. At each position it takes the longest copy that
+// hash chains over 3-byte prefixes find within a few steps (a 3-byte copy only when the next
+// position does not start a longer one); where no copy of 3 bytes exists it tries the nearest
+// 2-byte copy, which the format allows up to 256 bytes back. Because the format's codes are fixed, a copy is
 // taken only when its exact bit cost is below that of the literals it replaces.
 //
 // The chains hold buffer indexes and shift with the bytes when the buffer slides.
@@ -23,9 +23,10 @@ const int kHashBits = 13;
 const int32_t kHashSize = 1 << kHashBits;
 const int kPairHashBits = 12;
 const int32_t kPairHashSize = 1 << kPairHashBits;
-const int kMaxChain = 12;
-const uint32_t kLazyBelow = 32;   // a copy this long is taken without looking one byte further
-const uint32_t kGoodLength = 64;  // a copy this long ends the chain walk
+const int kMaxChain = 4;
+// Only a copy shorter than this (3 bytes) first looks whether the next byte starts a longer one.
+const uint32_t kLazyBelow = 4;
+const uint32_t kGoodLength = 32;  // a copy this long ends the chain walk
 const uint32_t kMaxPairDistance = 256;
 const int32_t kOutputSize = 4096;
 

@@ -8,6 +8,7 @@
 #include "platform/helpers/SystemHelpers.h"
 #include "platform/kit/XTPRibbonBar.h"
 #include "resources/resource.h"
+#include "shell/core/DatabaseCommandRules.h"
 #include "shell/MessageBoxDialog.h"
 #include "shell/PasswordDialogs.h"
 #include "shell/core/ShellServices.h"
@@ -19,6 +20,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CApplicationMainFrame)
   ON_MESSAGE(XTP_RIBBON_LAYOUT_CHANGED, OnRibbonLayoutChanged)
   ON_COMMAND(ID_SET_DATABASE_PASSWORD, OnSetDatabasePassword)
   ON_COMMAND(ID_APP_EXIT, OnExit)
+  ON_COMMAND(ID_CHECK_DATABASE_INTEGRITY, OnCheckDatabaseIntegrity)
   ON_COMMAND_RANGE(ID_BACKUP_DATABASE, ID_RESTORE_DATABASE, OnDatabaseCommand)
   ON_UPDATE_COMMAND_UI(ID_SET_DATABASE_PASSWORD, OnUpdateNeedsDatabase)
   ON_UPDATE_COMMAND_UI(ID_BACKUP_DATABASE, OnUpdateNeedsDatabase)
@@ -313,6 +315,15 @@ void CMainFrame::OnDatabaseCommand(UINT id) {
   // own work; until they exist the status bar names the command.
   CKeelString text = LoadText(id);
   SetStatusText(text);
+}
+
+void CMainFrame::OnCheckDatabaseIntegrity() {
+  // Runs on a closed database too: the engine's own answer then decides the message.
+  AfxGetApp()->DoWaitCursor(1);
+  const int32_t result = m_database.CheckIntegrity();
+  AfxGetApp()->DoWaitCursor(-1);
+  const SResultMessage message = GetIntegrityResultMessage(result);
+  ShowMessageBox(this, message.text, MB_OK | (message.icon == kIconStop ? MB_ICONHAND : MB_ICONASTERISK), false);
 }
 
 void CMainFrame::OnUpdateNeedsDatabase(CCmdUI* ui) { ui->Enable(IsDatabaseOpen()); }

@@ -105,6 +105,7 @@ class CMainFrame : public CApplicationMainFrame {
   void OnSetDatabasePassword();
   void OnExit();
   void OnDatabaseCommand(UINT id);
+  void OnCheckDatabaseIntegrity();
   void OnUpdateNeedsDatabase(CCmdUI* ui);
   void OnUpdateAlways(CCmdUI* ui);
 

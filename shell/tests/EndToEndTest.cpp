@@ -20,6 +20,7 @@ const char kSetPasswordTitle[] = "Set Database Password";
 const char kLoginTitle[] = "Enter the Database Password";
 // Ribbon buttons of the Database tab, in the ribbon's client coordinates.
 const POINT kRestoreButton = {125, 90};
+const POINT kIntegrityButton = {215, 90};
 const POINT kSetPasswordButton = {400, 90};
 
 std::string Narrow(const CKeelString& text) {
@@ -232,6 +233,30 @@ TEST(EndToEnd, ACancelledLoginLeavesTheWindowOpenWithoutTheDatabase) {
       << e2e::WindowText(status);
   e2e::ClickClient(ribbon, kSetPasswordButton.x, kSetPasswordButton.y);
   EXPECT_EQ(nullptr, program.WaitForWindow(kSetPasswordTitle, 1500, kDialogClass));
+
+  ::PostMessageA(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, program.WaitForExit());
+}
+
+TEST(EndToEnd, TheIntegrityCheckFromTheRibbonReportsItsResult) {
+  e2e::Installation installation;
+  ASSERT_TRUE(installation.IsValid());
+  const std::string folder = installation.Path("db");
+  ASSERT_TRUE(PrepareDatabase(folder, nullptr, true));
+  ASSERT_TRUE(installation.WriteConfig(ConfigWithDatabase(folder)));
+  e2e::RunningProgram program(installation.Program());
+  HWND frame = program.WaitForWindow(DatabaseTitle(folder), 30000, nullptr);
+  ASSERT_NE(nullptr, frame);
+  HWND ribbon = ::GetDlgItem(frame, AFX_IDW_RIBBON_BAR);
+  ASSERT_NE(nullptr, ribbon);
+  e2e::Focus(frame);
+  e2e::ClickClient(ribbon, kIntegrityButton.x, kIntegrityButton.y);
+  // The program's message box paints its text itself; its appearance is the check's answer.
+  HWND box = program.WaitForWindow("Ledgerine", 20000, kDialogClass);
+  ASSERT_NE(nullptr, box);
+  e2e::Focus(box);
+  e2e::PressKey(VK_RETURN);
+  EXPECT_TRUE(e2e::WaitGone(box));
 
   ::PostMessageA(frame, WM_CLOSE, 0, 0);
   EXPECT_EQ(0, program.WaitForExit());

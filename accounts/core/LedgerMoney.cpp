@@ -57,4 +57,3 @@ CKeelString FormatCurrencyCents(int64_t cents) {
   return CKeelString(text);
 }
 
-CKeelString FormatCurrency(double amount) { return FormatCurrencyCents(AmountToCents(amount)); }

@@ -56,4 +56,3 @@ CKeelString FormatCurrencyCents(int64_t cents) {
   WriteCents(cents, true, text);
   return CKeelString(text);
 }
-

@@ -329,8 +329,8 @@ TEST(TextFilter, SplitsAndBoundsUserText) {
 }
 
 TEST(ColumnWidths, FormatAndParse) {
-  EXPECT_EQ(Text(FormatColumnWidths({64, 85, -3, 304})), "64,85,80,304");
-  EXPECT_EQ(Text(FormatColumnWidths({})), "");
+  EXPECT_EQ(Text(FormatColumnWidthList({64, 85, -3, 304})), "64,85,80,304");
+  EXPECT_EQ(Text(FormatColumnWidthList({})), "");
   struct Case {
     const char* value;
     bool any;
@@ -345,7 +345,7 @@ TEST(ColumnWidths, FormatAndParse) {
   };
   for (const Case& c : cases) {
     std::vector<int32_t> widths{1, 2, 3};
-    EXPECT_EQ(ParseColumnWidths(c.value, &widths), c.any) << c.value;
+    EXPECT_EQ(ParseColumnWidthList(c.value, &widths), c.any) << c.value;
     EXPECT_EQ(widths, c.widths) << c.value;
   }
 }

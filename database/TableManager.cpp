@@ -160,9 +160,11 @@ bool CTableManager::Open() {
     m_dictionary.Close();
     return false;
   }
-  DropFreedBlocksInUse(&m_dictionary, &m_data);
+  m_nFreedInUseAtOpen = DropFreedBlocksInUse(&m_dictionary, &m_data);
   if (!m_columns.empty()) BuildRowInfos();
   if (EngineFileExists(GetUnflushedMarkerPath())) {
+    // The freed-block list is saved by the flush; blocks reused since are expected in it.
+    m_nFreedInUseAtOpen = 0;
     m_bUnflushed = true;
     if (!RecoverUnflushed()) {
       if (m_nLastError == 0) m_nLastError = kEngineErrorWriteFailed;
@@ -230,9 +232,12 @@ bool CTableManager::Flush() {
   return true;
 }
 
-// The marker must be on disk before the first write it covers.
+// The marker must be on disk before the first write it covers. It also notes how many entries
+// each dictionary held at the flush: what lies after them may be damaged by a power loss.
 bool CTableManager::BeginChange() {
   if (m_bUnflushed) return true;
+  m_nMarkerDictSlots = m_dictionary.GetFileEntryCount();
+  m_nMarkerTextSlots = m_texts.GetDictionary().GetFileEntryCount();
   if (!WriteUnflushedMarker(m_dictionary.GetNextId() + kReservedRowIds)) return false;
   m_bUnflushed = true;
   return true;
@@ -240,8 +245,10 @@ bool CTableManager::BeginChange() {
 
 bool CTableManager::WriteUnflushedMarker(int64_t idBound) {
   uint8_t marker[kUnflushedMarkerSize];
-  PutSignature(marker, "Unflushed", 1);
+  PutSignature(marker, "Unflushed", kUnflushedMarkerVersion);
   PutI64LE(marker + 54, idBound);
+  PutI64LE(marker + 62, m_nMarkerDictSlots);
+  PutI64LE(marker + 70, m_nMarkerTextSlots);
   if (!ReplaceFileContents(GetUnflushedMarkerPath(), marker, kUnflushedMarkerSize)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
@@ -461,6 +468,8 @@ bool CTableManager::DropColumn(const CKeelString& name) {
 // first; the marker covers the texts that the conversion adds before its switch.
 bool CTableManager::SettleBeforeConversion() {
   if (!IsOpen()) return true;
+  // A conversion rewrites the dictionary, which would drop a repeated identifier's row.
+  if (m_dictionary.GetLoadDamage().Any()) return false;
   if ((!m_deferredTexts.empty() || !m_deferredBlocks.empty()) && !Flush()) return false;
   return m_dictionary.GetLiveCount() == 0 || BeginChange();
 }
@@ -886,27 +895,44 @@ bool CTableManager::ReadRecordOf(int64_t row, CTableRowUpdateInfo* info) {
   return m_data.ReadRecord(info->GetBuffer(), entry->recordSize, entry->recordOffset);
 }
 
+// A live row that does not read is damage: counted, so that a caller whose query failed can
+// tell it from a query that found nothing.
+bool CTableManager::NoteRead(int64_t row, bool read) {
+  if (!read && row != -1) {
+    CDictionaryEntry* entry = m_dictionary.Lookup(row);
+    if (entry && !entry->deleted) ++m_nDamagedReads;
+  }
+  return read;
+}
+
 bool CTableManager::ReadRow(int64_t row) {
   CEngineLockScope lock(m_lock);
+  return NoteRead(row, ReadRecordOf(row, &m_pending) && m_pending.UnpackAll(&m_texts));
+}
+
+bool CTableManager::ReadRowLeniently(int64_t row) {
+  CEngineLockScope lock(m_lock);
   if (!ReadRecordOf(row, &m_pending)) return false;
-  return m_pending.UnpackAll(&m_texts);
+  m_pending.UnpackAll(&m_texts);
+  return true;
 }
 
 bool CTableManager::ReadRowColumn(int64_t row, int64_t columnId) {
   CEngineLockScope lock(m_lock);
   CTableRowUpdateInfoValue* v = m_pending.FindValue(columnId);
-  if (!v || !ReadRecordOf(row, &m_pending)) return false;
-  return m_pending.Unpack(v, &m_texts);
+  if (!v) return false;
+  return NoteRead(row, ReadRecordOf(row, &m_pending) && m_pending.Unpack(v, &m_texts));
 }
 
 bool CTableManager::ReadRowColumns(int64_t row, CInclusionMap* columnIds) {
   CEngineLockScope lock(m_lock);
-  if (!columnIds || columnIds->GetCount() == 0 || !ReadRecordOf(row, &m_pending)) return false;
+  if (!columnIds || columnIds->GetCount() == 0) return false;
+  bool ok = ReadRecordOf(row, &m_pending);
   for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
-    if (columnIds->Contains(KeyLowHalf(v->columnId), KeyHighHalf(v->columnId)))
-      m_pending.Unpack(v, &m_texts);
+    if (ok && columnIds->Contains(KeyLowHalf(v->columnId), KeyHighHalf(v->columnId)))
+      ok = m_pending.Unpack(v, &m_texts);
   }
-  return true;
+  return NoteRead(row, ok);
 }
 
 int64_t CTableManager::GetFirstLiveRow() {
@@ -1029,10 +1055,13 @@ int32_t CTableManager::RebuildIndexesOf(const std::vector<CTableColumn*>& column
   for (int64_t row : rows) {
     bool read = ReadRecordOf(row, &info);
     for (Target& t : targets) {
-      if (!read || !info.Unpack(t.value, &m_texts)) {
+      if (!read) {
         t.ok = false;
         continue;
       }
+      // A text that does not read files its row under the empty text; the row's damage is the
+      // integrity check's to report, and the row must stay findable.
+      info.Unpack(t.value, &m_texts);
       t.pending.push_back({row, t.value->GetIndexKey()});
       if (t.pending.size() >= kIndexRebuildBlockRows) addPending(&t);
     }

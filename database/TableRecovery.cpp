@@ -22,10 +22,18 @@
 #include "database/EngineFiles.h"
 #include "database/EngineLock.h"
 #include "database/TableManager.h"
+#include "foundation/KeelFormat.h"
 
 bool CTableManager::RecoverUnflushed() {
   CEngineLockScope lock(m_lock);
-  ContinueAfterReservedIds();
+  int64_t bound = -1;
+  int64_t dictSlots = 0;
+  int64_t textSlots = 0;
+  ReadMarker(&bound, &dictSlots, &textSlots);
+  if (bound > m_dictionary.GetNextId()) m_dictionary.SetNextId(bound);
+  // Entries appended since the flush may be holes or torn; damage before them stays reported.
+  m_dictionary.ForgiveDamageFrom(dictSlots);
+  m_texts.GetDictionary().ForgiveDamageFrom(textSlots);
   if (m_columns.empty()) return Flush();
   // One read of every record: rows that cannot be read go; the others keep their text
   // identifiers (textIds holds textColumns of them per row, in column order).
@@ -63,17 +71,28 @@ bool CTableManager::RecoverUnflushed() {
   return Flush();
 }
 
-// A marker that cannot be read reserved nothing more than the dictionary shows.
-void CTableManager::ContinueAfterReservedIds() {
+// A marker that cannot be read reserved nothing more than the dictionary shows, and dates no
+// entry: all of them count as written since the flush. So does every entry under a version 1
+// marker, which does not name the slots.
+void CTableManager::ReadMarker(int64_t* idBound, int64_t* dictSlots, int64_t* textSlots) {
+  *idBound = -1;
+  *dictSlots = 0;
+  *textSlots = 0;
   CFileInterface file;
-  uint8_t bytes[kUnflushedMarkerSize];
+  uint8_t bytes[kUnflushedMarkerSize] = {0};
   if (!file.OpenForReading(GetUnflushedMarkerPath())) return;
-  bool read = file.GetSize() >= kUnflushedMarkerSize &&
-              ReadFileAt(&file, 0, bytes, kUnflushedMarkerSize);
+  int64_t size = file.GetSize();
+  bool read = size >= kUnflushedMarkerVersion1Size &&
+              ReadFileAt(&file, 0, bytes,
+                         size >= kUnflushedMarkerSize ? kUnflushedMarkerSize
+                                                      : kUnflushedMarkerVersion1Size);
   file.Close();
-  if (!read || !CheckSignature(bytes, "Unflushed", 1)) return;
-  int64_t bound = GetI64LE(bytes + 54);
-  if (bound > m_dictionary.GetNextId()) m_dictionary.SetNextId(bound);
+  if (!read || !CheckSignature(bytes, "Unflushed", kUnflushedMarkerVersion)) return;
+  *idBound = GetI64LE(bytes + 54);
+  if (GetI32LE(bytes + 50) >= 2 && size >= kUnflushedMarkerSize) {
+    *dictSlots = GetI64LE(bytes + 62);
+    *textSlots = GetI64LE(bytes + 70);
+  }
 }
 
 // ids: the row's text identifiers in column order, replaced where the row gets a new text; the
@@ -110,4 +129,40 @@ void CTableManager::DeleteUnreferencedTexts(const std::unordered_set<int64_t>& o
     if (!e->deleted && owned.count(e->id) == 0) unreferenced.push_back(e->id);
   texts.EndIteration();
   for (int64_t id : unreferenced) m_texts.DeleteText(id);
+}
+
+// The repair of records that cannot be read (integrity check): each one's bytes that the data
+// file holds go to "Table_N_setaside_<row>.dat" beside the table, made durable, and only then is
+// its row removed. Its block is not freed: its place in the file is not to be trusted.
+bool CTableManager::SetRowsAside(const std::vector<int64_t>& rows) {
+  CEngineLockScope lock(m_lock);
+  if (m_bFatal || !IsOpen() || rows.empty() || !BeginChange()) return false;
+  static const int64_t kLargestSetAside = 16 * 1024 * 1024;
+  const int64_t dataEnd = m_data.GetFileSize() - kDataHeaderSize;
+  bool ok = true;
+  for (int64_t row : rows) {
+    CDictionaryEntry* entry = m_dictionary.Lookup(row);
+    if (!entry || entry->deleted) continue;
+    std::vector<uint8_t> bytes;
+    int64_t from = entry->recordOffset;
+    if (from >= 0 && from < dataEnd && entry->recordSize > 0) {
+      int64_t length = dataEnd - from;
+      if (entry->recordSize < length) length = entry->recordSize;
+      if (length > kLargestSetAside) length = kLargestSetAside;
+      bytes.resize(static_cast<size_t>(length));
+      if (!m_data.ReadRecord(bytes.data(), length, from)) bytes.clear();
+    }
+    char suffix[48];
+    KeelFormat(suffix, sizeof(suffix), "_setaside_%I64d", row);
+    uint8_t none = 0;
+    if (!ReplaceFileContents(GetCompanionFilePath(suffix), bytes.empty() ? &none : bytes.data(),
+                             static_cast<int32_t>(bytes.size())) ||
+        !m_dictionary.DeleteEntry(row)) {
+      ok = false;
+      m_nLastError = kEngineErrorWriteFailed;
+    }
+  }
+  std::vector<CTableColumn*> indexed = GetIndexedColumns();
+  if (RebuildIndexesOf(indexed) != static_cast<int32_t>(indexed.size())) ok = false;
+  return Flush() && ok;
 }

@@ -1,5 +1,7 @@
 #include "database/DataStore.h"
 
+#include <algorithm>
+
 #include <new>
 #include <vector>
 
@@ -176,7 +178,7 @@ bool CDataStore::WriteRecord(const void* data, int64_t size, int64_t* offset) {
   if (!data || size < 1 || size > 0x7FFFFFFF || !offset || !m_file.IsOpen()) return false;
   int64_t at = 0;
   bool reused = m_bReuse && m_freed.TakeBlock(size, &at);
-  if (!reused) at = m_file.GetSize() - kDataHeaderSize;
+  if (!reused) at = std::max(m_file.GetSize() - kDataHeaderSize, m_nAppendFloor);
   if (at < 0) return false;
   if (!WriteFileAt(&m_file, kDataHeaderSize + at, data, static_cast<int32_t>(size))) {
     // The block stays free: the record never made it there.

@@ -294,6 +294,21 @@ bool CDictionaryManager::DeleteEntry(int64_t id) {
   return true;
 }
 
+bool CDictionaryManager::WriteEntryLocation(int64_t id) {
+  CEngineLockScope lock(m_lock);
+  if (id == -1 || !m_file.IsOpen()) return false;
+  CDictionaryEntry* entry = static_cast<CDictionaryEntry*>(m_entries.Lookup(id));
+  if (!entry) return true;  // dropped since (a rewrite already wrote where it lay)
+  uint8_t location[16];
+  PutI64LE(location, entry->recordOffset);
+  PutI64LE(location + 8, entry->recordSize);
+  if (!WriteFileAt(&m_file, entry->fileOffset + 16, location, 16)) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  return true;
+}
+
 bool CDictionaryManager::Contains(int64_t id) {
   CEngineLockScope lock(m_lock);
   return id != -1 && m_entries.Contains(id);

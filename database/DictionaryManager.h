@@ -71,6 +71,9 @@ class CDictionaryManager {
   // Marks the entry deleted in memory and in the file; false when the flag write failed (the
   // entry then stays live).
   virtual bool DeleteEntry(int64_t id);
+  // Writes the entry's record offset and size, as held in memory, over its place in the file
+  // (a record that moved; the flush writes it once the record is durable).
+  bool WriteEntryLocation(int64_t id);
   virtual bool Contains(int64_t id);
   virtual CDictionaryEntry* Lookup(int64_t id);
   // All entries, deleted ones included, in the entry map's bucket order.

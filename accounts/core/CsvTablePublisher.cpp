@@ -22,10 +22,11 @@ bool IsPlainNumber(const std::string& s) {
   return digits > 0;
 }
 
+// A cell's wrapped lines joined and cleaned.
 CKeelString JoinedCell(const CPublishTable& table, int32_t row, int32_t column) {
-  CKeelString joined;
   int32_t lines = table.GetLineCount(row, column);
-  for (int32_t l = 0; l < lines; ++l) {
+  CKeelString joined = lines > 0 ? table.GetCellLine(row, column, 0) : CKeelString();
+  for (int32_t l = 1; l < lines; ++l) {
     CKeelString line = table.GetCellLine(row, column, l);
     if (!line.IsEmpty()) joined += line;
   }
@@ -33,10 +34,55 @@ CKeelString JoinedCell(const CPublishTable& table, int32_t row, int32_t column) 
   return joined;
 }
 
+// The 8-bit text of a string without changing it; wide text goes through a converted copy.
+std::string NarrowText(const CKeelString& text) {
+  if (text.IsEmpty()) return std::string();
+  if (!text.IsWide()) return std::string(text.GetBuffer(), static_cast<size_t>(text.GetLength()));
+  CKeelString copy(text);
+  return copy.GetNarrowText();
+}
+
+bool NeedsCleaning(const CKeelString& text) {
+  if (text.IsWide()) return true;
+  const char* s = text.GetBuffer();
+  int32_t n = text.GetLength();
+  for (int32_t i = 0; i < n; ++i) {
+    if (s[i] == '\r' || s[i] == '\n' || s[i] == '\t' || (s[i] == ' ' && i + 1 < n && s[i + 1] == ' ')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A cell's text as it goes into a field: its lines joined and cleaned, in 8-bit text. A single
+// clean line is read in place.
+std::string CellText(const CPublishTable& table, int32_t row, int32_t column) {
+  if (table.GetLineCount(row, column) == 1) {
+    const CKeelString* line = table.PeekCellLine(row, column, 0);
+    if (line && !NeedsCleaning(*line)) return NarrowText(*line);
+  }
+  return NarrowText(JoinedCell(table, row, column));
+}
+
+std::string TextField(std::string s) {
+  if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@' || s[0] == '\t' ||
+                     s[0] == '\r')) {
+    s.insert(s.begin(), '\'');
+  }
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string quoted = "\"";
+  for (char c : s) {
+    if (c == '"') quoted.push_back('"');
+    quoted.push_back(c);
+  }
+  quoted.push_back('"');
+  return quoted;
+}
+
 }  // namespace
 
 bool CleanCellText(CKeelString* text) {
-  if (!text || text->IsEmpty()) return false;
+  if (!text || text->IsEmpty() || !NeedsCleaning(*text)) return false;
   bool changed = text->Replace("\r", "");
   changed |= text->Replace("\n", " ");
   changed |= text->Replace("\t", " ");
@@ -52,32 +98,26 @@ bool StripAmountPunctuation(CKeelString* text) {
   return changed;
 }
 
-std::string CsvTextField(const CKeelString& text) {
-  CKeelString copy(text);
-  std::string s = copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
-  if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@' || s[0] == '\t' ||
-                     s[0] == '\r')) {
-    s.insert(s.begin(), '\'');
+namespace {
+
+std::string AmountField(const std::string& text) {
+  std::string s;
+  s.reserve(text.size());
+  for (char c : text) {
+    if (c != '$' && c != ',') s.push_back(c);
   }
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string quoted = "\"";
-  for (char c : s) {
-    if (c == '"') quoted.push_back('"');
-    quoted.push_back(c);
-  }
-  quoted.push_back('"');
-  return quoted;
+  return IsPlainNumber(s) || s.empty() ? s : TextField(std::move(s));
 }
 
-std::string CsvAmountField(const CKeelString& text) {
-  CKeelString copy(text);
-  StripAmountPunctuation(&copy);
-  std::string s = copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
-  return IsPlainNumber(s) || s.empty() ? s : CsvTextField(copy);
-}
+}  // namespace
+
+std::string CsvTextField(const CKeelString& text) { return TextField(NarrowText(text)); }
+
+std::string CsvAmountField(const CKeelString& text) { return AmountField(NarrowText(text)); }
 
 std::string BuildTableCsv(const CPublishTable& table, const PublishTexts& texts) {
   std::string out;
+  out.reserve(static_cast<size_t>(table.GetRowCount()) * 80 + 256);
   out += ",,," + CsvTextField(texts.title) + kEndOfLine;
   out += ",,," + CsvTextField(PublishSubtitle(texts)) + kEndOfLine;
   out += kEndOfLine;
@@ -94,8 +134,8 @@ std::string BuildTableCsv(const CPublishTable& table, const PublishTexts& texts)
     }
     for (int32_t c = 0; c < columns; ++c) {
       if (c) out += ",";
-      CKeelString cell = JoinedCell(table, r, c);
-      out += table.IsAmountColumn(c) ? CsvAmountField(cell) : CsvTextField(cell);
+      std::string cell = CellText(table, r, c);
+      out += table.IsAmountColumn(c) ? AmountField(cell) : TextField(std::move(cell));
     }
     out += kEndOfLine;
   }

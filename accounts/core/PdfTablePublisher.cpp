@@ -24,16 +24,6 @@ const uint32_t kGroupLine = 0 | (0 << 8) | (215 << 16);
 const uint32_t kEvenShade = 255 | (255 << 8) | (255 << 16);
 const uint32_t kOddShade = 224 | (239 << 8) | (224 << 16);
 
-// The cleaned text of a line; most lines need no cleaning, and are not copied twice.
-CKeelString Cleaned(const CKeelString& line) {
-  CKeelString copy(line);
-  if (copy.Find('\r') >= 0 || copy.Find('\n') >= 0 || copy.Find('\t') >= 0 || copy.Find("  ") >= 0 ||
-      copy.IsWide()) {
-    CleanCellText(&copy);
-  }
-  return copy;
-}
-
 double Measure(CPDFInterface* pdf, const CKeelString& text, double* height = nullptr) {
   double w = 0, h = 0;
   pdf->MeasureText(text, &w, &h);
@@ -93,7 +83,8 @@ double CPdfTablePublisher::GetPDFTableWidth(CPDFInterface* pdf, std::vector<doub
     for (int32_t r = 0; r < m_table.GetRowCount(); ++r) {
       int32_t lines = m_table.GetLineCount(r, c);
       for (int32_t l = 0; l < lines; ++l) {
-        CKeelString line = Cleaned(m_table.GetCellLine(r, c, l));
+        CKeelString line = m_table.GetCellLine(r, c, l);
+        CleanCellText(&line);
         if (line.GetLength() > longestLength) {
           longestLength = line.GetLength();
           longest = line;
@@ -222,10 +213,9 @@ void CPdfTablePublisher::WriteRowLines(CPDFInterface* pdf, Page* page, int32_t r
     double x = kMargin;
     for (int32_t c = 0; c < m_table.GetColumnCount(); ++c) {
       double width = m_widths[static_cast<size_t>(c)];
-      CKeelString text = line < m_table.GetLineCount(row, c) ? m_table.GetCellLine(row, c, line)
-                                                               : CKeelString();
-      if (!text.IsEmpty()) {
-        text = Cleaned(text);
+      const std::vector<CKeelString>& lines = m_rowLines[static_cast<size_t>(c)];
+      if (line < static_cast<int32_t>(lines.size()) && !lines[static_cast<size_t>(line)].IsEmpty()) {
+        const CKeelString& text = lines[static_cast<size_t>(line)];
         uint32_t colour = m_table.GetCellTextColour(row, c);
         pdf->SetTextColour(colour == CPublishTable::kNoColour ? kTextColour : colour);
         int32_t fontIndex = m_table.GetCellFont(row, c);
@@ -289,14 +279,20 @@ PublishResult CPdfTablePublisher::PublishToPDF(CPDFInterface* pdf, const CKeelSt
   }
   int32_t rows = m_table.GetRowCount();
   for (int32_t r = 0; r < rows; ++r) {
+    // The row's cleaned lines, fetched once for its height and its drawing.
     int32_t n = 1;
     double m = 0;
+    m_rowLines.resize(static_cast<size_t>(m_table.GetColumnCount()));
     for (int32_t c = 0; c < m_table.GetColumnCount(); ++c) {
       int32_t lines = m_table.GetLineCount(r, c);
+      std::vector<CKeelString>& cell = m_rowLines[static_cast<size_t>(c)];
+      cell.resize(static_cast<size_t>(std::max(lines, 0)));
       n = std::max(n, lines);
       for (int32_t l = 0; l < lines; ++l) {
-        CKeelString line = m_table.GetCellLine(r, c, l);
-        if (!line.IsEmpty()) m = std::max(m, GetTextMaxGlyphExtent(Cleaned(line), m_metrics));
+        CKeelString& line = cell[static_cast<size_t>(l)];
+        line = m_table.GetCellLine(r, c, l);
+        CleanCellText(&line);
+        if (!line.IsEmpty()) m = std::max(m, GetTextMaxGlyphExtent(line, m_metrics));
       }
     }
     double pitch = m + kLineGap;

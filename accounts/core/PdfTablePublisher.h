@@ -61,6 +61,7 @@ class CPdfTablePublisher {
   CPDFFontDataSource* m_fontData;
   std::vector<double> m_widths;
   std::vector<double> m_metrics;
+  std::vector<std::vector<CKeelString>> m_rowLines;  // the current row's cleaned lines by column
   double m_pageWidth = 0;
   double m_pageHeight = 0;
   double m_foot = 0;

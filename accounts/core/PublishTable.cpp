@@ -54,6 +54,12 @@ CKeelString CPublishTableData::GetCellLine(int32_t row, int32_t column, int32_t 
   return cell->lines[static_cast<size_t>(line)];
 }
 
+const CKeelString* CPublishTableData::PeekCellLine(int32_t row, int32_t column, int32_t line) const {
+  const Cell* cell = CellAt(row, column);
+  if (!cell || line < 0 || static_cast<size_t>(line) >= cell->lines.size()) return nullptr;
+  return &cell->lines[static_cast<size_t>(line)];
+}
+
 uint32_t CPublishTableData::GetCellTextColour(int32_t row, int32_t column) const {
   const Cell* cell = CellAt(row, column);
   return cell ? cell->colour : kNoColour;

@@ -27,6 +27,10 @@ class CPublishTable {
   virtual int32_t GetRowCount() const = 0;
   virtual int32_t GetLineCount(int32_t row, int32_t column) const = 0;
   virtual CKeelString GetCellLine(int32_t row, int32_t column, int32_t line) const = 0;
+  // The same line without a copy when the table holds it as a string; null otherwise.
+  virtual const CKeelString* PeekCellLine(int32_t row, int32_t column, int32_t line) const {
+    return nullptr;
+  }
   // kNoColour for the default text colour.
   virtual uint32_t GetCellTextColour(int32_t row, int32_t column) const = 0;
   // Index of the cell's own font among the list's fonts, or -1.
@@ -75,6 +79,7 @@ class CPublishTableData : public CPublishTable {
   int32_t GetRowCount() const override { return static_cast<int32_t>(m_rows.size()); }
   int32_t GetLineCount(int32_t row, int32_t column) const override;
   CKeelString GetCellLine(int32_t row, int32_t column, int32_t line) const override;
+  const CKeelString* PeekCellLine(int32_t row, int32_t column, int32_t line) const override;
   uint32_t GetCellTextColour(int32_t row, int32_t column) const override;
   int32_t GetCellFont(int32_t row, int32_t column) const override;
   int32_t GetFontCount() const override { return static_cast<int32_t>(m_fonts.size()); }

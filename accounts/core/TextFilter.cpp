@@ -50,30 +50,42 @@ bool SplitFilterWords(const CKeelString& text, std::vector<CKeelString>* words) 
   return added;
 }
 
-bool RowContainsText(const std::vector<CKeelString>& cells, const STextFilter& filter) {
-  if (filter.text.IsEmpty() || cells.empty()) return false;
-  std::string text = Narrow(filter.text);
-  std::vector<std::string> words;
-  for (const CKeelString& w : filter.words) words.push_back(Narrow(w));
-  if (!filter.caseSensitive) {
-    text = Lower(text);
-    for (std::string& w : words) w = Lower(w);
+CPreparedTextFilter::CPreparedTextFilter(const STextFilter& filter)
+    : m_bCaseSensitive(filter.caseSensitive),
+      m_bExact(filter.exact),
+      m_bAllWords(filter.allWords),
+      m_text(Narrow(filter.text)) {
+  for (const CKeelString& w : filter.words) m_words.push_back(Narrow(w));
+  if (!m_bCaseSensitive) {
+    m_text = Lower(m_text);
+    for (std::string& w : m_words) w = Lower(w);
   }
+}
+
+bool CPreparedTextFilter::Matches(const std::vector<CKeelString>& cells) const {
+  if (m_text.empty() || cells.empty()) return false;
+  std::string cell;
   for (const CKeelString& cellText : cells) {
-    std::string cell = Narrow(cellText);
-    if (!filter.caseSensitive) cell = Lower(cell);
-    if (filter.exact) {
-      if (cell.find(text) != std::string::npos) return true;
+    // Cells are 8-bit text as the rows write them; a wide one is converted on a copy.
+    const char* raw = cellText.IsWide() ? nullptr : cellText.GetBuffer();
+    cell = raw != nullptr ? std::string(raw) : Narrow(cellText);
+    if (!m_bCaseSensitive) cell = Lower(cell);
+    if (m_bExact) {
+      if (cell.find(m_text) != std::string::npos) return true;
       continue;
     }
-    if (words.empty()) continue;
+    if (m_words.empty()) continue;
     size_t found = 0;
-    for (const std::string& w : words) {
+    for (const std::string& w : m_words) {
       if (!w.empty() && cell.find(w) != std::string::npos) ++found;
     }
-    if (found >= 1 && (!filter.allWords || found == words.size())) return true;
+    if (found >= 1 && (!m_bAllWords || found == m_words.size())) return true;
   }
   return false;
+}
+
+bool RowContainsText(const std::vector<CKeelString>& cells, const STextFilter& filter) {
+  return CPreparedTextFilter(filter).Matches(cells);
 }
 
 CKeelString BuildNoMatchMessage(const CKeelString& text) {

@@ -33,6 +33,21 @@ bool SplitFilterWords(const CKeelString& text, std::vector<CKeelString>* words);
 // a count equal to the number of words (all words in one cell). An empty text, an empty word
 // list (outside exact) and a row without cells match nothing.
 bool RowContainsText(const std::vector<CKeelString>& cells, const STextFilter& filter);
+// The filter with its text and words in the form the matching compares (lower-cased unless
+// case-sensitive), built once for a whole list.
+class CPreparedTextFilter {
+ public:
+  explicit CPreparedTextFilter(const STextFilter& filter);
+  bool Matches(const std::vector<CKeelString>& cells) const;
+
+ private:
+  bool m_bCaseSensitive;
+  bool m_bExact;
+  bool m_bAllWords;
+  std::string m_text;
+  std::vector<std::string> m_words;
+};
+
 // "All transactions shown in the display do not contain the text '%s'. Hiding them would
 // result in a blank display." with the text quoted up to kMaxQuotedFilterText characters
 // ("..." marks a cut).

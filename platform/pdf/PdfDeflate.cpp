@@ -10,8 +10,10 @@ const int kHashSize = 1 << kHashBits;
 const int kMinMatch = 3;
 const int kMaxMatch = 258;
 // Longer chains find slightly longer matches for much more time; content streams repeat
-// whole operator runs, which short chains already find.
-const int kMaxChain = 24;
+// whole operator runs, which short chains already find. A match this long ends the search, and
+// the positions inside a match this long are not entered in the chains.
+const int kMaxChain = 8;
+const int kGoodMatch = 32;
 
 const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                   31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -36,12 +38,6 @@ class CBitWriter {
       m_count -= 8;
     }
   }
-  // Huffman codes go most significant bit first.
-  void PutCode(uint32_t code, int length) {
-    uint32_t reversed = 0;
-    for (int i = 0; i < length; ++i) reversed |= ((code >> i) & 1u) << (length - 1 - i);
-    Put(reversed, length);
-  }
   void Flush() {
     if (m_count > 0) m_out->push_back(static_cast<uint8_t>(m_bits));
     m_bits = 0;
@@ -54,16 +50,45 @@ class CBitWriter {
   int m_count;
 };
 
-void PutLiteral(CBitWriter* bits, int symbol) {
-  if (symbol < 144) {
-    bits->PutCode(0x30 + symbol, 8);
-  } else if (symbol < 256) {
-    bits->PutCode(0x190 + (symbol - 144), 9);
-  } else if (symbol < 280) {
-    bits->PutCode(symbol - 256, 7);
-  } else {
-    bits->PutCode(0xC0 + (symbol - 280), 8);
+uint32_t Reverse(uint32_t code, int length) {
+  uint32_t reversed = 0;
+  for (int i = 0; i < length; ++i) reversed |= ((code >> i) & 1u) << (length - 1 - i);
+  return reversed;
+}
+
+// The fixed codes, bit-reversed once for the least-significant-first writer.
+struct FixedCodes {
+  uint16_t literal[288];
+  uint8_t literalLength[288];
+  uint8_t distance[30];
+  FixedCodes() {
+    for (int symbol = 0; symbol < 288; ++symbol) {
+      uint32_t code;
+      int length;
+      if (symbol < 144) {
+        code = 0x30 + symbol, length = 8;
+      } else if (symbol < 256) {
+        code = 0x190 + (symbol - 144), length = 9;
+      } else if (symbol < 280) {
+        code = symbol - 256, length = 7;
+      } else {
+        code = 0xC0 + (symbol - 280), length = 8;
+      }
+      literal[symbol] = static_cast<uint16_t>(Reverse(code, length));
+      literalLength[symbol] = static_cast<uint8_t>(length);
+    }
+    for (int d = 0; d < 30; ++d) distance[d] = static_cast<uint8_t>(Reverse(d, 5));
   }
+};
+
+const FixedCodes& Codes() {
+  static const FixedCodes codes;
+  return codes;
+}
+
+void PutLiteral(CBitWriter* bits, int symbol) {
+  const FixedCodes& codes = Codes();
+  bits->Put(codes.literal[symbol], codes.literalLength[symbol]);
 }
 
 void PutMatch(CBitWriter* bits, int length, int distance) {
@@ -73,7 +98,7 @@ void PutMatch(CBitWriter* bits, int length, int distance) {
   if (kLengthExtra[l]) bits->Put(length - kLengthBase[l], kLengthExtra[l]);
   int d = 29;
   while (kDistBase[d] > distance) --d;
-  bits->PutCode(d, 5);
+  bits->Put(Codes().distance[d], 5);
   if (kDistExtra[d]) bits->Put(distance - kDistBase[d], kDistExtra[d]);
 }
 
@@ -133,7 +158,7 @@ void PdfDeflate(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
           if (static_cast<int>(n) > bestLength) {
             bestLength = static_cast<int>(n);
             bestDistance = static_cast<int>(distance);
-            if (n == limit) break;
+            if (n == limit || bestLength >= kGoodMatch) break;
           }
         }
         int32_t next = prev[candidate & (kWindowSize - 1)];
@@ -144,7 +169,11 @@ void PdfDeflate(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
     }
     if (bestLength >= kMinMatch) {
       PutMatch(&bits, bestLength, bestDistance);
-      for (int i = 0; i < bestLength; ++i) insert(pos + i);
+      if (bestLength <= kGoodMatch) {
+        for (int i = 0; i < bestLength; ++i) insert(pos + i);
+      } else {
+        insert(pos);
+      }
       pos += bestLength;
     } else {
       PutLiteral(&bits, data[pos]);

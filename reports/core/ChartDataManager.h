@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "reports/core/ChartDataEntry.h"
-#include "reports/core/ChartHost.h"
+#include "reports/core/ReportHost.h"
 
 enum ChartIntervalType {
   kChartIntervalDay = 0,
@@ -33,10 +33,10 @@ enum ChartTrendValue { kTrendCount = 0, kTrendReturn = 1, kTrendValue = 2 };
 
 class CChartDataManager {
  public:
-  explicit CChartDataManager(CChartHost* host);
+  explicit CChartDataManager(CReportHost* host);
   virtual ~CChartDataManager();
 
-  CChartHost* GetHost() const { return m_host; }
+  CReportHost* GetHost() const { return m_host; }
   ChartFilter& Filter() { return m_filter; }
   // Both ends now, flags cleared.
   void ResetFilter();
@@ -110,6 +110,17 @@ class CChartDataManager {
                           bool income, bool balance, const CAccountEntry* account);
   bool BuildPayeeThreeYear(const CKeelString& payee, int64_t categoryId, int32_t interval);
   bool BuildTotals(int32_t interval, bool income);
+  // Investment builders (ChartInvestmentBuilders.cpp).
+  bool BuildInvestmentBalances(int32_t interval);
+  // One account, or the chosen accounts (a set), or every investment account when both are null.
+  bool BuildInvestmentReturns(int32_t interval, const CAccountEntry* account,
+                              const std::set<int64_t>* accountIds, int64_t categoryId);
+  bool BuildSelectedCategoryBalance(const std::set<int64_t>& accountIds, int64_t categoryId,
+                                    int32_t interval);
+  // Budget builders (ChartBudgetBuilders.cpp): a year's budget items against what was spent or
+  // earned in their categories, and the year's budget status by month.
+  bool BuildBudgetComparison(int32_t year, bool income);
+  bool BuildBudgetStatus(int32_t year);
   // A straight line through the averages of the series' first and last third; null means the
   // first series.
   bool AddTrendLine(CChartDataSeriesEntry* series, int32_t valueKind);
@@ -125,6 +136,18 @@ class CChartDataManager {
                              int64_t end);
   bool SumNetWorth(CChartDataSeriesEntry* netWorth);
   bool AddIncomeExpense(CChartDataSeriesEntry* total, bool income, int64_t start, int64_t end);
+  // Investment account series: opening balance, fill in balance or return mode, running sums.
+  void SetAccountOpening(CChartDataSeriesEntry* series, const CChartAccountDataEntry& account);
+  bool FillAccountSeries(const CChartAccountDataEntry& account, CChartDataSeriesEntry* series,
+                         int64_t start, int64_t end, bool balanceMode, bool returnMode);
+  void AccumulateBins(CChartDataSeriesEntry* series);
+  bool AddInvestmentAccountSeries(int64_t start, int64_t end, int32_t interval, bool returnMode);
+  bool SumSeries(CChartDataSeriesEntry* total, bool subtractInitialDeposits, bool useSecondValue);
+  bool AddCategoryFlows(const CChartAccountDataEntry& account, CChartDataSeriesEntry* series,
+                        int64_t categoryId, int64_t start, int64_t end, double* total);
+  bool AddBudgetSeries(const char* label, int64_t key, uint32_t colour, bool budgetFlag,
+                       int64_t start, int64_t end, int32_t days, bool income);
+  double GetBudgetItemActual(const CBudgetItem& item, int64_t start, int64_t end);
   CChartDataSeriesEntry* AddComputedSeries(const char* label, int64_t key, uint32_t colour,
                                            int64_t start, int64_t end, int32_t interval);
   bool LoadTransactions(const CAccountEntry* account, int64_t start, int64_t end,
@@ -135,7 +158,7 @@ class CChartDataManager {
                             int64_t runningKey, const char* overallLabel, int64_t overallKey,
                             double overall, int64_t start, int64_t end, int32_t interval);
 
-  CChartHost* m_host;
+  CReportHost* m_host;
   ChartFilter m_filter;
   std::vector<std::unique_ptr<CChartDataSeriesEntry>> m_series;
   std::unique_ptr<CChartDataSeriesEntry> m_trend;

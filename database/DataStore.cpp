@@ -135,11 +135,17 @@ bool CDataStore::UpgradeVersion1() {
          CheckSignature(check, "Data", kDataVersion);
 }
 
+// The list is saved only while the file is open, which is when it is the loaded list: a second
+// Close (the destructor's) or the Close that begins Open must not overwrite the file with an
+// empty one.
 bool CDataStore::Close() {
   CEngineLockScope lock(m_lock);
+  if (!m_file.IsOpen()) {
+    m_freed.Clear();
+    return false;
+  }
   if (m_bReuse) m_freed.Save();
   m_freed.Clear();
-  if (!m_file.IsOpen()) return false;
   WriteHeader();
   m_file.Close();
   return true;

@@ -11,10 +11,7 @@
 
 CDeletedBlockManager::CDeletedBlockManager() { Initialize(); }
 
-CDeletedBlockManager::~CDeletedBlockManager() {
-  Save();
-  Clear();
-}
+CDeletedBlockManager::~CDeletedBlockManager() { Clear(); }
 
 void CDeletedBlockManager::Initialize() {
   Clear();

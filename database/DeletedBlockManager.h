@@ -26,7 +26,9 @@ static const int32_t kDeletedBlockEntrySize = 16;
 class CDeletedBlockManager {
  public:
   CDeletedBlockManager();
-  virtual ~CDeletedBlockManager();  // saves the list, then frees it
+  // Frees the list without saving it: only the owner knows whether the list in memory is the one
+  // it loaded (an empty list saved here would delete the file that holds the real one).
+  virtual ~CDeletedBlockManager();
   virtual void Initialize();
 
   void SetFileName(const CKeelString& path) { m_path = path; }

@@ -269,6 +269,44 @@ bool WriteDatabaseSeeds(const std::string& root) {
   return ok;
 }
 
+
+// Small statements of each format, with the shapes the importers must tell apart: the older
+// tagged form line by line and in one line, the XML form with entities and CDATA, QIF sections
+// that are and are not transactions, and CSV rows with quotes, a "<" and refused values.
+bool WriteImportSeeds(const std::string& root) {
+  const std::string sgml =
+      "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nCHARSET:1252\r\n\r\n<OFX>\r\n"
+      "<BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST>\r\n<STMTTRN>\r\n<TRNTYPE>DEBIT\r\n"
+      "<DTPOSTED>20240105120000.000[-5:EST]\r\n<TRNAMT>-45.10\r\n<FITID>1001\r\n"
+      "<NAME>Corner Grocer\r\n<MEMO>weekly\r\n</STMTTRN>\r\n<STMTTRN>\r\n<TRNTYPE>CHECK\r\n"
+      "<DTPOSTED>20240106\r\n<TRNAMT>-120,00\r\n<CHECKNUM>1043\r\n<NAME>Void 7\r\n"
+      "</STMTTRN>\r\n</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+  std::string oneLine;
+  for (char c : sgml) {
+    if (c != '\r' && c != '\n') oneLine.push_back(c);
+  }
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><OFX><STMTTRN><TRNTYPE>XFER</TRNTYPE>"
+      "<DTPOSTED>20240105</DTPOSTED><TRNAMT>$1,234.56</TRNAMT><FITID>2016010400000000000000001"
+      "</FITID><NAME>AT&amp;T &#65;</NAME><MEMO><![CDATA[a <b> c]]></MEMO><!-- note --></STMTTRN>"
+      "<STMTTRN><DTPOSTED>2024011<TRNAMT>12x</STMTTRN></OFX>";
+  const std::string qif =
+      "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n!Type:Cat\nNFood\n^\n"
+      "!Type:Bank \nD1/5'05\nT-1,234.56\nN1043\nPLandlord\nLRent\nSRent\n$-1234.56\n^\n"
+      "D 6/ 1' 0\nU-5\nT-5\nNATM\n^\nD03/25/099Glued\nT-1\n^^\n!Type:Invst\nD2/14'2020\nNBuy\n^\n";
+  const std::string csv =
+      "Date,Reference,Description,Memo,Amount\r\n01/05/2024,1001,Grocer,weekly,-45.10\r\n"
+      "2024-01-06,,\"Joe's Diner, Inc\",\"a &amp; b\",\"$1,234.56\"\r\n"
+      "1/7/24,,Less <than> more,FRAUD,(12.00)\r\nsoon,3,Shop,,ten\r\n1/8/24,4,Euro,,-45,10\r\n";
+  bool ok = WriteFile(root + "/qfx_import/sgml_lines", FromText(sgml));
+  ok &= WriteFile(root + "/qfx_import/sgml_one_line", FromText(oneLine));
+  ok &= WriteFile(root + "/qfx_import/xml_entities", FromText(xml));
+  ok &= WriteFile(root + "/qif_import/sections", FromText(qif));
+  ok &= WriteFile(root + "/csv_import/five_columns", FromText(csv));
+  ok &= WriteFile(root + "/csv_import/utf16", Join({0xFF, 0xFE}, Utf16(csv, false)));
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -278,7 +316,8 @@ int main(int argc, char** argv) {
   }
   const std::string root = argv[1];
   if (!WriteCompressionSeeds(root) || !WriteStringRecordSeeds(root) ||
-      !WriteTextFileSeeds(root) || !WriteDatabaseSeeds(root)) {
+      !WriteTextFileSeeds(root) || !WriteDatabaseSeeds(root) ||
+      !WriteImportSeeds(root)) {
     std::fprintf(stderr, "could not write every seed under %s\n", root.c_str());
     return 1;
   }

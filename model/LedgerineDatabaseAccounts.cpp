@@ -6,6 +6,7 @@
 #include "model/CheckPrintFormat.h"
 #include "model/EntryMapLoader.h"
 #include "model/LedgerineDatabaseInterface.h"
+#include "model/LedgerineHost.h"
 #include "model/LedgerineSchema.h"
 
 namespace {
@@ -27,8 +28,12 @@ bool CLedgerineDatabaseInterface::AddAccount(CKeelString name, CKeelString descr
   SetBoolValue(number, "Active", true);
   *newId = InsertRowWithTimestamps(number);
   if (*newId == -1) return false;
-  // A new account gets the built-in layout, not the configured one.
+  // A new account takes the configured default layout when the host has a usable one, so that
+  // its first check prints where the configuration says instead of every text at the origin.
   CCheckPrintFormat layout;
+  if (m_pMainFrame != nullptr && m_pMainFrame->LoadDefaultCheckPrintFormat()) {
+    layout = m_pMainFrame->GetDefaultCheckPrintFormat();
+  }
   int64_t layoutId = -1;
   AddCheckFormat(*newId, layout, &layoutId);
   return true;

@@ -100,6 +100,8 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   // so that no password is stored in a form that reveals it.
   bool SetPasswordHash(const CKeelString& digest);
   CKeelString GetPasswordHash();
+  // Forgets the stored password: the row holds the empty text, which no password matches.
+  bool ClearPasswordHash();
   // The same into *digest; true when the security row was read.
   bool GetPasswordHash(CKeelString* digest);
   // Stores the salted digest of a new or changed password; false for an empty password or when
@@ -166,6 +168,9 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool LoadTransactionsInRange(CKeelOptimizedMap* transactions, int64_t from, int64_t to);
   bool LoadTransactionsOfAccountType(int32_t accountType, CKeelOptimizedMap* transactions);
   bool CollectTransactionPayeeIds(CKeelOptimizedMap* ids);
+  // The same; *complete tells whether every row was read (also when the table has none), so
+  // that a caller can tell an empty table from a failed read.
+  bool CollectTransactionPayeeIds(CKeelOptimizedMap* ids, bool* complete);
   bool GetLatestTransactionDate(int64_t* date);
   bool GetLatestAccountTransactionDate(int64_t accountId, int64_t* date);
   bool ReadTransactionResults(CKeelOptimizedMap* transactions);
@@ -184,6 +189,7 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool DeleteMemorizedTransaction(int64_t id);
   bool DeleteAccountMemorizedTransactions(int64_t accountId);
   bool CollectMemorizedTransactionPayeeIds(CKeelOptimizedMap* ids);
+  bool CollectMemorizedTransactionPayeeIds(CKeelOptimizedMap* ids, bool* complete);
   bool LoadMemorizedTransactions(int64_t accountId, CKeelOptimizedMap* transactions);
   bool LoadOldMemorizedTransactionPayeeNames(CKeelOptimizedMap* entries);
 
@@ -276,7 +282,7 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool SelectTransactions(int64_t accountId, bool useAccount, bool statementLinesOnly,
                           bool useRange, int64_t from, int64_t to);
   bool GetLatestDate(int64_t accountId, bool useAccount, int64_t* date);
-  bool CollectPayeeIds(const CKeelString& table, CKeelOptimizedMap* ids);
+  bool CollectPayeeIds(const CKeelString& table, CKeelOptimizedMap* ids, bool* complete);
   bool LoadOldPayeeNames(const CKeelString& table, CKeelOptimizedMap* entries);
   bool LoadAccountsWhere(bool useType, int32_t accountType, CKeelOptimizedMap* accounts);
   void WritePositionTexts(int32_t number, const CCheckPrintFormat& layout);

@@ -78,7 +78,12 @@ bool CLedgerineDatabaseInterface::DeleteAccountMemorizedTransactions(int64_t acc
 }
 
 bool CLedgerineDatabaseInterface::CollectMemorizedTransactionPayeeIds(CKeelOptimizedMap* ids) {
-  return CollectPayeeIds(kMemorized, ids);
+  return CollectPayeeIds(kMemorized, ids, nullptr);
+}
+
+bool CLedgerineDatabaseInterface::CollectMemorizedTransactionPayeeIds(CKeelOptimizedMap* ids,
+                                                                      bool* complete) {
+  return CollectPayeeIds(kMemorized, ids, complete);
 }
 
 bool CLedgerineDatabaseInterface::LoadMemorizedTransactions(int64_t accountId,

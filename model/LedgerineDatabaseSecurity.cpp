@@ -51,6 +51,15 @@ bool CLedgerineDatabaseInterface::SetPasswordHash(const CKeelString& digest) {
   return CommitRowWithTimestamp(number);
 }
 
+bool CLedgerineDatabaseInterface::ClearPasswordHash() {
+  CEngineLockScope lock(GetLock());
+  const int64_t id = FindSingleRowId(kSecurity);
+  int32_t number = 0;
+  if (id == -1 || !PrepareRowForUpdate(kSecurity, id, &number)) return false;
+  if (!SetTextValue(number, kPasswordHash, "")) return false;
+  return CommitRowWithTimestamp(number);
+}
+
 CKeelString CLedgerineDatabaseInterface::GetPasswordHash() {
   CKeelString digest;
   GetPasswordHash(&digest);

@@ -228,18 +228,26 @@ bool CLedgerineDatabaseInterface::ReadTransactionResults(CKeelOptimizedMap* tran
 }
 
 bool CLedgerineDatabaseInterface::CollectPayeeIds(const CKeelString& table,
-                                                  CKeelOptimizedMap* ids) {
+                                                  CKeelOptimizedMap* ids, bool* complete) {
   CEngineLockScope lock(GetLock());
+  bool ignored = false;
+  if (complete == nullptr) complete = &ignored;
+  *complete = false;
   if (ids == nullptr) return false;
   ResetQuery();
   if (!SetQueryTable(table) || !AddQueryResultColumn("PayeeID") || !ExecuteSelect()) {
     ResetQuery();
     return false;
   }
+  *complete = true;
   bool added = false;
   for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
     int64_t payeeId = -1;
-    if (!m_results.GetInt64Value(r, "PayeeID", &payeeId) || payeeId == -1) continue;
+    if (!m_results.GetInt64Value(r, "PayeeID", &payeeId)) {
+      *complete = false;
+      continue;
+    }
+    if (payeeId == -1) continue;
     if (ids->Lookup(payeeId) == nullptr && ids->AddCopy(payeeId, &payeeId)) added = true;
   }
   m_results.RemoveAll();
@@ -247,7 +255,12 @@ bool CLedgerineDatabaseInterface::CollectPayeeIds(const CKeelString& table,
 }
 
 bool CLedgerineDatabaseInterface::CollectTransactionPayeeIds(CKeelOptimizedMap* ids) {
-  return CollectPayeeIds(kTransaction, ids);
+  return CollectPayeeIds(kTransaction, ids, nullptr);
+}
+
+bool CLedgerineDatabaseInterface::CollectTransactionPayeeIds(CKeelOptimizedMap* ids,
+                                                             bool* complete) {
+  return CollectPayeeIds(kTransaction, ids, complete);
 }
 
 bool CLedgerineDatabaseInterface::GetLatestDate(int64_t accountId, bool useAccount, int64_t* date) {

@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth fonts-liberation fonts-dejavu-core
   openssl imagemagick libsqlite3-dev ccache
+  qpdf poppler-utils fonts-urw-base35 zlib1g-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -167,18 +167,30 @@ TEST_F(DatabaseTest, LostSchemaOrStoreFileIsNotANewDatabase) {
   EXPECT_FALSE(FileThere(m_folder.File("Table_1_dict.dat")));
 }
 
+// A freed-block list saved before one of its blocks was reused (a kill before the next save) is
+// read on open: the stale block is dropped, the block that is still free is handed out.
 TEST_F(DatabaseTest, StaleFreedBlocksNeverHandOutLiveRows) {
   Populate();
   ASSERT_TRUE(m_db.DeleteRow("Payee", 1));
-  ASSERT_TRUE(m_db.FindTable("Payee")->Flush());  // the list with row 1's block is saved
+  ASSERT_TRUE(m_db.DeleteRow("Payee", 2));
+  ASSERT_TRUE(m_db.FindTable("Payee")->Flush());  // the list with both blocks is saved
   std::vector<uint8_t> staleList = Bytes("Table_1_data_del.dat");
-  ASSERT_EQ(AddPayee("Reuser"), 5);                  // takes row 1's block
+  ASSERT_FALSE(staleList.empty());
+  ASSERT_EQ(AddPayee("Reuser"), 5);                  // takes one of the two blocks
   m_db.Close();
   Put("Table_1_data_del.dat", staleList);            // as after a kill before the next save
   ASSERT_TRUE(m_db.Open());
+  const int64_t size = m_db.FindTable("Payee")->GetDataStore().GetFileSize();
   ASSERT_EQ(AddPayee("Later"), 6);
-  EXPECT_EQ(NameOf(5), "Reuser");
-  EXPECT_EQ(NameOf(6), "Later");
+  EXPECT_EQ(m_db.FindTable("Payee")->GetDataStore().GetFileSize(), size);  // the free block
+  ASSERT_EQ(AddPayee("Appended"), 7);
+  EXPECT_GT(m_db.FindTable("Payee")->GetDataStore().GetFileSize(), size);
+  const char* names[] = {"Payee 0", nullptr, nullptr, "Payee 3", "Payee 4",
+                         "Reuser",  "Later", "Appended"};
+  for (int64_t row = 0; row < 8; ++row) {
+    if (!names[row]) continue;
+    EXPECT_EQ(NameOf(row), names[row]) << row;
+  }
 }
 
 TEST_F(DatabaseTest, InterruptedCompactionIsFinishedOrRolledBack) {

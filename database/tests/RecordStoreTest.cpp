@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "database/BLOBManager.h"
 #include "database/DataStore.h"
 #include "database/DeletedBlockManager.h"
 #include "database/DictionaryManager.h"
@@ -228,6 +230,68 @@ TEST(DataStore, ReusesFreedBlocksBeforeAppending) {
   AppendText(&header, "Data", 50);
   AppendI32(&header, 2);
   EXPECT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
+}
+
+// A block freed before a close is still handed out after the reopen: the data file does not grow
+// and the freed-block file goes once the list is empty. Reopened through the same object and
+// through a new one (the first one's destructor ran in between), for a bare data file and for
+// the BLOB store.
+TEST(DataStore, FreedBlocksSurviveCloseAndReopen) {
+  struct Case {
+    const char* name;
+    bool blobStore;
+    bool newObject;
+  };
+  const Case cases[] = {{"data file, same object", false, false},
+                        {"data file, new object", false, true},
+                        {"BLOB store, same object", true, false},
+                        {"BLOB store, new object", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTestFolder folder;
+    std::unique_ptr<CBLOBManager> blobs;
+    std::unique_ptr<CDataStore> bare;
+    auto open = [&]() {
+      if (c.blobStore) {
+        blobs.reset(new CBLOBManager);
+        blobs->SetDictionaryFileName(folder.KeelFile("B_blobdict.dat"));
+        blobs->SetDataFileName(folder.KeelFile("B_blobdata.dat"));
+        return blobs->Open();
+      }
+      bare.reset(new CDataStore);
+      bare->SetFileName(folder.KeelFile("T_data.dat"));
+      return bare->Open();
+    };
+    auto data = [&]() -> CDataStore& { return c.blobStore ? blobs->GetDataStore() : *bare; };
+    ASSERT_TRUE(open());
+    uint8_t record[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    int64_t first = -1, second = -1, reused = -1;
+    ASSERT_TRUE(data().WriteRecord(record, 8, &first));
+    ASSERT_TRUE(data().WriteRecord(record, 8, &second));
+    if (c.blobStore) {
+      ASSERT_EQ(blobs->GetDictionary().AddEntry(first, 8), 0);
+      ASSERT_EQ(blobs->GetDictionary().AddEntry(second, 8), 1);
+      ASSERT_TRUE(blobs->GetDictionary().DeleteEntry(0));
+    }
+    ASSERT_TRUE(data().FreeBlock(8, first));
+    const std::string del = c.blobStore ? "B_blobdata_del.dat" : "T_data_del.dat";
+    if (c.blobStore)
+      ASSERT_TRUE(blobs->Close());
+    else
+      ASSERT_TRUE(bare->Close());
+    if (c.newObject) {
+      blobs.reset();
+      bare.reset();
+    }
+    ASSERT_TRUE(FileThere(folder.File(del)));
+    ASSERT_TRUE(c.newObject ? open() : (c.blobStore ? blobs->Open() : bare->Open()));
+    const int64_t size = data().GetFileSize();
+    ASSERT_TRUE(data().WriteRecord(record, 8, &reused));
+    EXPECT_EQ(reused, first);
+    EXPECT_EQ(data().GetFileSize(), size);
+    ASSERT_TRUE(data().Flush());
+    EXPECT_FALSE(FileThere(folder.File(del)));
+  }
 }
 
 TEST(DataStore, UpgradesAVersionOneFileKeepingOffsets) {

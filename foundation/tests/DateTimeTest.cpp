@@ -1,11 +1,16 @@
-// Date arithmetic on the local calendar; ctest pins TZ=America/New_York (daylight time in 2024
-// from March 10 to November 3).
+// Date arithmetic on the local calendar, in the zone each test sets (TimeZoneScope.h).
 
 #include <gtest/gtest.h>
 
 #include "foundation/DateTime.h"
+#include "foundation/tests/TimeZoneScope.h"
 
 namespace {
+
+// Every test here reads or writes local dates.
+class DateTimeTest : public testing::Test {
+  TimeZoneScope m_zone{kTestTimeZone};
+};
 
 struct LocalTime {
   int year, month, day, hour, minute, second, ms;
@@ -52,7 +57,7 @@ LocalTime EndOf(int y, int mo, int d) {
   return t;
 }
 
-TEST(DateTimeTest, AddMonthsAndYearsClampToTheTargetMonth) {
+TEST_F(DateTimeTest, AddMonthsAndYearsClampToTheTargetMonth) {
   struct Case {
     LocalTime start;
     int months;
@@ -83,13 +88,13 @@ TEST(DateTimeTest, AddMonthsAndYearsClampToTheTargetMonth) {
   EXPECT_EQ(-5, AddMonths(-5, 1));  // no local time: unchanged
 }
 
-TEST(DateTimeTest, AddDaysIsExactUtcArithmetic) {
+TEST_F(DateTimeTest, AddDaysIsExactUtcArithmetic) {
   EXPECT_TRUE(IsLocal(AddDays(Local(2024, 3, 9, 12), 1), At(2024, 3, 10, 13)));
   EXPECT_TRUE(IsLocal(AddDays(Local(2024, 11, 3, 12), -1), At(2024, 11, 2, 13)));
   EXPECT_EQ(Local(2024, 1, 29, 7), AddWeeks(Local(2024, 1, 1, 7), 4));
 }
 
-TEST(DateTimeTest, CalendarQueries) {
+TEST_F(DateTimeTest, CalendarQueries) {
   const int64_t leapDay = Local(2024, 2, 29, 23, 30);
   EXPECT_EQ(2024, GetLocalYear(leapDay));
   EXPECT_EQ(2, GetLocalMonth(leapDay));
@@ -114,7 +119,7 @@ TEST(DateTimeTest, CalendarQueries) {
   EXPECT_FALSE(IsLeapYear(-1));
 }
 
-TEST(DateTimeTest, SpansBetweenDates) {
+TEST_F(DateTimeTest, SpansBetweenDates) {
   struct Case {
     int64_t from, to;
     int days, months, years;
@@ -152,7 +157,7 @@ TEST(DateTimeTest, SpansBetweenDates) {
   EXPECT_EQ(0x01234567u, GetFileTimeHighPart(0x0123456789ABCDEFLL));
 }
 
-TEST(DateTimeTest, LocalBoundaries) {
+TEST_F(DateTimeTest, LocalBoundaries) {
   struct Case {
     int64_t (*boundary)(int64_t);
     LocalTime date, want;
@@ -179,7 +184,7 @@ TEST(DateTimeTest, LocalBoundaries) {
   EXPECT_EQ(-7, GetStartOfWeek(-7));
 }
 
-TEST(DateTimeTest, PresetRangesRelativeToNow) {
+TEST_F(DateTimeTest, PresetRangesRelativeToNow) {
   const LocalTime nowFields = At(2024, 3, 15, 10, 30, 5, 250);
   const int64_t now = Local(nowFields);
   const int64_t kUnset = 12345;

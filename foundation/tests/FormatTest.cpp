@@ -1,4 +1,4 @@
-// Number and date texts; dates in TZ=America/New_York (set by ctest).
+// Number and date texts; the tests on local dates set their zone themselves.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
 #include "foundation/NumberFormat.h"
+#include "foundation/tests/TimeZoneScope.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ TEST(NumberFormatTest, GroupsDigitsByThrees) {
 }
 
 TEST(DateFormatTest, FormatsLocalFields) {
+  const TimeZoneScope zone(kTestTimeZone);
   const int64_t night = Local(2024, 1, 5, 0, 30, 7, 45);
   EXPECT_EQ("01/05/2024", Text(FormatDate(night, false, false)));
   EXPECT_EQ("01/05/2024 12:30 AM", Text(FormatDate(night, true, false)));
@@ -102,6 +104,7 @@ TEST(DateFormatTest, ParsesDateTexts) {
 }
 
 TEST(DateFormatTest, ParseDateTimeRoundTripsAndRefusesNonDates) {
+  const TimeZoneScope zone(kTestTimeZone);
   const int64_t night = Local(2024, 3, 10, 0, 30);
   EXPECT_EQ(night, ParseDateTime(FormatDate(night, true, true)));
   const int64_t summer = Local(2024, 7, 1, 18, 59, 58);

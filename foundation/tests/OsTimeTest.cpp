@@ -1,9 +1,10 @@
-// The OS layer's clock and time zone. ctest runs every test with TZ=America/New_York.
+// The OS layer's clock and time zone; the tests on local time set their zone themselves.
 
 #include <gtest/gtest.h>
 
 #include "foundation/CalendarFields.h"
 #include "foundation/os/OsTime.h"
+#include "foundation/tests/TimeZoneScope.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ TEST(CalendarFieldsTest, RefusesInvalidFields) {
 
 // New York in 2024: daylight time from March 10, 02:00 EST to November 3, 02:00 EDT.
 TEST(OsTimeTest, LocalToUtcAcrossDaylightSavingChanges) {
+  const TimeZoneScope zone(kTestTimeZone);
   struct Case {
     OsSystemTime local, utc;
   } cases[] = {
@@ -80,6 +82,7 @@ TEST(OsTimeTest, LocalToUtcAcrossDaylightSavingChanges) {
 }
 
 TEST(OsTimeTest, UtcToLocalAcrossDaylightSavingChanges) {
+  const TimeZoneScope zone(kTestTimeZone);
   struct Case {
     OsSystemTime utc, local;
     int dayOfWeek;

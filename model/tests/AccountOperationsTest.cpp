@@ -69,14 +69,28 @@ TEST_F(AccountOperationsTest, AddLoadsByNameWithItsDefaults) {
   EXPECT_FALSE(t.db.LoadAccountsOfType(3, &credit.map));
 }
 
-TEST_F(AccountOperationsTest, NewAccountGetsTheBuiltInLayout) {
+TEST_F(AccountOperationsTest, NewAccountGetsTheConfiguredLayout) {
   const int64_t id = AddAccount("Checking", 0);
   CCheckPrintFormat layout;
   ASSERT_TRUE(t.db.LoadCheckFormat(id, &layout));
-  EXPECT_EQ(10, layout.DatePosition.FontSize);
-  EXPECT_EQ(6.0, layout.CheckWidth);
+  EXPECT_EQ(20, layout.DatePosition.FontSize);
+  EXPECT_EQ(1, layout.DatePosition.X);
+  EXPECT_EQ(10, layout.PayeePosition.FontSize);  // not configured: the built-in position
+  EXPECT_EQ(7.0, layout.CheckWidth);
   EXPECT_FALSE(layout.VerticalOrientation);
   EXPECT_EQ(id, layout.AccountID);
+}
+
+TEST(AccountOperationsLayoutTest, NewAccountGetsTheBuiltInLayoutWhenTheConfiguredOneIsUnusable) {
+  ModelTestDatabase t{"[CheckPrint]\nDateText=99,1,1\nCheckWidth=7\n"};
+  ASSERT_TRUE(t.OpenCopy());
+  int64_t id = -1;
+  ASSERT_TRUE(t.db.AddAccount("Checking", "", 0, &id));
+  CCheckPrintFormat layout;
+  ASSERT_TRUE(t.db.LoadCheckFormat(id, &layout));
+  EXPECT_EQ(10, layout.DatePosition.FontSize);
+  EXPECT_EQ(0, layout.DatePosition.X);
+  EXPECT_EQ(6.0, layout.CheckWidth);
 }
 
 TEST_F(AccountOperationsTest, Updates) {

@@ -1,0 +1,273 @@
+#include "accounts/core/LedgerRows.h"
+
+#include <algorithm>
+
+#include "accounts/core/LedgerMoney.h"
+#include "foundation/ColumnTextSortContext.h"
+#include "foundation/Comparisons.h"
+#include "foundation/DateFormat.h"
+#include "model/LedgerineHost.h"
+#include "model/TransactionEntry.h"
+
+namespace {
+
+int64_t PayeeKey(const CKeelString& name) {
+  CKeelString lower(name);
+  lower.MakeLower();
+  return lower.GetHash();
+}
+
+int CompareInt(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+}  // namespace
+
+CLedgerNames::~CLedgerNames() {}
+
+CLedgerRows::CLedgerRows()
+    : m_nAccountType(-1),
+      m_nCurrentBalanceCents(0),
+      m_nLatestCheck(0),
+      m_nSortColumn(0),
+      m_bSortAscending(true),
+      m_bFiltered(false) {}
+
+CLedgerRows::~CLedgerRows() { ClearPayeeIndex(); }
+
+void CLedgerRows::ClearPayeeIndex() { m_latestByPayee.RemoveAll(); }
+
+void CLedgerRows::SetTransactions(CKeelOptimizedMap* loaded) {
+  std::vector<CTransactionEntry*> all;
+  all.reserve(loaded->GetCount());
+  for (void* v = loaded->GetFirst(); v != nullptr; v = loaded->GetNext()) {
+    all.push_back(static_cast<CTransactionEntry*>(v));
+  }
+  loaded->EndIteration();
+  SetTransactions(all);
+}
+
+void CLedgerRows::SetTransactions(const std::vector<CTransactionEntry*>& loaded) {
+  ClearPayeeIndex();
+  m_rows.clear();
+  m_display.clear();
+  m_bFiltered = false;
+  m_transactions = loaded;
+  m_nCurrentBalanceCents = 0;
+  m_nLatestCheck = 0;
+}
+
+void CLedgerRows::ResolvePayeeNames(CLedgerineHost* host) {
+  ClearPayeeIndex();
+  m_latestByPayee.InitHashTableForCount(static_cast<int32_t>(m_transactions.size()));
+  for (CTransactionEntry* t : m_transactions) {
+    const CKeelString& name = t->GetPayeeName(host);
+    if (name.IsEmpty()) continue;
+    const int64_t key = PayeeKey(name);
+    m_latestByPayee.RemoveKey(key);
+    m_latestByPayee.Add(key, t);
+  }
+}
+
+CTransactionEntry* CLedgerRows::FindLatestByPayee(const CKeelString& payeeName) const {
+  if (payeeName.IsEmpty()) return nullptr;
+  return static_cast<CTransactionEntry*>(m_latestByPayee.Lookup(PayeeKey(payeeName)));
+}
+
+void CLedgerRows::UpdateBalances() {
+  int64_t balance = 0;
+  int32_t latestCheck = 0;
+  const bool known = IsKnownAccountType(m_nAccountType);
+  for (CTransactionEntry* t : m_transactions) {
+    if (known) {
+      const int32_t sign = GetBalanceSign(m_nAccountType, t->TransactionType);
+      balance += sign * AmountToCents(t->Amount);
+    }
+    t->RunningBalance = CentsToAmount(balance);
+    if (m_nAccountType == 0 && t->Check > 0) latestCheck = t->Check;
+  }
+  m_nCurrentBalanceCents = balance;
+  m_nLatestCheck = latestCheck;
+  for (SLedgerRow& row : m_rows) {
+    if (row.record != nullptr) row.balanceCents = AmountToCents(row.record->RunningBalance);
+  }
+}
+
+double CLedgerRows::GetCurrentBalance() const { return CentsToAmount(m_nCurrentBalanceCents); }
+
+bool CLedgerRows::GetBalanceBeforeCents(int64_t transactionId, int64_t* cents) const {
+  for (size_t i = 0; i < m_transactions.size(); ++i) {
+    if (m_transactions[i]->ID != transactionId) continue;
+    *cents = i == 0 ? 0 : AmountToCents(m_transactions[i - 1]->RunningBalance);
+    return true;
+  }
+  return false;
+}
+
+void CLedgerRows::FillRows(CLedgerNames* names) {
+  m_columns = GetLedgerColumns(m_nAccountType);
+  m_rows.clear();
+  m_rows.resize(m_transactions.size());
+  for (size_t i = 0; i < m_transactions.size(); ++i) {
+    SLedgerRow& row = m_rows[i];
+    row.record = m_transactions[i];
+    row.number = static_cast<int64_t>(i);
+    const int32_t image = GetRowImage(m_nAccountType, row.record->TransactionType);
+    if (image >= 0) row.image = image;
+    BuildCells(&row, names);
+  }
+  ShowAll();
+}
+
+bool CLedgerRows::UpdateRow(int64_t rowNumber, CLedgerNames* names) {
+  if (rowNumber < 0 || static_cast<size_t>(rowNumber) >= m_rows.size()) return false;
+  SLedgerRow& row = m_rows[rowNumber];
+  if (row.record == nullptr) return false;
+  BuildCells(&row, names);
+  return true;
+}
+
+void CLedgerRows::BuildCells(SLedgerRow* row, CLedgerNames* names) const {
+  const CTransactionEntry* t = row->record;
+  row->balanceCents = AmountToCents(t->RunningBalance);
+  const int64_t amountCents = AmountToCents(t->Amount);
+  const CKeelString amountText =
+      amountCents == 0 ? CKeelString() : FormatCurrencyCents(amountCents < 0 ? -amountCents : amountCents);
+  row->cells.clear();
+  row->cells.reserve(m_columns.size());
+  for (const SLedgerColumn& column : m_columns) {
+    CKeelString cell;
+    switch (column.field) {
+      case kFieldIndex:
+        cell.Format("%I64d", row->number + 1);
+        break;
+      case kFieldDate:
+        cell = FormatDate(t->ServiceDate, false, false);
+        break;
+      case kFieldCheckOrKind:
+        if (t->Check >= 1) {
+          cell.Format("%ld", t->Check);
+        } else {
+          cell = t->EletronicPaymentType;
+        }
+        break;
+      case kFieldPayee:
+        cell = t->PayeeName;
+        break;
+      case kFieldCategory:
+        if (names != nullptr && t->CategoryID != -1) cell = names->GetCategoryName(t->CategoryID);
+        break;
+      case kFieldMemo:
+        cell = t->Memo;
+        break;
+      case kFieldFirstAmount:
+        if (t->TransactionType == GetFirstAmountType(m_nAccountType)) cell = amountText;
+        break;
+      case kFieldSecondAmount:
+        if (t->TransactionType == GetSecondAmountType(m_nAccountType)) cell = amountText;
+        break;
+      case kFieldBalance:
+        // A transaction of a type foreign to the layout shows no amount but still its balance
+        // in the Balance column.
+        cell = FormatCurrencyCents(row->balanceCents);
+        break;
+    }
+    row->cells.push_back(cell);
+  }
+}
+
+int64_t CLedgerRows::FindDisplayPosition(const CTransactionEntry* record) const {
+  for (size_t i = 0; i < m_display.size(); ++i) {
+    if (m_rows[m_display[i]].record == record) return static_cast<int64_t>(i);
+  }
+  return -1;
+}
+
+int CLedgerRows::CompareRows(const SLedgerRow& a, const SLedgerRow& b, int32_t column) const {
+  if (column < 0 || static_cast<size_t>(column) >= m_columns.size()) return 0;
+  const CTransactionEntry* ta = a.record;
+  const CTransactionEntry* tb = b.record;
+  switch (m_columns[column].field) {
+    case kFieldIndex:
+      return CompareInt(a.number, b.number);
+    case kFieldDate:
+      return CompareInt(ta->ServiceDate, tb->ServiceDate);
+    case kFieldCheckOrKind: {
+      const int c = CompareInt(ta->Check > 0 ? ta->Check : 0, tb->Check > 0 ? tb->Check : 0);
+      return c != 0 ? c : CompareNatural(a.cells[column], b.cells[column]);
+    }
+    case kFieldFirstAmount:
+    case kFieldSecondAmount: {
+      // An empty amount cell sorts before every amount.
+      const int64_t va = a.cells[column].IsEmpty() ? -1 : AmountToCents(ta->Amount);
+      const int64_t vb = b.cells[column].IsEmpty() ? -1 : AmountToCents(tb->Amount);
+      return CompareInt(va, vb);
+    }
+    case kFieldBalance:
+      return CompareInt(a.balanceCents, b.balanceCents);
+    default:
+      return CompareNatural(a.cells[column], b.cells[column]);
+  }
+}
+
+void CLedgerRows::Sort(int32_t column, bool ascending) {
+  m_nSortColumn = column;
+  m_bSortAscending = ascending;
+  if (column < 0 || static_cast<size_t>(column) >= m_columns.size()) return;
+  const LedgerField field = m_columns[column].field;
+  if (field == kFieldPayee || field == kFieldCategory || field == kFieldMemo) {
+    // Text columns compare natural-order keys built once per row, not the texts per compare.
+    std::vector<CColumnTextSortContext> keys(m_rows.size());
+    for (size_t number : m_display) keys[number].SetText(m_rows[number].cells[column]);
+    std::stable_sort(m_display.begin(), m_display.end(), [&](size_t x, size_t y) {
+      const int32_t c = keys[x].Compare(keys[y]);
+      return ascending ? c < 0 : c > 0;
+    });
+    return;
+  }
+  std::stable_sort(m_display.begin(), m_display.end(), [&](size_t x, size_t y) {
+    const int c = CompareRows(m_rows[x], m_rows[y], column);
+    return ascending ? c < 0 : c > 0;
+  });
+}
+
+int64_t CLedgerRows::GetTodayLinePosition(int64_t now) const {
+  if (m_nSortColumn != 0 && m_nSortColumn != 1) return -1;
+  bool seenFuture = false;
+  for (size_t i = 0; i < m_display.size(); ++i) {
+    const CTransactionEntry* t = m_rows[m_display[i]].record;
+    if (t == nullptr) continue;
+    const bool future = t->ServiceDate > now;
+    if (m_bSortAscending) {
+      if (future) return static_cast<int64_t>(i);
+    } else if (future) {
+      seenFuture = true;
+    } else if (seenFuture) {
+      return static_cast<int64_t>(i);
+    }
+  }
+  return -1;
+}
+
+bool CLedgerRows::ApplyTextFilter(const STextFilter& filter) {
+  const CPreparedTextFilter prepared(filter);
+  std::vector<size_t> kept;
+  bool anyMatch = false;
+  for (size_t number : m_display) {
+    const SLedgerRow& row = m_rows[number];
+    if (row.record == nullptr || prepared.Matches(row.cells)) {
+      if (row.record != nullptr) anyMatch = true;
+      kept.push_back(number);
+    }
+  }
+  if (!anyMatch) return false;
+  m_display.swap(kept);
+  m_bFiltered = true;
+  return true;
+}
+
+void CLedgerRows::ShowAll() {
+  m_display.resize(m_rows.size());
+  for (size_t i = 0; i < m_rows.size(); ++i) m_display[i] = i;
+  m_nSortColumn = 0;
+  m_bSortAscending = true;
+  m_bFiltered = false;
+}

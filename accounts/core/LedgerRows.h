@@ -1,0 +1,122 @@
+#pragma once
+// CLedgerRows: the window-free ledger of one account. It takes the account's transactions in
+// load order (the data model's transaction order), resolves each payee name once, runs the
+// balance in cents, builds each row's cell texts for the account type's columns, and keeps the
+// display order through sorting, the today line and the text filter. The ledger list shows
+// what it holds; it keeps no pointers of its own into the transactions.
+//
+// Rows are numbered from 0 in load order; the Index column shows the number plus 1. The
+// running balance runs in load order whatever the display order, so a filtered or re-sorted
+// row keeps the balance it has over all of the account's transactions.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "accounts/core/AccountLayout.h"
+#include "accounts/core/TextFilter.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "foundation/KeelString.h"
+
+class CLedgerineHost;
+class CTransactionEntry;
+
+// Names that the rows show but that the ledger does not own: category names come from the
+// main frame's category map.
+class CLedgerNames {
+ public:
+  virtual ~CLedgerNames();
+  // Empty for -1 or an unknown category.
+  virtual CKeelString GetCategoryName(int64_t categoryId) = 0;
+};
+
+struct SLedgerRow {
+  CTransactionEntry* record = nullptr;
+  int64_t number = 0;
+  int32_t image = kRowImageNone;
+  int64_t balanceCents = 0;
+  std::vector<CKeelString> cells;
+};
+
+class CLedgerRows {
+ public:
+  CLedgerRows();
+  ~CLedgerRows();
+
+  void SetAccountType(int32_t accountType) { m_nAccountType = accountType; }
+  int32_t GetAccountType() const { return m_nAccountType; }
+  const std::vector<SLedgerColumn>& GetColumns() const { return m_columns; }
+
+  // Takes the transactions of a load in the map's order (not owned; they must outlive the rows
+  // or be replaced by the next SetTransactions). Clears the rows and the payee index.
+  void SetTransactions(CKeelOptimizedMap* loaded);
+  void SetTransactions(const std::vector<CTransactionEntry*>& loaded);
+  const std::vector<CTransactionEntry*>& GetTransactions() const { return m_transactions; }
+
+  // Looks every payee name up once through the host (cached in the transaction) and indexes
+  // the last transaction of each name (letter case ignored) in load order.
+  void ResolvePayeeNames(CLedgerineHost* host);
+  // The last transaction in load order whose payee has that name; null when there is none.
+  CTransactionEntry* FindLatestByPayee(const CKeelString& payeeName) const;
+
+  // Runs the balance in load order: each transaction's RunningBalance is set (exactly 0.0 for
+  // a zero balance), the final balance and, in a checking account, the check number of the
+  // last transaction with one are kept. An unknown account type leaves every balance 0.
+  void UpdateBalances();
+  int64_t GetCurrentBalanceCents() const { return m_nCurrentBalanceCents; }
+  double GetCurrentBalance() const;
+  int32_t GetLatestCheckNumber() const { return m_nLatestCheck; }
+  // The balance after the transaction before this one in load order (the transaction order),
+  // whatever the display's sort or filter; 0 for the first one. False when the transaction is
+  // not loaded.
+  bool GetBalanceBeforeCents(int64_t transactionId, int64_t* cents) const;
+
+  // One row per transaction in load order, cells written for the account type; the display
+  // shows every row, sorted by Index ascending; the filter is cleared.
+  void FillRows(CLedgerNames* names);
+  // Writes a row's cells again from its record (the number and the image stay).
+  bool UpdateRow(int64_t rowNumber, CLedgerNames* names);
+  size_t GetRowCount() const { return m_rows.size(); }
+  const SLedgerRow& GetRow(size_t i) const { return m_rows[i]; }
+
+  // --- Display order ---
+  size_t GetDisplayCount() const { return m_display.size(); }
+  const SLedgerRow& GetDisplayRow(size_t position) const { return m_rows[m_display[position]]; }
+  // The display position of the first row showing the record; -1 when none does.
+  int64_t FindDisplayPosition(const CTransactionEntry* record) const;
+  // Sorts the displayed rows by a column, stably. Number columns compare their values, the
+  // date column the service date, text columns in natural order (case ignored).
+  void Sort(int32_t column, bool ascending);
+  int32_t GetSortColumn() const { return m_nSortColumn; }
+  bool IsSortAscending() const { return m_bSortAscending; }
+  // The display position above which the today line stands, or -1 for no line: only sorted by
+  // Index or Date; ascending above the first row dated after now, descending above the first
+  // row dated up to now that follows a row dated after now.
+  int64_t GetTodayLinePosition(int64_t now) const;
+  // Removes the displayed rows that do not match. When none matches, nothing is removed and
+  // the result is false (the caller shows BuildNoMatchMessage).
+  bool ApplyTextFilter(const STextFilter& filter);
+  bool IsFiltered() const { return m_bFiltered; }
+  // Every row displayed again, in Index order; the filter is cleared.
+  void ShowAll();
+
+ private:
+  void BuildCells(SLedgerRow* row, CLedgerNames* names) const;
+  int CompareRows(const SLedgerRow& a, const SLedgerRow& b, int32_t column) const;
+  void ClearPayeeIndex();
+
+  int32_t m_nAccountType;
+  std::vector<SLedgerColumn> m_columns;
+  std::vector<CTransactionEntry*> m_transactions;  // load order, not owned
+  CKeelOptimizedMap m_latestByPayee;  // hash of the lower-cased payee name -> transaction
+  std::vector<SLedgerRow> m_rows;      // index = row number
+  std::vector<size_t> m_display;       // row numbers in display order
+  int64_t m_nCurrentBalanceCents;
+  int32_t m_nLatestCheck;
+  int32_t m_nSortColumn;
+  bool m_bSortAscending;
+  bool m_bFiltered;
+
+  CLedgerRows(const CLedgerRows&) = delete;
+  CLedgerRows& operator=(const CLedgerRows&) = delete;
+};

@@ -1,0 +1,105 @@
+#include "accounts/core/PayeePickerModel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "foundation/Comparisons.h"
+
+CPayeePickerModel::CPayeePickerModel()
+    : m_nTop(0), m_nVisible(0), m_nMaximum(0), m_nScale(1), m_nPicked(-1) {}
+
+void CPayeePickerModel::Load(const std::vector<SPayeePickerEntry>& entries) {
+  m_entries = entries;
+  std::stable_sort(m_entries.begin(), m_entries.end(),
+                   [](const SPayeePickerEntry& a, const SPayeePickerEntry& b) {
+                     return CompareNatural(a.name, b.name) < 0;
+                   });
+  for (SPayeePickerEntry& e : m_entries) e.highlighted = false;
+  m_nPicked = -1;
+  m_nTop = 0;
+  const int64_t count = static_cast<int64_t>(m_entries.size());
+  if (m_nVisible >= 1 && m_nVisible < count) m_nTop = count - m_nVisible + 1;
+}
+
+void CPayeePickerModel::UpdateScrollRange(int32_t clientHeight) {
+  m_nVisible = clientHeight > 0 ? clientHeight / kPayeeRowHeight : 0;
+  const int64_t count = static_cast<int64_t>(m_entries.size());
+  m_nMaximum = count > m_nVisible ? count - m_nVisible : 0;
+  m_nScale = m_nMaximum <= kPayeeScrollUnits ? 1 : m_nMaximum / kPayeeScrollUnits + 1;
+  if (m_nMaximum == 0) m_nTop = 0;
+}
+
+void CPayeePickerModel::Scroll(PayeeScroll how, int64_t barPosition) {
+  int64_t top = m_nTop;
+  switch (how) {
+    case kScrollLineDown:
+    case kScrollPageDown:
+      top += 20;
+      break;
+    case kScrollLineUp:
+    case kScrollPageUp:
+      top -= 20;
+      break;
+    case kScrollThumb:
+      top = barPosition * m_nScale;
+      break;
+    case kScrollTop:
+      top = 0;
+      break;
+    case kScrollBottom:
+      top = m_nMaximum;
+      break;
+    case kScrollWheelDown:
+      if (top < m_nMaximum) top += 2;
+      break;
+    case kScrollWheelUp:
+      top -= 2;
+      break;
+  }
+  m_nTop = std::max<int64_t>(0, std::min(top, m_nMaximum));
+}
+
+void CPayeePickerModel::ClearHighlights() {
+  for (SPayeePickerEntry& e : m_entries) e.highlighted = false;
+}
+
+void CPayeePickerModel::Centre(int64_t i) {
+  m_entries[i].highlighted = true;
+  m_nTop = std::max<int64_t>(0, i - m_nVisible / 2);
+}
+
+bool CPayeePickerModel::Pick(int64_t i) {
+  ClearHighlights();
+  if (i < 0 || i >= static_cast<int64_t>(m_entries.size())) return false;
+  m_nPicked = i;
+  Centre(i);
+  return true;
+}
+
+int64_t CPayeePickerModel::HighlightBestMatch(const CKeelString& text) {
+  CKeelString copy(text);
+  const char* raw = copy.GetNarrowText();
+  const std::string typed = raw != nullptr ? raw : "";
+  if (typed.empty()) return -1;
+  int64_t best = -1;
+  size_t bestLength = 0;
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    CKeelString nameCopy(m_entries[i].name);
+    const char* n = nameCopy.GetNarrowText();
+    const std::string name = n != nullptr ? n : "";
+    size_t length = 0;
+    while (length < typed.size() && length < name.size() &&
+           std::toupper(static_cast<unsigned char>(typed[length])) ==
+               std::toupper(static_cast<unsigned char>(name[length]))) {
+      ++length;
+    }
+    if (length > bestLength) {
+      bestLength = length;
+      best = static_cast<int64_t>(i);
+    }
+  }
+  ClearHighlights();
+  if (best >= 0) Centre(best);
+  return best;
+}

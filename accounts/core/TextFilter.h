@@ -1,0 +1,54 @@
+#pragma once
+// The text filter of the ledger and of the scheduled-transactions list: splitting the find text
+// into words and testing a row's cells against it. Find texts come from an edit that accepts
+// 30,000 characters; anything longer is cut there, and a message that quotes the text quotes
+// at most kMaxQuotedFilterText characters of it, so a pasted novel cannot build a message box
+// the screen cannot show.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/KeelString.h"
+
+static const int32_t kMaxFilterTextLength = 30000;
+static const int32_t kMaxQuotedFilterText = 200;
+
+struct STextFilter {
+  CKeelString text;
+  std::vector<CKeelString> words;
+  bool caseSensitive = false;
+  bool exact = true;
+  bool anyWord = false;
+  bool allWords = false;
+};
+
+// The find text cut to kMaxFilterTextLength characters.
+CKeelString BoundFilterText(const CKeelString& text);
+// Appends the blank-separated parts of the text, each trimmed, leaving out the empty ones; true
+// when at least one word was added.
+bool SplitFilterWords(const CKeelString& text, std::vector<CKeelString>* words);
+// Exact: a cell that contains the whole text matches. Otherwise the filter's words that occur in
+// a cell are counted, each once; the cell matches with a count of at least 1 and, with allWords,
+// a count equal to the number of words (all words in one cell). An empty text, an empty word
+// list (outside exact) and a row without cells match nothing.
+bool RowContainsText(const std::vector<CKeelString>& cells, const STextFilter& filter);
+// The filter with its text and words in the form the matching compares (lower-cased unless
+// case-sensitive), built once for a whole list.
+class CPreparedTextFilter {
+ public:
+  explicit CPreparedTextFilter(const STextFilter& filter);
+  bool Matches(const std::vector<CKeelString>& cells) const;
+
+ private:
+  bool m_bCaseSensitive;
+  bool m_bExact;
+  bool m_bAllWords;
+  std::string m_text;
+  std::vector<std::string> m_words;
+};
+
+// "All transactions shown in the display do not contain the text '%s'. Hiding them would
+// result in a blank display." with the text quoted up to kMaxQuotedFilterText characters
+// ("..." marks a cut).
+CKeelString BuildNoMatchMessage(const CKeelString& text);

@@ -1,0 +1,377 @@
+#include "accounts/core/LedgerRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "accounts/core/ColumnWidths.h"
+#include "accounts/core/LedgerMoney.h"
+#include "accounts/core/SelectionTotals.h"
+#include "accounts/core/tests/LedgerTestSupport.h"
+
+namespace {
+
+std::vector<std::string> Titles(int32_t accountType) {
+  std::vector<std::string> titles;
+  for (const SLedgerColumn& c : GetLedgerColumns(accountType)) titles.push_back(c.title);
+  return titles;
+}
+
+std::vector<std::string> Cells(const SLedgerRow& row) {
+  std::vector<std::string> cells;
+  for (const CKeelString& c : row.cells) cells.push_back(Text(c));
+  return cells;
+}
+
+struct FilledLedger {
+  explicit FilledLedger(int32_t accountType) { rows.SetAccountType(accountType); }
+  void Fill() {
+    rows.SetTransactions(ledger.All());
+    rows.ResolvePayeeNames(&ledger.host);
+    rows.UpdateBalances();
+    rows.FillRows(&categories);
+  }
+  TestLedger ledger;
+  TestCategories categories;
+  CLedgerRows rows;
+};
+
+}  // namespace
+
+TEST(LedgerLayout, ColumnsFollowTheAccountType) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Titles(0), (V{"Index", "Date", "Check/Type", "Payee", "Category", "Memo", "Payment",
+                          "Deposit", "Balance"}));
+  EXPECT_EQ(Titles(1), (V{"Index", "Date", "Payee", "Category", "Memo", "Withdrawal", "Deposit",
+                          "Balance"}));
+  EXPECT_EQ(Titles(2), Titles(1));
+  EXPECT_EQ(Titles(3), (V{"Index", "Date", "Payee", "Category", "Memo", "Charge", "Credit",
+                          "Balance"}));
+  EXPECT_EQ(Titles(4), (V{"Index", "Date", "Payee", "Category", "Memo", "Principal", "Payment",
+                          "Balance"}));
+  EXPECT_TRUE(GetLedgerColumns(5).empty());
+  EXPECT_TRUE(GetLedgerColumns(-1).empty());
+  EXPECT_EQ(Text(GetColumnWidthsKey(3)), "CreditAccount");
+  EXPECT_EQ(Text(GetColumnWidthsKey(7)), "");
+}
+
+// Each account type: which type lands in which amount column, which way it moves the balance,
+// and its row image.
+TEST(LedgerLayout, AmountColumnsSignsAndImagesByType) {
+  struct Case {
+    int32_t account, type, sign, image;
+    bool first, second;
+  } cases[] = {
+      {0, 0, -1, 1, true, false}, {0, 1, 1, 2, false, true}, {0, 2, 0, -1, false, false},
+      {1, 0, -1, 1, true, false}, {2, 1, 1, 2, false, true}, {1, 3, 0, -1, false, false},
+      {3, 2, 1, 1, true, false},  {3, 0, -1, 2, false, true}, {3, 1, 0, -1, false, false},
+      {4, 3, 1, 2, true, false},  {4, 0, -1, 1, false, true}, {4, 2, 0, -1, false, false},
+      {9, 0, 0, -1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "account " << c.account << " type " << c.type);
+    EXPECT_EQ(GetBalanceSign(c.account, c.type), c.sign);
+    EXPECT_EQ(GetRowImage(c.account, c.type), c.image);
+    EXPECT_EQ(GetFirstAmountType(c.account) == c.type, c.first);
+    EXPECT_EQ(GetSecondAmountType(c.account) == c.type, c.second);
+  }
+}
+
+TEST(LedgerRows, RunningBalanceByAccountTypeAndStoredTotals) {
+  struct Case {
+    int32_t account;
+    std::vector<std::pair<int32_t, double>> entries;
+    std::vector<std::string> balances;
+  } cases[] = {
+      {0, {{1, 100.00}, {0, 30.25}, {2, 99.0}, {0, 70.00}}, {"$100.00", "$69.75", "$69.75", "$-0.25"}},
+      {3, {{2, 50.10}, {0, 50.10}, {1, 5.0}}, {"$50.10", "$0.00", "$0.00"}},
+      {4, {{3, 1000.00}, {0, 250.50}}, {"$1,000.00", "$749.50"}},
+      {7, {{0, 10.0}, {1, 20.0}}, {"$0.00", "$0.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "account type " << c.account);
+    FilledLedger f(c.account);
+    for (const auto& e : c.entries) f.ledger.Add(e.first, e.second);
+    f.Fill();
+    std::vector<std::string> balances;
+    for (const auto* t : f.ledger.All()) balances.push_back(Text(FormatCurrency(t->RunningBalance)));
+    EXPECT_EQ(balances, c.balances);
+    EXPECT_EQ(Text(FormatCurrencyCents(f.rows.GetCurrentBalanceCents())), c.balances.back());
+  }
+}
+
+// 100,000 two-decimal entries around a balance near 1,000,000: each balance equals the exact
+// cent sum, and a balance that returns to zero shows "$0.00", never "$-0.00".
+TEST(LedgerRows, LongRunsOfCentsNeverDrift) {
+  FilledLedger f(0);
+  f.ledger.Add(1, 999999.99);
+  int64_t expected = 99999999;
+  uint32_t seed = 12345;
+  std::vector<int64_t> expectedBalances{expected};
+  for (int i = 0; i < 100000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const int64_t cents = 1 + (seed >> 8) % 500000;
+    const int32_t type = (i % 2 == 0) ? 0 : 1;
+    f.ledger.Add(type, CentsToAmount(cents));
+    expected += type == 1 ? cents : -cents;
+    expectedBalances.push_back(expected);
+  }
+  // Bring the balance to exactly zero at the end.
+  f.ledger.Add(expected > 0 ? 0 : 1, CentsToAmount(expected > 0 ? expected : -expected));
+  expectedBalances.push_back(0);
+  const auto all = f.ledger.All();
+  f.rows.SetTransactions(all);
+  f.rows.UpdateBalances();
+  for (size_t i = 0; i < all.size(); ++i) {
+    ASSERT_EQ(AmountToCents(all[i]->RunningBalance), expectedBalances[i]) << "row " << i;
+  }
+  EXPECT_EQ(f.rows.GetCurrentBalanceCents(), 0);
+  EXPECT_FALSE(std::signbit(all.back()->RunningBalance));
+  EXPECT_EQ(Text(FormatCurrency(all.back()->RunningBalance)), "$0.00");
+}
+
+TEST(LedgerMoney, FormatsCentsWithoutNegativeZero) {
+  struct Case {
+    double amount;
+    const char* text;
+  } cases[] = {{0.0, "$0.00"},         {-0.0, "$0.00"},       {-0.004, "$0.00"},
+               {0.005, "$0.01"},       {-1234.5, "$-1,234.50"}, {999999.99, "$999,999.99"},
+               {1e300, "$90,000,000,000,000.00"}};
+  for (const Case& c : cases) EXPECT_EQ(Text(FormatCurrency(c.amount)), c.text) << c.amount;
+  EXPECT_EQ(AmountToCents(std::nan("")), 0);
+  // 0.1 + 0.2 style sums stay exact in cents.
+  EXPECT_EQ(AmountToCents(0.1) + AmountToCents(0.2), AmountToCents(0.3));
+}
+
+TEST(LedgerRows, LatestCheckIsTheLastInLoadOrderInCheckingOnly) {
+  FilledLedger checking(0);
+  checking.ledger.Add(0, 1.0, 0, 105);
+  checking.ledger.Add(1, 1.0, 0, 101);  // a deposit with a check number counts too
+  checking.ledger.Add(0, 1.0, 0, 0);
+  checking.Fill();
+  EXPECT_EQ(checking.rows.GetLatestCheckNumber(), 101);
+
+  FilledLedger savings(1);
+  savings.ledger.Add(0, 1.0, 0, 105);
+  savings.Fill();
+  EXPECT_EQ(savings.rows.GetLatestCheckNumber(), 0);
+
+  FilledLedger empty(0);
+  empty.Fill();
+  EXPECT_EQ(empty.rows.GetCurrentBalanceCents(), 0);
+  EXPECT_EQ(empty.rows.GetLatestCheckNumber(), 0);
+  EXPECT_EQ(empty.rows.GetRowCount(), 0u);
+}
+
+TEST(LedgerRows, CheckingRowTexts) {
+  FilledLedger f(0);
+  f.categories.names[7] = "Food";
+  CTransactionEntry* check = f.ledger.Add(0, 12.5, LocalDate(2024, 3, 5), 1001, "Grocer");
+  check->CategoryID = 7;
+  check->Memo = "weekly";
+  f.ledger.Add(1, 500.0, LocalDate(2024, 3, 6), 0, "Employer", "EFT");
+  f.ledger.Add(0, 0.0, LocalDate(2024, 3, 7), 0, "Bank", "ATM");
+  f.ledger.Add(2, 3.0, LocalDate(2024, 3, 8), 0, "Odd", "Transfer");
+  f.Fill();
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Cells(f.rows.GetRow(0)),
+            (V{"1", "03/05/2024", "1001", "Grocer", "Food", "weekly", "$12.50", "", "$-12.50"}));
+  EXPECT_EQ(Cells(f.rows.GetRow(1)),
+            (V{"2", "03/06/2024", "EFT", "Employer", "", "", "", "$500.00", "$487.50"}));
+  // A zero amount leaves both amount cells empty; the balance still shows.
+  EXPECT_EQ(Cells(f.rows.GetRow(2)),
+            (V{"3", "03/07/2024", "ATM", "Bank", "", "", "", "", "$487.50"}));
+  // A type foreign to checking shows no amount and does not move the balance.
+  EXPECT_EQ(Cells(f.rows.GetRow(3)),
+            (V{"4", "03/08/2024", "Transfer", "Odd", "", "", "", "", "$487.50"}));
+  EXPECT_EQ(f.rows.GetRow(0).image, kRowImageMoneyOut);
+  EXPECT_EQ(f.rows.GetRow(1).image, kRowImageMoneyIn);
+  EXPECT_EQ(f.rows.GetRow(3).image, kRowImageNone);
+}
+
+TEST(LedgerRows, PayeeIndexKeepsTheLastOfEachNameIgnoringCase) {
+  FilledLedger f(0);
+  f.ledger.Add(0, 1.0, 0, 0, "Shell");
+  CTransactionEntry* last = f.ledger.Add(0, 2.0, 0, 0, "Shell");
+  f.ledger.Add(0, 3.0, 0, 0, "Grocer");
+  f.Fill();
+  EXPECT_EQ(f.rows.FindLatestByPayee("SHELL"), last);
+  EXPECT_EQ(f.rows.FindLatestByPayee("Nobody"), nullptr);
+  EXPECT_EQ(f.rows.FindLatestByPayee(""), nullptr);
+}
+
+TEST(LedgerRows, TodayLineFollowsSortAndDirection) {
+  const int64_t now = LocalDate(2024, 6, 15, 12);
+  FilledLedger f(0);
+  f.ledger.Add(0, 1.0, LocalDate(2024, 6, 1));
+  f.ledger.Add(0, 1.0, LocalDate(2024, 6, 14));
+  f.ledger.Add(0, 1.0, LocalDate(2024, 6, 20), 0, "Zed");
+  f.ledger.Add(0, 1.0, LocalDate(2024, 6, 21), 0, "Abe");
+  f.ledger.Add(0, 1.0, LocalDate(2024, 6, 22), 0, "Mid");
+  f.Fill();
+  EXPECT_EQ(f.rows.GetTodayLinePosition(now), 2);
+  f.rows.Sort(1, false);
+  // Three future rows first: the line stands below the third.
+  EXPECT_EQ(f.rows.GetTodayLinePosition(now), 3);
+  f.rows.Sort(3, true);
+  EXPECT_EQ(f.rows.GetTodayLinePosition(now), -1);
+  f.rows.Sort(0, true);
+  EXPECT_EQ(f.rows.GetTodayLinePosition(LocalDate(2030, 1, 1)), -1);
+}
+
+TEST(LedgerRows, SortsByValueNotText) {
+  FilledLedger f(0);
+  f.ledger.Add(0, 100.0, 0, 0, "Store 10");
+  f.ledger.Add(0, 9.0, 0, 0, "store 2");
+  f.ledger.Add(1, 50.0, 0, 0, "Alpha");
+  f.Fill();
+  auto order = [&]() {
+    std::vector<int64_t> numbers;
+    for (size_t i = 0; i < f.rows.GetDisplayCount(); ++i) numbers.push_back(f.rows.GetDisplayRow(i).number);
+    return numbers;
+  };
+  f.rows.Sort(3, true);  // payee, natural order
+  EXPECT_EQ(order(), (std::vector<int64_t>{2, 1, 0}));
+  f.rows.Sort(6, false);  // payment amount, the deposit has none
+  EXPECT_EQ(order(), (std::vector<int64_t>{0, 1, 2}));
+  f.rows.Sort(8, true);  // balance: -100, -109, -59
+  EXPECT_EQ(order(), (std::vector<int64_t>{1, 0, 2}));
+}
+
+TEST(LedgerRows, TextFilterKeepsBalancesAndCanBeUndone) {
+  FilledLedger f(0);
+  f.ledger.Add(1, 100.0, 0, 0, "Rent office");
+  CTransactionEntry* march = f.ledger.Add(0, 40.0, 0, 0, "Landlord");
+  march->Memo = "rent march";
+  f.ledger.Add(0, 5.0, 0, 0, "Coffee");
+  f.Fill();
+
+  STextFilter none;
+  none.text = "nothing here";
+  EXPECT_FALSE(f.rows.ApplyTextFilter(none));
+  EXPECT_EQ(f.rows.GetDisplayCount(), 3u);
+  EXPECT_FALSE(f.rows.IsFiltered());
+
+  STextFilter all;
+  all.text = "rent march";
+  all.exact = false;
+  all.allWords = true;
+  SplitFilterWords(all.text, &all.words);
+  ASSERT_TRUE(f.rows.ApplyTextFilter(all));
+  ASSERT_EQ(f.rows.GetDisplayCount(), 1u);
+  EXPECT_EQ(Text(f.rows.GetDisplayRow(0).cells.back()), "$60.00");
+  EXPECT_TRUE(f.rows.IsFiltered());
+
+  f.rows.ShowAll();
+  EXPECT_EQ(f.rows.GetDisplayCount(), 3u);
+  EXPECT_FALSE(f.rows.IsFiltered());
+}
+
+// The target-balance form reads the balance before the edited transaction in transaction
+// order, not the row above it on the screen.
+TEST(LedgerRows, BalanceBeforeComesFromTransactionOrder) {
+  FilledLedger f(0);
+  f.ledger.Add(1, 1000.0, 0, 0, "B");
+  CTransactionEntry* second = f.ledger.Add(0, 200.0, 0, 0, "A");
+  f.ledger.Add(0, 50.0, 0, 0, "C");
+  f.Fill();
+  f.rows.Sort(3, true);  // A, B, C: the edited row is on top
+  int64_t before = -1;
+  ASSERT_TRUE(f.rows.GetBalanceBeforeCents(second->ID, &before));
+  EXPECT_EQ(before, 100000);
+  ASSERT_TRUE(f.rows.GetBalanceBeforeCents(1, &before));
+  EXPECT_EQ(before, 0);
+  EXPECT_FALSE(f.rows.GetBalanceBeforeCents(99, &before));
+}
+
+TEST(TextFilter, MatchingModes) {
+  const std::vector<CKeelString> cells = {"Rent March", "Landlord LLC"};
+  struct Case {
+    const char* text;
+    bool caseSensitive, exact, allWords, expected;
+  } cases[] = {
+      {"rent", false, true, false, true},       {"rent", true, true, false, false},
+      {"Rent March", true, true, false, true},  {"march rent", false, true, false, false},
+      {"march rent", false, false, false, true}, {"march llc", false, false, true, false},
+      {"march rent", false, false, true, true},  {"zzz  llc", false, false, false, true},
+      {"", false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    STextFilter filter;
+    filter.text = c.text;
+    filter.caseSensitive = c.caseSensitive;
+    filter.exact = c.exact;
+    filter.allWords = c.allWords;
+    SplitFilterWords(filter.text, &filter.words);
+    EXPECT_EQ(RowContainsText(cells, filter), c.expected) << c.text;
+  }
+  STextFilter filter;
+  filter.text = "x";
+  EXPECT_FALSE(RowContainsText({}, filter));
+}
+
+TEST(TextFilter, SplitsAndBoundsUserText) {
+  std::vector<CKeelString> words;
+  EXPECT_TRUE(SplitFilterWords("  rent   march ", &words));
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(Text(words[0]), "rent");
+  EXPECT_EQ(Text(words[1]), "march");
+  words.clear();
+  EXPECT_FALSE(SplitFilterWords("   ", &words));
+  EXPECT_TRUE(words.empty());
+
+  const std::string huge(100000, 'a');
+  EXPECT_EQ(BoundFilterText(CKeelString(huge.c_str())).GetLength(), kMaxFilterTextLength);
+  const std::string message = Text(BuildNoMatchMessage(CKeelString(huge.c_str())));
+  EXPECT_LT(message.size(), 400u);
+  EXPECT_NE(message.find("'aaaa"), std::string::npos);
+  EXPECT_NE(message.find("...'. Hiding"), std::string::npos);
+}
+
+TEST(ColumnWidths, FormatAndParse) {
+  EXPECT_EQ(Text(FormatColumnWidths({64, 85, -3, 304})), "64,85,80,304");
+  EXPECT_EQ(Text(FormatColumnWidths({})), "");
+  struct Case {
+    const char* value;
+    bool any;
+    std::vector<int32_t> widths;
+  } cases[] = {
+      {"10,20,30,40,50", true, {10, 20, 30}},  // more numbers than columns
+      {"10", true, {10, 2, 3}},                // fewer: the rest keep theirs
+      {"10,x,30", true, {10, 2, 30}},          // a part that is no number
+      {",,30", true, {1, 2, 30}},              // empty parts count
+      {"", false, {1, 2, 3}},
+      {"a,b", false, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> widths{1, 2, 3};
+    EXPECT_EQ(ParseColumnWidths(c.value, &widths), c.any) << c.value;
+    EXPECT_EQ(widths, c.widths) << c.value;
+  }
+}
+
+TEST(SelectionTotals, GroupsByAccountType) {
+  TestLedger l;
+  const CTransactionEntry* p10 = l.Add(0, 10.0);
+  const CTransactionEntry* p30 = l.Add(0, 30.0);
+  const CTransactionEntry* d5 = l.Add(1, 5.0);
+  const CTransactionEntry* zero = l.Add(0, 0.0);
+  SSelectionTotals t = ComputeSelectionTotals(0, {p10, p30, d5, zero});
+  EXPECT_EQ(t.first.count, 2);
+  EXPECT_EQ(t.first.sumCents, 4000);
+  EXPECT_EQ(t.first.AverageCents(), 2000);
+  EXPECT_EQ(t.first.highCents, 3000);
+  EXPECT_EQ(t.first.lowCents, 1000);
+  EXPECT_EQ(t.second.count, 1);
+  EXPECT_EQ(t.second.sumCents, 500);
+  EXPECT_EQ(t.second.lowCents, 500);
+
+  const CTransactionEntry* charge = l.Add(2, 7.0);
+  t = ComputeSelectionTotals(3, {charge, p10});
+  EXPECT_EQ(t.first.sumCents, 700);
+  EXPECT_EQ(t.second.sumCents, 1000);
+  t = ComputeSelectionTotals(0, {});
+  EXPECT_EQ(t.first.lowCents, 0);
+  EXPECT_EQ(t.first.AverageCents(), 0);
+  EXPECT_EQ(Text(GetTotalsCaptions(3).second), "Credit");
+}

@@ -1,0 +1,3 @@
+#include "import/core/ImportHost.h"
+
+CImportHost::~CImportHost() = default;

@@ -1,0 +1,336 @@
+#include "import/core/QFXImportManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "foundation/KeelFormat.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "import/core/ImportHost.h"
+#include "import/core/StatementText.h"
+#include "import/core/StatementValues.h"
+
+namespace {
+
+// The elements of a transaction block that are read.
+enum QfxTag {
+  kTagOther = 0,
+  kTagDatePosted = 1,
+  kTagName = 2,
+  kTagAmount = 3,
+  kTagType = 4,
+  kTagFitId = 5,
+  kTagCheckNumber = 6,
+  kTagMemo = 7,
+  kTagEndTransaction = 8,
+  kTagStartTransaction = 9,
+};
+
+struct STagName {
+  const char* name;
+  int32_t tag;
+};
+
+const STagName kTags[] = {
+    {"STMTTRN", kTagStartTransaction}, {"/STMTTRN", kTagEndTransaction},
+    {"DTPOSTED", kTagDatePosted},      {"NAME", kTagName},
+    {"TRNAMT", kTagAmount},            {"TRNTYPE", kTagType},
+    {"FITID", kTagFitId},              {"CHECKNUM", kTagCheckNumber},
+    {"MEMO", kTagMemo},
+};
+
+bool EqualsNoCase(const char* a, size_t length, const char* b) {
+  if (std::strlen(b) != length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    char c = a[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+int32_t ClassifyTag(const char* name, size_t length) {
+  for (const STagName& t : kTags) {
+    if (EqualsNoCase(name, length, t.name)) return t.tag;
+  }
+  return kTagOther;
+}
+
+bool StartsWith(const std::string& bytes, size_t at, const char* prefix) {
+  return bytes.compare(at, std::strlen(prefix), prefix) == 0;
+}
+
+// Appends text with the five named entities and numeric ASCII ones decoded; an "&" that starts
+// no entity stays as it is (SGML files write "AT&T" raw).
+void AppendDecoded(const std::string& bytes, size_t begin, size_t end, std::string* out) {
+  static const struct {
+    const char* entity;
+    char c;
+  } kNamed[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  size_t i = begin;
+  while (i < end) {
+    const char c = bytes[i];
+    if (c != '&') {
+      out->push_back(c);
+      ++i;
+      continue;
+    }
+    bool decoded = false;
+    for (const auto& named : kNamed) {
+      const size_t n = std::strlen(named.entity);
+      if (i + n <= end && bytes.compare(i, n, named.entity) == 0) {
+        out->push_back(named.c);
+        i += n;
+        decoded = true;
+        break;
+      }
+    }
+    if (!decoded && i + 3 < end && bytes[i + 1] == '#') {
+      const size_t semicolon = bytes.find(';', i + 2);
+      if (semicolon != std::string::npos && semicolon < end && semicolon - i <= 8) {
+        const std::string number = bytes.substr(i + 2, semicolon - i - 2);
+        uint32_t code = 0;
+        const bool hex = !number.empty() && (number[0] == 'x' || number[0] == 'X');
+        const int32_t read = hex ? KeelScan(number.c_str() + 1, "%x", &code)
+                                 : KeelScan(number.c_str(), "%u", &code);
+        if (read == 1 && code > 0 && code < 0x80) {
+          out->push_back(static_cast<char>(code));
+          i = semicolon + 1;
+          decoded = true;
+        }
+      }
+    }
+    if (!decoded) {
+      out->push_back('&');
+      ++i;
+    }
+  }
+}
+
+// The character set named by the header before the first element: "CHARSET:" of the older
+// header or the encoding of the XML declaration.
+int32_t DeclaredCharset(const std::string& bytes) {
+  size_t end = bytes.find("<OFX");
+  if (end == std::string::npos) end = std::min<size_t>(bytes.size(), 4096);
+  std::string header = bytes.substr(0, end);
+  for (char& c : header) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  size_t at = header.find("CHARSET:");
+  if (at == std::string::npos) at = header.find("ENCODING=");
+  if (at == std::string::npos) return kCharsetWindows1252;
+  const std::string value = header.substr(at, 32);
+  return value.find("UTF-8") != std::string::npos || value.find("UTF8") != std::string::npos
+             ? kCharsetUtf8
+             : kCharsetWindows1252;
+}
+
+// Line numbers of byte offsets.
+class CLineIndex {
+ public:
+  explicit CLineIndex(const std::string& bytes) {
+    std::vector<SStatementLine> lines;
+    SplitStatementLines(bytes, &lines);
+    m_starts.reserve(lines.size());
+    for (const SStatementLine& line : lines) m_starts.push_back(line.offset);
+  }
+  int32_t LineOf(size_t offset) const {
+    auto it = std::upper_bound(m_starts.begin(), m_starts.end(), static_cast<int32_t>(offset));
+    return static_cast<int32_t>(it - m_starts.begin());
+  }
+
+ private:
+  std::vector<int32_t> m_starts;
+};
+
+}  // namespace
+
+// One import's walk over the tags, kept out of the header.
+class CQfxWalk {
+ public:
+  CQfxWalk(CQFXImportManager* importer, const std::string& bytes)
+      : m_importer(importer), m_bytes(bytes), m_lines(bytes),
+        m_charset(ResolveStatementCharset(bytes, DeclaredCharset(bytes))), m_blocks(0) {}
+  ~CQfxWalk() { m_occurrences.RemoveAndFreeAll(); }
+
+  // Calls enter for every finished block; returns the number of "</STMTTRN>" met.
+  template <class Enter>
+  int32_t Run(Enter enter) {
+    const size_t size = m_bytes.size();
+    size_t pos = 0;
+    int32_t open = kTagOther;  // the element whose value is being collected
+    size_t openAt = 0;
+    std::string value;
+    m_record.Reset();
+    while (pos < size) {
+      const size_t lt = m_bytes.find('<', pos);
+      const size_t textEnd = lt == std::string::npos ? size : lt;
+      if (open != kTagOther) AppendDecoded(m_bytes, pos, textEnd, &value);
+      if (lt == std::string::npos) break;
+      if (StartsWith(m_bytes, lt, "<!--")) {
+        const size_t close = m_bytes.find("-->", lt + 4);
+        pos = close == std::string::npos ? size : close + 3;
+        continue;
+      }
+      if (StartsWith(m_bytes, lt, "<![CDATA[")) {
+        const size_t close = m_bytes.find("]]>", lt + 9);
+        const size_t contentEnd = close == std::string::npos ? size : close;
+        if (open != kTagOther) value.append(m_bytes, lt + 9, contentEnd - (lt + 9));
+        pos = close == std::string::npos ? size : close + 3;
+        continue;
+      }
+      const size_t gt = m_bytes.find('>', lt + 1);
+      if (gt == std::string::npos) break;
+      // A new tag ends the value of the element before it.
+      if (open != kTagOther) Take(open, openAt, &value, enter);
+      open = kTagOther;
+      value.clear();
+      size_t nameBegin = lt + 1, nameEnd = gt;
+      while (nameBegin < nameEnd && m_bytes[nameBegin] == ' ') ++nameBegin;
+      size_t blank = nameBegin;
+      while (blank < nameEnd && m_bytes[blank] != ' ' && m_bytes[blank] != '\t' &&
+             m_bytes[blank] != '\r' && m_bytes[blank] != '\n') {
+        ++blank;
+      }
+      nameEnd = blank;
+      const bool selfClosing = nameEnd > nameBegin && m_bytes[gt - 1] == '/';
+      if (selfClosing && m_bytes[nameEnd - 1] == '/') --nameEnd;
+      const int32_t tag = ClassifyTag(m_bytes.data() + nameBegin, nameEnd - nameBegin);
+      if (tag == kTagStartTransaction) {
+        m_record.Reset();
+        m_record.line = m_lines.LineOf(lt);
+      } else if (tag == kTagEndTransaction) {
+        ++m_blocks;
+        if (m_record.line == 0) m_record.line = m_lines.LineOf(lt);
+        Finish(enter);
+      } else if (tag != kTagOther) {
+        if (selfClosing) {
+          Take(tag, lt, &value, enter);
+        } else {
+          open = tag;
+          openAt = lt;
+        }
+      }
+      pos = gt + 1;
+    }
+    return m_blocks;
+  }
+
+ private:
+  template <class Enter>
+  void Take(int32_t tag, size_t at, std::string* value, Enter enter) {
+    size_t begin = 0, end = value->size();
+    TrimRange(value->data(), &begin, &end);
+    const char* text = value->data() + begin;
+    const size_t length = end - begin;
+    if (m_record.line == 0) m_record.line = m_lines.LineOf(at);
+    switch (tag) {
+      case kTagDatePosted: {
+        m_dateText.assign(text, length);
+        SDateFields fields;
+        m_record.hasDate = ReadCompactDate(text, length, &fields) &&
+                           m_importer->m_pMainFrame->ParseImportDate(FormatDateFields(fields),
+                                                                     &m_record.date);
+        break;
+      }
+      case kTagName:
+        m_record.payee = DecodeStatementText(text, length, m_charset);
+        break;
+      case kTagAmount:
+        m_amountText.assign(text, length);
+        m_record.hasAmount = ParseStatementAmount(text, length, &m_record.amount);
+        break;
+      case kTagType:
+        TakeType(std::string(text, length));
+        break;
+      case kTagFitId:
+        m_record.fitId = ReadFitId(DecodeStatementText(text, length, m_charset));
+        break;
+      case kTagCheckNumber: {
+        int32_t check = 0;
+        m_record.check =
+            KeelScan(std::string(text, length).c_str(), "%ld", &check) == 1 ? check : 0;
+        break;
+      }
+      case kTagMemo:
+        m_record.memo = DecodeStatementText(text, length, m_charset);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void TakeType(const std::string& value) {
+    CKeelString type(value.c_str());
+    if (type.FindNoCase("PAYMENT") >= 0) {
+      m_record.paymentKind = "EFT";
+    } else if (type.FindNoCase("CREDIT") >= 0 || type.FindNoCase("DIRECTDEP") >= 0) {
+      // a deposit names no payment kind
+    } else if (type.FindNoCase("DEBIT") >= 0) {
+      m_record.paymentKind = "EFT";
+    } else if (type.FindNoCase("XFER") >= 0) {
+      m_record.paymentKind = "Transfer";
+    }
+  }
+
+  // A block without an identifier gets the hash of its content and its occurrence among equal
+  // blocks of the file; a counter per day alone would shift when a row is added to that day.
+  void SynthesizeFitId() {
+    CKeelString key;
+    key.Format("%s|%s|", m_dateText.substr(0, 8).c_str(), m_amountText.c_str());
+    key += m_record.payee;
+    key += "|";
+    key += m_record.memo;
+    const int64_t hash = key.GetHash();
+    int32_t* seen = static_cast<int32_t*>(m_occurrences.Lookup(hash));
+    int32_t occurrence = 1;
+    if (seen != nullptr) {
+      occurrence = ++*seen;
+    } else {
+      m_occurrences.AddCopy(hash, &occurrence);
+    }
+    CKeelString text;
+    text.Format("QFX|%I64d|%ld", hash, occurrence);
+    m_record.fitId = ReadFitId(text);
+  }
+
+  template <class Enter>
+  void Finish(Enter enter) {
+    if (m_record.fitId == 0 && m_record.hasDate) SynthesizeFitId();
+    enter(&m_record);
+    m_record.Reset();
+    m_dateText.clear();
+    m_amountText.clear();
+  }
+
+  CQFXImportManager* m_importer;
+  const std::string& m_bytes;
+  CLineIndex m_lines;
+  int32_t m_charset;
+  int32_t m_blocks;
+  SStatementRecord m_record;
+  std::string m_dateText;
+  std::string m_amountText;
+  CKeelOptimizedMap m_occurrences;  // hash of a block's content -> int32_t count
+};
+
+CQFXImportManager::CQFXImportManager() = default;
+CQFXImportManager::~CQFXImportManager() = default;
+
+bool CQFXImportManager::Import() {
+  if (!HasMembers()) return false;
+  std::string bytes;
+  if (!LoadBytes(&bytes)) return false;
+  return ImportBytes(std::move(bytes));
+}
+
+bool CQFXImportManager::ImportBytes(std::string bytes) {
+  if (!HasMembers() || !CheckBytes(&bytes)) return false;
+  LoadWorkingSets(true, true);
+  CQfxWalk walk(this, bytes);
+  const int32_t blocks = walk.Run([this](SStatementRecord* record) {
+    EnterRecord(record, true, true);
+  });
+  return FinishImport(blocks > 0,
+                      "The file holds no bank or credit card transactions (no </STMTTRN> block).");
+}

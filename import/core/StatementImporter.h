@@ -1,0 +1,112 @@
+#pragma once
+// CStatementImporter: what the three statement importers share. It holds the host, the target
+// account and the file's path, counts what an import read and inserted, keeps the records it
+// refused with their line numbers and reasons, and enters one finished record: transaction type
+// from the account and the sign, duplicate test, payee renaming, category, payee and insert.
+//
+// An import reports success only when it read at least one record and every insert and payee
+// creation it tried succeeded; records it refused (no date, no amount) are reported beside the
+// counts and never guessed.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/KeelOptimizedMap.h"
+#include "foundation/KeelString.h"
+
+class CAccountEntry;
+class CImportHost;
+
+// A statement record as a reader finished it, before it is entered.
+struct SStatementRecord {
+  int32_t line;  // 1-based line of the file where the record starts
+  bool hasDate;
+  int64_t date;
+  bool hasAmount;
+  double amount;  // signed as the statement wrote it
+  int32_t check;
+  int64_t fitId;  // 0: none
+  CKeelString payee;
+  CKeelString memo;
+  CKeelString paymentKind;
+  CKeelString category;  // a category name to find or create (QIF); empty: none
+
+  SStatementRecord();
+  void Reset();
+};
+
+// Why a record was not entered.
+enum RefusalReason {
+  kRefusedDate = 0,
+  kRefusedAmount = 1,
+  kRefusedPayee = 2,
+  kRefusedInsert = 3,
+  kRefusedDescription = 4,
+  kRefusedFields = 5,
+};
+
+struct SImportRefusal {
+  int32_t line;
+  int32_t reason;
+};
+
+class CStatementImporter {
+ public:
+  CStatementImporter();
+  virtual ~CStatementImporter();
+
+  // The host stands where the main frame does; neither it nor the account is owned.
+  CImportHost* m_pMainFrame;
+  CAccountEntry* m_pAccount;
+
+  void SetPath(CKeelString path) { m_path = path; }
+  const CKeelString& GetPath() const { return m_path; }
+  // Records met in the file (entered, duplicates and failed inserts; not refused ones).
+  int32_t GetReadCount() const { return m_nReadCount; }
+  int32_t GetImportedCount() const { return m_nImportedCount; }
+  int32_t GetDuplicateCount() const { return m_nDuplicateCount; }
+  int32_t GetCategoriesCreatedCount() const { return m_nCategoriesCreated; }
+  // Payee creations and inserts that failed.
+  int32_t GetFailedCount() const { return m_nFailedCount; }
+  const std::vector<SImportRefusal>& GetRefusals() const { return m_refusals; }
+  // Why Import returned false; empty after a success.
+  const CKeelString& GetFailureText() const { return m_failure; }
+
+  // Reads the file's bytes; the importers never write, rename or touch the file.
+  bool LoadBytes(std::string* bytes);
+  // The checks of a loaded file on bytes given directly; false with the failure text set.
+  bool CheckBytes(std::string* bytes);
+
+ protected:
+  void ResetCounters();
+  bool HasMembers();
+  // Loads the account's statement identifiers and each payee's last category, once per import.
+  void LoadWorkingSets(bool duplicates, bool lastCategories);
+  void FreeWorkingSets();
+  // Refuses a record without date or amount; otherwise counts it read and enters it.
+  void EnterRecord(SStatementRecord* record, bool checkDuplicates, bool carryCategory);
+  void Refuse(int32_t line, int32_t reason);
+  // Sets the failure text and returns false.
+  bool Fail(const char* text);
+  // Success when something was read and nothing failed; else the failure text says why.
+  bool FinishImport(bool anyRecord, const char* noRecordText);
+
+  CKeelString m_path;
+  int32_t m_nReadCount;
+  int32_t m_nImportedCount;
+  int32_t m_nDuplicateCount;
+  int32_t m_nFailedCount;
+  int32_t m_nCategoriesCreated;
+  std::vector<SImportRefusal> m_refusals;
+  CKeelString m_failure;
+
+ private:
+  int64_t LastCategoryOf(const CKeelString& payee);
+
+  CKeelOptimizedMap m_existingIds;    // statement identifier -> marker
+  CKeelOptimizedMap m_lastCategory;   // hash of the lower-cased payee name -> int64_t category
+};
+
+// The texts of the refusal reasons, as the result message lists them.
+const char* RefusalReasonText(int32_t reason);

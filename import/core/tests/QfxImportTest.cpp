@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "import/core/ImportCommand.h"
+#include "import/core/tests/ImportTestBed.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+const char kSgmlHeader[] =
+    "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nCHARSET:1252\r\n\r\n";
+
+// A statement in the older form: elements without end tags, one per line.
+std::string Sgml(const std::string& transactions) {
+  return std::string(kSgmlHeader) +
+         "<OFX>\r\n<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0</STATUS>\r\n"
+         "<DTSERVER>20240201</SONRS></SIGNONMSGSRSV1>\r\n"
+         "<BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST>\r\n" +
+         transactions + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+}
+
+std::string Block(const char* type, const char* date, const char* amount, const char* fitId,
+                  const char* name, const char* extra = "") {
+  std::string b = "<STMTTRN>\r\n<TRNTYPE>" + std::string(type) + "\r\n<DTPOSTED>" + date +
+                  "\r\n<TRNAMT>" + amount + "\r\n";
+  if (*fitId != 0) b += "<FITID>" + std::string(fitId) + "\r\n";
+  if (*name != 0) b += "<NAME>" + std::string(name) + "\r\n";
+  return b + extra + "</STMTTRN>\r\n";
+}
+
+const char kXml[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?OFX OFXHEADER=\"200\" VERSION=\"211\"?>"
+    "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST>"
+    "<STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20240105120000.000[-5:EST]</DTPOSTED>"
+    "<TRNAMT>-45,10</TRNAMT><FITID>A1</FITID><NAME>AT&amp;T</NAME>"
+    "<MEMO><![CDATA[Phone <bill> ]]></MEMO></STMTTRN>"
+    "<STMTTRN><TRNTYPE>CREDIT</TRNTYPE><DTPOSTED>20240106</DTPOSTED><TRNAMT>1200.00</TRNAMT>"
+    "<FITID>A2</FITID><NAME>Caf\xC3\xA9 M\xC3\xBCller</NAME><!-- a comment --></STMTTRN>"
+    "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>";
+
+}  // namespace
+
+TEST(QfxImport, OlderAndXmlFormsGiveTheSameRows) {
+  const std::string blocks =
+      Block("DEBIT", "20240105", "-45.10", "1001", "Grocer", "<MEMO>weekly\r\n") +
+      Block("CHECK", "20240106", "-120.00", "1002", "Landlord", "<CHECKNUM>1043\r\n") +
+      Block("DIRECTDEP", "20240107", "2,500.00", "1003", "Employer");
+  // The same statement with every tag on one line and with LF line ends.
+  std::string oneLine, lf;
+  for (char c : Sgml(blocks)) {
+    if (c != '\r' && c != '\n') oneLine.push_back(c);
+    if (c != '\r') lf.push_back(c);
+  }
+  const Rows expected = {"2024-01-05 12:00 Grocer 45.10 t0 c0 EFT (weekly)",
+                         "2024-01-06 12:00 Landlord 120.00 t0 c1043",
+                         "2024-01-07 12:00 Employer 2500.00 t1 c0"};
+  for (const std::string& content : {Sgml(blocks), oneLine, lf}) {
+    ImportTestBed bed;
+    CQFXImportManager importer;
+    ASSERT_TRUE(bed.ImportQfx(content, &importer)) << Text(importer.GetFailureText());
+    EXPECT_EQ(bed.Rows(), expected);
+    EXPECT_EQ(importer.GetReadCount(), 3);
+    EXPECT_EQ(importer.GetImportedCount(), 3);
+  }
+}
+
+TEST(QfxImport, XmlEntitiesCdataCommentsAndCharacterSets) {
+  ImportTestBed bed;
+  CQFXImportManager importer;
+  ASSERT_TRUE(bed.ImportQfx(kXml, &importer)) << Text(importer.GetFailureText());
+  const Rows rows = bed.Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "2024-01-05 12:00 AT&T 45.10 t0 c0 EFT (Phone <bill>)");
+  // The name is wide text with its letters.
+  OwnedMap<CTransactionEntry> transactions;
+  bed.m.db.LoadAccountTransactions(bed.account.ID, &transactions.map, false);
+  bool found = false;
+  for (CTransactionEntry* t : transactions.InOrder()) {
+    CKeelString name = t->GetPayeeName(&bed.m.host);
+    if (name.IsWide()) found = std::u16string(name.GetWideText()) == u"Caf\u00e9 M\u00fcller";
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST(QfxImport, ReimportAddsNothingAndAnEditedFileOnlyItsNewRows) {
+  ImportTestBed bed;
+  const std::string a = Block("DEBIT", "20240105", "-10.00", "", "Bakery");
+  const std::string b = Block("DEBIT", "20240105", "-10.00", "", "Bakery");  // same again
+  const std::string c = Block("DEBIT", "20240105", "-7.00", "", "Kiosk");
+  const std::string d = Block("DEBIT", "20240106", "-3.00", "77", "Bus");
+  CQFXImportManager first;
+  ASSERT_TRUE(bed.ImportQfx(Sgml(a + b + d), &first));
+  EXPECT_EQ(first.GetImportedCount(), 3);
+  CQFXImportManager again;
+  ASSERT_TRUE(bed.ImportQfx(Sgml(a + b + d), &again));
+  EXPECT_EQ(again.GetReadCount(), 3);
+  EXPECT_EQ(again.GetImportedCount(), 0);
+  // A row added in the middle of the day: only it is new.
+  CQFXImportManager edited;
+  ASSERT_TRUE(bed.ImportQfx(Sgml(c + a + b + d), &edited));
+  EXPECT_EQ(edited.GetReadCount(), 4);
+  EXPECT_EQ(edited.GetImportedCount(), 1);
+  EXPECT_EQ(bed.Rows().back(), "2024-01-05 12:00 Kiosk 7.00 t0 c0 EFT");
+}
+
+TEST(QfxImport, LongNumericIdentifiersNeverCollide) {
+  ImportTestBed bed;
+  CQFXImportManager importer;
+  ASSERT_TRUE(bed.ImportQfx(
+      Sgml(Block("DEBIT", "20240105", "-1", "2016010400000000000000000000001", "A") +
+           Block("DEBIT", "20240105", "-2", "2016010400000000000000000000002", "B")),
+      &importer));
+  EXPECT_EQ(importer.GetImportedCount(), 2);
+  const std::vector<int64_t> ids = bed.FitIds();
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_NE(ids[0], ids[1]);
+  // Two blocks with one identifier in one file are both entered when the account lacked it.
+  CQFXImportManager twice;
+  ASSERT_TRUE(bed.ImportQfx(Sgml(Block("DEBIT", "20240107", "-1", "55", "C") +
+                                 Block("DEBIT", "20240107", "-2", "55", "D")),
+                            &twice));
+  EXPECT_EQ(twice.GetImportedCount(), 2);
+}
+
+TEST(QfxImport, UnreadableDatesAndAmountsAreRefusedWithTheirLines) {
+  ImportTestBed bed;
+  CQFXImportManager importer;
+  const std::string content = Sgml(Block("DEBIT", "2024011", "-1.00", "1", "Short date") +
+                                   Block("DEBIT", "20240105", "12x", "2", "Bad amount") +
+                                   Block("DEBIT", "20240105", "-45,10", "3", "Comma"));
+  ASSERT_TRUE(bed.ImportQfx(content, &importer));
+  EXPECT_EQ(bed.Rows(), (Rows{"2024-01-05 12:00 Comma 45.10 t0 c0 EFT"}));
+  EXPECT_EQ(Refusals(importer), (std::vector<std::string>{"10:no readable date",
+                                                          "17:no readable amount"}));
+  EXPECT_EQ(importer.GetReadCount(), 1);
+  const CKeelString message = FormatImportResultMessage(kImportQfx, true, "s.qfx", importer);
+  EXPECT_NE(Text(message).find("Line 17: no readable amount"), std::string::npos);
+}
+
+TEST(QfxImport, NamesRenamedCategoriesCarriedAndNoEmptyPayees) {
+  ImportTestBed bed;
+  bed.AddRule("ACME", "Acme Hardware");
+  int64_t category = -1, payee = bed.m.host.GetOrAddPayee("acme hardware");
+  ASSERT_TRUE(bed.m.db.AddCategory("Tools", true, true, true, true, true, true, true, &category));
+  int64_t id = -1;
+  ASSERT_TRUE(bed.m.db.AddTransaction(bed.account.ID, GetCurrentFileTime(), 0, "", 0, payee,
+                                      category, 5.0, 0, "", &id));
+  const int32_t payeesBefore = bed.PayeeCount();
+  CQFXImportManager importer;
+  ASSERT_TRUE(bed.ImportQfx(Sgml(Block("DEBIT", "20240105", "-9.99", "1", "ACME #12") +
+                                 Block("XFER", "20240105", "-1.00", "2", "", "<MEMO>no name\r\n")),
+                            &importer));
+  const Rows rows = bed.Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1], "2024-01-05 12:00 acme hardware 9.99 t0 c0 EFT [Tools]");
+  EXPECT_EQ(rows[2], "2024-01-05 12:00 - 1.00 t0 c0 Transfer (no name)");
+  EXPECT_EQ(bed.PayeeCount(), payeesBefore);
+}
+
+TEST(QfxImport, ValuesOutsideABlockNeverFeedIt) {
+  ImportTestBed bed;
+  CQFXImportManager importer;
+  const std::string content =
+      std::string(kSgmlHeader) +
+      "<OFX><SECLIST><SECINFO><NAME>Some Fund<MEMO>x</SECINFO></SECLIST>"
+      "<STMTTRN><DTPOSTED>20240105<TRNAMT>-1.00<FITID>9</STMTTRN></OFX>";
+  ASSERT_TRUE(bed.ImportQfx(content, &importer));
+  EXPECT_EQ(bed.Rows(), (Rows{"2024-01-05 12:00 - 1.00 t0 c0"}));
+}
+
+TEST(QfxImport, CreditAndLoanAccountsTakeTheirTypes) {
+  for (const auto& c : {std::make_pair(CAccountEntry::kCredit, "t2"),
+                        std::make_pair(CAccountEntry::kLoan, "t3")}) {
+    ImportTestBed bed(c.first);
+    CQFXImportManager importer;
+    ASSERT_TRUE(bed.ImportQfx(Sgml(Block("CREDIT", "20240105", "-45.10", "1", "Shop")),
+                              &importer));
+    EXPECT_EQ(bed.Rows(), (Rows{std::string("2024-01-05 12:00 Shop 45.10 ") + c.second + " c0"}));
+  }
+}
+
+TEST(QfxImport, FilesWithoutBlocksFailAndAddNothing) {
+  const struct {
+    std::string content;
+    const char* reason;
+  } cases[] = {
+      {Sgml("<STMTTRN><DTPOSTED>20240105<TRNAMT>-1\r\n"), "no </STMTTRN>"},
+      {std::string(kSgmlHeader) + "<OFX><INVSTMTMSGSRSV1></INVSTMTMSGSRSV1></OFX>",
+       "no </STMTTRN>"},
+      {Sgml("</STMTTRN>\r\n"), "No record of the file could be read"},
+      {"", "empty"},
+      {std::string("\x89PNG\r\n\x1a\n\0\0", 10), "not a text file"},
+  };
+  for (const auto& c : cases) {
+    ImportTestBed bed;
+    CQFXImportManager importer;
+    EXPECT_FALSE(bed.ImportQfx(c.content, &importer));
+    EXPECT_NE(Text(importer.GetFailureText()).find(c.reason), std::string::npos)
+        << Text(importer.GetFailureText());
+    EXPECT_TRUE(bed.Rows().empty());
+    for (const SImportRefusal& refusal : importer.GetRefusals()) EXPECT_GE(refusal.line, 1);
+  }
+}
+
+TEST(QfxImport, TheFileIsOnlyRead) {
+  ImportTestBed bed;
+  const std::string content = Sgml(Block("DEBIT", "20240105", "-1", "1", "A"));
+  const std::string path = bed.WriteFile("keep.qfx", content);
+  CQFXImportManager importer;
+  ASSERT_TRUE(bed.Run(&importer, path));
+  std::string after;
+  ASSERT_EQ(LoadStatementFile(path.c_str(), &after), kStatementLoaded);
+  EXPECT_EQ(after, content);
+}
+
+// A host whose inserts or payee creations fail from a given call on.
+class FailingHost : public CStandaloneImportHost {
+ public:
+  FailingHost(ImportTestBed* bed, int32_t insertsAllowed, bool payeesFail)
+      : CStandaloneImportHost(&bed->m.db, &bed->m.host),
+        m_inserts(insertsAllowed),
+        m_payeesFail(payeesFail) {}
+  bool AddTransaction(const SImportedTransaction& t) override {
+    return m_inserts-- > 0 && CStandaloneImportHost::AddTransaction(t);
+  }
+  int64_t GetOrAddPayee(CKeelString name) override {
+    return m_payeesFail ? -1 : CStandaloneImportHost::GetOrAddPayee(name);
+  }
+
+ private:
+  int32_t m_inserts;
+  bool m_payeesFail;
+};
+
+TEST(QfxImport, FailedInsertsAndPayeesMakeTheImportFail) {
+  for (bool payeesFail : {false, true}) {
+    ImportTestBed bed;
+    FailingHost host(&bed, 1, payeesFail);
+    CQFXImportManager importer;
+    importer.m_pMainFrame = &host;
+    importer.m_pAccount = &bed.account;
+    importer.SetPath(bed.WriteFile("s.qfx", Sgml(Block("DEBIT", "20240105", "-1", "1", "A") +
+                                                  Block("DEBIT", "20240105", "-2", "2", "B")))
+                         .c_str());
+    EXPECT_FALSE(importer.Import());
+    EXPECT_EQ(importer.GetFailedCount(), payeesFail ? 2 : 1);
+    EXPECT_NE(Text(importer.GetFailureText()).find("could not be saved"), std::string::npos);
+    const std::string message =
+        Text(FormatImportResultMessage(kImportQfx, false, "s.qfx", importer));
+    EXPECT_EQ(message.rfind("An error occurred importing the QFX data file 's.qfx'.", 0), 0u);
+  }
+}

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "import/core/ImportCommand.h"
+#include "import/core/tests/ImportTestBed.h"
+
+namespace {
+using Rows = std::vector<std::string>;
+}  // namespace
+
+TEST(QifImport, ReadsRecordsOfBankSections) {
+  ImportTestBed bed;
+  CQIFImportManager importer;
+  const char* content =
+      "!Type:Bank\r\n"
+      "D1/5'05\r\nT-1,234.56\r\nN1043\r\nPLandlord\r\nLFlat rent\r\nMJanuary\r\n^\r\n"
+      "D12/31/99\r\nU-20.00\r\nT-20.00\r\nNATM\r\nPCash machine\r\n^\r\n"
+      "D12/31/2023\r\nT500\r\nNDEP\r\nPEmployer\r\nLwages\r\n^\r\n"
+      "D 6/ 1' 0\r\nT-5\r\nNTXFR\r\nPSavings\r\nLflat RENT\r\n^\r\n";
+  ASSERT_TRUE(bed.ImportQif(content, &importer)) << Text(importer.GetFailureText());
+  EXPECT_EQ(bed.Rows(), (Rows{"2005-01-05 12:00 Landlord 1234.56 t0 c1043 [Flat rent]",
+                              "1999-12-31 12:00 Cash machine 20.00 t0 c0 ATM",
+                              "2023-12-31 12:00 Employer 500.00 t1 c0 [wages]",
+                              "2000-06-01 12:00 Savings 5.00 t0 c0 Transfer [Flat rent]"}));
+  EXPECT_EQ(importer.GetReadCount(), 4);
+  EXPECT_EQ(importer.GetImportedCount(), 4);
+  // Both categories were new; the second "flat RENT" found the first.
+  EXPECT_EQ(importer.GetCategoriesCreatedCount(), 2);
+  const std::string message =
+      Text(FormatImportResultMessage(kImportQif, true, "b.qif", importer));
+  EXPECT_EQ(message,
+            "The QIF data file 'b.qif' was imported successfully.\n\nTotal transactions in file:"
+            "   4\nTransactions imported:     4\nCategories created:          2");
+  // The file holds no identifiers: a second import enters everything again.
+  CQIFImportManager again;
+  ASSERT_TRUE(bed.ImportQif(content, &again));
+  EXPECT_EQ(bed.Rows().size(), 8u);
+}
+
+TEST(QifImport, OnlyBankLikeSectionsBecomeTransactions) {
+  ImportTestBed bed;
+  CQIFImportManager importer;
+  const char* content =
+      "D1/1/2024\nT-9\nPBefore any section\n^\n"
+      "!Type:Cat\nNGroceries\nE\n^\n"
+      "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\nNSavings\nTBank\n^\n"
+      "!Clear:AutoSwitch\n"
+      "!Type:Bank \nD1/2/2024\nT-3\nPShop\nSSplit cat\n$-3\n^\n^\n"
+      "!Account\nNOther\nTBank\nD1/3/2024\n^\n"
+      "!Type:Memorized\nD1/4/2024\nT-1\nPMemorized\nKC\n^\n"
+      "!Type:Class\nNClass\n^\n";
+  ASSERT_TRUE(bed.ImportQif(content, &importer)) << Text(importer.GetFailureText());
+  EXPECT_EQ(bed.Rows(), (Rows{"2024-01-02 12:00 Shop 3.00 t0 c0"}));
+  EXPECT_EQ(importer.GetReadCount(), 1);
+  EXPECT_TRUE(importer.GetRefusals().empty());
+}
+
+TEST(QifImport, RecordsWithoutDateOrAmountAreRefusedAndReported) {
+  ImportTestBed bed;
+  CQIFImportManager importer;
+  const char* content =
+      "!Type:CCard\n"
+      "T-1\nPNo date\n^\n"
+      "D1/2/2024\nPNo amount\n^\n"
+      "D03/25/099Share Withdrawal\nT-99.99\nPGlued\n^\n"
+      "D1/3/2024\nT-4,50\n^\n";
+  ASSERT_TRUE(bed.ImportQif(content, &importer));
+  EXPECT_EQ(Refusals(importer), (std::vector<std::string>{"2:no readable date",
+                                                          "5:no readable amount",
+                                                          "8:no readable date"}));
+  // The record without a payee line gets no payee at all, not an empty one.
+  EXPECT_EQ(bed.Rows(), (Rows{"2024-01-03 12:00 - 4.50 t0 c0"}));
+  EXPECT_EQ(bed.PayeeCount(), 0);
+}
+
+TEST(QifImport, RulesRenamePayeesButNeverCategories) {
+  ImportTestBed bed;
+  bed.AddRule("void", "VOID");
+  CQIFImportManager importer;
+  ASSERT_TRUE(bed.ImportQif("!Type:Bank\nD1/2/2024\nT-3\nPVoid - check 120\nLAvoidance\n^\n",
+                            &importer));
+  EXPECT_EQ(bed.Rows(), (Rows{"2024-01-02 12:00 VOID 3.00 t0 c0 [Avoidance]"}));
+}
+
+TEST(QifImport, TheFileDecidesItsDateOrder) {
+  {
+    ImportTestBed bed;
+    CQIFImportManager importer;
+    ASSERT_TRUE(bed.ImportQif("!Type:Bank\nD25/12/2023\nT-1\nPA\n^\nD3/4/2024\nT-2\nPB\n^\n",
+                              &importer));
+    EXPECT_EQ(bed.Rows(), (Rows{"2023-12-25 12:00 A 1.00 t0 c0", "2024-04-03 12:00 B 2.00 t0 c0"}));
+  }
+  {
+    ImportTestBed bed;
+    CQIFImportManager importer;
+    EXPECT_FALSE(bed.ImportQif("!Type:Bank\nD12/8/13\nT-1\n^\nD15/8/13\nT-2\n^\n", &importer));
+    EXPECT_NE(Text(importer.GetFailureText()).find("day first and year first"),
+              std::string::npos);
+    EXPECT_TRUE(bed.Rows().empty());
+  }
+}
+
+TEST(QifImport, FilesWithoutRecordsFail) {
+  for (const char* content : {"!Type:Cat\nNFood\n^\n", "!Type:Bank\n", "hello\n"}) {
+    ImportTestBed bed;
+    CQIFImportManager importer;
+    EXPECT_FALSE(bed.ImportQif(content, &importer)) << content;
+    EXPECT_NE(Text(importer.GetFailureText()).find("holds no bank"), std::string::npos);
+  }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Where a chart's parts go in a window of a given size, and how values map to pixels: the title,
+// the legend and its entries, the plot area, the value scales of both value axes with their tick
+// labels, the categories along the X axis, and which point or legend entry lies under a pixel.
+// Text is measured through the caller, so the layout is the same arithmetic in both builds.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/chart/ChartContent.h"
+
+struct ChartRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  int32_t Width() const { return right - left; }
+  int32_t Height() const { return bottom - top; }
+  bool Contains(int32_t x, int32_t y) const {
+    return x >= left && x < right && y >= top && y < bottom;
+  }
+};
+
+// A value axis: round limits and the tick values between them.
+struct ChartScale {
+  double minimum = 0.0;
+  double maximum = 1.0;
+  double step = 1.0;
+  std::vector<double> ticks;
+};
+// Limits that hold every value, on multiples of 1, 2 or 5 times a power of ten, with at most
+// maxTicks steps; zero is always inside so that bars stand on it.
+ChartScale ComputeNiceScale(double low, double high, int32_t maxTicks);
+
+// A tick's text on a value axis: the axis's printf pattern, money, or a plain grouped number.
+std::string FormatAxisValue(const ChartAxis& axis, double value);
+
+struct ChartLegendEntry {
+  ChartRect rect;
+  std::string text;
+  uint32_t colour = 0;
+};
+
+struct ChartLayout {
+  ChartRect client;
+  ChartRect title;
+  ChartRect legend;
+  std::vector<ChartLegendEntry> legendEntries;
+  ChartRect plot;
+  ChartScale scale;
+  ChartScale secondaryScale;
+  bool hasSecondary = false;
+  std::vector<std::string> arguments;
+  bool pies = false;
+  std::vector<ChartRect> pieRects;
+
+  // The centre of category i along the X axis.
+  int32_t XOf(size_t argument) const;
+  // The pixel row of a value on the main or the secondary axis.
+  int32_t YOf(double value, bool secondary) const;
+  // The width of one category's slot.
+  int32_t SlotWidth() const;
+};
+
+using ChartTextWidth = std::function<int32_t(const std::string&)>;
+ChartLayout ComputeChartLayout(const ChartContent& content, const ChartRect& client,
+                               const ChartTextWidth& textWidth, int32_t textHeight);
+
+// The legend entry under the pixel, -1 for none.
+int32_t LegendEntryAt(const ChartLayout& layout, int32_t x, int32_t y);
+
+// The series and point nearest the pixel within radius (bars: the bar that holds it); false
+// when there is none.
+bool PointAt(const ChartContent& content, const ChartLayout& layout, int32_t x, int32_t y,
+             int32_t radius, size_t* series, size_t* point);
+// The colour a series is drawn in: its own, or the palette's by its place.
+uint32_t SeriesColour(const ChartContent& content, size_t series);

@@ -1,0 +1,3 @@
+#include "platform/pdf/PdfFontsFolder.h"
+
+CKeelString PdfWindowsFontsFolder() { return CKeelString(); }

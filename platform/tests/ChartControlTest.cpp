@@ -1,0 +1,165 @@
+// The chart control under Wine: each series style, the legend and its clicks, the secondary
+// axis, the highlight and a point's tooltip, read back from captured pixels and real input.
+#include <gtest/gtest.h>
+
+#include "platform/harness/GuiHarness.h"
+#include "platform/kit/XTPChartControl.h"
+
+namespace {
+
+const uint32_t kRed = 0xFFDC1E1E, kBlue = 0xFF1E3CDC, kGreen = 0xFF1EA03C, kGold = 0xFFD6C714;
+
+COLORREF Ref(uint32_t argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
+
+ChartSeries Series(const char* name, ChartSeriesStyle style, uint32_t colour, std::vector<double> values) {
+  ChartSeries s;
+  s.name = name;
+  s.style = style;
+  s.hasColour = true;
+  s.colour = colour;
+  for (size_t i = 0; i < values.size(); ++i) {
+    ChartPoint p;
+    p.argument = "0" + std::to_string(i + 1) + "/2024";
+    p.value = values[i];
+    p.labelText = std::to_string(static_cast<int>(values[i]));
+    p.tooltipText = std::string(name) + " " + p.argument;
+    s.points.push_back(p);
+  }
+  return s;
+}
+
+class ClickRecorder : public CXTPChartControl {
+ public:
+  std::vector<int32_t> clicked;
+
+ protected:
+  void OnLegendClicked(int32_t entry, CPoint) override { clicked.push_back(entry); }
+};
+
+// Moves the real pointer to a client point of the window, through the system's input path.
+void MovePointer(HWND window, int x, int y) {
+  POINT p = {x, y};
+  ::ClientToScreen(window, &p);
+  ::SetCursorPos(p.x - 1, p.y);
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = 1;
+  input.mi.dy = 0;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE;
+  ::SendInput(1, &input, sizeof input);
+}
+
+void ClickPointer(HWND window, int x, int y) {
+  MovePointer(window, x, y);
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(2, input, sizeof input[0]);
+}
+
+class ChartControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "chart host", WS_POPUP | WS_VISIBLE, CRect(40, 40, 700, 460), nullptr, 0));
+    ASSERT_TRUE(chart.Create(WS_VISIBLE, CRect(0, 0, 660, 420), &host, 100));
+  }
+  gui::Picture Show() {
+    chart.Refresh();
+    chart.UpdateWindow();
+    return gui::Capture(chart.m_hWnd, true);
+  }
+  RECT Plot() {
+    const ChartRect& r = chart.GetLayout().plot;
+    return RECT{r.left, r.top, r.right, r.bottom};
+  }
+
+  CWnd host;
+  ClickRecorder chart;
+};
+
+}  // namespace
+
+TEST_F(ChartControlTest, EveryStyleDrawsInItsColour) {
+  ChartContent& c = chart.GetContent();
+  c.titles = {"Styles"};
+  c.series = {Series("Line", kChartStyleLine, kRed, {10, 40, 20, 30}),
+              Series("Bars", kChartStyleBar, kBlue, {15, 25, 35, 5}),
+              Series("Area", kChartStyleArea, kGreen, {5, 10, 5, 10}),
+              Series("Spline", kChartStyleSplineArea, kGold, {2, 4, 3, 2})};
+  gui::Picture picture = Show();
+  const RECT plot = Plot();
+  EXPECT_GT(picture.CountColor(plot, Ref(kRed)), 100);
+  EXPECT_GT(picture.CountColor(plot, Ref(kBlue)), 500);
+  EXPECT_GT(picture.CountColor(plot, Ref(kGreen)), 300);
+  EXPECT_GT(picture.CountColor(plot, Ref(kGold)), 100);
+  // the legend carries each series' swatch
+  const ChartLayout& l = chart.GetLayout();
+  ASSERT_EQ(4u, l.legendEntries.size());
+  const ChartRect& e = l.legendEntries[1].rect;
+  EXPECT_EQ(Ref(kBlue), picture.ColorAt(e.left + 8, (e.top + e.bottom) / 2));
+}
+
+TEST_F(ChartControlTest, SecondaryAxisAndHighlight) {
+  ChartContent& c = chart.GetContent();
+  c.series = {Series("Balance", kChartStyleBar, kChartHighlightColour, {1000, 2000, 1500}),
+              Series("Return", kChartStyleLine, kRed, {5, -3, 8})};
+  c.series[1].onSecondaryAxis = true;
+  c.secondaryAxisShown = true;
+  c.secondaryYAxis.labelFormat = "%12.0lf%%";
+  gui::Picture picture = Show();
+  const RECT plot = Plot();
+  EXPECT_GT(picture.CountColor(plot, RGB(0, 255, 255)), 500);  // the highlighted series is cyan
+  const ChartLayout& l = chart.GetLayout();
+  ASSERT_TRUE(l.hasSecondary);
+  // the secondary axis' ticks are written right of the plot, left of the legend
+  RECT labels = {plot.right + 2, plot.top, l.legend.left, plot.bottom};
+  EXPECT_LT(picture.CountColor(labels, RGB(255, 255, 255)), (labels.right - labels.left) * (labels.bottom - labels.top));
+  // the return line is drawn against its own scale: its highest point is near the plot's top
+  EXPECT_LT(l.YOf(8, true), l.YOf(8, false));
+}
+
+TEST_F(ChartControlTest, LegendClicksAndTooltipsThroughRealInput) {
+  ChartContent& c = chart.GetContent();
+  c.series = {Series("Income", kChartStyleLine, kGreen, {10, 20, 30}),
+              Series("Expenses", kChartStyleLine, kRed, {5, 15, 10})};
+  Show();
+  host.SetForegroundWindow();
+  const ChartLayout& l = chart.GetLayout();
+  const ChartRect& second = l.legendEntries[1].rect;
+  ClickPointer(chart.m_hWnd, second.left + 30, (second.top + second.bottom) / 2);
+  ASSERT_TRUE(gui::PumpUntil([&] { return !chart.clicked.empty(); }));
+  EXPECT_EQ(1, chart.clicked.front());
+  EXPECT_EQ("Expenses", chart.GetLegendEntryText(1));
+
+  MovePointer(chart.m_hWnd, l.XOf(1), l.YOf(20, false));
+  ASSERT_TRUE(gui::PumpUntil([&] { return !chart.GetShownTooltip().empty(); }));
+  EXPECT_EQ("Income 02/2024", chart.GetShownTooltip());
+  MovePointer(chart.m_hWnd, l.plot.left + 2, l.plot.top + 2);
+  ASSERT_TRUE(gui::PumpUntil([&] { return chart.GetShownTooltip().empty(); }));
+}
+
+TEST_F(ChartControlTest, PiesDrawEverySlice) {
+  ChartContent& c = chart.GetContent();
+  ChartSeries pie = Series("Spending", kChartStylePie, 0, {50, 30, 20});
+  pie.hasColour = false;
+  pie.points[0].hasColour = true;
+  pie.points[0].colour = kRed;
+  pie.points[1].hasColour = true;
+  pie.points[1].colour = kBlue;
+  pie.points[2].hasColour = true;
+  pie.points[2].colour = kGreen;
+  pie.points[0].special = true;
+  for (ChartPoint& p : pie.points) p.legendText = p.argument;
+  c.series = {pie};
+  gui::Picture picture = Show();
+  const ChartRect& r = chart.GetLayout().pieRects.at(0);
+  RECT area = {r.left - 20, r.top - 20, r.right + 20, r.bottom + 20};
+  const int red = picture.CountColor(area, Ref(kRed));
+  const int blue = picture.CountColor(area, Ref(kBlue));
+  const int green = picture.CountColor(area, Ref(kGreen));
+  EXPECT_GT(red, blue);  // slices in proportion to their values
+  EXPECT_GT(blue, green);
+  EXPECT_GT(green, 100);
+  EXPECT_EQ(3u, chart.GetLayout().legendEntries.size());
+}

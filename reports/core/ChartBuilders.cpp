@@ -1,0 +1,555 @@
+// The builders of the net worth, net income, payee and category, three-year and totals charts,
+// and the trend line they share.
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "foundation/DateTime.h"
+#include "foundation/KeelFormat.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "reports/core/ChartDataManager.h"
+
+namespace {
+
+bool IsZero(double amount) { return std::fabs(amount) < 1e-8; }
+
+struct AccountTypeSeries {
+  const char* label;
+  uint32_t colour;
+};
+const AccountTypeSeries kAccountTypeSeries[5] = {
+    {"Checking", ChartRgb(214, 199, 20)}, {"Savings", ChartRgb(162, 222, 158)},
+    {"Investment", ChartRgb(22, 144, 12)}, {"Credit", ChartRgb(255, 145, 145)},
+    {"Loan", ChartRgb(232, 168, 216)},
+};
+
+const int64_t kNetWorthKey = 12000;
+const int64_t kNetIncomeKey = 12001;
+const int64_t kOverallNetIncomeKey = 12002;
+const int64_t kTotalExpensesKey = 12003;
+const int64_t kAverageExpensesKey = 12004;
+const int64_t kTotalIncomeKey = 12005;
+const int64_t kAverageIncomeKey = 12006;
+const int64_t kBalanceOverallKey = 12012;
+const int64_t kRunningBalanceKey = 12013;
+const int64_t kOverallTotalKey = 12014;
+const int64_t kRunningTotalKey = 12015;
+const int32_t kAverageDash = 5;
+
+const uint32_t kIncomeColour = ChartRgb(22, 144, 12);
+const uint32_t kExpenseColour = ChartRgb(224, 32, 0);
+const uint32_t kRunningColour = ChartRgb(94, 182, 253);
+const uint32_t kOverallColour = ChartRgb(2, 107, 193);
+const uint32_t kThreeYearColours[3] = {ChartRgb(249, 98, 234), ChartRgb(62, 193, 50),
+                                       ChartRgb(47, 144, 222)};
+
+bool InRange(const CTransactionEntry* t, int64_t start, int64_t end) {
+  return t->ServiceDate >= start && t->ServiceDate <= end;
+}
+
+// Whether the transaction counts as income (or as an expense) in an account of this type.
+bool CountsForNetIncome(int32_t accountType, const CTransactionEntry& t, bool income) {
+  switch (accountType) {
+    case CAccountEntry::kChecking:
+    case CAccountEntry::kSavings:
+    case CAccountEntry::kInvestment:
+      return t.TransactionType ==
+             (income ? CTransactionEntry::kDeposit : CTransactionEntry::kWithdrawal);
+    case CAccountEntry::kCredit:
+      return income ? t.TransactionType == CTransactionEntry::kWithdrawal && t.CategoryID != -1
+                    : t.TransactionType == CTransactionEntry::kCharge;
+    case CAccountEntry::kLoan:
+      return income ? t.TransactionType == CTransactionEntry::kPrincipal && t.CategoryID != -1
+                    : t.TransactionType == CTransactionEntry::kWithdrawal;
+    default:
+      return false;
+  }
+}
+
+// The transaction's amount with the sign it has in a payee or category chart; false when it does
+// not count at all.
+bool PayeeChartAmount(const CAccountEntry* account, const CTransactionEntry& t, bool income,
+                      bool balance, double* amount) {
+  if (account == nullptr || account->AccountType > CAccountEntry::kLoan) {
+    *amount = t.Amount;
+    return true;
+  }
+  const int32_t type = account->AccountType;
+  const int32_t spend = type == CAccountEntry::kCredit ? CTransactionEntry::kCharge
+                                                       : CTransactionEntry::kWithdrawal;
+  if (balance) {
+    *amount = t.TransactionType == spend ? -t.Amount : t.Amount;
+    return true;
+  }
+  if (income) {
+    *amount = t.Amount;
+    return type <= CAccountEntry::kInvestment && t.TransactionType == CTransactionEntry::kDeposit;
+  }
+  *amount = t.Amount;
+  return t.TransactionType == spend;
+}
+
+}  // namespace
+
+CChartDataSeriesEntry* CChartDataManager::AddComputedSeries(const char* label, int64_t key,
+                                                            uint32_t colour, int64_t start,
+                                                            int64_t end, int32_t interval) {
+  CChartDataSeriesEntry* s = GetOrCreateDateSeries(label, key, start, end, interval);
+  if (s != nullptr) {
+    s->OwnColour = true;
+    s->Colour = colour;
+  }
+  return s;
+}
+
+bool CChartDataManager::AddTrendLine(CChartDataSeriesEntry* series, int32_t valueKind) {
+  if (m_series.empty()) return false;
+  if (series == nullptr) series = m_series.front().get();
+  if (series->Kind != CChartDataEntryBase::kSeries || series->BinCount() < 2) return false;
+  const int64_t n = static_cast<int64_t>(series->BinCount());
+  m_trend = std::make_unique<CChartDataSeriesEntry>();
+  m_trend->Key = -1;
+  m_trend->SetLabel(series->Label);
+  for (int64_t i = 0; i < n; ++i) {
+    if (const CChartDataHistogramEntry* bin = series->GetBin(i)) {
+      auto copy = std::make_unique<CChartDataHistogramEntry>();
+      copy->CopyPlacementFrom(*bin);
+      m_trend->AddBin(std::move(copy));
+    }
+  }
+  auto value = [valueKind](const CChartDataHistogramEntry* b) {
+    return valueKind == kTrendCount ? b->Count
+           : valueKind == kTrendReturn ? b->ReturnValue
+           : valueKind == kTrendValue  ? b->Value
+                                       : 0.0;
+  };
+  const int64_t c = std::max<int64_t>(1, n / 3);
+  double a = 0.0, b = 0.0;
+  int64_t countA = 0, countB = 0;
+  for (int64_t i = 0; i < c; ++i) {
+    if (const CChartDataHistogramEntry* bin = series->GetBin(i)) {
+      a += value(bin);
+      ++countA;
+    }
+    if (const CChartDataHistogramEntry* bin = series->GetBin(n - 1 - i)) {
+      b += value(bin);
+      ++countB;
+    }
+  }
+  a = countA > 0 ? a / countA : 0.0;
+  b = countB > 0 ? b / countB : 0.0;
+  const double slope = (b - a) / static_cast<double>(n - 2 * (c / 2));
+  for (int64_t j = 0; j < n; ++j) {
+    if (CChartDataHistogramEntry* bin = m_trend->GetBin(j)) {
+      bin->TrendValue = static_cast<double>(j - c / 2) * slope + a;
+    }
+  }
+  return true;
+}
+
+// --- Net worth ---
+
+bool CChartDataManager::FillAccountTypeSeries(CChartDataSeriesEntry* series, int32_t type,
+                                              int64_t start, int64_t end) {
+  bool any = false;
+  const auto& bins = series->Bins();
+  if (bins.empty()) return false;
+  CChartDataHistogramEntry* first = bins.front().get();
+  const int64_t firstDay = GetStartOfDay(first->Date);
+  for (const auto& a : m_accounts) {
+    if (a->Account->AccountType != type) continue;
+    if (bins.size() > 1) {
+      double opening = 0.0;
+      for (const CTransactionEntry* t : a->Transactions()) {
+        if (t->ServiceDate < firstDay &&
+            IsCategoryIncluded(m_host, t->CategoryID, kIncludedInWorth)) {
+          opening = t->RunningBalance;
+        }
+      }
+      first->Count++;
+      first->PerKeyValues[a->Account->ID] = opening;
+    }
+    a->Series = series;
+    for (const CTransactionEntry* t : a->Transactions()) {
+      if (!InRange(t, start, end)) continue;
+      any = true;
+      if (!IsCategoryIncluded(m_host, t->CategoryID, kIncludedInWorth)) continue;
+      CChartDataHistogramEntry* bin = series->GetNextBin(series->FindBin(t->ServiceDate));
+      if (bin == nullptr || bin == first) continue;
+      bin->Count++;
+      bin->PerKeyValues[a->Account->ID] = t->RunningBalance;
+    }
+  }
+  for (size_t i = 1; i < bins.size(); ++i) {
+    for (const auto& [account, balance] : bins[i - 1]->PerKeyValues) {
+      bins[i]->PerKeyValues.emplace(account, balance);  // only where the bin has none
+    }
+  }
+  for (const auto& bin : bins) {
+    for (const auto& [account, balance] : bin->PerKeyValues) bin->Value += balance;
+  }
+  return any;
+}
+
+bool CChartDataManager::AddAccountTypeSeries(int32_t type, const char* label, uint32_t colour,
+                                             int64_t start, int64_t end, int32_t interval) {
+  CChartDataSeriesEntry* series = GetOrCreateDateSeries(label, type, start, end, interval);
+  if (series == nullptr) return false;
+  series->OwnColour = true;
+  series->Colour = colour;
+  if (FillAccountTypeSeries(series, type, start, end)) return true;
+  DetachSeries(series);
+  RemoveSeries(series);
+  return false;
+}
+
+bool CChartDataManager::SumNetWorth(CChartDataSeriesEntry* netWorth) {
+  const auto& bins = netWorth->Bins();
+  std::vector<bool> hasData(bins.size(), false);
+  std::set<const CChartDataSeriesEntry*> seen;
+  for (const auto& a : m_accounts) {
+    const CChartDataSeriesEntry* s = a->Series;
+    if (s == nullptr || !seen.insert(s).second) continue;
+    const bool asset = a->Account->IsAssetAccount();
+    for (const auto& bin : s->Bins()) {
+      CChartDataHistogramEntry* target = netWorth->FindBin(bin->Date);
+      if (target == nullptr) continue;
+      target->Value += asset ? bin->Value : -bin->Value;
+      if (!bin->PerKeyValues.empty()) hasData[static_cast<size_t>(target->Id)] = true;
+    }
+  }
+  // A bin that no account reached carries the worth before it; a worth of exactly zero that
+  // accounts did add up to stays zero.
+  for (size_t i = 1; i < bins.size(); ++i) {
+    if (!hasData[i]) bins[i]->Value = bins[i - 1]->Value;
+  }
+  return !seen.empty();
+}
+
+bool CChartDataManager::BuildNetWorth(int32_t interval) {
+  if (m_host == nullptr || !LoadAllAccounts()) {
+    FreeAccountData();
+    return false;
+  }
+  int64_t start = 0, end = 0;
+  GetAccountDataSpan(&start, &end, true);
+  ChooseInterval(&start, end, &interval);
+  bool any = false;
+  for (int32_t type = 0; type < 5; ++type) {
+    any = AddAccountTypeSeries(type, kAccountTypeSeries[type].label,
+                               kAccountTypeSeries[type].colour, start, end, interval) ||
+          any;
+  }
+  CChartDataSeriesEntry* netWorth =
+      AddComputedSeries("Net Worth", kNetWorthKey, ChartRgb(80, 175, 253), start, end, interval);
+  if (netWorth != nullptr) any = SumNetWorth(netWorth) || any;
+  SortSeriesByLabel();
+  HideTrailingEmptyBins();
+  AddTrendLine(netWorth, kTrendValue);
+  FreeAccountData();
+  return any;
+}
+
+// --- Net income ---
+
+bool CChartDataManager::AddIncomeExpense(CChartDataSeriesEntry* total, bool income,
+                                         int64_t start, int64_t end) {
+  bool any = false;
+  for (const auto& a : m_accounts) {
+    for (const CTransactionEntry* t : a->Transactions()) {
+      if (!InRange(t, start, end) || IsZero(t->Amount)) continue;
+      CChartDataHistogramEntry* bin = total->FindBin(t->ServiceDate);
+      if (bin == nullptr || !CountsForNetIncome(a->Account->AccountType, *t, income) ||
+          !IsCategoryIncluded(m_host, t->CategoryID, kIncludedInIncome)) {
+        continue;
+      }
+      bin->Count++;
+      bin->Value += t->Amount;
+      any = true;
+    }
+  }
+  return any;
+}
+
+namespace {
+
+double SumOfValues(const CChartDataSeriesEntry* s) {
+  double sum = 0.0;
+  for (const auto& bin : s->Bins()) sum += bin->Value;
+  return sum;
+}
+
+void SetEveryValue(CChartDataSeriesEntry* s, double value) {
+  for (const auto& bin : s->Bins()) bin->Value = value;
+}
+
+}  // namespace
+
+bool CChartDataManager::BuildNetIncome(int32_t interval) {
+  if (m_host == nullptr || !LoadAllAccounts()) {
+    FreeAccountData();
+    return false;
+  }
+  int64_t start = 0, end = 0;
+  GetAccountDataSpan(&start, &end, true);
+  ChooseInterval(&start, end, &interval);
+  bool any = false;
+  CChartDataSeriesEntry* totals[2] = {nullptr, nullptr};  // expenses, income
+  const int64_t totalKeys[2] = {kTotalExpensesKey, kTotalIncomeKey};
+  const int64_t averageKeys[2] = {kAverageExpensesKey, kAverageIncomeKey};
+  const char* totalLabels[2] = {"Total Expenses", "Total Income"};
+  const char* averageLabels[2] = {"Average Expenses", "Average Income"};
+  const uint32_t totalColours[2] = {kExpenseColour, kIncomeColour};
+  const uint32_t averageColours[2] = {ChartRgb(250, 131, 238), ChartRgb(50, 241, 113)};
+  for (int i = 0; i < 2; ++i) {
+    totals[i] = AddComputedSeries(totalLabels[i], totalKeys[i], totalColours[i], start, end,
+                                  interval);
+    CChartDataSeriesEntry* average = AddComputedSeries(averageLabels[i], averageKeys[i],
+                                                       averageColours[i], start, end, interval);
+    if (totals[i] == nullptr || average == nullptr) continue;
+    average->LineDash = kAverageDash;
+    any = AddIncomeExpense(totals[i], i == 1, start, end) || any;
+    if (average->BinCount() == totals[i]->BinCount() && totals[i]->BinCount() > 0) {
+      SetEveryValue(average, SumOfValues(totals[i]) / static_cast<double>(totals[i]->BinCount()));
+    }
+  }
+  CChartDataSeriesEntry* net = AddComputedSeries("Net Income", kNetIncomeKey,
+                                                 ChartRgb(80, 175, 253), start, end, interval);
+  CChartDataSeriesEntry* overall = AddComputedSeries(
+      "Overall Net Income", kOverallNetIncomeKey, ChartRgb(2, 107, 193), start, end, interval);
+  if (net != nullptr && totals[0] != nullptr && totals[1] != nullptr &&
+      net->BinCount() == totals[0]->BinCount() && net->BinCount() == totals[1]->BinCount()) {
+    for (size_t i = 0; i < net->BinCount(); ++i) {
+      net->Bins()[i]->Value = totals[1]->Bins()[i]->Value - totals[0]->Bins()[i]->Value;
+    }
+  }
+  if (overall != nullptr && totals[0] != nullptr && totals[1] != nullptr) {
+    SetEveryValue(overall, SumOfValues(totals[1]) - SumOfValues(totals[0]));
+  }
+  SortSeriesByLabel();
+  HideTrailingEmptyBins();
+  AddTrendLine(net, kTrendValue);
+  FreeAccountData();
+  return any;
+}
+
+// --- Payee and category ---
+
+bool CChartDataManager::LoadTransactions(const CAccountEntry* account, int64_t start,
+                                         int64_t end, std::vector<CTransactionEntry*>* out) {
+  CLedgerineDatabaseInterface* db = m_host->GetDatabase();
+  if (db == nullptr) return false;
+  CKeelOptimizedMap map;
+  const bool loaded = account != nullptr
+                          ? db->LoadAccountTransactionsInRange(account->ID, &map, start, end)
+                          : db->LoadTransactionsInRange(&map, start, end);
+  for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) {
+    out->push_back(static_cast<CTransactionEntry*>(v));
+  }
+  map.EndIteration();
+  map.RemoveAll();
+  return loaded;
+}
+
+CKeelString CChartDataManager::PayeeCategoryLabel(const CKeelString& payee, int64_t categoryId) {
+  CKeelString label(payee);
+  const CCategoryEntry* category = categoryId != -1 ? m_host->GetCategory(categoryId) : nullptr;
+  if (category != nullptr) {
+    if (!label.IsEmpty()) label.Append(" / ");
+    label.Append(category->Name);
+  }
+  return label;
+}
+
+bool CChartDataManager::Matches(CTransactionEntry* t, const CKeelString& payee,
+                                int64_t categoryId) {
+  if (categoryId != -1 && t->CategoryID != categoryId) return false;
+  if (payee.IsEmpty()) return true;
+  return t->GetPayeeName(m_host->GetPayeeHost()).CompareNoCase(payee) == 0;
+}
+
+void CChartDataManager::AddRunningAndOverall(CChartDataSeriesEntry* source,
+                                             const char* runningLabel, int64_t runningKey,
+                                             const char* overallLabel, int64_t overallKey,
+                                             double overall, int64_t start, int64_t end,
+                                             int32_t interval) {
+  CChartDataSeriesEntry* running =
+      AddComputedSeries(runningLabel, runningKey, kRunningColour, start, end, interval);
+  CChartDataSeriesEntry* total =
+      AddComputedSeries(overallLabel, overallKey, kOverallColour, start, end, interval);
+  if (running != nullptr && running->BinCount() == source->BinCount()) {
+    double sum = 0.0;
+    for (size_t i = 0; i < source->BinCount(); ++i) {
+      sum += source->Bins()[i]->Value;
+      running->Bins()[i]->Value = sum;
+    }
+  }
+  if (total != nullptr) SetEveryValue(total, overall);
+}
+
+bool CChartDataManager::BuildPayeeCategory(const CKeelString& payee, int64_t categoryId,
+                                           int32_t interval, bool income, bool balance,
+                                           const CAccountEntry* account) {
+  if (m_host == nullptr || (payee.IsEmpty() && categoryId == -1)) return false;
+  int64_t start = 0, end = 0;
+  GetFilterRange(&start, &end);
+  ChooseInterval(&start, end, &interval);
+  CTransactionBatch loaded;
+  LoadTransactions(account, start, end, &loaded.items);
+  if (loaded.items.empty()) return false;
+  GetTransactionSpan(loaded.items, &start, &end, false);
+  ChooseInterval(&start, end, &interval);
+  CChartDataSeriesEntry* series =
+      AddComputedSeries("", 0, income || balance ? kIncomeColour : kExpenseColour, start, end,
+                        interval);
+  if (series == nullptr) return false;
+  series->SetLabel(PayeeCategoryLabel(payee, categoryId));
+  const ChartCategoryFlag flag = account != nullptr ? kIncludedInInvestment : kIncludedInPayee;
+  bool any = false;
+  double total = 0.0;
+  for (CTransactionEntry* t : loaded.items) {
+    if (!InRange(t, start, end) || !Matches(t, payee, categoryId)) continue;
+    double amount = 0.0;
+    if (!PayeeChartAmount(m_host->GetAccount(t->AccountID), *t, income, balance, &amount) ||
+        !IsCategoryIncluded(m_host, t->CategoryID, flag)) {
+      continue;
+    }
+    any = true;
+    if (CChartDataHistogramEntry* bin = series->FindBin(t->ServiceDate)) {
+      bin->Count++;
+      bin->Value += amount;
+      total += amount;
+    }
+  }
+  SortSeriesByLabel();
+  if (balance) {
+    AddRunningAndOverall(series, "Running Balance", kRunningBalanceKey, "Balance Overall Total",
+                         kBalanceOverallKey, total, start, end, interval);
+  }
+  AddTrendLine(series, kTrendValue);
+  return any;
+}
+
+bool CChartDataManager::BuildPayeeThreeYear(const CKeelString& payee, int64_t categoryId,
+                                            int32_t interval) {
+  if (m_host == nullptr || (payee.IsEmpty() && categoryId == -1)) return false;
+  int64_t start = 0, end = 0;
+  GetFilterRange(&start, &end);
+  CTransactionBatch loaded;
+  if (!LoadTransactions(nullptr, AddYears(start, -2), end, &loaded.items)) return false;
+  GetTransactionSpan(loaded.items, &start, &end, true);
+  ChooseInterval(&start, end, &interval);
+  const CKeelString label = PayeeCategoryLabel(payee, categoryId);
+  if (GetDaysBetween(start, end) > 365) start = AddYears(end, -1);
+  int32_t y1 = GetLocalYear(start);
+  int32_t y2 = GetLocalYear(end);
+  bool any = false;
+  for (int32_t j = 0; j < 3; ++j) {
+    char text[600];
+    CKeelString name(label);
+    if (y1 == y2) {
+      KeelFormat(text, sizeof text, "%s %ld", name.GetNarrowText(), y2);
+    } else {
+      KeelFormat(text, sizeof text, "%s %ld-%ld", name.GetNarrowText(), y1, y2);
+    }
+    CChartDataSeriesEntry* series =
+        AddComputedSeries(text, j, kThreeYearColours[j], start, end, interval);
+    for (CTransactionEntry* t : loaded.items) {
+      if (series == nullptr || !InRange(t, start, end) || !Matches(t, payee, categoryId)) {
+        continue;
+      }
+      const CAccountEntry* account = m_host->GetAccount(t->AccountID);
+      const bool counts =
+          account == nullptr ||
+          (account->AccountType <= CAccountEntry::kInvestment &&
+           t->TransactionType == CTransactionEntry::kWithdrawal) ||
+          (account->AccountType == CAccountEntry::kCredit &&
+           t->TransactionType == CTransactionEntry::kCharge) ||
+          account->AccountType > CAccountEntry::kCredit;
+      if (!counts || !IsCategoryIncluded(m_host, t->CategoryID, kIncludedInPayee)) continue;
+      if (CChartDataHistogramEntry* bin = series->FindBin(t->ServiceDate)) {
+        bin->Count++;
+        bin->Value += t->Amount;
+        any = true;
+      }
+    }
+    start = AddYears(start, -1);
+    end = AddYears(end, -1);
+    --y1;
+    --y2;
+  }
+  SortSeriesByLabel();
+  // The two earlier years are laid over the dates of the latest one, bin by bin.
+  CChartDataSeriesEntry* latest = GetSeries(0);
+  for (int64_t key = 1; latest != nullptr && key < 3; ++key) {
+    CChartDataSeriesEntry* other = GetSeries(key);
+    if (other == nullptr) continue;
+    for (size_t i = 0; i < other->BinCount() && i < latest->BinCount(); ++i) {
+      CChartDataHistogramEntry* base = latest->Bins()[i].get();
+      CChartDataHistogramEntry* bin = other->Bins()[i].get();
+      base->Date = GetStartOfDay(base->Date);
+      bin->Date = base->Date;
+      char text[32];
+      KeelFormat(text, sizeof text, "%ld/%ld", GetLocalMonth(base->Date),
+                 GetLocalDayOfMonth(base->Date));
+      base->SetLabel(text);
+      bin->SetLabel(text);
+    }
+  }
+  HideTrailingEmptyBins();
+  return any;
+}
+
+bool CChartDataManager::BuildTotals(int32_t interval, bool income) {
+  if (m_host == nullptr) return false;
+  int64_t start = 0, end = 0;
+  GetFilterRange(&start, &end);
+  CTransactionBatch loaded;
+  if (!LoadTransactions(nullptr, start, end, &loaded.items)) return false;
+  GetTransactionSpan(loaded.items, &start, &end, true);
+  ChooseInterval(&start, end, &interval);
+  CChartDataSeriesEntry* series =
+      AddComputedSeries(income ? "Total Income" : "Total Expense", 0,
+                        income ? kIncomeColour : kExpenseColour, start, end, interval);
+  if (series == nullptr) return false;
+  bool any = false;
+  double total = 0.0;
+  for (CTransactionEntry* t : loaded.items) {
+    const CAccountEntry* account = m_host->GetAccount(t->AccountID);
+    if (!InRange(t, start, end) || account == nullptr ||
+        !IsCategoryIncluded(m_host, t->CategoryID, kIncludedInTotal)) {
+      continue;
+    }
+    bool counts = false;
+    switch (account->AccountType) {
+      case CAccountEntry::kCredit:
+        counts = !income && t->TransactionType == CTransactionEntry::kCharge;
+        break;
+      case CAccountEntry::kLoan:
+        counts = !income && t->TransactionType == CTransactionEntry::kWithdrawal;
+        break;
+      case CAccountEntry::kChecking:
+      case CAccountEntry::kSavings:
+      case CAccountEntry::kInvestment:
+        counts = t->TransactionType ==
+                 (income ? CTransactionEntry::kDeposit : CTransactionEntry::kWithdrawal);
+        break;
+      default:
+        counts = true;
+    }
+    if (!counts) continue;
+    if (CChartDataHistogramEntry* bin = series->FindBin(t->ServiceDate)) {
+      bin->Count++;
+      bin->Value += t->Amount;
+      total += t->Amount;
+      any = true;
+    }
+  }
+  SortSeriesByLabel();
+  AddRunningAndOverall(series, "Running Total", kRunningTotalKey, "Overall Total",
+                       kOverallTotalKey, total, start, end, interval);
+  AddTrendLine(series, kTrendValue);
+  return any;
+}

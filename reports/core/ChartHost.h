@@ -1,0 +1,40 @@
+#pragma once
+// What the chart data model needs of the program around it: the accounts, categories and budget
+// items the main frame holds, its payee names and its database. The main frame implements it;
+// tests give a small book.
+
+#include <cstdint>
+#include <vector>
+
+#include "model/AccountEntry.h"
+#include "model/BudgetItem.h"
+#include "model/CategoryEntry.h"
+
+class CLedgerineDatabaseInterface;
+class CLedgerineHost;
+
+class CChartHost {
+ public:
+  virtual ~CChartHost() {}
+  // Every account, active or not, in the order of the main frame's account map.
+  virtual std::vector<const CAccountEntry*> GetAccounts() = 0;
+  // Null for an identifier the main frame does not know.
+  virtual const CAccountEntry* GetAccount(int64_t id) = 0;
+  virtual const CCategoryEntry* GetCategory(int64_t id) = 0;
+  // The budget items in the main frame's map order.
+  virtual std::vector<const CBudgetItem*> GetBudgetItems() = 0;
+  virtual CLedgerineDatabaseInterface* GetDatabase() = 0;
+  // Resolves payee names of loaded transactions.
+  virtual CLedgerineHost* GetPayeeHost() = 0;
+};
+
+// The category flags the builders test; each is false for a category the host does not know.
+enum ChartCategoryFlag {
+  kIncludedInIncome,
+  kIncludedInWorth,
+  kIncludedInInvestment,
+  kIncludedInPayee,
+  kIncludedInTotal,
+  kIncludedInBudget,
+};
+bool IsCategoryIncluded(CChartHost* host, int64_t categoryId, ChartCategoryFlag flag);

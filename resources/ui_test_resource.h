@@ -1,0 +1,9 @@
+// Ids of the dialog that the user-interface framework's tests open.
+#pragma once
+
+#define IDD_UI_TEST_DIALOG 3950
+#define IDC_UI_TEST_MULTILINE 3951
+#define IDC_UI_TEST_WANTRETURN 3952
+#define IDC_UI_TEST_EDIT 3953
+#define IDC_UI_TEST_PLACEHOLDER 3954
+#define IDC_UI_TEST_GROUP 3955

@@ -1,0 +1,319 @@
+#include "shell/MainFrame.h"
+
+#include <vector>
+
+#include "foundation/PathUtilities.h"
+#include "foundation/ProgramFolders.h"
+#include "platform/framework/WinApp.h"
+#include "platform/helpers/SystemHelpers.h"
+#include "platform/kit/XTPRibbonBar.h"
+#include "resources/resource.h"
+#include "shell/MessageBoxDialog.h"
+#include "shell/PasswordDialogs.h"
+#include "shell/core/ShellServices.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CApplicationMainFrame)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CApplicationMainFrame)
+  ON_MESSAGE(WM_LEDGERINE_START_UP, OnStartUp)
+  ON_MESSAGE(XTP_RIBBON_LAYOUT_CHANGED, OnRibbonLayoutChanged)
+  ON_COMMAND(ID_SET_DATABASE_PASSWORD, OnSetDatabasePassword)
+  ON_COMMAND(ID_APP_EXIT, OnExit)
+  ON_COMMAND_RANGE(ID_BACKUP_DATABASE, ID_RESTORE_DATABASE, OnDatabaseCommand)
+  ON_UPDATE_COMMAND_UI(ID_SET_DATABASE_PASSWORD, OnUpdateNeedsDatabase)
+  ON_UPDATE_COMMAND_UI(ID_BACKUP_DATABASE, OnUpdateNeedsDatabase)
+  ON_UPDATE_COMMAND_UI(ID_SET_DATABASE_FOLDER, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI(ID_RESTORE_DATABASE, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI(ID_CHECK_DATABASE_INTEGRITY, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI(ID_APP_ABOUT, OnUpdateAlways)
+END_MESSAGE_MAP()
+
+namespace {
+
+const UINT kDisplayId = 260;
+// How long the close of the open dialogs waits for each before it goes on.
+const DWORD kDialogCloseWaitMs = 5000;
+
+CKeelString LoadText(UINT id) {
+  char text[512] = {};
+  ::LoadStringA(AfxGetResourceHandle(), id, text, sizeof text);
+  return CKeelString(text);
+}
+
+}  // namespace
+
+void CMainFrameLists::BeginWaitCursor() { AfxGetApp()->DoWaitCursor(1); }
+void CMainFrameLists::EndWaitCursor() { AfxGetApp()->DoWaitCursor(-1); }
+
+CMainFrame::CMainFrame() : m_lists(this, &m_database, &m_configuration) {
+  m_database.SetMainFrame(&m_lists);
+}
+
+CMainFrame::~CMainFrame() {
+  m_lists.ClearAll();
+  m_database.SetMainFrame(nullptr);
+}
+
+// --- Configuration ---
+
+bool CMainFrame::GetOptionString(CKeelString section, CKeelString key, CKeelString* value) {
+  return m_configuration.GetOptionString(section, key, value);
+}
+
+bool CMainFrame::SetOptionString(CKeelString section, CKeelString key, CKeelString value) {
+  return m_configuration.SetOptionString(section, key, value);
+}
+
+bool CMainFrame::SaveWindowPosition() {
+  if (m_hWnd == nullptr || IsIconic()) return false;
+  RECT window = {}, desktop = {};
+  GetWindowRect(&window);
+  ::GetClientRect(::GetDesktopWindow(), &desktop);
+  return m_configuration.SaveMainWindowPlacement(window.left, window.top, window.right, window.bottom,
+                                                 desktop.right, desktop.bottom);
+}
+
+bool CMainFrame::RestoreWindowPosition() {
+  if (m_hWnd == nullptr) return false;
+  RECT window = {};
+  GetWindowRect(&window);
+  SWindowPlacement placement = {};
+  const bool stored = m_configuration.LoadMainWindowPlacement(&placement);
+  if (stored) {
+    MoveWindow(placement.left, placement.top, placement.width, placement.height, TRUE);
+  } else {
+    MoveWindow(window.left, window.top, window.right - window.left + 1, window.bottom - window.top, TRUE);
+  }
+  return stored;
+}
+
+CKeelString CMainFrame::FormatCurrency(double amount) { return ::FormatCurrency(amount); }
+
+// --- Messages ---
+
+int CMainFrame::ShowMessageBox(CWnd* parent, CKeelString text, CKeelString caption, UINT type, bool topMost) {
+  if (text.IsEmpty() || caption.IsEmpty()) return 0;
+  CMessageBoxDialog box(parent != nullptr ? parent : this);
+  box.SetMessageText(text);
+  box.SetCaption(caption);
+  box.m_nType = type;
+  box.m_bTopMost = topMost;
+  box.DoModal();
+  return box.m_nResult;
+}
+
+int CMainFrame::ShowMessageBox(CWnd* parent, CKeelString text, UINT type, bool topMost) {
+  if (text.IsEmpty()) return 0;
+  return ShowMessageBox(parent, text, LoadText(AFX_IDS_APP_TITLE), type, topMost);
+}
+
+int CMainFrame::ShowMessageBoxFromResource(CWnd* parent, UINT stringId, UINT type) {
+  return ShowMessageBox(parent, LoadText(stringId), type, false);
+}
+
+// --- Creation ---
+
+BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
+  if (!CApplicationMainFrame::OnCreateClient(lpcs, pContext)) return FALSE;
+  m_hWindowIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+  SetIcon(m_hWindowIcon, TRUE);
+  SetIcon(m_hWindowIcon, FALSE);
+  return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
+  const int result = CApplicationMainFrame::OnCreate(lpcs);
+  if (result == -1) return -1;
+  // The main display's place: it fills the client area between the ribbon and the status bar.
+  if (!m_display.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), this,
+                          kDisplayId)) {
+    return -1;
+  }
+  ShowStatusBar(true);
+  UpdateWindowTitle();
+  RestoreWindowPosition();
+  RecalcLayout();
+  if (m_hWnd != nullptr) PostMessage(WM_LEDGERINE_START_UP);
+  return result;
+}
+
+bool CMainFrame::LoadCommandImages() {
+  CXTPCommandBars* bars = GetCommandBars();
+  if (bars == nullptr) return false;
+  // Image n of bitmap 5007 belongs to the n-th command here.
+  static const UINT kIconCommands[] = {4023, 4022, 4025, 4024, 4046, 4045, 4006, 4000, 4032, 4026,
+                                       4005, 4037, 4031, 4086, 57664, 4042, 4043, 4080, 4010, 4102};
+  if (!CreateImageListFromBitmap(IDR_MAINFRAME, &m_commandImages, 20)) return false;
+  bars->GetImageManager()->SetIcons(kIconCommands, 20, &m_commandImages, CXTPImageManager::imageNormal);
+  return true;
+}
+
+bool CMainFrame::SetupRibbonMenu() {
+  CXTPRibbonBar* ribbon = GetRibbonBar();
+  if (ribbon == nullptr) return false;
+  ribbon->SetSystemMenu(IDR_QUICK_ACCESS_MENU);
+  ribbon->SetSystemButtonCaption("&Quick Access Menu");
+  ribbon->SetSystemButtonIcon(
+      (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 16, 16, 0));
+  struct TabContent {
+    UINT tab, group;
+    UINT commands[6];
+  };
+  static const TabContent kTabs[] = {
+      {IDS_TAB_DATABASE, IDS_GROUP_DATABASE,
+       {ID_BACKUP_DATABASE, ID_RESTORE_DATABASE, ID_CHECK_DATABASE_INTEGRITY, ID_SET_DATABASE_FOLDER,
+        ID_SET_DATABASE_PASSWORD, 0}},
+      {IDS_TAB_HELP, IDS_GROUP_HELP, {ID_APP_ABOUT, 0}},
+  };
+  for (const TabContent& content : kTabs) {
+    CXTPRibbonGroup* group = ribbon->AddTab(content.tab)->AddGroup(content.group);
+    for (const UINT* id = content.commands; *id; ++id) AddCommandToGroup(group->GetControls(), (int)*id, false);
+  }
+  return true;
+}
+
+void CMainFrame::RecalcLayout(BOOL bNotify) {
+  CApplicationMainFrame::RecalcLayout(bNotify);
+  if (m_display.m_hWnd == nullptr) return;
+  RECT area = {};
+  GetClientAreaRect(&area);
+  m_display.MoveWindow(&area);
+}
+
+LRESULT CMainFrame::OnRibbonLayoutChanged(WPARAM, LPARAM) {
+  RecalcLayout();
+  return 0;
+}
+
+// --- Start ---
+
+LRESULT CMainFrame::OnStartUp(WPARAM, LPARAM) {
+  if (WriteDefaultConfigFile()) RestoreWindowPosition();
+  StartUpDatabase();
+  return 0;
+}
+
+bool CMainFrame::StartUpDatabase() {
+  // A failed open leaves a closed database, which reports security off and loads nothing.
+  OpenDatabase();
+  if (m_database.IsSecurityEnabled()) {
+    bool passed = false;
+    if (m_database.GetPasswordHash().IsEmpty()) {
+      CSetPasswordDialog dialog(this);
+      passed = dialog.DoModal() == IDOK;
+    } else {
+      CLoginDialog dialog(this);
+      passed = dialog.DoModal() == IDOK && !dialog.m_password.IsEmpty();
+    }
+    if (!passed) {
+      CloseDatabase();
+      return false;
+    }
+  }
+  UpdateWindowTitle();
+  m_lists.LoadAll();
+  return true;
+}
+
+bool CMainFrame::OpenDatabase() {
+  CKeelString folder;
+  m_configuration.GetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                  CLedgerineConfiguration::kDatabasePathKey, &folder);
+  if (folder.IsEmpty()) {
+    folder = GetDefaultDatabaseFolder(GetProgramDriveLetter());
+    CreateFolderPath(folder);
+    m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                    CLedgerineConfiguration::kDatabasePathKey, folder);
+  }
+  CreateFolderPath(folder);
+  if (!PathExists(folder)) return false;
+  folder.AddTrailingBackslash();
+  AfxGetApp()->DoWaitCursor(1);
+  CloseDatabase();
+  m_database.SetDatabaseFolder(folder);
+  const bool opened = m_database.OpenDatabase();
+  AfxGetApp()->DoWaitCursor(-1);
+  return opened;
+}
+
+bool CMainFrame::CloseDatabase() {
+  const bool closed = m_database.Close();
+  m_lists.ClearAll();
+  if (m_display.m_hWnd != nullptr && m_display.IsWindowEnabled()) m_display.Invalidate();
+  return closed;
+}
+
+void CMainFrame::UpdateWindowTitle() {
+  CKeelString folder = m_database.GetDatabaseFolder();
+  if (folder.IsEmpty()) {
+    SetWindowText(LoadText(AFX_IDS_APP_TITLE).GetNarrowText());
+    return;
+  }
+  CKeelString title;
+  title.Format(LoadText(IDS_DATABASE_TITLE), folder.GetNarrowText());
+  SetWindowText(title.GetNarrowText());
+}
+
+// --- End ---
+
+bool CMainFrame::CloseOpenWindows() {
+  // A snapshot: a dialog that unregisters while it closes changes the registry, not this list.
+  std::vector<HWND> dialogs;
+  GetOpenWindowListLock()->Lock();
+  CKeelMap* registry = GetOpenWindowList();
+  for (void* value = registry->GetFirst(); value != nullptr; value = registry->GetNext()) {
+    dialogs.push_back((HWND)value);
+  }
+  registry->EndIteration();
+  GetOpenWindowListLock()->Unlock();
+
+  bool posted = false;
+  for (HWND dialog : dialogs) {
+    if (!::IsWindow(dialog) || !::PostMessageA(dialog, WM_CLOSE, 0, 0)) continue;
+    posted = true;
+    const DWORD start = ::GetTickCount();
+    while (::IsWindow(dialog) && ::IsWindowVisible(dialog) && ::GetTickCount() - start < kDialogCloseWaitMs) {
+      MSG msg;
+      if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+      } else {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      }
+    }
+  }
+  return posted;
+}
+
+void CMainFrame::CloseApplication() {
+  CloseOpenWindows();
+  PostMessage(WM_CLOSE);
+}
+
+void CMainFrame::OnClose() {
+  SaveWindowPosition();
+  if (IsDatabaseOpen()) m_lists.DeleteUnusedPayees();
+  ShowWindow(SW_HIDE);
+  CloseDatabase();
+  CApplicationMainFrame::OnClose();
+}
+
+// --- Commands ---
+
+void CMainFrame::OnSetDatabasePassword() {
+  if (!IsDatabaseOpen()) return;
+  CSetPasswordDialog dialog(this);
+  dialog.DoModal();
+}
+
+void CMainFrame::OnExit() { PostMessage(WM_CLOSE); }
+
+void CMainFrame::OnDatabaseCommand(UINT id) {
+  // Backup, restore, the integrity check and the folder choice are the database commands'
+  // own work; until they exist the status bar names the command.
+  CKeelString text = LoadText(id);
+  SetStatusText(text);
+}
+
+void CMainFrame::OnUpdateNeedsDatabase(CCmdUI* ui) { ui->Enable(IsDatabaseOpen()); }
+void CMainFrame::OnUpdateAlways(CCmdUI* ui) { ui->Enable(TRUE); }

@@ -1,0 +1,95 @@
+// CMainFrame: the program's main window and hub. It owns the one database object, the
+// configuration file, and the in-memory lists and look-ups (CShellLists, which is also the data
+// model's host); it runs the start sequence (default configuration, open or create the
+// database, the password step, the lists) and the close sequence (window position, unused
+// payees, database closed).
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/KeelString.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "shell/core/Configuration.h"
+#include "shell/core/ShellLists.h"
+#include "ui/ApplicationMainFrame.h"
+
+// The private start message the frame posts to itself when it is created.
+#define WM_LEDGERINE_START_UP (WM_USER + 100)
+
+class CMainFrame;
+
+// The frame's lists: the data model's host, with a wait cursor and the task tree's refresh.
+class CMainFrameLists : public CShellLists {
+ public:
+  CMainFrameLists(CMainFrame* frame, CLedgerineDatabaseInterface* database,
+                  CLedgerineConfiguration* configuration)
+      : CShellLists(database, configuration), m_pFrame(frame) {}
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+
+ private:
+  CMainFrame* m_pFrame;
+};
+
+class CMainFrame : public CApplicationMainFrame {
+  DECLARE_DYNCREATE(CMainFrame)
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // --- Configuration ---
+  CLedgerineConfiguration& GetConfiguration() { return m_configuration; }
+  CKeelString GetConfigFilePath() const { return m_configuration.GetConfigFilePath(); }
+  bool GetOptionString(CKeelString section, CKeelString key, CKeelString* value) override;
+  bool SetOptionString(CKeelString section, CKeelString key, CKeelString value) override;
+  bool WriteDefaultConfigFile() { return m_configuration.WriteDefaultConfigFile(); }
+  bool SaveWindowPosition();
+  bool RestoreWindowPosition();
+
+  // --- Lists and look-ups ---
+  CMainFrameLists& GetLists() { return m_lists; }
+  CLedgerineDatabaseInterface* GetDatabase() { return &m_database; }
+  bool IsDatabaseOpen() const { return m_database.IsOpen(); }
+  bool HasCurrentAccount() const { return IsDatabaseOpen() && m_lists.GetCurrentAccount() != nullptr; }
+  CKeelString FormatCurrency(double amount);
+
+  // --- Messages ---
+  // 0 without showing anything for an empty text or caption; otherwise the answer.
+  int ShowMessageBox(CWnd* parent, CKeelString text, CKeelString caption, UINT type, bool topMost);
+  // With the application title as caption.
+  int ShowMessageBox(CWnd* parent, CKeelString text, UINT type, bool topMost);
+  int ShowMessageBoxFromResource(CWnd* parent, UINT stringId, UINT type);
+
+  // --- Start and end ---
+  bool StartUpDatabase();
+  bool OpenDatabase();
+  bool CloseDatabase();
+  void UpdateWindowTitle();
+  // Closes every registered dialog, each within a bounded time.
+  bool CloseOpenWindows();
+  void CloseApplication();
+
+  int OnCreate(LPCREATESTRUCT lpcs) override;
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  void OnClose() override;
+  void RecalcLayout(BOOL bNotify = TRUE) override;
+  bool SetupRibbonMenu() override;
+  bool LoadCommandImages() override;
+
+ protected:
+  LRESULT OnStartUp(WPARAM, LPARAM);
+  LRESULT OnRibbonLayoutChanged(WPARAM, LPARAM);
+  void OnSetDatabasePassword();
+  void OnExit();
+  void OnDatabaseCommand(UINT id);
+  void OnUpdateNeedsDatabase(CCmdUI* ui);
+  void OnUpdateAlways(CCmdUI* ui);
+
+  CLedgerineDatabaseInterface m_database;
+  CLedgerineConfiguration m_configuration;
+  CMainFrameLists m_lists;
+  // The client area: the main display's place.
+  CWnd m_display;
+  CImageList m_commandImages;
+  DECLARE_MESSAGE_MAP()
+};

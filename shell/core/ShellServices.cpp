@@ -1,0 +1,100 @@
+#include "shell/core/ShellServices.h"
+
+#include "foundation/DateFormat.h"
+#include "foundation/DateTime.h"
+#include "foundation/FileInterface.h"
+#include "foundation/NumberFormat.h"
+#include "foundation/PathUtilities.h"
+#include "foundation/os/OsFile.h"
+#include "foundation/os/OsTime.h"
+
+const char kInstanceGuardFileName[] = "DatabaseSchema_blobdict.dat";
+
+CKeelString FormatCurrency(double amount) {
+  CKeelString amountText = FormatAmount(amount);
+  CKeelString text;
+  text.Format("$%s", amountText.GetNarrowText());
+  return text;
+}
+
+namespace {
+
+// The local day of fields at hour:00, as UTC; false when the fields are no date.
+bool LocalDayAt(OsSystemTime local, uint16_t hour, int64_t* date) {
+  local.wHour = hour;
+  local.wMinute = 0;
+  local.wSecond = 0;
+  local.wMilliseconds = 0;
+  return LocalSystemTimeToFileTime(local, date);
+}
+
+}  // namespace
+
+bool ParseImportDate(int64_t* date, const CKeelString& text) {
+  if (text.IsEmpty()) {
+    *date = GetCurrentFileTime();
+    return true;
+  }
+  CKeelString copy(text);
+  OsSystemTime local = {};
+  if (!ParseDateTimeText(&copy, &local) || local.wYear == 0) return false;
+  int64_t result = 0;
+  if (!LocalDayAt(local, 12, &result)) return false;
+  *date = result;
+  return true;
+}
+
+int64_t NormalizeTransactionDate(int64_t date) {
+  OsSystemTime local = {};
+  if (!FileTimeToLocalSystemTime(date, &local)) return date;
+  int64_t result = 0;
+  return LocalDayAt(local, 2, &result) ? result : date;
+}
+
+bool IsOutsideDateBound(int64_t date, int64_t bound, bool lowerBound) {
+  return lowerBound ? date < GetStartOfDay(bound) : date > GetEndOfDay(bound);
+}
+
+bool CapitalizeWords(CKeelString* text) {
+  if (text->IsEmpty()) return false;
+  static const char kSeparators[] = " $&,-[]|";
+  bool changed = false;
+  bool wordStart = true;
+  for (int32_t i = 0; i < text->GetLength(); ++i) {
+    char* c = text->CharAt(i);
+    if (c == nullptr) break;
+    if (wordStart && *c >= 'a' && *c <= 'z') {
+      *c = static_cast<char>(*c - 'a' + 'A');
+      changed = true;
+    }
+    wordStart = *c != 0 && CKeelString(kSeparators).Find(*c) >= 0;
+  }
+  return changed;
+}
+
+CKeelString EnsureFileExtension(const CKeelString& path, const char* extension) {
+  if (path.IsEmpty()) return path;
+  CKeelString name = GetFileNameFromPath(path);
+  if (name.FindNoCase(extension) >= 0) return path;
+  return path + extension;
+}
+
+CKeelString GetDefaultDatabaseFolder(char driveLetter) {
+  CKeelString folder;
+  folder.Format("%c:\\%s\\", driveLetter, "LedgerineDatabase");
+  return folder;
+}
+
+EInstanceGuard CheckDatabaseInUse(const CKeelString& databaseFolder) {
+  if (databaseFolder.IsEmpty() || !PathExists(databaseFolder)) return kGuardNone;
+  CKeelString guard(databaseFolder);
+  const char last = guard.GetLastChar();
+  if (last != '\\' && last != '/') guard.AddTrailingBackslash();
+  guard += kInstanceGuardFileName;
+  CFileInterface file;
+  if (file.OpenForReadWrite(guard)) {
+    file.Close();
+    return kGuardFree;
+  }
+  return file.GetLastErrorCode() == kOsErrorSharingViolation ? kGuardInUse : kGuardFree;
+}

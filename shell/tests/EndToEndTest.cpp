@@ -1,0 +1,289 @@
+// The real program in a second process, driven with real input: first start, the password set
+// and asked for, a wrong password, a cancelled login, a second instance, the close.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/KeelOptimizedMap.h"
+#include "foundation/ProgramFolders.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "model/PayeeEntry.h"
+#include "resources/resource.h"
+#include "shell/core/Configuration.h"
+#include "shell/core/ShellServices.h"
+#include "shell/tests/ProgramDriver.h"
+
+namespace {
+
+const char kDialogClass[] = "#32770";
+const char kSetPasswordTitle[] = "Set Database Password";
+const char kLoginTitle[] = "Enter the Database Password";
+// Ribbon buttons of the Database tab, in the ribbon's client coordinates.
+const POINT kRestoreButton = {125, 90};
+const POINT kSetPasswordButton = {400, 90};
+
+std::string Narrow(const CKeelString& text) {
+  CKeelString copy(text);
+  return copy.GetNarrowText();
+}
+
+// Where captures for the documentation go: beside the test program.
+std::string CapturePath(const char* name) { return std::string(LEDGERINE_PROGRAM).substr(2) + "." + name; }
+
+// A database made before the program starts: security on with a password, or off.
+bool PrepareDatabase(const std::string& folder, const char* password, bool withPayees = false) {
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  CLedgerineDatabaseInterface db;
+  db.SetDatabaseFolder((folder + "\\").c_str());
+  db.SetPasswordIterations(1000);
+  if (!db.OpenDatabase()) return false;
+  bool ok = password != nullptr ? db.SetPassword(password) : db.SetSecurityEnabled(false);
+  if (withPayees) {
+    int64_t account = -1, used = -1, unused = -1, transaction = -1;
+    ok = ok && db.AddAccount("Checking", "", 0, &account) && db.AddPayee("Used", &used) &&
+         db.AddPayee("Unused", &unused) &&
+         db.AddTransaction(account, 133000000000000000LL, 0, "", 0, used, -1, 1.0, 0, "", &transaction);
+  }
+  return db.Close() && ok;
+}
+
+std::string ConfigWithDatabase(const std::string& folder) {
+  return "[FileFolder]\r\nDatabasePath=" + folder + "\\\r\n";
+}
+
+std::string DatabaseTitle(const std::string& folder) { return "Ledgerine Database [" + folder + "\\]"; }
+
+// Answers the message box of the process that is showing, with Enter.
+void ConfirmMessage(e2e::RunningProgram& program) {
+  HWND box = program.WaitForWindow("Ledgerine", 10000, kDialogClass);
+  ASSERT_NE(nullptr, box);
+  e2e::Focus(box);
+  e2e::PressKey(VK_RETURN);
+  EXPECT_TRUE(e2e::WaitGone(box));
+}
+
+// Keeps the per-user configuration and the default database folder of the prefix out of the
+// way while a first start runs, and puts them back afterwards.
+class AsideFromFirstStart {
+ public:
+  AsideFromFirstStart()
+      : m_config(Narrow(GetAppDataFolder()) + "Ledgerine.cfg"), m_database("C:\\LedgerineDatabase") {
+    ::MoveFileExA(m_config.c_str(), (m_config + ".aside").c_str(), MOVEFILE_REPLACE_EXISTING);
+    ::MoveFileA(m_database.c_str(), (m_database + ".aside").c_str());
+  }
+  ~AsideFromFirstStart() {
+    ::DeleteFileA(m_config.c_str());
+    ::MoveFileA((m_config + ".aside").c_str(), m_config.c_str());
+    Remove(m_database);
+    ::MoveFileA((m_database + ".aside").c_str(), m_database.c_str());
+  }
+  const std::string& Config() const { return m_config; }
+  const std::string& Database() const { return m_database; }
+
+ private:
+  static void Remove(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        ::DeleteFileA((folder + "\\" + found.cFileName).c_str());
+      } while (::FindNextFileA(find, &found));
+      ::FindClose(find);
+    }
+    ::RemoveDirectoryA(folder.c_str());
+  }
+  std::string m_config;
+  std::string m_database;
+};
+
+TEST(EndToEnd, FirstStartWritesTheConfigurationCreatesTheDatabaseAndAsksForAPassword) {
+  AsideFromFirstStart aside;
+  e2e::Installation installation;
+  ASSERT_TRUE(installation.IsValid());
+  e2e::RunningProgram program(installation.Program());
+  HWND dialog = program.WaitForWindow(kSetPasswordTitle, 30000, kDialogClass);
+  ASSERT_NE(nullptr, dialog);
+
+  // The default text, then the default folder at the root of the program's drive.
+  EXPECT_EQ(std::string(CLedgerineConfiguration::GetDefaultConfigText()) +
+                "[FileFolder]\r\nDatabasePath=C:\\LedgerineDatabase\\\r\n",
+            e2e::ReadFile(aside.Config()));
+  EXPECT_TRUE(e2e::FileExists(aside.Database() + "\\DatabaseSchema_blobdict.dat"));
+  HWND frame = program.WaitForWindow("Ledgerine", 5000, nullptr);
+  ASSERT_NE(nullptr, frame);
+  RECT window = {};
+  ::GetWindowRect(frame, &window);
+  EXPECT_EQ(227, window.left);
+  EXPECT_EQ(44, window.top);
+  EXPECT_EQ(1427, window.right - window.left);
+  EXPECT_EQ(879, window.bottom - window.top);
+
+  // Protection is on and OK waits for two equal entries; switched off, OK is at hand.
+  EXPECT_EQ(BST_CHECKED, ::SendMessageA(::GetDlgItem(dialog, IDC_SET_PASSWORD_ENABLE), BM_GETCHECK, 0, 0));
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+  e2e::Focus(dialog);
+  e2e::ClickControl(dialog, IDC_SET_PASSWORD_ENABLE);
+  EXPECT_TRUE(gui::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE; }, 5000));
+  e2e::ClickControl(dialog, IDOK);
+  ConfirmMessage(program);
+  EXPECT_TRUE(e2e::WaitGone(dialog));
+  EXPECT_TRUE(program.WaitForTitle(frame, "Ledgerine Database [C:\\LedgerineDatabase\\]"));
+  gui::PumpUntil([] { return false; }, 800);
+  gui::SavePng(gui::Capture(frame), CapturePath("main-window.png"));
+
+  ::PostMessageA(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, program.WaitForExit());
+  // The window's place was written back at the close.
+  EXPECT_NE(std::string::npos, e2e::ReadFile(aside.Config()).find("MainFrame=227,44,"));
+}
+
+TEST(EndToEnd, APasswordSetAtFirstStartIsAskedForAtTheNextAndAWrongOneRefused) {
+  e2e::Installation installation;
+  ASSERT_TRUE(installation.IsValid());
+  const std::string folder = installation.Path("db");
+  ASSERT_TRUE(installation.WriteConfig(ConfigWithDatabase(folder)));
+  const std::u16string password = u"s3cr\u00e9t";
+  {
+    e2e::RunningProgram program(installation.Program());
+    HWND dialog = program.WaitForWindow(kSetPasswordTitle, 30000, kDialogClass);
+    ASSERT_NE(nullptr, dialog);
+    e2e::Focus(dialog);
+    e2e::ClickControl(dialog, IDC_SET_PASSWORD_FIRST);
+    e2e::Type(password);
+    e2e::ClickControl(dialog, IDC_SET_PASSWORD_SECOND);
+    e2e::Type(u"s3cr");
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));  // entries differ
+    e2e::Type(u"\u00e9t");
+    ASSERT_TRUE(gui::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE; }, 5000));
+    e2e::PressKey(VK_RETURN);
+    ConfirmMessage(program);
+    HWND frame = program.WaitForWindow(DatabaseTitle(folder), 10000);
+    ASSERT_NE(nullptr, frame);
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, program.WaitForExit());
+  }
+
+  e2e::RunningProgram program(installation.Program());
+  HWND login = program.WaitForWindow(kLoginTitle, 30000, kDialogClass);
+  ASSERT_NE(nullptr, login);
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(login, IDOK)));
+  gui::PumpUntil([] { return false; }, 500);
+  gui::SavePng(gui::Capture(login), CapturePath("login-dialog.png"));
+
+  e2e::Focus(login);
+  e2e::ClickControl(login, IDC_LOGIN_PASSWORD);
+  e2e::Type(u"s3cret");  // the accent matters
+  e2e::PressKey(VK_RETURN);
+  ConfirmMessage(program);
+  ASSERT_TRUE(::IsWindowVisible(login));
+  // The typed text stays in the edit.
+  EXPECT_EQ(6u, e2e::WindowText(::GetDlgItem(login, IDC_LOGIN_PASSWORD)).size());
+
+  e2e::Focus(login);
+  e2e::ClickControl(login, IDC_LOGIN_PASSWORD);
+  for (int i = 0; i < 6; ++i) e2e::PressKey(VK_BACK);
+  e2e::Type(password);
+  e2e::PressKey(VK_RETURN);
+  EXPECT_TRUE(e2e::WaitGone(login));
+  HWND frame = program.WaitForWindow(DatabaseTitle(folder), 10000);
+  ASSERT_NE(nullptr, frame);
+
+  // With the database open, the ribbon's Set Database Password opens its dialog.
+  e2e::Focus(frame);
+  e2e::ClickClient(::GetDlgItem(frame, AFX_IDW_RIBBON_BAR), kSetPasswordButton.x, kSetPasswordButton.y);
+  HWND change = program.WaitForWindow(kSetPasswordTitle, 5000, kDialogClass);
+  ASSERT_NE(nullptr, change);
+  EXPECT_EQ(BST_CHECKED, ::SendMessageA(::GetDlgItem(change, IDC_SET_PASSWORD_ENABLE), BM_GETCHECK, 0, 0));
+  e2e::Focus(change);
+  e2e::PressKey(VK_ESCAPE);
+  EXPECT_TRUE(e2e::WaitGone(change));
+
+  ::PostMessageA(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, program.WaitForExit());
+}
+
+TEST(EndToEnd, ACancelledLoginLeavesTheWindowOpenWithoutTheDatabase) {
+  e2e::Installation installation;
+  ASSERT_TRUE(installation.IsValid());
+  const std::string folder = installation.Path("db");
+  ASSERT_TRUE(PrepareDatabase(folder, "secret"));
+  ASSERT_TRUE(installation.WriteConfig(ConfigWithDatabase(folder)));
+  e2e::RunningProgram program(installation.Program());
+  HWND login = program.WaitForWindow(kLoginTitle, 30000, kDialogClass);
+  ASSERT_NE(nullptr, login);
+  e2e::Focus(login);
+  e2e::PressKey(VK_ESCAPE);
+  EXPECT_TRUE(e2e::WaitGone(login));
+
+  HWND frame = program.WaitForWindow("Ledgerine", 5000, nullptr);
+  ASSERT_NE(nullptr, frame);
+  EXPECT_TRUE(program.IsRunning());
+  // The database was closed again: nothing holds it.
+  EXPECT_EQ(kGuardFree, CheckDatabaseInUse((folder + "\\").c_str()));
+
+  // Restoring stays available; setting the password needs the database.
+  HWND ribbon = ::GetDlgItem(frame, AFX_IDW_RIBBON_BAR);
+  HWND status = ::GetDlgItem(frame, AFX_IDW_STATUS_BAR);
+  ASSERT_NE(nullptr, ribbon);
+  ASSERT_NE(nullptr, status);
+  e2e::Focus(frame);
+  e2e::ClickClient(ribbon, kRestoreButton.x, kRestoreButton.y);
+  EXPECT_TRUE(gui::PumpUntil([&] { return e2e::WindowText(status) == "Restore Database..."; }, 5000))
+      << e2e::WindowText(status);
+  e2e::ClickClient(ribbon, kSetPasswordButton.x, kSetPasswordButton.y);
+  EXPECT_EQ(nullptr, program.WaitForWindow(kSetPasswordTitle, 1500, kDialogClass));
+
+  ::PostMessageA(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, program.WaitForExit());
+}
+
+TEST(EndToEnd, ASecondInstanceOnTheSameFolderSaysSoAndEnds) {
+  e2e::Installation installation;
+  ASSERT_TRUE(installation.IsValid());
+  const std::string folder = installation.Path("db");
+  ASSERT_TRUE(PrepareDatabase(folder, nullptr));
+  ASSERT_TRUE(installation.WriteConfig(ConfigWithDatabase(folder)));
+  e2e::RunningProgram first(installation.Program());
+  HWND frame = first.WaitForWindow(DatabaseTitle(folder), 30000);
+  ASSERT_NE(nullptr, frame);
+
+  e2e::RunningProgram second(installation.Program());
+  ConfirmMessage(second);
+  EXPECT_EQ(0, second.WaitForExit());
+  EXPECT_TRUE(first.IsRunning());
+  EXPECT_TRUE(::IsWindowVisible(frame));
+
+  ::PostMessageA(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, first.WaitForExit());
+}
+
+TEST(EndToEnd, TheCloseDeletesPayeesThatNothingUses) {
+  e2e::Installation installation;
+  ASSERT_TRUE(installation.IsValid());
+  const std::string folder = installation.Path("db");
+  ASSERT_TRUE(PrepareDatabase(folder, nullptr, true));
+  ASSERT_TRUE(installation.WriteConfig(ConfigWithDatabase(folder)));
+  {
+    e2e::RunningProgram program(installation.Program());
+    HWND frame = program.WaitForWindow(DatabaseTitle(folder), 30000);
+    ASSERT_NE(nullptr, frame);
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, program.WaitForExit());
+  }
+  CLedgerineDatabaseInterface db;
+  db.SetDatabaseFolder((folder + "\\").c_str());
+  ASSERT_TRUE(db.OpenDatabase());
+  CKeelOptimizedMap payees;
+  db.LoadPayees(&payees);
+  std::string names;
+  for (void* v = payees.GetFirst(); v != nullptr; v = payees.GetNext()) {
+    names += Narrow(static_cast<CPayeeEntry*>(v)->Name) + ";";
+    delete static_cast<CPayeeEntry*>(v);
+  }
+  payees.RemoveAll();
+  db.Close();
+  EXPECT_EQ("Used;", names);
+  EXPECT_NE(std::string::npos, e2e::ReadFile(installation.Path("Ledgerine.cfg")).find("[LastPosition]\r\nMainFrame="));
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include "shell/tests/ProgramDriver.h"
+
+#include <cstdio>
+
+#include "foundation/os/OsFile.h"
+
+namespace e2e {
+
+namespace {
+
+void RemoveTree(const std::string& folder) {
+  std::vector<OsFolderEntry> entries;
+  OsListFolder(folder.c_str(), &entries);
+  for (const OsFolderEntry& entry : entries) {
+    const std::string path = folder + "\\" + entry.name;
+    if (entry.isFolder) {
+      RemoveTree(path);
+    } else {
+      OsDeleteFile(path.c_str());
+    }
+  }
+  ::RemoveDirectoryA(folder.c_str());
+}
+
+struct Search {
+  DWORD process;
+  std::string title;
+  const char* windowClass;
+  HWND found;
+};
+
+BOOL CALLBACK FindWindowOfProcess(HWND window, LPARAM lParam) {
+  Search* search = (Search*)lParam;
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  if (process != search->process || !::IsWindowVisible(window)) return TRUE;
+  if (WindowText(window) != search->title) return TRUE;
+  if (search->windowClass != nullptr) {
+    char name[64] = {};
+    ::GetClassNameA(window, name, sizeof name);
+    if (std::string(name) != search->windowClass) return TRUE;
+  }
+  search->found = window;
+  return FALSE;
+}
+
+void Key(WORD virtualKey, WCHAR unicode, bool up) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = virtualKey;
+  in.ki.wScan = unicode;
+  in.ki.dwFlags = (unicode != 0 ? KEYEVENTF_UNICODE : 0) | (up ? KEYEVENTF_KEYUP : 0);
+  ::SendInput(1, &in, sizeof in);
+}
+
+void MoveTo(int x, int y) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = (LONG)((x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+  in.mi.dy = (LONG)((y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  ::SendInput(1, &in, sizeof in);
+  gui::PumpUntil([&] {
+    POINT p;
+    ::GetCursorPos(&p);
+    return p.x == x && p.y == y;
+  }, 2000);
+}
+
+void Button(DWORD flags) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  ::SendInput(1, &in, sizeof in);
+}
+
+}  // namespace
+
+Installation::Installation() {
+  char base[MAX_PATH] = {};
+  ::GetTempPathA(sizeof base, base);
+  for (int i = 0; i < 100 && m_folder.empty(); ++i) {
+    char name[MAX_PATH] = {};
+    std::snprintf(name, sizeof name, "%sldg-e2e-%lu-%d", base, ::GetCurrentProcessId(), i);
+    if (::CreateDirectoryA(name, nullptr)) m_folder = name;
+  }
+  if (!m_folder.empty() && !::CopyFileA(LEDGERINE_PROGRAM, Program().c_str(), FALSE)) m_folder.clear();
+}
+
+Installation::~Installation() {
+  if (!m_folder.empty()) RemoveTree(m_folder);
+}
+
+bool Installation::WriteConfig(const std::string& text) const {
+  FILE* file = std::fopen(Path("Ledgerine.cfg").c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && ok;
+}
+
+RunningProgram::RunningProgram(const std::string& program) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  std::string command = "\"" + program + "\"";
+  if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process)) {
+    m_process = {};
+  }
+}
+
+RunningProgram::~RunningProgram() {
+  if (m_process.hProcess == nullptr) return;
+  if (IsRunning()) {
+    ::TerminateProcess(m_process.hProcess, 1);
+    ::WaitForSingleObject(m_process.hProcess, 5000);
+  }
+  ::CloseHandle(m_process.hThread);
+  ::CloseHandle(m_process.hProcess);
+}
+
+bool RunningProgram::IsRunning() const {
+  return m_process.hProcess != nullptr && ::WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+HWND RunningProgram::WaitForWindow(const std::string& title, int milliseconds, const char* windowClass) const {
+  Search search = {m_process.dwProcessId, title, windowClass, nullptr};
+  gui::PumpUntil([&] {
+    search.found = nullptr;
+    ::EnumWindows(FindWindowOfProcess, (LPARAM)&search);
+    return search.found != nullptr;
+  }, milliseconds);
+  return search.found;
+}
+
+bool RunningProgram::WaitForTitle(HWND window, const std::string& title, int milliseconds) const {
+  return gui::PumpUntil([&] { return WindowText(window) == title; }, milliseconds);
+}
+
+int RunningProgram::WaitForExit(int milliseconds) {
+  if (m_process.hProcess == nullptr) return -1;
+  if (::WaitForSingleObject(m_process.hProcess, (DWORD)milliseconds) != WAIT_OBJECT_0) return -1;
+  DWORD code = 0;
+  ::GetExitCodeProcess(m_process.hProcess, &code);
+  return (int)code;
+}
+
+std::string WindowText(HWND window) {
+  char text[512] = {};
+  ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, (LPARAM)text, SMTO_ABORTIFHUNG, 2000, nullptr);
+  return text;
+}
+
+void Focus(HWND window) {
+  ::SetForegroundWindow(window);
+  gui::PumpUntil([&] { return ::GetForegroundWindow() == window; }, 2000);
+}
+
+void ClickClient(HWND window, int x, int y) {
+  POINT p = {x, y};
+  ::ClientToScreen(window, &p);
+  MoveTo(p.x, p.y);
+  Button(MOUSEEVENTF_LEFTDOWN);
+  Button(MOUSEEVENTF_LEFTUP);
+  gui::PumpPending();
+}
+
+void ClickControl(HWND dialog, int id) {
+  HWND control = ::GetDlgItem(dialog, id);
+  RECT r = {};
+  ::GetClientRect(control, &r);
+  ClickClient(control, r.right / 2, r.bottom / 2);
+}
+
+void Type(const std::u16string& text) {
+  for (char16_t c : text) {
+    Key(0, (WCHAR)c, false);
+    Key(0, (WCHAR)c, true);
+  }
+  gui::PumpPending();
+}
+
+void PressKey(WORD virtualKey) {
+  Key(virtualKey, 0, false);
+  Key(virtualKey, 0, true);
+  gui::PumpPending();
+}
+
+bool WaitGone(HWND window, int milliseconds) {
+  return gui::PumpUntil([&] { return !::IsWindow(window) || !::IsWindowVisible(window); }, milliseconds);
+}
+
+std::string ReadFile(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::string();
+  std::string text;
+  char buffer[4096];
+  size_t read = 0;
+  while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, read);
+  std::fclose(file);
+  return text;
+}
+
+bool FileExists(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace e2e

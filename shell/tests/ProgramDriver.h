@@ -1,0 +1,61 @@
+// Drives the real program from a second process as a person would: an installation of the
+// program in a fresh folder on the C: drive (optionally with a configuration beside it), the
+// program started there, its windows found by process and title, and real input (SendInput)
+// typed and clicked into them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/framework/Framework.h"
+#include "platform/harness/GuiHarness.h"
+
+namespace e2e {
+
+// A folder on the Wine prefix's C: drive holding a copy of the program.
+class Installation {
+ public:
+  Installation();
+  ~Installation();
+  bool IsValid() const { return !m_folder.empty(); }
+  const std::string& Folder() const { return m_folder; }
+  std::string Program() const { return m_folder + "\\Ledgerine.exe"; }
+  std::string Path(const std::string& name) const { return m_folder + "\\" + name; }
+  // Writes "Ledgerine.cfg" beside the program.
+  bool WriteConfig(const std::string& text) const;
+
+ private:
+  std::string m_folder;
+};
+
+class RunningProgram {
+ public:
+  explicit RunningProgram(const std::string& program);
+  ~RunningProgram();
+  bool IsRunning() const;
+  // A visible top-level window of the process whose title is the text (with a window class, when
+  // given); null when none appears within the time.
+  HWND WaitForWindow(const std::string& title, int milliseconds = 20000, const char* windowClass = nullptr) const;
+  // Waits for the title of the window to become the text.
+  bool WaitForTitle(HWND window, const std::string& title, int milliseconds = 10000) const;
+  // The exit code once the process ended within the time; -1 when it did not.
+  int WaitForExit(int milliseconds = 20000);
+
+ private:
+  PROCESS_INFORMATION m_process = {};
+};
+
+std::string WindowText(HWND window);
+// Real input: gives the window the focus, clicks a point of it, types text, presses keys.
+void Focus(HWND window);
+void ClickClient(HWND window, int x, int y);
+void ClickControl(HWND dialog, int id);
+void Type(const std::u16string& text);
+void PressKey(WORD virtualKey);
+// Waits until the window is gone or hidden.
+bool WaitGone(HWND window, int milliseconds = 10000);
+
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+}  // namespace e2e

@@ -1,0 +1,88 @@
+#include "ui/OffScreenDeviceContext.h"
+
+bool COffScreenDeviceContext::Create() {
+  Release();
+  if (!m_hWnd || !::IsWindow(m_hWnd)) return false;
+  HDC window = ::GetDC(m_hWnd);
+  if (!window) return false;
+  ::GetClientRect(m_hWnd, &m_rect);
+  int width = m_rect.right - m_rect.left, height = m_rect.bottom - m_rect.top;
+  m_hDC = ::CreateCompatibleDC(window);
+  m_hBitmap = ::CreateCompatibleBitmap(window, width > 0 ? width : 1, height > 0 ? height : 1);
+  if (m_hDC && m_hBitmap) m_hPreviousBitmap = ::SelectObject(m_hDC, m_hBitmap);
+  ::ReleaseDC(m_hWnd, window);
+  if (!m_hDC || !m_hBitmap) {
+    Release();
+    return false;
+  }
+  return true;
+}
+
+bool COffScreenDeviceContext::Release() {
+  if (!m_hDC) {
+    if (m_hBitmap) ::DeleteObject(m_hBitmap);
+    m_hBitmap = nullptr;
+    return false;
+  }
+  if (m_hPreviousBitmap) ::SelectObject(m_hDC, m_hPreviousBitmap);
+  if (m_hBitmap) ::DeleteObject(m_hBitmap);
+  ::DeleteDC(m_hDC);
+  m_hDC = nullptr;
+  m_hBitmap = nullptr;
+  m_hPreviousBitmap = nullptr;
+  return true;
+}
+
+HDC COffScreenDeviceContext::GetDC() {
+  if (!m_hDC) Create();
+  return m_hDC;
+}
+
+bool COffScreenDeviceContext::FillVerticalGradient(bool gradient) {
+  if (!m_hDC) return false;
+  int width = m_rect.right - m_rect.left, height = m_rect.bottom - m_rect.top;
+  if (!gradient) {
+    HPEN pen = ::CreatePen(PS_SOLID, 1, m_background);
+    HBRUSH brush = ::CreateSolidBrush(m_background);
+    HGDIOBJ oldPen = ::SelectObject(m_hDC, pen), oldBrush = ::SelectObject(m_hDC, brush);
+    bool drawn = ::Rectangle(m_hDC, 0, 0, width, height) != FALSE;
+    ::SelectObject(m_hDC, oldPen);
+    ::SelectObject(m_hDC, oldBrush);
+    ::DeleteObject(pen);
+    ::DeleteObject(brush);
+    return drawn;
+  }
+  if (height < 1) return false;
+  int r = GetRValue(m_background), g = GetGValue(m_background), b = GetBValue(m_background);
+  int lowest = r < g ? (r < b ? r : b) : (g < b ? g : b);
+  double step = (255.0 - lowest) / height;
+  bool drawn = false;
+  for (int i = 0; i < height; ++i) {
+    int add = (int)(i * step);
+    auto up = [add](int c) { return c + add > 255 ? 255 : c + add; };
+    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(up(r), up(g), up(b)));
+    HGDIOBJ old = ::SelectObject(m_hDC, pen);
+    ::MoveToEx(m_hDC, 0, i, nullptr);
+    drawn = ::LineTo(m_hDC, width, i) || drawn;
+    ::SelectObject(m_hDC, old);
+    ::DeleteObject(pen);
+  }
+  return drawn;
+}
+
+bool DrawWindowBorder(HWND window, COLORREF colour, int penWidth) {
+  if (!window || !::IsWindow(window)) return false;
+  HDC dc = ::GetWindowDC(window);
+  if (!dc) return false;
+  RECT r;
+  ::GetWindowRect(window, &r);
+  HPEN pen = ::CreatePen(PS_SOLID, penWidth, colour);
+  HGDIOBJ oldPen = ::SelectObject(dc, pen);
+  HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+  ::Rectangle(dc, 0, 0, r.right - r.left, r.bottom - r.top);
+  ::SelectObject(dc, oldPen);
+  ::SelectObject(dc, oldBrush);
+  ::DeleteObject(pen);
+  ::ReleaseDC(window, dc);
+  return true;
+}

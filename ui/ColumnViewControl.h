@@ -163,5 +163,13 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   bool m_bMouseLeaveArmed = false;
   bool m_bLayoutBusy = false;
   bool m_bAutoSizeBusy = false;
+  // The widest text of each column, measured over all rows; kept while nothing changed, so a
+  // divider drag does not measure every row again on each step.
+  struct ContentWidth {
+    uint32_t generation = 0;
+    HGDIOBJ font = nullptr;
+    int width = -1;
+  };
+  std::vector<ContentWidth> m_contentWidths;
   DECLARE_MESSAGE_MAP()
 };

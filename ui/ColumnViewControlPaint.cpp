@@ -398,7 +398,14 @@ int CColumnViewControl::GetColumnContentWidth(int column) {
   HDC dc = ::GetDC(m_hWnd);
   CColumnViewControlEntry* first = GetRowAt(0);
   CFont* cellFont = first ? GetFontAt(first->GetColumnFont(column)) : nullptr;
-  HGDIOBJ old = ::SelectObject(dc, cellFont ? (HFONT)cellFont->m_hObject : (HFONT)m_font.m_hObject);
+  HGDIOBJ font = cellFont ? cellFont->m_hObject : m_font.m_hObject;
+  if ((int)m_contentWidths.size() <= column) m_contentWidths.resize((size_t)column + 1);
+  ContentWidth& cached = m_contentWidths[(size_t)column];
+  if (cached.width >= 0 && cached.generation == GetContentGeneration() && cached.font == font) {
+    ::ReleaseDC(m_hWnd, dc);
+    return cached.width;
+  }
+  HGDIOBJ old = ::SelectObject(dc, font);
   int widest = 0;
   for (int i = 0; i < GetDisplayRowCount(); ++i) {
     const CKeelString& text = GetRowAt(i)->PeekColumnText(column);
@@ -413,6 +420,7 @@ int CColumnViewControl::GetColumnContentWidth(int column) {
   ::SelectObject(dc, old);
   ::ReleaseDC(m_hWnd, dc);
   if (widest > 0) widest += 14 + (column == 0 ? 21 : 0);
+  cached = {GetContentGeneration(), font, widest};
   return widest;
 }
 
@@ -477,12 +485,11 @@ bool CColumnViewControl::WidenColumnsToTitles() {
 void CColumnViewControl::OnVScroll(UINT code, UINT pos, CScrollBar*) {
   if (!AcceptsInput()) return;
   Guard guard(this);
-  SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_TRACKPOS};
+  SCROLLINFO info = {sizeof info, SIF_RANGE};
   ::GetScrollInfo(m_verticalBar.m_hWnd, SB_CTL, &info);
-  // The track position carries the full 32 bits; the message's own is 16.
-  int position = (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) ? info.nTrackPos : (int)pos;
+  // The message's 16-bit position suffices: the range never exceeds 30000 units.
   m_separatorColumn.ResetLastValue();
-  ApplyVerticalScroll(code, position, info.nMin, info.nMax);
+  ApplyVerticalScroll(code, (int)pos, info.nMin, info.nMax);
   UpdateScrollPositions();
   Redraw();
 }

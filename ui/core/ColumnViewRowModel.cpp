@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "foundation/SortManagerElementArray.h"
+#include "ui/core/ColumnViewSortKey.h"
 
 CColumnViewRowModel::CColumnViewRowModel() {
   m_sortManager.m_pOwner = this;
@@ -27,6 +27,7 @@ bool CColumnViewRowModel::AddRow(CColumnViewControlEntry* row) {
   if (!m_rows.Add(row->m_nRowId, row)) return false;
   row->m_nDisplayIndex = (int32_t)m_display.size();
   m_display.push_back(row);
+  NoteContentChanged();
   return true;
 }
 
@@ -50,6 +51,7 @@ bool CColumnViewRowModel::RemoveRow(int32_t rowId, bool rebuild) {
     delete line;
   }
   delete row;
+  NoteContentChanged();
   if (rebuild) RebuildDisplayList();
   ClampCaret();
   return true;
@@ -70,6 +72,7 @@ bool CColumnViewRowModel::RemoveAllRows() {
   m_nHorizontalOffset = 0;
   m_nSelectedCount = 0;
   m_nCaretIndex = 0;  // no row is left for the caret to point at
+  NoteContentChanged();
   ClearFindMatch();
   return had;
 }
@@ -385,34 +388,50 @@ bool CColumnViewRowModel::Sort() {
   if (m_display.size() >= 2) {
     CColumnViewControlEntry* pinned = m_nPinnedRowId != -1 ? GetRowById(m_nPinnedRowId) : nullptr;
     CColumnViewControlEntry* fixed = m_nFixedBottomRowId != -1 ? GetRowById(m_nFixedBottomRowId) : nullptr;
-    CSortManagerElementArray array;
-    if (array.SetSize((int32_t)m_display.size())) {
-      void** data = array.GetData();
-      int32_t n = 0;
-      for (CColumnViewControlEntry* row : m_display) {
-        if (row == pinned || row == fixed) continue;
-        row->BuildSortKey();
-        data[n++] = row;
-      }
-      // The held-back rows are not part of the sort; the array is shortened to the rest.
-      CSortManagerElementArray sorted;
-      sorted.SetSize(n);
-      if (n > 0) std::copy(data, data + n, sorted.GetData());
-      m_sortManager.m_nColumnType = GetColumnType(m_nSortColumn);
-      if (m_nDescending == 0) m_sortManager.SetDirection(CSortManager::kDirectionAscending);
-      if (m_nDescending == 1) m_sortManager.SetDirection(CSortManager::kDirectionDescending);
-      result = m_sortManager.HeapSort(&sorted);
-      bool pinnedShown = pinned && std::find(m_display.begin(), m_display.end(), pinned) != m_display.end();
-      bool fixedShown = fixed && std::find(m_display.begin(), m_display.end(), fixed) != m_display.end();
-      m_display.clear();
-      void** out = sorted.GetData();
-      for (int32_t i = 0; i < n; ++i) m_display.push_back(static_cast<CColumnViewControlEntry*>(out[i]));
-      PlaceHeldBackRowsLast(pinnedShown ? pinned : nullptr, fixedShown ? fixed : nullptr);
-      for (size_t i = 0; i < m_display.size(); ++i) {
-        m_display[i]->m_nDisplayIndex = (int32_t)i;
-        m_display[i]->ResetSortKeys();
+    bool pinnedShown = false, fixedShown = false;
+    std::vector<CColumnViewControlEntry*> rows;
+    rows.reserve(m_display.size());
+    for (CColumnViewControlEntry* row : m_display) {
+      if (row == pinned) {
+        pinnedShown = true;
+      } else if (row == fixed) {
+        fixedShown = true;
+      } else {
+        rows.push_back(row);
       }
     }
+    // Each row's key is built once, into one block, and compared as bytes; ties keep the
+    // previous display order, and a descending sort is the exact reverse of the ascending one.
+    int32_t type = GetColumnType(m_nSortColumn);
+    int32_t secondary = m_sortManager.m_nSecondaryColumn;
+    bool useSecondary = secondary >= 0 && secondary != m_nSortColumn;
+    int32_t secondaryType = GetColumnType(secondary);
+    std::vector<uint8_t> keys;
+    keys.reserve(rows.size() * 24);
+    std::vector<size_t> offsets(rows.size() + 1, 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      AppendColumnSortKey(rows[i]->PeekColumnText(m_nSortColumn), type, &keys);
+      if (useSecondary) AppendColumnSortKey(rows[i]->PeekColumnText(secondary), secondaryType, &keys);
+      offsets[i + 1] = keys.size();
+    }
+    m_sortManager.m_nColumnType = type;
+    if (m_nDescending == 0) m_sortManager.SetDirection(CSortManager::kDirectionAscending);
+    if (m_nDescending == 1) m_sortManager.SetDirection(CSortManager::kDirectionDescending);
+    bool descending = m_sortManager.GetDirection() == CSortManager::kDirectionDescending;
+    std::vector<int32_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = (int32_t)i;
+    const uint8_t* base = keys.data();
+    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+      int32_t r = CompareColumnSortKeys(base + offsets[(size_t)a], offsets[(size_t)a + 1] - offsets[(size_t)a],
+                                        base + offsets[(size_t)b], offsets[(size_t)b + 1] - offsets[(size_t)b]);
+      if (r == 0) r = a < b ? -1 : (a > b ? 1 : 0);
+      return descending ? r > 0 : r < 0;
+    });
+    m_display.clear();
+    for (int32_t i : order) m_display.push_back(rows[(size_t)i]);
+    PlaceHeldBackRowsLast(pinnedShown ? pinned : nullptr, fixedShown ? fixed : nullptr);
+    Renumber();
+    result = true;
   }
   UpdateColumnRects();
   SetHeaderSortArrow(m_nSortColumn);

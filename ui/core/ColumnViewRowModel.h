@@ -234,6 +234,10 @@ class CColumnViewRowModel {
   virtual CColumnViewTextMeasurer* AcquireMeasurer() { return nullptr; }
   virtual void ReleaseMeasurer(CColumnViewTextMeasurer*) {}
 
+  // Texts changed, rows came or went: widths measured over the rows are stale.
+  void NoteContentChanged() { ++m_nContentGeneration; }
+  uint32_t GetContentGeneration() const { return m_nContentGeneration; }
+
   // State the list's users read and set.
   int32_t m_nDescending = 0;
   int32_t m_nSortColumn = 0;
@@ -281,4 +285,5 @@ class CColumnViewRowModel {
   CKeelOptimizedMap m_separatorLines;  // row id -> separator line
   CColumnViewControlSortManager m_sortManager;
   int32_t m_nIteration = -1;
+  uint32_t m_nContentGeneration = 0;
 };

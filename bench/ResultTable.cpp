@@ -59,5 +59,5 @@ std::string FormatReport(const BenchReport& report) {
   out += DiskLine(report, "after inserting all", report.bytesAfterInsert);
   out += DiskLine(report, "at the end", report.bytesAtEnd);
   if (!report.loadsOnly) out += DiskLine(report, "backup file", report.backupBytes);
-  return out + "\n";
+  return out + "\n" + FormatCodecAnchor(report.codec);
 }

@@ -241,6 +241,8 @@ BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
   });
   run.Step("integrity check", [&](SideState* side) { return side->store->CheckIntegrity(); });
 
+  if (report.available[kProjectSide]) report.codec = MeasureCodecs(sides[kProjectSide].folder);
+
   run.Step("backup", [&](SideState* side) {
     const std::string path = side->folder + ".backup";
     RemoveBackup(path);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/BenchStore.h"
+#include "bench/CodecAnchor.h"
 #include "bench/Meter.h"
 
 enum BenchSide {
@@ -33,6 +34,7 @@ struct BenchReport {
   int64_t bytesAfterInsert[kSideCount] = {0, 0};
   int64_t bytesAtEnd[kSideCount] = {0, 0};
   int64_t backupBytes[kSideCount] = {0, 0};
+  CodecAnchor codec;  // measured on the project's files before the backup
 };
 
 // folderRoot must exist; the sides' folders and backup files are made (and emptied) inside it.

@@ -1,5 +1,6 @@
 #include "database/DataStore.h"
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -26,10 +27,65 @@ void CDataStore::SetFileName(const CKeelString& path) {
 
 void CDataStore::MakeHeader(uint8_t* header) { PutSignature(header, "Data", kDataVersion); }
 
+void CDataStore::TakeFileSize() {
+  m_nFileSize = m_file.IsOpen() ? m_file.GetSize() : 0;
+  m_nReadBlockLength = 0;
+}
+
+void CDataStore::PatchReadBlock(int64_t position, const void* data, int32_t size) {
+  const int64_t blockEnd = m_nReadBlockStart + m_nReadBlockLength;
+  const int64_t from = position > m_nReadBlockStart ? position : m_nReadBlockStart;
+  const int64_t to = position + size < blockEnd ? position + size : blockEnd;
+  if (from >= to) return;
+  memcpy(m_readBlock.data() + (from - m_nReadBlockStart),
+         static_cast<const uint8_t*>(data) + (from - position), static_cast<size_t>(to - from));
+}
+
+bool CDataStore::WriteAt(int64_t position, const void* data, int32_t size) {
+  if (!m_file.WriteAt(position, data, size)) {
+    // Part of it may have reached the file: ask the system again rather than guess.
+    TakeFileSize();
+    return false;
+  }
+  if (position + size > m_nFileSize) m_nFileSize = position + size;
+  PatchReadBlock(position, data, size);
+  return true;
+}
+
+bool CDataStore::ReadAt(int64_t position, void* buffer, int32_t size) {
+  if (position < 0 || size < 1 || position + size > m_nFileSize) return false;
+  const int64_t blockEnd = m_nReadBlockStart + m_nReadBlockLength;
+  if (position >= m_nReadBlockStart && position + size <= blockEnd) {
+    memcpy(buffer, m_readBlock.data() + (position - m_nReadBlockStart), static_cast<size_t>(size));
+    return true;
+  }
+  const bool scan = m_nReadBlockLength > 0 && position >= m_nReadBlockStart &&
+                    position <= blockEnd + kDataReadBlockLarge;
+  int64_t want = scan ? kDataReadBlockLarge : kDataReadBlockSmall;
+  if (size > want) {
+    int32_t got = 0;
+    return m_file.ReadAt(position, buffer, size, &got) && got == size;
+  }
+  if (want > m_nFileSize - position) want = m_nFileSize - position;
+  if (m_readBlock.size() < static_cast<size_t>(kDataReadBlockLarge)) {
+    m_readBlock.resize(kDataReadBlockLarge);
+  }
+  m_nReadBlockLength = 0;
+  int32_t got = 0;
+  if (!m_file.ReadAt(position, m_readBlock.data(), static_cast<int32_t>(want), &got) ||
+      got < size) {
+    return false;
+  }
+  m_nReadBlockStart = position;
+  m_nReadBlockLength = got;
+  memcpy(buffer, m_readBlock.data(), static_cast<size_t>(size));
+  return true;
+}
+
 bool CDataStore::WriteHeader() {
   uint8_t header[kDataHeaderSize];
   MakeHeader(header);
-  if (!WriteFileAt(&m_file, 0, header, kDataHeaderSize)) {
+  if (!WriteAt(0, header, kDataHeaderSize)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
@@ -52,13 +108,21 @@ bool CDataStore::Open() {
     }
     if (!CheckHeader()) {
       m_file.Close();
+      TakeFileSize();
       if (!m_nLastError) m_nLastError = kEngineErrorBadHeader;
       return false;
     }
+    TakeFileSize();
     return true;
   }
-  if (!m_file.Create(m_path) || !WriteHeader()) {
+  if (!m_file.Create(m_path)) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  TakeFileSize();
+  if (!WriteHeader()) {
     m_file.Close();
+    TakeFileSize();
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
@@ -148,6 +212,7 @@ bool CDataStore::Close() {
   m_freed.Clear();
   WriteHeader();
   m_file.Close();
+  TakeFileSize();
   return true;
 }
 
@@ -156,6 +221,7 @@ bool CDataStore::CloseFile() {
   if (!m_file.IsOpen()) return false;
   bool ok = WriteHeader();
   m_file.Close();
+  TakeFileSize();
   return ok;
 }
 
@@ -176,9 +242,9 @@ bool CDataStore::WriteRecord(const void* data, int64_t size, int64_t* offset) {
   if (!data || size < 1 || size > 0x7FFFFFFF || !offset || !m_file.IsOpen()) return false;
   int64_t at = 0;
   bool reused = m_bReuse && m_freed.TakeBlock(size, &at);
-  if (!reused) at = m_file.GetSize() - kDataHeaderSize;
+  if (!reused) at = m_nFileSize - kDataHeaderSize;
   if (at < 0) return false;
-  if (!WriteFileAt(&m_file, kDataHeaderSize + at, data, static_cast<int32_t>(size))) {
+  if (!WriteAt(kDataHeaderSize + at, data, static_cast<int32_t>(size))) {
     // The block stays free: the record never made it there.
     if (reused) m_freed.AddBlock(at, size);
     m_nLastError = kEngineErrorWriteFailed;
@@ -191,7 +257,7 @@ bool CDataStore::WriteRecord(const void* data, int64_t size, int64_t* offset) {
 bool CDataStore::OverwriteRecord(const void* data, int64_t size, int64_t offset) {
   CEngineLockScope lock(m_lock);
   if (!data || size < 1 || size > 0x7FFFFFFF || offset < 0 || !m_file.IsOpen()) return false;
-  if (!WriteFileAt(&m_file, kDataHeaderSize + offset, data, static_cast<int32_t>(size))) {
+  if (!WriteAt(kDataHeaderSize + offset, data, static_cast<int32_t>(size))) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
@@ -201,7 +267,7 @@ bool CDataStore::OverwriteRecord(const void* data, int64_t size, int64_t offset)
 bool CDataStore::ReadRecord(void* buffer, int64_t size, int64_t offset) {
   CEngineLockScope lock(m_lock);
   if (!buffer || size < 1 || size > 0x7FFFFFFF || offset < 0 || !m_file.IsOpen()) return false;
-  if (!ReadFileAt(&m_file, kDataHeaderSize + offset, buffer, static_cast<int32_t>(size))) {
+  if (!ReadAt(kDataHeaderSize + offset, buffer, static_cast<int32_t>(size))) {
     m_nLastError = kEngineErrorReadFailed;
     return false;
   }
@@ -227,12 +293,11 @@ bool CDataStore::Reset() {
   uint8_t header[kDataHeaderSize];
   MakeHeader(header);
   m_file.Close();
-  if (!ReplaceFileContents(m_path, header, kDataHeaderSize)) {
-    m_nLastError = kEngineErrorWriteFailed;
-    m_file.OpenForReadWrite(m_path);
-    return false;
-  }
-  return m_file.OpenForReadWrite(m_path);
+  bool ok = ReplaceFileContents(m_path, header, kDataHeaderSize);
+  if (!ok) m_nLastError = kEngineErrorWriteFailed;
+  ok = m_file.OpenForReadWrite(m_path) && ok;
+  TakeFileSize();
+  return ok;
 }
 
 bool CDataStore::DeleteFiles() {
@@ -246,13 +311,13 @@ bool CDataStore::DeleteFiles() {
 
 int64_t CDataStore::GetFileSize() {
   CEngineLockScope lock(m_lock);
-  return m_file.IsOpen() ? m_file.GetSize() : 0;
+  return m_file.IsOpen() ? m_nFileSize : 0;
 }
 
 int64_t CDataStore::GetTotalSize() {
   CEngineLockScope lock(m_lock);
   if (!m_file.IsOpen()) return 0;
-  int64_t total = m_file.GetSize();
+  int64_t total = m_nFileSize;
   CKeelString del = m_freed.GetFileName();
   if (EngineFileExists(del)) {
     CFileInterface f;

@@ -11,6 +11,7 @@
 // A version 1 file has a 62-byte header; it is upgraded on open (records keep their offsets).
 
 #include <cstdint>
+#include <vector>
 
 #include "database/DeletedBlockManager.h"
 #include "foundation/FileInterface.h"
@@ -21,6 +22,10 @@ static const int32_t kDataHeaderSize = 54;
 static const int32_t kDataVersion = 2;
 static const int32_t kDataVersion1HeaderSize = 62;
 static const int32_t kDataUpgradeChunk = 10240000;
+// A read that misses the read block fills it: a small block for a lone read, a large one for a
+// read that continues where the block ended (a scan).
+static const int32_t kDataReadBlockSmall = 4096;
+static const int32_t kDataReadBlockLarge = 65536;
 
 class CDataStore {
  public:
@@ -62,6 +67,12 @@ class CDataStore {
   bool CheckHeader();
   bool UpgradeVersion1();
   bool WriteHeader();
+  // Every read and write of the open file goes through these two: they keep the size and the
+  // read block in step with what was written.
+  bool ReadAt(int64_t position, void* buffer, int32_t size);
+  bool WriteAt(int64_t position, const void* data, int32_t size);
+  void TakeFileSize();
+  void PatchReadBlock(int64_t position, const void* data, int32_t size);
 
   CKeelString m_path;
   CFileInterface m_file;
@@ -69,6 +80,14 @@ class CDataStore {
   CDeletedBlockManager m_freed;
   bool m_bReuse = true;
   int32_t m_nLastError = 0;
+  // The file's size while it is open: this object is the file's only writer (it holds it without
+  // sharing), so the size is known without asking the system on every append and read.
+  int64_t m_nFileSize = 0;
+  // The last block read from the file. Rows and texts are mostly read in the order they were
+  // written, so one read of a block serves the records that follow; writes patch it.
+  std::vector<uint8_t> m_readBlock;
+  int64_t m_nReadBlockStart = 0;
+  int32_t m_nReadBlockLength = 0;
 
   CDataStore(const CDataStore&) = delete;
   CDataStore& operator=(const CDataStore&) = delete;

@@ -6,7 +6,9 @@
 // table grows to GetNextPrime(2 x buckets), moving every node to its new bucket so that the nodes
 // of one key keep their order (newest first).
 //
-// Node is a plain struct with an int64_t key and a Node* next; its other fields are the map's.
+// Node is a plain struct with an int64_t key and a Node* next; its other fields are the map's. A
+// Node that also has a Node* prev is linked both ways, which lets Remove(node) unlink it without a
+// walk of its bucket.
 // Nodes come from malloc, or from a pool set while the table is empty. One cursor walks the table
 // in bucket order, newest first within a bucket; removal, emptying, re-allocation and growth end
 // it. No lock: the owners of the maps guard them.
@@ -14,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
+#include <utility>
 
 #include "foundation/HashBuckets.h"
 
@@ -28,8 +32,15 @@ inline uint32_t EngineBucketOf(int64_t key, int32_t buckets) {
 void* AllocateEngineNode(CCacheMemoryManager* pool, size_t size);
 void FreeEngineNode(CCacheMemoryManager* pool, void* node);
 
+template <typename T, typename = void>
+struct EngineNodeHasPrev : std::false_type {};
+template <typename T>
+struct EngineNodeHasPrev<T, std::void_t<decltype(std::declval<T&>().prev)>> : std::true_type {};
+
 template <typename Node>
 class CEngineBucketTable {
+  static constexpr bool kLinkedBack = EngineNodeHasPrev<Node>::value;
+
  public:
   static const int32_t kStartBuckets = 1009;
 
@@ -89,6 +100,10 @@ class CEngineBucketTable {
     uint32_t b = EngineBucketOf(key, m_nBuckets);
     node->key = key;
     node->next = m_pBuckets[b];
+    if constexpr (kLinkedBack) {
+      node->prev = nullptr;
+      if (node->next) node->next->prev = node;
+    }
     m_pBuckets[b] = node;
     ++m_nCount;
     if (m_nCount > 2 * m_nBuckets) Grow();
@@ -115,12 +130,29 @@ class CEngineBucketTable {
       if (matches(**link)) {
         Node* node = *link;
         *link = node->next;
+        if constexpr (kLinkedBack) {
+          if (node->next) node->next->prev = node->prev;
+        }
         FreeEngineNode(m_pPool, node);
         --m_nCount;
         return true;
       }
     }
     return false;
+  }
+
+  // Ends any iteration, then unlinks and frees node, which must be in the table (two-way nodes
+  // only).
+  void Remove(Node* node) {
+    static_assert(kLinkedBack, "Remove(node) needs nodes linked both ways");
+    EndIteration();
+    if (node->prev)
+      node->prev->next = node->next;
+    else
+      m_pBuckets[EngineBucketOf(node->key, m_nBuckets)] = node->next;
+    if (node->next) node->next->prev = node->prev;
+    FreeEngineNode(m_pPool, node);
+    --m_nCount;
   }
 
   Node* First() {
@@ -192,6 +224,10 @@ class CEngineBucketTable {
         Node* next = reversed->next;
         uint32_t nb = EngineBucketOf(reversed->key, newCount);
         reversed->next = fresh[nb];
+        if constexpr (kLinkedBack) {
+          reversed->prev = nullptr;
+          if (fresh[nb]) fresh[nb]->prev = reversed;
+        }
         fresh[nb] = reversed;
         reversed = next;
       }

@@ -96,18 +96,16 @@ bool EngineReplaceFile(const CKeelString& source, const CKeelString& target) {
   return OsReplaceFile(NarrowEngineText(source).c_str(), NarrowEngineText(target).c_str());
 }
 
+// One call each (no seek first): every engine file is read and written at explicit offsets.
 bool ReadFileAt(CFileInterface* file, int64_t offset, void* buffer, int32_t size) {
   if (!file || !file->IsOpen() || offset < 0 || size <= 0) return false;
-  if (!file->Seek(offset, true)) return false;
-  int read = 0;
-  return file->Read(buffer, size, &read, true) && read == size;
+  int32_t read = 0;
+  return file->ReadAt(offset, buffer, size, &read) && read == size;
 }
 
 bool WriteFileAt(CFileInterface* file, int64_t offset, const void* buffer, int32_t size) {
   if (!file || !file->IsOpen() || offset < 0 || size <= 0) return false;
-  if (!file->Seek(offset, true)) return false;
-  int written = 0;
-  return file->Write(buffer, size, &written) && written == size;
+  return file->WriteAt(offset, buffer, size);
 }
 
 CEngineFileWriter::~CEngineFileWriter() {

@@ -1,27 +1,107 @@
 #include "database/VolatileIndex.h"
 
-CVolatileIndex::CVolatileIndex() = default;
+#include <cstdlib>
+#include <vector>
 
-CVolatileIndex::~CVolatileIndex() = default;
+CVolatileIndex::CVolatileIndex() { RebuildRowBuckets(); }
+
+CVolatileIndex::~CVolatileIndex() {
+  m_table.Clear();
+  free(m_pRowBuckets);
+}
 
 bool CVolatileIndex::SetMemoryManager(CCacheMemoryManager* pool) { return m_table.SetPool(pool); }
 
-bool CVolatileIndex::RemoveAll() { return m_table.Clear(); }
+bool CVolatileIndex::RemoveAll() {
+  bool had = m_table.Clear();
+  RebuildRowBuckets();
+  return had;
+}
+
+// Sizes the row buckets to the key table's and links every node into them again; false (and no
+// row buckets, which every look-up then tolerates) when memory runs out.
+bool CVolatileIndex::RebuildRowBuckets() {
+  const int32_t buckets = m_table.GetBucketCount();
+  if (buckets != m_nRowBuckets || !m_pRowBuckets) {
+    free(m_pRowBuckets);
+    m_pRowBuckets = buckets > 0 ? static_cast<Node**>(calloc(buckets, sizeof(Node*))) : nullptr;
+    m_nRowBuckets = m_pRowBuckets ? buckets : 0;
+  } else {
+    for (int32_t b = 0; b < m_nRowBuckets; ++b) m_pRowBuckets[b] = nullptr;
+  }
+  if (!m_pRowBuckets) return false;
+  // Newest first within a key stays newest first within a row: the walk meets a bucket's nodes
+  // newest first, so they are linked at the tail.
+  std::vector<Node*> tails(static_cast<size_t>(m_nRowBuckets), nullptr);
+  for (Node* n = m_table.First(); n; n = m_table.Next()) {
+    uint32_t b = EngineBucketOf(n->value, m_nRowBuckets);
+    n->rowNext = nullptr;
+    if (tails[b])
+      tails[b]->rowNext = n;
+    else
+      m_pRowBuckets[b] = n;
+    tails[b] = n;
+  }
+  m_table.EndIteration();
+  return true;
+}
+
+bool CVolatileIndex::LinkRow(Node* node) {
+  if (m_nRowBuckets != m_table.GetBucketCount()) return RebuildRowBuckets();  // the table grew
+  if (!m_pRowBuckets) return false;
+  uint32_t b = EngineBucketOf(node->value, m_nRowBuckets);
+  node->rowNext = m_pRowBuckets[b];
+  m_pRowBuckets[b] = node;
+  return true;
+}
+
+void CVolatileIndex::UnlinkRow(Node* node) {
+  if (!m_pRowBuckets) return;
+  for (Node** link = &m_pRowBuckets[EngineBucketOf(node->value, m_nRowBuckets)]; *link;
+       link = &(*link)->rowNext) {
+    if (*link == node) {
+      *link = node->rowNext;
+      return;
+    }
+  }
+}
+
+void CVolatileIndex::RemoveNode(Node* node) {
+  UnlinkRow(node);
+  m_table.Remove(node);
+}
+
+// The newest node holding exactly this key and row.
+CVolatileIndex::Node* CVolatileIndex::FindRow(int64_t key, int64_t value) const {
+  if (!m_pRowBuckets) {
+    return m_table.Find(key, [key, value](const Node& n) { return n.key == key && n.value == value; });
+  }
+  for (Node* n = m_pRowBuckets[EngineBucketOf(value, m_nRowBuckets)]; n; n = n->rowNext)
+    if (n->value == value && n->key == key) return n;
+  return nullptr;
+}
 
 bool CVolatileIndex::Add(int64_t key, int64_t value) {
   Node* node = m_table.Insert(key);
   if (!node) return false;
   node->value = value;
+  node->rowNext = nullptr;
+  LinkRow(node);
   return true;
 }
 
 bool CVolatileIndex::Remove(int64_t key, int64_t value) {
-  return m_table.RemoveFirst(key, [value](const Node& n) { return n.value == value; });
+  Node* node = m_table.Find(key, [value](const Node& n) { return n.value == value; });
+  if (!node) return false;
+  RemoveNode(node);
+  return true;
 }
 
 bool CVolatileIndex::RemovePair(int64_t key, int64_t value) {
-  return m_table.RemoveFirst(
-      key, [key, value](const Node& n) { return n.key == key && n.value == value; });
+  Node* node = FindRow(key, value);
+  if (!node) return false;
+  RemoveNode(node);
+  return true;
 }
 
 bool CVolatileIndex::ContainsKey(int64_t key) const {
@@ -29,9 +109,7 @@ bool CVolatileIndex::ContainsKey(int64_t key) const {
 }
 
 bool CVolatileIndex::ContainsPair(int64_t key, int64_t value) const {
-  return m_table.Find(key, [key, value](const Node& n) {
-    return n.key == key && n.value == value;
-  }) != nullptr;
+  return FindRow(key, value) != nullptr;
 }
 
 const CVolatileIndex::Node* CVolatileIndex::FindFirst(int64_t key) {
@@ -48,7 +126,11 @@ const CVolatileIndex::Node* CVolatileIndex::GetNext() { return m_table.Next(); }
 
 void CVolatileIndex::EndIteration() { m_table.EndIteration(); }
 
-bool CVolatileIndex::InitHashTable(int32_t buckets) { return m_table.Reallocate(buckets); }
+bool CVolatileIndex::InitHashTable(int32_t buckets) {
+  bool ok = m_table.Reallocate(buckets);
+  RebuildRowBuckets();
+  return ok;
+}
 
 bool CVolatileIndex::InitHashTableForCount(int32_t count) {
   if (m_table.GetCount() != 0) return false;

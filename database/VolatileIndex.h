@@ -1,6 +1,11 @@
 #pragma once
 // The pair form of a column index: value key -> row identifier, several rows per key. The rows
 // of one key come most recently added first. Bucket rule and growth as in EngineBucketTable.h.
+//
+// A value that many rows share (a check number of 0, one amount) puts all of them in one chain,
+// so a row is found through a second chain instead, by row identifier: each node is also linked
+// into a row bucket, and the key chains are linked both ways, so a row's removal costs no walk of
+// its key's rows.
 
 #include <cstdint>
 
@@ -12,10 +17,12 @@ class CVolatileIndex {
     int64_t value;  // the row identifier
     int64_t key;    // the value key
     Node* next;
+    Node* prev;
+    Node* rowNext;  // the next node of the same row bucket
   };
 
   CVolatileIndex();
-  virtual ~CVolatileIndex();
+  virtual ~CVolatileIndex();  // frees the row buckets; the table frees the nodes
   virtual bool RemoveAll();
 
   bool Add(int64_t key, int64_t value);
@@ -39,7 +46,16 @@ class CVolatileIndex {
   int32_t GetCount() const { return m_table.GetCount(); }
 
  private:
+  Node* FindRow(int64_t key, int64_t value) const;
+  void RemoveNode(Node* node);
+  bool LinkRow(Node* node);
+  void UnlinkRow(Node* node);
+  bool RebuildRowBuckets();
+
   CEngineBucketTable<Node> m_table;
+  // Row buckets: as many as the key table has, by the same rule applied to the row identifier.
+  Node** m_pRowBuckets = nullptr;
+  int32_t m_nRowBuckets = 0;
 
   CVolatileIndex(const CVolatileIndex&) = delete;
   CVolatileIndex& operator=(const CVolatileIndex&) = delete;

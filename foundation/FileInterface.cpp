@@ -72,6 +72,25 @@ bool CFileInterface::Write(const void* buffer, int32_t size, int32_t* written) {
   return ok && count == static_cast<uint32_t>(size);
 }
 
+bool CFileInterface::ReadAt(int64_t offset, void* buffer, int32_t size, int32_t* read) {
+  if (buffer == nullptr || size <= 0 || offset < 0 || m_file == nullptr) return false;
+  uint32_t count = 0;
+  const bool ok = OsReadFileAt(m_file, offset, buffer, static_cast<uint32_t>(size), &count);
+  m_lastError = OsGetLastError();
+  if (read != nullptr) *read = static_cast<int32_t>(count);
+  m_bytesRead += count;
+  return ok;
+}
+
+bool CFileInterface::WriteAt(int64_t offset, const void* buffer, int32_t size) {
+  if (buffer == nullptr || size <= 0 || offset < 0 || m_file == nullptr) return false;
+  uint32_t count = 0;
+  const bool ok = OsWriteFileAt(m_file, offset, buffer, static_cast<uint32_t>(size), &count);
+  m_lastError = OsGetLastError();
+  m_bytesWritten += count;
+  return ok && count == static_cast<uint32_t>(size);
+}
+
 bool CFileInterface::Seek(int64_t offset, bool fromStart) {
   if (offset < 0 || m_file == nullptr) return false;
   const bool ok = OsSeekFile(m_file, offset, fromStart ? kOsSeekBegin : kOsSeekEnd, nullptr);

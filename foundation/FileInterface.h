@@ -37,6 +37,10 @@ class CFileInterface {
   bool Read(void* buffer, int32_t size, int32_t* read, bool exact);
   // True only when all size bytes were written; *written gets the count that was.
   bool Write(const void* buffer, int32_t size, int32_t* written);
+  // Read and Write at an absolute offset, each in one call; the position afterwards is not
+  // defined (a caller that goes on with Read or Write seeks first).
+  bool ReadAt(int64_t offset, void* buffer, int32_t size, int32_t* read);
+  bool WriteAt(int64_t offset, const void* buffer, int32_t size);
   // offset bytes from the start (fromStart) or past the end. A negative offset, or no open file:
   // false and the position stays.
   bool Seek(int64_t offset, bool fromStart);

@@ -43,6 +43,23 @@ class CMainFrame : public CApplicationMainFrame {
   bool GetOptionString(CKeelString section, CKeelString key, CKeelString* value) override;
   bool SetOptionString(CKeelString section, CKeelString key, CKeelString value) override;
   bool WriteDefaultConfigFile() { return m_configuration.WriteDefaultConfigFile(); }
+  bool GetOptionInt64(CKeelString section, CKeelString key, int64_t* value) {
+    return m_configuration.GetOptionInt64(section, key, value);
+  }
+  bool SetOptionInt64(CKeelString section, CKeelString key, int64_t value) {
+    return m_configuration.SetOptionInt64(section, key, value);
+  }
+  bool GetOptionDouble(CKeelString section, CKeelString key, double* value) {
+    return m_configuration.GetOptionDouble(section, key, value);
+  }
+  bool LoadDateRange(CKeelString key, int64_t* from, int64_t* to, int32_t* preset) {
+    return m_configuration.LoadDateRange(key, from, to, preset);
+  }
+  bool SaveDateRange(int64_t from, int64_t to, int32_t preset, CKeelString key) {
+    return m_configuration.SaveDateRange(from, to, preset, key);
+  }
+  bool LoadLastSelection(CKeelString key, int64_t* id) { return m_configuration.LoadLastSelection(key, id); }
+  bool SaveLastSelection(CKeelString key, int64_t id) { return m_configuration.SaveLastSelection(key, id); }
   bool SaveWindowPosition();
   bool RestoreWindowPosition();
 
@@ -52,6 +69,12 @@ class CMainFrame : public CApplicationMainFrame {
   bool IsDatabaseOpen() const { return m_database.IsOpen(); }
   bool HasCurrentAccount() const { return IsDatabaseOpen() && m_lists.GetCurrentAccount() != nullptr; }
   CKeelString FormatCurrency(double amount);
+  // The look-ups that every panel and dialog uses; the rest are on GetLists().
+  CAccountEntry* GetAccount(int64_t id) const { return m_lists.GetAccount(id); }
+  CCategoryEntry* GetCategory(int64_t id) const { return m_lists.GetCategory(id); }
+  CKeelString GetPayeeName(int64_t id) { return m_lists.GetPayeeName(id); }
+  int64_t GetPayeeIdByName(CKeelString name) { return m_lists.GetPayeeIdByName(name); }
+  int64_t GetOrAddPayee(CKeelString name) { return m_lists.GetOrAddPayee(name); }
 
   // --- Messages ---
   // 0 without showing anything for an empty text or caption; otherwise the answer.

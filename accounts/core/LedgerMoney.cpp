@@ -2,12 +2,10 @@
 
 #include <cmath>
 
-#include "foundation/KeelFormat.h"
-#include "foundation/NumberFormat.h"
 
 namespace {
 const double kMaxAmount = 9.0e13;
-}
+}  // namespace
 
 int64_t AmountToCents(double amount) {
   if (std::isnan(amount)) return 0;
@@ -18,22 +16,45 @@ int64_t AmountToCents(double amount) {
 
 double CentsToAmount(int64_t cents) { return static_cast<double>(cents) / 100.0; }
 
-CKeelString FormatCentsPlain(int64_t cents) {
+namespace {
+
+// Writes "[$][-]d,ddd.cc" into out (at least 40 bytes); one string is made from it.
+void WriteCents(int64_t cents, bool currency, char* out) {
   const bool negative = cents < 0;
-  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(cents) : cents;
-  CKeelString whole = FormatGroupedInteger(static_cast<int64_t>(magnitude / 100));
-  char fraction[8];
-  KeelFormat(fraction, sizeof(fraction), ".%02d", static_cast<int>(magnitude % 100));
-  CKeelString text(negative ? "-" : "");
-  text += whole;
-  text += fraction;
-  return text;
+  uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+  char reversed[40];
+  int n = 0;
+  reversed[n++] = static_cast<char>('0' + magnitude % 10);
+  magnitude /= 10;
+  reversed[n++] = static_cast<char>('0' + magnitude % 10);
+  magnitude /= 10;
+  reversed[n++] = '.';
+  int digits = 0;
+  do {
+    if (digits > 0 && digits % 3 == 0) reversed[n++] = ',';
+    reversed[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+    ++digits;
+  } while (magnitude > 0);
+  int p = 0;
+  if (currency) out[p++] = '$';
+  if (negative) out[p++] = '-';
+  while (n > 0) out[p++] = reversed[--n];
+  out[p] = '\0';
+}
+
+}  // namespace
+
+CKeelString FormatCentsPlain(int64_t cents) {
+  char text[48];
+  WriteCents(cents, false, text);
+  return CKeelString(text);
 }
 
 CKeelString FormatCurrencyCents(int64_t cents) {
-  CKeelString text("$");
-  text += FormatCentsPlain(cents);
-  return text;
+  char text[48];
+  WriteCents(cents, true, text);
+  return CKeelString(text);
 }
 
 CKeelString FormatCurrency(double amount) { return FormatCurrencyCents(AmountToCents(amount)); }

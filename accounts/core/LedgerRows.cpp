@@ -1,11 +1,13 @@
 #include "accounts/core/LedgerRows.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "accounts/core/LedgerMoney.h"
-#include "foundation/ColumnTextSortContext.h"
 #include "foundation/Comparisons.h"
 #include "foundation/DateFormat.h"
+#include "foundation/DateTime.h"
 #include "model/LedgerineHost.h"
 #include "model/TransactionEntry.h"
 
@@ -19,6 +21,53 @@ int64_t PayeeKey(const CKeelString& name) {
 
 int CompareInt(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
+// The text lower-cased, the form natural compares read.
+std::string NaturalKey(const CKeelString& text) {
+  const char* raw = text.IsWide() ? nullptr : text.GetBuffer();
+  std::string key;
+  if (raw != nullptr) {
+    key = raw;
+  } else {
+    CKeelString copy(text);
+    key = copy.GetNarrowText();
+  }
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Natural order of two keys: runs of digits compare by value (leading zeros ignored), the rest
+// character by character; an empty text sorts first.
+int CompareNaturalKeys(const std::string& a, const std::string& b) {
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      size_t ia = i;
+      size_t jb = j;
+      while (ia < a.size() && a[ia] == '0') ++ia;
+      while (jb < b.size() && b[jb] == '0') ++jb;
+      size_t ea = ia;
+      size_t eb = jb;
+      while (ea < a.size() && IsDigit(a[ea])) ++ea;
+      while (eb < b.size() && IsDigit(b[eb])) ++eb;
+      if (ea - ia != eb - jb) return ea - ia < eb - jb ? -1 : 1;
+      const int c = a.compare(ia, ea - ia, b, jb, eb - jb);
+      if (c != 0) return c < 0 ? -1 : 1;
+      i = ea;
+      j = eb;
+      continue;
+    }
+    if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]) ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
 }  // namespace
 
 CLedgerNames::~CLedgerNames() {}
@@ -29,7 +78,9 @@ CLedgerRows::CLedgerRows()
       m_nLatestCheck(0),
       m_nSortColumn(0),
       m_bSortAscending(true),
-      m_bFiltered(false) {}
+      m_bFiltered(false),
+      m_nDayStart(0),
+      m_nDayEnd(0) {}
 
 CLedgerRows::~CLedgerRows() { ClearPayeeIndex(); }
 
@@ -125,6 +176,16 @@ bool CLedgerRows::UpdateRow(int64_t rowNumber, CLedgerNames* names) {
   return true;
 }
 
+CKeelString CLedgerRows::FormatDayCached(int64_t date) const {
+  // Transactions come in date order and many share a day: the day's text is made once.
+  if (m_nDayStart == 0 || date < m_nDayStart || date > m_nDayEnd) {
+    m_nDayStart = GetStartOfDay(date);
+    m_nDayEnd = GetEndOfDay(date);
+    m_dayText = FormatDate(date, false, false);
+  }
+  return m_dayText;
+}
+
 void CLedgerRows::BuildCells(SLedgerRow* row, CLedgerNames* names) const {
   const CTransactionEntry* t = row->record;
   row->balanceCents = AmountToCents(t->RunningBalance);
@@ -140,7 +201,7 @@ void CLedgerRows::BuildCells(SLedgerRow* row, CLedgerNames* names) const {
         cell.Format("%I64d", row->number + 1);
         break;
       case kFieldDate:
-        cell = FormatDate(t->ServiceDate, false, false);
+        cell = FormatDayCached(t->ServiceDate);
         break;
       case kFieldCheckOrKind:
         if (t->Check >= 1) {
@@ -181,52 +242,49 @@ int64_t CLedgerRows::FindDisplayPosition(const CTransactionEntry* record) const 
   return -1;
 }
 
-int CLedgerRows::CompareRows(const SLedgerRow& a, const SLedgerRow& b, int32_t column) const {
-  if (column < 0 || static_cast<size_t>(column) >= m_columns.size()) return 0;
-  const CTransactionEntry* ta = a.record;
-  const CTransactionEntry* tb = b.record;
-  switch (m_columns[column].field) {
-    case kFieldIndex:
-      return CompareInt(a.number, b.number);
-    case kFieldDate:
-      return CompareInt(ta->ServiceDate, tb->ServiceDate);
-    case kFieldCheckOrKind: {
-      const int c = CompareInt(ta->Check > 0 ? ta->Check : 0, tb->Check > 0 ? tb->Check : 0);
-      return c != 0 ? c : CompareNatural(a.cells[column], b.cells[column]);
-    }
-    case kFieldFirstAmount:
-    case kFieldSecondAmount: {
-      // An empty amount cell sorts before every amount.
-      const int64_t va = a.cells[column].IsEmpty() ? -1 : AmountToCents(ta->Amount);
-      const int64_t vb = b.cells[column].IsEmpty() ? -1 : AmountToCents(tb->Amount);
-      return CompareInt(va, vb);
-    }
-    case kFieldBalance:
-      return CompareInt(a.balanceCents, b.balanceCents);
-    default:
-      return CompareNatural(a.cells[column], b.cells[column]);
-  }
-}
-
 void CLedgerRows::Sort(int32_t column, bool ascending) {
   m_nSortColumn = column;
   m_bSortAscending = ascending;
   if (column < 0 || static_cast<size_t>(column) >= m_columns.size()) return;
   const LedgerField field = m_columns[column].field;
-  if (field == kFieldPayee || field == kFieldCategory || field == kFieldMemo) {
-    // Text columns compare natural-order keys built once per row, not the texts per compare.
-    std::vector<CColumnTextSortContext> keys(m_rows.size());
-    for (size_t number : m_display) keys[number].SetText(m_rows[number].cells[column]);
+  // Keys are built once per row; the compares then touch only the keys.
+  if (field == kFieldPayee || field == kFieldCategory || field == kFieldMemo ||
+      field == kFieldCheckOrKind) {
+    std::vector<std::string> texts(m_rows.size());
+    std::vector<int64_t> numbers(m_rows.size(), 0);
+    for (size_t number : m_display) {
+      texts[number] = NaturalKey(m_rows[number].cells[column]);
+      const CTransactionEntry* t = m_rows[number].record;
+      if (field == kFieldCheckOrKind && t != nullptr && t->Check > 0) numbers[number] = t->Check;
+    }
     std::stable_sort(m_display.begin(), m_display.end(), [&](size_t x, size_t y) {
-      const int32_t c = keys[x].Compare(keys[y]);
+      int c = CompareInt(numbers[x], numbers[y]);
+      if (c == 0) c = CompareNaturalKeys(texts[x], texts[y]);
       return ascending ? c < 0 : c > 0;
     });
     return;
   }
+  std::vector<int64_t> keys(m_rows.size(), 0);
+  for (size_t number : m_display) keys[number] = NumericKey(m_rows[number], field, column);
   std::stable_sort(m_display.begin(), m_display.end(), [&](size_t x, size_t y) {
-    const int c = CompareRows(m_rows[x], m_rows[y], column);
-    return ascending ? c < 0 : c > 0;
+    return ascending ? keys[x] < keys[y] : keys[x] > keys[y];
   });
+}
+
+int64_t CLedgerRows::NumericKey(const SLedgerRow& row, LedgerField field, int32_t column) const {
+  const CTransactionEntry* t = row.record;
+  switch (field) {
+    case kFieldDate:
+      return t != nullptr ? t->ServiceDate : 0;
+    case kFieldFirstAmount:
+    case kFieldSecondAmount:
+      // An empty amount cell sorts before every amount.
+      return row.cells[column].IsEmpty() || t == nullptr ? -1 : AmountToCents(t->Amount);
+    case kFieldBalance:
+      return row.balanceCents;
+    default:
+      return row.number;
+  }
 }
 
 int64_t CLedgerRows::GetTodayLinePosition(int64_t now) const {

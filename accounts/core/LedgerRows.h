@@ -85,7 +85,8 @@ class CLedgerRows {
   // The display position of the first row showing the record; -1 when none does.
   int64_t FindDisplayPosition(const CTransactionEntry* record) const;
   // Sorts the displayed rows by a column, stably. Number columns compare their values, the
-  // date column the service date, text columns in natural order (case ignored).
+  // date column the service date, text columns in natural order (case ignored, numbers by
+  // value); Check/Type by check number, then its text.
   void Sort(int32_t column, bool ascending);
   int32_t GetSortColumn() const { return m_nSortColumn; }
   bool IsSortAscending() const { return m_bSortAscending; }
@@ -102,7 +103,8 @@ class CLedgerRows {
 
  private:
   void BuildCells(SLedgerRow* row, CLedgerNames* names) const;
-  int CompareRows(const SLedgerRow& a, const SLedgerRow& b, int32_t column) const;
+  int64_t NumericKey(const SLedgerRow& row, LedgerField field, int32_t column) const;
+  CKeelString FormatDayCached(int64_t date) const;
   void ClearPayeeIndex();
 
   int32_t m_nAccountType;
@@ -116,6 +118,10 @@ class CLedgerRows {
   int32_t m_nSortColumn;
   bool m_bSortAscending;
   bool m_bFiltered;
+  // The last day FormatDayCached wrote (local day bounds as UTC) and its text.
+  mutable int64_t m_nDayStart;
+  mutable int64_t m_nDayEnd;
+  mutable CKeelString m_dayText;
 
   CLedgerRows(const CLedgerRows&) = delete;
   CLedgerRows& operator=(const CLedgerRows&) = delete;

@@ -71,6 +71,11 @@ bool OsCloseFile(OsFileHandle file);
 bool OsReadFile(OsFileHandle file, void* buffer, uint32_t size, uint32_t* read);
 // True only when all size bytes were written; *written tells how many were.
 bool OsWriteFile(OsFileHandle file, const void* buffer, uint32_t size, uint32_t* written);
+// The same at an absolute offset, in one call. Where the file's position is left afterwards is
+// not defined: a caller that mixes these with OsReadFile/OsWriteFile seeks first.
+bool OsReadFileAt(OsFileHandle file, int64_t offset, void* buffer, uint32_t size, uint32_t* read);
+bool OsWriteFileAt(OsFileHandle file, int64_t offset, const void* buffer, uint32_t size,
+                   uint32_t* written);
 // A resulting position below 0 fails with kOsErrorNegativeSeek and keeps the position.
 bool OsSeekFile(OsFileHandle file, int64_t offset, OsSeekOrigin origin, int64_t* position);
 bool OsGetFileSize(OsFileHandle file, int64_t* size);

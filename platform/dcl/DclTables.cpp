@@ -58,13 +58,15 @@ void DclBuildCodes(const uint8_t* lengths, int count, DclCode* codes) {
   }
 }
 
-void DclBuildDecoder(const uint8_t* lengths, int count, DclDecoder* decoder) {
-  memset(decoder, 0, sizeof(*decoder));
-  for (int s = 0; s < count; ++s) decoder->count[lengths[s]]++;
-  int index = 0;
-  for (int length = 1; length <= kDclMaxCodeBits; ++length) {
-    for (int s = 0; s < count; ++s) {
-      if (lengths[s] == length) decoder->symbol[index++] = static_cast<uint16_t>(s);
+void DclBuildFastTable(const uint8_t* lengths, int count, int tableBits, DclFastEntry* table) {
+  DclCode codes[kDclLiteralSymbols];
+  DclBuildCodes(lengths, count, codes);
+  for (int s = 0; s < count; ++s) {
+    const uint32_t length = codes[s].length;
+    for (uint32_t fill = 0; fill < (1u << (tableBits - length)); ++fill) {
+      DclFastEntry& e = table[codes[s].bits | (fill << length)];
+      e.symbol = static_cast<uint16_t>(s);
+      e.length = static_cast<uint8_t>(length);
     }
   }
 }
@@ -97,9 +99,10 @@ const DclFixedCodes& DclGetFixedCodes() {
 const DclFixedDecoders& DclGetFixedDecoders() {
   static const DclFixedDecoders decoders = [] {
     DclFixedDecoders d{};
-    DclBuildDecoder(kDclLiteralBits, kDclLiteralSymbols, &d.literals);
-    DclBuildDecoder(kDclLengthBits, kDclLengthSymbols, &d.lengths);
-    DclBuildDecoder(kDclDistanceBits, kDclDistanceSymbols, &d.distances);
+    DclBuildFastTable(kDclLiteralBits, kDclLiteralSymbols, kDclLiteralTableBits, d.fastLiterals);
+    DclBuildFastTable(kDclLengthBits, kDclLengthSymbols, kDclLengthTableBits, d.fastLengths);
+    DclBuildFastTable(kDclDistanceBits, kDclDistanceSymbols, kDclDistanceTableBits,
+                      d.fastDistances);
     return d;
   }();
   return decoders;

@@ -27,12 +27,6 @@ struct DclCode {
   uint8_t length;
 };
 
-// The decoding form of a code: how many codes each length has and the symbols in code order.
-struct DclDecoder {
-  uint16_t count[kDclMaxCodeBits + 1];
-  uint16_t symbol[kDclLiteralSymbols];
-};
-
 // The format's codes never change, so both sides build them once per process (a short text
 // would otherwise spend most of its time building them).
 struct DclFixedCodes {
@@ -41,10 +35,19 @@ struct DclFixedCodes {
   DclCode distances[kDclDistanceSymbols];
   uint8_t lengthSymbol[kDclEndLength + 1];  // the length symbol of each copy length, 2 to 519
 };
+// A code's table for decoding in one look-up: indexed by the next `bits` bits of the stream (least
+// significant first), the symbol whose code they start with and that code's length.
+struct DclFastEntry {
+  uint16_t symbol;
+  uint8_t length;
+};
+const int kDclLiteralTableBits = kDclMaxCodeBits;
+const int kDclLengthTableBits = 7;
+const int kDclDistanceTableBits = 8;
 struct DclFixedDecoders {
-  DclDecoder literals;
-  DclDecoder lengths;
-  DclDecoder distances;
+  DclFastEntry fastLiterals[1 << kDclLiteralTableBits];
+  DclFastEntry fastLengths[1 << kDclLengthTableBits];
+  DclFastEntry fastDistances[1 << kDclDistanceTableBits];
 };
 const DclFixedCodes& DclGetFixedCodes();
 const DclFixedDecoders& DclGetFixedDecoders();

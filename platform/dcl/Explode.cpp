@@ -23,7 +23,7 @@ struct ExplodeState {
 
   int32_t inPos;
   int32_t inEnd;
-  uint32_t bitBuffer;
+  uint64_t bitBuffer;
   uint32_t bitCount;
 
   int32_t next;     // bytes in the window buffer
@@ -50,40 +50,44 @@ bool NextByte(ExplodeState* s, uint8_t* byte) {
   return true;
 }
 
-// Takes count (at most 16) bits, least significant first; false when the input runs out.
-bool NeedBits(ExplodeState* s, uint32_t count, uint32_t* value) {
+// Tops the bit buffer up to at least count bits (at most 32) where the input has them; false
+// when it runs out first. Bytes come straight from the input block while it has them.
+bool Fill(ExplodeState* s, uint32_t count) {
   while (s->bitCount < count) {
-    uint8_t byte = 0;
-    if (!NextByte(s, &byte)) return false;
-    s->bitBuffer |= static_cast<uint32_t>(byte) << s->bitCount;
-    s->bitCount += 8;
+    if (s->inPos == s->inEnd) {
+      uint8_t byte = 0;
+      if (!NextByte(s, &byte)) return false;
+      s->bitBuffer |= static_cast<uint64_t>(byte) << s->bitCount;
+      s->bitCount += 8;
+      continue;
+    }
+    while (s->bitCount <= 56 && s->inPos < s->inEnd) {
+      s->bitBuffer |= static_cast<uint64_t>(s->input[s->inPos++]) << s->bitCount;
+      s->bitCount += 8;
+    }
   }
-  *value = s->bitBuffer & ((1u << count) - 1);
+  return true;
+}
+
+// Takes count (at most 16) bits, least significant first; false when the input runs out.
+inline bool NeedBits(ExplodeState* s, uint32_t count, uint32_t* value) {
+  if (s->bitCount < count && !Fill(s, count)) return false;
+  *value = static_cast<uint32_t>(s->bitBuffer & ((1u << count) - 1));
   s->bitBuffer >>= count;
   s->bitCount -= count;
   return true;
 }
 
-// Canonical decoding, one inverted bit at a time: `code` is the code read so far and `first` the
-// first code of the current length.
-bool Decode(ExplodeState* s, const DclDecoder& d, int* symbol) {
-  uint32_t code = 0;
-  uint32_t first = 0;
-  uint32_t index = 0;
-  for (int length = 1; length <= kDclMaxCodeBits; ++length) {
-    uint32_t bit = 0;
-    if (!NeedBits(s, 1, &bit)) return false;
-    code |= bit ^ 1u;
-    uint32_t count = d.count[length];
-    if (code < first + count) {
-      *symbol = d.symbol[index + (code - first)];
-      return true;
-    }
-    index += count;
-    first = (first + count) << 1;
-    code <<= 1;
-  }
-  return false;  // cannot happen with complete codes
+// One table look-up on the next tableBits bits. Near the end of the stream fewer bits may be
+// left: the missing ones read as 0, and a code longer than what is left is damage.
+inline bool Decode(ExplodeState* s, const DclFastEntry* table, uint32_t tableBits, int* symbol) {
+  if (s->bitCount < tableBits) Fill(s, tableBits);
+  const DclFastEntry& e = table[s->bitBuffer & ((1u << tableBits) - 1)];
+  if (e.length == 0 || e.length > s->bitCount) return false;
+  *symbol = e.symbol;
+  s->bitBuffer >>= e.length;
+  s->bitCount -= e.length;
+  return true;
 }
 
 bool Flush(ExplodeState* s) {
@@ -109,7 +113,7 @@ bool MakeRoom(ExplodeState* s) {
 int32_t ReadCopy(ExplodeState* s, bool* ended, uint32_t dictionaryCode) {
   int symbol = 0;
   uint32_t extra = 0;
-  if (!Decode(s, s->decoders->lengths, &symbol) ||
+  if (!Decode(s, s->decoders->fastLengths, kDclLengthTableBits, &symbol) ||
       !NeedBits(s, kDclLengthExtra[symbol], &extra)) {
     return kDclBadData;
   }
@@ -120,15 +124,20 @@ int32_t ReadCopy(ExplodeState* s, bool* ended, uint32_t dictionaryCode) {
   }
   uint32_t lowBits = length == 2 ? 2 : dictionaryCode;
   uint32_t low = 0;
-  if (!Decode(s, s->decoders->distances, &symbol) || !NeedBits(s, lowBits, &low)) {
+  if (!Decode(s, s->decoders->fastDistances, kDclDistanceTableBits, &symbol) ||
+      !NeedBits(s, lowBits, &low)) {
     return kDclBadData;
   }
   uint32_t distance = ((static_cast<uint32_t>(symbol) << lowBits) | low) + 1;
   if (distance > static_cast<uint32_t>(s->next)) return kDclBadData;
   uint8_t* to = s->window + s->next;
   const uint8_t* from = to - distance;
-  // Byte by byte: a copy may overlap the bytes it produces.
-  for (uint32_t k = 0; k < length; ++k) to[k] = from[k];
+  if (distance >= length) {
+    memcpy(to, from, length);
+  } else {
+    // Byte by byte: the copy overlaps the bytes it produces.
+    for (uint32_t k = 0; k < length; ++k) to[k] = from[k];
+  }
   s->next += static_cast<int32_t>(length);
   return kDclOk;
 }
@@ -146,7 +155,9 @@ int32_t DecodeTokens(ExplodeState* s, bool ascii, uint32_t dictionaryCode) {
       uint32_t byte = 0;
       int symbol = 0;
       if (ascii) {
-        if (!Decode(s, s->decoders->literals, &symbol)) return kDclBadData;
+        if (!Decode(s, s->decoders->fastLiterals, kDclLiteralTableBits, &symbol)) {
+          return kDclBadData;
+        }
         byte = static_cast<uint32_t>(symbol);
       } else if (!NeedBits(s, 8, &byte)) {
         return kDclBadData;

@@ -5,33 +5,30 @@
 #include "platform/dcl/DclTables.h"
 
 // The encoder keeps the input in one linear buffer: one window of bytes already coded, then the
-// bytes still to code. It codes them a segment at a time. Because the format's codes are fixed,
-// the exact bit cost of every literal and copy is known in advance, so each segment is parsed
-// optimally: a shortest-path pass over the segment's positions, where every position offers a
-// literal, the nearest 2-byte copy and, for every length up to the longest match, the nearest
-// copy of that length. A long match is taken as it is without searching the positions it covers,
-// which keeps runs of equal bytes fast.
+// bytes still to code. It is tuned for speed (backups run every byte of a database through it):
+// one greedy pass, as the fast deflate levels do. At each position it takes the longest copy that
+// hash chains over 3-byte prefixes find within a few steps (a 3-byte copy only when the next
+// position does not start a longer one); where no copy of 3 bytes exists it tries the nearest
+// 2-byte copy, which the format allows up to 256 bytes back. Because the format's codes are fixed, a copy is
+// taken only when its exact bit cost is below that of the literals it replaces.
 //
-// Matches are found through hash chains over 3-byte prefixes (head/prev) and, for 2-byte copies,
-// which the format allows up to 256 bytes back, over 2-byte prefixes (head2/prev2). The chains
-// hold buffer indexes and shift with the bytes when the buffer slides.
+// The chains hold buffer indexes and shift with the bytes when the buffer slides.
 
 namespace {
 
 const int32_t kWindow = static_cast<int32_t>(kDclMaxWindow);
-const int32_t kSegment = 4096;
-const int32_t kLookahead = kDclMaxMatch + 2;  // every inserted position has its 3 bytes
-const int32_t kBufferSize = 3 * kWindow;     // a window, a segment and the lookahead fit
-const int kHashBits = 12;
+const int32_t kLookahead = kDclMaxMatch + 8;  // a longest copy and an 8-byte compare fit
+const int32_t kBufferSize = 5 * kWindow;      // slides once a window and a segment are coded
+const int kHashBits = 13;
 const int32_t kHashSize = 1 << kHashBits;
-const int kMaxChain = 128;
-const int kMaxPairChain = 8;
+const int kPairHashBits = 12;
+const int32_t kPairHashSize = 1 << kPairHashBits;
+const int kMaxChain = 4;
+// Only a copy shorter than this (3 bytes) first looks whether the next byte starts a longer one.
+const uint32_t kLazyBelow = 4;
+const uint32_t kGoodLength = 32;  // a copy this long ends the chain walk
 const uint32_t kMaxPairDistance = 256;
-const uint32_t kNiceLength = 96;  // a match this long is taken without searching inside it
-const int32_t kOutputSize = 2048;
-const uint32_t kUnreached = 0xFFFFFFFFu;
-
-static_assert(kBufferSize >= kWindow + kSegment + kLookahead, "the buffer must hold a segment");
+const int32_t kOutputSize = 4096;
 
 struct ImplodeState {
   DclReadCallback read;
@@ -45,24 +42,18 @@ struct ImplodeState {
 
   int32_t pos;  // next byte to code
   int32_t end;  // bytes held
+  int32_t inserted;  // positions below this are in the chains
   uint64_t bitBuffer;
   uint32_t bitCount;
   int32_t outCount;
 
   const DclFixedCodes* codes;
-
-  // The parse of one segment: the cheapest cost to reach each offset, and the step that got there
-  // (length 1 for a literal).
-  uint32_t cost[kSegment + 1];
-  uint16_t stepLength[kSegment + 1];
-  uint16_t stepDistance[kSegment + 1];
-  uint16_t path[kSegment];
+  uint8_t literalCost[256];
 
   int16_t head[kHashSize];
   int16_t prev[kBufferSize];
-  int16_t head2[kHashSize];
-  int16_t prev2[kBufferSize];
-  uint8_t buffer[kBufferSize];
+  int16_t pairHead[kPairHashSize];
+  uint8_t buffer[kBufferSize + 8];  // 8 bytes of slack for word compares near the end
   uint8_t out[kOutputSize];
 };
 static_assert(sizeof(ImplodeState) <= kDclWorkAreaSize, "the work area must hold the encoder");
@@ -81,9 +72,23 @@ void PutByte(ImplodeState* s, uint8_t value) {
   if (s->outCount == kOutputSize) FlushOutput(s);
 }
 
-void PutBits(ImplodeState* s, uint32_t value, uint32_t count) {
+// At most 32 bits at a time; whole bytes leave the bit buffer at once.
+inline void PutBits(ImplodeState* s, uint32_t value, uint32_t count) {
   s->bitBuffer |= static_cast<uint64_t>(value) << s->bitCount;
   s->bitCount += count;
+  if (s->bitCount < 32) return;
+  if (s->outCount + 4 <= kOutputSize) {
+    uint8_t* o = s->out + s->outCount;
+    o[0] = static_cast<uint8_t>(s->bitBuffer);
+    o[1] = static_cast<uint8_t>(s->bitBuffer >> 8);
+    o[2] = static_cast<uint8_t>(s->bitBuffer >> 16);
+    o[3] = static_cast<uint8_t>(s->bitBuffer >> 24);
+    s->outCount += 4;
+    s->bitBuffer >>= 32;
+    s->bitCount -= 32;
+    if (s->outCount == kOutputSize) FlushOutput(s);
+    return;
+  }
   while (s->bitCount >= 8) {
     PutByte(s, static_cast<uint8_t>(s->bitBuffer));
     s->bitBuffer >>= 8;
@@ -91,14 +96,25 @@ void PutBits(ImplodeState* s, uint32_t value, uint32_t count) {
   }
 }
 
-void PutCode(ImplodeState* s, const DclCode& code) { PutBits(s, code.bits, code.length); }
+void FinishBits(ImplodeState* s) {
+  while (s->bitCount >= 8) {
+    PutByte(s, static_cast<uint8_t>(s->bitBuffer));
+    s->bitBuffer >>= 8;
+    s->bitCount -= 8;
+  }
+  if (s->bitCount > 0) PutByte(s, static_cast<uint8_t>(s->bitBuffer));
+  s->bitBuffer = 0;
+  s->bitCount = 0;
+}
 
-void PutLiteral(ImplodeState* s, uint8_t c) {
-  PutBits(s, 0, 1);
+inline void PutCode(ImplodeState* s, const DclCode& code) { PutBits(s, code.bits, code.length); }
+
+inline void PutLiteral(ImplodeState* s, uint8_t c) {
   if (s->ascii) {
-    PutCode(s, s->codes->literals[c]);
+    const DclCode& code = s->codes->literals[c];
+    PutBits(s, static_cast<uint32_t>(code.bits) << 1, code.length + 1u);  // flag 0, then the code
   } else {
-    PutBits(s, c, 8);
+    PutBits(s, static_cast<uint32_t>(c) << 1, 9);
   }
 }
 
@@ -109,7 +125,7 @@ void PutLength(ImplodeState* s, uint32_t length) {
   PutBits(s, length - kDclLengthBase[symbol], kDclLengthExtra[symbol]);
 }
 
-uint32_t LowDistanceBits(const ImplodeState* s, uint32_t length) {
+inline uint32_t LowDistanceBits(const ImplodeState* s, uint32_t length) {
   return length == 2 ? 2 : s->dictionaryCode;
 }
 
@@ -121,11 +137,7 @@ void PutCopy(ImplodeState* s, uint32_t length, uint32_t distance) {
   PutBits(s, d & ((1u << lowBits) - 1), lowBits);
 }
 
-uint32_t LiteralCost(const ImplodeState* s, uint8_t c) {
-  return 1 + (s->ascii ? s->codes->literals[c].length : 8);
-}
-
-uint32_t CopyCost(const ImplodeState* s, uint32_t length, uint32_t distance) {
+inline uint32_t CopyCost(const ImplodeState* s, uint32_t length, uint32_t distance) {
   int symbol = s->codes->lengthSymbol[length];
   uint32_t lowBits = LowDistanceBits(s, length);
   return 1 + s->codes->lengths[symbol].length + kDclLengthExtra[symbol] +
@@ -134,47 +146,51 @@ uint32_t CopyCost(const ImplodeState* s, uint32_t length, uint32_t distance) {
 
 // --- Input and the match index ---
 
-uint32_t HashAt(const ImplodeState* s, int32_t i) {
-  uint32_t v = s->buffer[i] | (s->buffer[i + 1] << 8) | (s->buffer[i + 2] << 16);
-  return (v * 2654435761u) >> (32 - kHashBits);
+inline uint32_t Read32(const uint8_t* p) {
+  uint32_t v;
+  memcpy(&v, p, sizeof v);
+  return v;
 }
 
-uint32_t Hash2At(const ImplodeState* s, int32_t i) {
+inline uint32_t HashAt(const ImplodeState* s, int32_t i) {
+  return ((Read32(s->buffer + i) & 0xFFFFFFu) * 2654435761u) >> (32 - kHashBits);
+}
+
+inline uint32_t PairHashAt(const ImplodeState* s, int32_t i) {
   uint32_t v = s->buffer[i] | (s->buffer[i + 1] << 8);
-  return (v * 2654435761u) >> (32 - kHashBits);
+  return (v * 2654435761u) >> (32 - kPairHashBits);
 }
 
-void Insert(ImplodeState* s, int32_t i) {
-  if (i + 1 >= s->end) return;
-  uint32_t h2 = Hash2At(s, i);
-  s->prev2[i] = s->head2[h2];
-  s->head2[h2] = static_cast<int16_t>(i);
-  if (i + 2 >= s->end) return;
-  uint32_t h = HashAt(s, i);
-  s->prev[i] = s->head[h];
-  s->head[h] = static_cast<int16_t>(i);
+// Enters every position below `to` that has its 3 (for the pair table 2) bytes.
+void InsertUpTo(ImplodeState* s, int32_t to) {
+  for (int32_t i = s->inserted; i < to; ++i) {
+    if (i + 1 >= s->end) break;
+    s->pairHead[PairHashAt(s, i)] = static_cast<int16_t>(i);
+    if (i + 2 >= s->end) continue;
+    uint32_t h = HashAt(s, i);
+    s->prev[i] = s->head[h];
+    s->head[h] = static_cast<int16_t>(i);
+  }
+  if (to > s->inserted) s->inserted = to;
 }
 
-int16_t Shifted(int16_t index, int32_t delta) {
+inline int16_t Shifted(int16_t index, int32_t delta) {
   return index >= delta ? static_cast<int16_t>(index - delta) : int16_t(-1);
-}
-
-void ShiftChains(int16_t* head, int16_t* prev, int32_t count, int32_t delta) {
-  memmove(prev, prev + delta, static_cast<size_t>(count) * sizeof(int16_t));
-  for (int32_t i = 0; i < kHashSize; ++i) head[i] = Shifted(head[i], delta);
-  for (int32_t i = 0; i < count; ++i) prev[i] = Shifted(prev[i], delta);
 }
 
 // Keeps one window of coded bytes before pos, then fills the buffer up or to the input's end.
 void Refill(ImplodeState* s) {
   int32_t delta = s->pos - kWindow;
-  if (delta > 0) {
+  if (delta > 0 && s->end == kBufferSize) {
     int32_t kept = s->end - delta;
     memmove(s->buffer, s->buffer + delta, static_cast<size_t>(kept));
-    ShiftChains(s->head, s->prev, kept, delta);
-    ShiftChains(s->head2, s->prev2, kept, delta);
+    memmove(s->prev, s->prev + delta, static_cast<size_t>(kept) * sizeof(int16_t));
+    for (int32_t i = 0; i < kHashSize; ++i) s->head[i] = Shifted(s->head[i], delta);
+    for (int32_t i = 0; i < kPairHashSize; ++i) s->pairHead[i] = Shifted(s->pairHead[i], delta);
+    for (int32_t i = 0; i < kept; ++i) s->prev[i] = Shifted(s->prev[i], delta);
     s->pos -= delta;
     s->end -= delta;
+    s->inserted -= delta;
   }
   while (!s->inputEnded && s->end < kBufferSize) {
     uint32_t room = static_cast<uint32_t>(kBufferSize - s->end);
@@ -185,103 +201,125 @@ void Refill(ImplodeState* s) {
       s->end += static_cast<int32_t>(got > room ? room : got);
     }
   }
+  memset(s->buffer + s->end, 0, 8);
 }
 
-// --- Parsing ---
-
-void Relax(ImplodeState* s, int32_t to, uint32_t cost, uint32_t length, uint32_t distance) {
-  if (cost < s->cost[to]) {
-    s->cost[to] = cost;
-    s->stepLength[to] = static_cast<uint16_t>(length);
-    s->stepDistance[to] = static_cast<uint16_t>(distance);
+// How many bytes from a and b agree, up to limit; both have 8 readable bytes past limit.
+inline uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
+  uint32_t n = 0;
+  while (n + 8 <= limit) {
+    uint64_t x, y;
+    memcpy(&x, a + n, 8);
+    memcpy(&y, b + n, 8);
+    if (x != y) return n + static_cast<uint32_t>(__builtin_ctzll(x ^ y) >> 3);
+    n += 8;
   }
+  while (n < limit && a[n] == b[n]) ++n;
+  return n;
 }
 
-// Offers the nearest 2-byte copy from offset i of the segment.
-void OfferPair(ImplodeState* s, int32_t i, int32_t at) {
-  int32_t candidate = s->head2[Hash2At(s, at)];
-  for (int chain = 0; candidate >= 0 && chain < kMaxPairChain; ++chain) {
-    uint32_t d = static_cast<uint32_t>(at - candidate);
-    if (d > kMaxPairDistance) return;
-    if (s->buffer[candidate] == s->buffer[at] && s->buffer[candidate + 1] == s->buffer[at + 1]) {
-      Relax(s, i + 2, s->cost[i] + CopyCost(s, 2, d), 2, d);
-      return;
-    }
-    candidate = s->prev2[candidate];
-  }
-}
+struct Match {
+  uint32_t length;
+  uint32_t distance;
+};
 
-// Offers, for every length from 3 to the longest match (at most limit), the nearest copy of that
-// length from offset i; returns the longest match's length.
-uint32_t OfferCopies(ImplodeState* s, int32_t i, int32_t at, uint32_t limit) {
+// The longest copy of at least 3 bytes at `at` (length 0 when there is none).
+Match FindCopy(const ImplodeState* s, int32_t at, uint32_t limit) {
+  Match best = {0, 0};
+  if (limit < 3) return best;
   const uint8_t* here = s->buffer + at;
-  uint32_t best = 2;
   int32_t candidate = s->head[HashAt(s, at)];
+  uint32_t longest = 2;
   for (int chain = 0; candidate >= 0 && chain < kMaxChain; ++chain) {
     uint32_t d = static_cast<uint32_t>(at - candidate);
-    if (d > s->window) break;
+    if (d > s->window || d == 0) break;
     const uint8_t* there = s->buffer + candidate;
-    if (there[best] == here[best] && there[0] == here[0]) {
-      uint32_t n = 0;
-      while (n < limit && there[n] == here[n]) ++n;
-      // Chains run from near to far, so a longer match is the nearest one of its new lengths.
-      for (uint32_t length = best + 1; length <= n; ++length) {
-        Relax(s, i + static_cast<int32_t>(length), s->cost[i] + CopyCost(s, length, d), length, d);
+    if (there[longest] == here[longest] && there[0] == here[0] && there[1] == here[1]) {
+      uint32_t n = MatchLength(there, here, limit);
+      if (n > longest) {
+        longest = n;
+        best.length = n;
+        best.distance = d;
+        if (n >= kGoodLength || n == limit) break;
       }
-      if (n > best) best = n;
-      if (n == limit) break;
     }
     candidate = s->prev[candidate];
   }
   return best;
 }
 
-void PlanSegment(ImplodeState* s, int32_t segment) {
-  s->cost[0] = 0;
-  for (int32_t j = 1; j <= segment; ++j) s->cost[j] = kUnreached;
-  int32_t searchFrom = 0;
-  for (int32_t i = 0; i < segment; ++i) {
-    const int32_t at = s->pos + i;
-    Relax(s, i + 1, s->cost[i] + LiteralCost(s, s->buffer[at]), 1, 0);
-    uint32_t limit = static_cast<uint32_t>(segment - i);
-    if (limit > kDclMaxMatch) limit = kDclMaxMatch;
-    if (i >= searchFrom && limit >= 2 && at + 1 < s->end) {
-      OfferPair(s, i, at);
-      if (limit >= 3 && at + 2 < s->end) {
-        uint32_t longest = OfferCopies(s, i, at, limit);
-        if (longest >= kNiceLength) searchFrom = i + static_cast<int32_t>(longest);
-      }
-    }
-    Insert(s, at);
-  }
+// The nearest 2-byte copy at `at`, when it costs fewer bits than its two literals.
+Match FindPair(const ImplodeState* s, int32_t at) {
+  Match none = {0, 0};
+  int32_t candidate = s->pairHead[PairHashAt(s, at)];
+  if (candidate < 0 || candidate >= at) return none;
+  uint32_t d = static_cast<uint32_t>(at - candidate);
+  if (d > kMaxPairDistance || s->buffer[candidate] != s->buffer[at] ||
+      s->buffer[candidate + 1] != s->buffer[at + 1])
+    return none;
+  uint32_t literals = s->literalCost[s->buffer[at]] + s->literalCost[s->buffer[at + 1]];
+  if (CopyCost(s, 2, d) >= literals) return none;
+  return Match{2, d};
 }
 
-void EmitSegment(ImplodeState* s, int32_t segment) {
-  int32_t steps = 0;
-  for (int32_t j = segment; j > 0; j -= s->stepLength[j]) {
-    s->path[steps++] = static_cast<uint16_t>(j);
-  }
-  while (steps > 0 && !s->aborted) {
-    int32_t j = s->path[--steps];
-    uint32_t length = s->stepLength[j];
-    if (length == 1) {
-      PutLiteral(s, s->buffer[s->pos + j - 1]);
-    } else {
-      PutCopy(s, length, s->stepDistance[j]);
+// A copy is worth taking when it costs fewer bits than the literals it covers; for 3 bytes and
+// more that is nearly always so, and checking only the short ones keeps the loop fast.
+bool WorthCopying(const ImplodeState* s, const Match& m, int32_t at) {
+  if (m.length >= 6) return true;
+  uint32_t literals = 0;
+  for (uint32_t k = 0; k < m.length; ++k) literals += s->literalCost[s->buffer[at + k]];
+  return CopyCost(s, m.length, m.distance) < literals;
+}
+
+// Codes up to `limit` (every position below it has its lookahead, or the input has ended).
+void EncodeUpTo(ImplodeState* s, int32_t limit) {
+  Match pending = {0, 0};
+  bool havePending = false;
+  while (s->pos < limit && !s->aborted) {
+    const int32_t at = s->pos;
+    uint32_t room = static_cast<uint32_t>(s->end - at);
+    if (room > kDclMaxMatch) room = kDclMaxMatch;
+    InsertUpTo(s, at);
+    Match m = havePending ? pending : FindCopy(s, at, room);
+    havePending = false;
+    if (m.length >= 3 && m.length < kLazyBelow && at + 1 < limit) {
+      // Lazy step: a longer copy from the next byte is worth a literal first.
+      InsertUpTo(s, at + 1);
+      uint32_t nextRoom = room - 1 < kDclMaxMatch ? room - 1 : kDclMaxMatch;
+      Match next = FindCopy(s, at + 1, nextRoom);
+      if (next.length > m.length + 1) {
+        PutLiteral(s, s->buffer[at]);
+        s->pos = at + 1;
+        pending = next;
+        havePending = true;
+        continue;
+      }
     }
+    if (m.length >= 3 && WorthCopying(s, m, at)) {
+      PutCopy(s, m.length, m.distance);
+      s->pos = at + static_cast<int32_t>(m.length);
+      continue;
+    }
+    if (room >= 2) {
+      Match pair = FindPair(s, at);
+      if (pair.length == 2) {
+        PutCopy(s, 2, pair.distance);
+        s->pos = at + 2;
+        continue;
+      }
+    }
+    PutLiteral(s, s->buffer[at]);
+    s->pos = at + 1;
   }
 }
 
 void Encode(ImplodeState* s) {
   for (;;) {
     Refill(s);
-    const int32_t ahead = s->end - s->pos;
-    if (ahead <= 0 || s->aborted) return;
-    int32_t segment = s->inputEnded ? ahead : ahead - kLookahead;
-    if (segment > kSegment) segment = kSegment;
-    PlanSegment(s, segment);
-    EmitSegment(s, segment);
-    s->pos += segment;
+    if (s->pos >= s->end || s->aborted) return;
+    int32_t limit = s->inputEnded ? s->end : s->end - kLookahead;
+    if (limit <= s->pos) limit = s->end;  // only when the input ended short of a lookahead
+    EncodeUpTo(s, limit);
   }
 }
 
@@ -309,17 +347,22 @@ int32_t DclImplode(DclReadCallback read, DclWriteCallback write, DclWorkArea* wo
   s->aborted = false;
   s->pos = 0;
   s->end = 0;
+  s->inserted = 0;
   s->bitBuffer = 0;
   s->bitCount = 0;
   s->outCount = 0;
   s->codes = &DclGetFixedCodes();
-  for (int32_t i = 0; i < kHashSize; ++i) s->head[i] = s->head2[i] = -1;
+  for (int c = 0; c < 256; ++c) {
+    s->literalCost[c] = static_cast<uint8_t>(1 + (s->ascii ? s->codes->literals[c].length : 8));
+  }
+  for (int32_t i = 0; i < kHashSize; ++i) s->head[i] = -1;
+  for (int32_t i = 0; i < kPairHashSize; ++i) s->pairHead[i] = -1;
 
   PutByte(s, static_cast<uint8_t>(literalMode));
   PutByte(s, static_cast<uint8_t>(code));
   Encode(s);
   PutLength(s, kDclEndLength);
-  if (s->bitCount > 0) PutByte(s, static_cast<uint8_t>(s->bitBuffer));
+  FinishBits(s);
   FlushOutput(s);
   return s->aborted ? kDclAborted : kDclOk;
 }

@@ -173,7 +173,7 @@ bool CPdfFontProgram::ReadCmap(CKeelString* error) {
     uint32_t at = cmap->offset + 4 + i * 8u;
     uint16_t platform = U16(at), encoding = U16(at + 2);
     uint32_t sub = U32(at + 4);
-    if (sub + 4 > cmap->length) continue;
+    if (uint64_t{sub} + 4 > cmap->length) continue;
     uint16_t format = U16(cmap->offset + sub);
     int rank = 0;
     if (format == 12 && (platform == 0 || (platform == 3 && encoding == 10))) rank = 3;
@@ -230,7 +230,7 @@ bool CPdfFontProgram::ReadCmapSubtable(uint32_t at, uint32_t room, uint16_t form
   if (room < 16) return false;
   uint32_t length = U32(at + 4);
   uint32_t groups = U32(at + 12);
-  if (length > room || groups > (length - 16) / 12) return false;
+  if (length < 16 || length > room || groups > (length - 16) / 12) return false;
   for (uint32_t i = 0; i < groups; ++i) {
     uint32_t g = at + 16 + i * 12;
     uint32_t first = U32(g), last = U32(g + 4), glyph = U32(g + 8);
@@ -321,8 +321,8 @@ void CPdfFontProgram::GlyphBox(uint16_t glyph, int16_t* yMin, int16_t* yMax) con
   *yMax = 0;
   if (m_cff || glyph >= m_glyphCount) {
     if (m_cff) {
-      *yMin = m_descent;
-      *yMax = m_ascent;
+      *yMin = m_descent < m_ascent ? m_descent : m_ascent;
+      *yMax = m_descent < m_ascent ? m_ascent : m_descent;
     }
     return;
   }
@@ -330,8 +330,11 @@ void CPdfFontProgram::GlyphBox(uint16_t glyph, int16_t* yMin, int16_t* yMax) con
   // An empty glyph (a blank) has no box; a damaged location gives none either.
   if (end <= start || uint64_t{start} + 10 > m_glyf.length) return;
   uint32_t at = m_glyf.offset + start;
-  *yMin = static_cast<int16_t>(U16(at + 4));
-  *yMax = static_cast<int16_t>(U16(at + 8));
+  int16_t low = static_cast<int16_t>(U16(at + 4));
+  int16_t high = static_cast<int16_t>(U16(at + 8));
+  // A damaged glyph may give its box upside down; the box is what lies between the two.
+  *yMin = low < high ? low : high;
+  *yMax = low < high ? high : low;
 }
 
 void CPdfFontProgram::FontBox(int16_t box[4]) const {

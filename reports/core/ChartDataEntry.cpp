@@ -73,10 +73,10 @@ CChartDataHistogramEntry* CChartDataSeriesEntry::FindBin(int64_t date) const {
 
 CChartDataHistogramEntry* CChartDataSeriesEntry::GetNextBin(
     const CChartDataHistogramEntry* bin) const {
-  for (size_t i = 0; i < m_bins.size(); ++i) {
-    if (m_bins[i].get() == bin) return m_bins[std::min(i + 1, m_bins.size() - 1)].get();
-  }
-  return nullptr;
+  if (bin == nullptr) return nullptr;
+  auto it = m_byId.find(bin->Id);
+  if (it == m_byId.end() || m_bins[it->second].get() != bin) return nullptr;
+  return m_bins[std::min(it->second + 1, m_bins.size() - 1)].get();
 }
 
 CChartAccountDataEntry::~CChartAccountDataEntry() { FreeTransactions(); }

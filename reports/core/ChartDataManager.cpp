@@ -17,7 +17,7 @@ bool LocalFields(int64_t date, OsSystemTime* local) { return FileTimeToLocalSyst
 
 }  // namespace
 
-bool IsCategoryIncluded(CChartHost* host, int64_t categoryId, ChartCategoryFlag flag) {
+bool IsCategoryIncluded(CReportHost* host, int64_t categoryId, ChartCategoryFlag flag) {
   const CCategoryEntry* c = host != nullptr ? host->GetCategory(categoryId) : nullptr;
   if (c == nullptr) return false;
   switch (flag) {
@@ -27,11 +27,12 @@ bool IsCategoryIncluded(CChartHost* host, int64_t categoryId, ChartCategoryFlag 
     case kIncludedInPayee: return c->IncludePayee;
     case kIncludedInTotal: return c->IncludeTotal;
     case kIncludedInBudget: return c->IncludeBudget;
+    case kIncludedInReports: return c->IncludeReports;
   }
   return false;
 }
 
-CChartDataManager::CChartDataManager(CChartHost* host) : m_host(host) { ResetFilter(); }
+CChartDataManager::CChartDataManager(CReportHost* host) : m_host(host) { ResetFilter(); }
 
 CChartDataManager::~CChartDataManager() {
   ResetFilter();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "reports/core/ChartDataEntry.h"
-#include "reports/core/ChartHost.h"
+#include "reports/core/ReportHost.h"
 
 enum ChartIntervalType {
   kChartIntervalDay = 0,
@@ -33,10 +33,10 @@ enum ChartTrendValue { kTrendCount = 0, kTrendReturn = 1, kTrendValue = 2 };
 
 class CChartDataManager {
  public:
-  explicit CChartDataManager(CChartHost* host);
+  explicit CChartDataManager(CReportHost* host);
   virtual ~CChartDataManager();
 
-  CChartHost* GetHost() const { return m_host; }
+  CReportHost* GetHost() const { return m_host; }
   ChartFilter& Filter() { return m_filter; }
   // Both ends now, flags cleared.
   void ResetFilter();
@@ -158,7 +158,7 @@ class CChartDataManager {
                             int64_t runningKey, const char* overallLabel, int64_t overallKey,
                             double overall, int64_t start, int64_t end, int32_t interval);
 
-  CChartHost* m_host;
+  CReportHost* m_host;
   ChartFilter m_filter;
   std::vector<std::unique_ptr<CChartDataSeriesEntry>> m_series;
   std::unique_ptr<CChartDataSeriesEntry> m_trend;

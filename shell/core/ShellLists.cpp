@@ -224,8 +224,20 @@ bool CShellLists::UpdatePayeeSpelling(const CKeelString& name) {
 }
 
 bool CShellLists::DeleteUnusedPayees() {
+  // The candidates: the payees in memory, which every payee change keeps in step with the
+  // table; only without them is the table read (the read costs more than the rest of the
+  // purge's decisions). A row missing from memory is at worst kept one more time.
   CKeelOptimizedMap unused;
-  if (!m_pDatabase->LoadPayees(&unused)) return false;
+  if (m_payees.GetCount() > 0) {
+    for (void* v = m_payees.GetFirst(); v != nullptr; v = m_payees.GetNext()) {
+      CPayeeEntry* copy = new CPayeeEntry;
+      copy->ID = static_cast<CPayeeEntry*>(v)->ID;
+      if (!unused.Add(copy->ID, copy)) delete copy;
+    }
+    m_payees.EndIteration();
+  } else if (!m_pDatabase->LoadPayees(&unused)) {
+    return false;
+  }
   // A payee is deleted only when both tables of references were read whole: a failed read
   // would otherwise make every payee look unused.
   bool complete = true;
@@ -249,13 +261,25 @@ bool CShellLists::DeleteUnusedPayees() {
     }
     used.EndIteration();
     for (void* v = unused.GetFirst(); v != nullptr; v = unused.GetNext()) {
-      if (m_pDatabase->DeletePayee(static_cast<CPayeeEntry*>(v)->ID)) deleted = true;
+      const int64_t id = static_cast<CPayeeEntry*>(v)->ID;
+      if (!m_pDatabase->DeletePayee(id)) continue;
+      deleted = true;
+      ForgetPayee(id);
     }
     unused.EndIteration();
   }
   used.RemoveAndFreeAll();
   FreeAll<CPayeeEntry>(&unused);
   return deleted;
+}
+
+void CShellLists::ForgetPayee(int64_t id) {
+  CPayeeEntry* payee = static_cast<CPayeeEntry*>(m_payees.Lookup(id));
+  if (payee == nullptr) return;
+  const int64_t key = NameKey(payee->Name);
+  if (m_payeesByName.Lookup(key) == payee) m_payeesByName.RemoveKey(key);
+  m_payees.RemoveKey(id);
+  delete payee;
 }
 
 bool CShellLists::ClearPayees() {

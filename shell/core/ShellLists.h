@@ -74,8 +74,9 @@ class CShellLists : public CLedgerineHost {
   // Changes the stored spelling of the payee that matches the name ignoring case, when it is
   // spelt otherwise; the rename's result, false when nothing matched or nothing changed.
   bool UpdatePayeeSpelling(const CKeelString& name);
-  // Deletes every payee row that no transaction and no scheduled transaction refers to; true
-  // when any was deleted. Nothing is deleted unless every reference was read.
+  // Deletes every payee row that no transaction and no scheduled transaction refers to, and
+  // drops it from the maps; true when any was deleted. Nothing is deleted unless every
+  // reference was read. The candidates are the payees in memory (the table's when none are).
   bool DeleteUnusedPayees();
   bool ClearPayees();
   // Reloads and indexes the payees; false when nothing was loaded.
@@ -126,6 +127,8 @@ class CShellLists : public CLedgerineHost {
  private:
   template <class T>
   static bool FreeAll(CKeelOptimizedMap* map);
+  // Drops a deleted payee from the payee map and the name index.
+  void ForgetPayee(int64_t id);
 
   CLedgerineDatabaseInterface* m_pDatabase;
   CLedgerineConfiguration* m_pConfiguration;

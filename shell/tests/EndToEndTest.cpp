@@ -237,6 +237,21 @@ TEST(EndToEnd, ACancelledLoginLeavesTheWindowOpenWithoutTheDatabase) {
   EXPECT_EQ(0, program.WaitForExit());
 }
 
+TEST(EndToEnd, AFolderOnADriveThatDoesNotExistGivesAWindowWithoutADatabase) {
+  e2e::Installation installation;
+  ASSERT_TRUE(installation.IsValid());
+  ASSERT_TRUE(installation.WriteConfig("[FileFolder]\r\nDatabasePath=Q:\\Nowhere\\\r\n"));
+  e2e::RunningProgram program(installation.Program());
+  HWND frame = program.WaitForWindow("Ledgerine", 30000, nullptr);
+  ASSERT_NE(nullptr, frame);
+  // No password step and no message: the window stays without a database.
+  EXPECT_EQ(nullptr, program.WaitForWindow("Ledgerine", 1500, kDialogClass));
+  EXPECT_EQ(nullptr, program.WaitForWindow(kSetPasswordTitle, 100, kDialogClass));
+  EXPECT_TRUE(program.IsRunning());
+  ::PostMessageA(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, program.WaitForExit());
+}
+
 TEST(EndToEnd, ASecondInstanceOnTheSameFolderSaysSoAndEnds) {
   e2e::Installation installation;
   ASSERT_TRUE(installation.IsValid());

@@ -1,4 +1,5 @@
 #include "accounts/core/Reconciliation.h"
+#include "accounts/core/ReconciliationRows.h"
 
 #include <gtest/gtest.h>
 
@@ -235,4 +236,30 @@ TEST(Reconciliation, CandidatesBeyondTheCapAreSaid) {
   EXPECT_GE(setup.maximum, kMinReducedMaximum);
   EXPECT_NE(Text(BuildSearchBoundsMessage(setup, SReconcileResult())).find("newest 128 of the 150"),
             std::string::npos);
+}
+
+TEST(ReconciliationRows, RowsAndTotalsFromTheSolutions) {
+  Book book;
+  book.Add(1, 1000, 40);
+  CTransactionEntry* payment = book.Add(0, 50, 2);
+  payment->PayeeName = "Landlord";
+  payment->Check = 1001;
+  const std::vector<const CTransactionEntry*> loaded = book.Loaded();
+  const SReconcileSetup setup = PrepareReconciliation(loaded, 100000, 30, 10);
+  const SReconcileResult r = SearchReconciliation(setup, nullptr);
+  ASSERT_EQ(r.solutions.size(), 1u);
+  TestCategories categories;
+  const std::vector<SReconcileRow> rows = BuildReconciliationRows(setup, r.solutions, loaded, &categories);
+  ASSERT_EQ(rows.size(), 2u);
+  std::vector<std::string> cells;
+  for (const CKeelString& c : rows[0].cells) cells.push_back(Text(c));
+  EXPECT_EQ(cells, (std::vector<std::string>{"1", "06/28/2025", "1001", "Landlord", "", "",
+                                             "$50.00", "", ""}));
+  cells.clear();
+  for (const CKeelString& c : rows[1].cells) cells.push_back(Text(c));
+  EXPECT_EQ(cells, (std::vector<std::string>{"2", "Totals", "", "", "", "", "$50.00", "$0.00",
+                                             "$50.00"}));
+  EXPECT_EQ(rows[1].record, nullptr);
+  EXPECT_EQ(GetReconciliationColumnTitles().size(), 9u);
+  EXPECT_TRUE(BuildReconciliationRows(setup, {}, loaded, &categories).empty());
 }

@@ -250,6 +250,53 @@ bool OsWriteFile(OsFileHandle file, const void* buffer, uint32_t size, uint32_t*
   return Succeed();
 }
 
+bool OsReadFileAt(OsFileHandle file, int64_t offset, void* buffer, uint32_t size, uint32_t* read) {
+  if (read != nullptr) *read = 0;
+  if (!CheckFile(file, kOsAccessRead)) return false;
+  if (offset < 0) {
+    SetLastError(kOsErrorNegativeSeek);
+    return false;
+  }
+  uint32_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(file->fd, static_cast<char*>(buffer) + done, size - done,
+                              static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (read != nullptr) *read = done;
+      return Fail(errno, std::string());
+    }
+    if (n == 0) break;
+    done += static_cast<uint32_t>(n);
+  }
+  if (read != nullptr) *read = done;
+  return Succeed();
+}
+
+bool OsWriteFileAt(OsFileHandle file, int64_t offset, const void* buffer, uint32_t size,
+                   uint32_t* written) {
+  if (written != nullptr) *written = 0;
+  if (!CheckFile(file, kOsAccessWrite)) return false;
+  if (offset < 0) {
+    SetLastError(kOsErrorNegativeSeek);
+    return false;
+  }
+  if (COsFileFaultHook* hook = g_faultHook.load()) hook->BeforeWrite(file->fd, offset, buffer, size);
+  uint32_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(file->fd, static_cast<const char*>(buffer) + done, size - done,
+                               static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (written != nullptr) *written = done;
+      return Fail(n < 0 ? errno : ENOSPC, std::string());
+    }
+    done += static_cast<uint32_t>(n);
+  }
+  if (written != nullptr) *written = done;
+  return Succeed();
+}
+
 bool OsSeekFile(OsFileHandle file, int64_t offset, OsSeekOrigin origin, int64_t* position) {
   if (!CheckFile(file, 0)) return false;
   int64_t base = 0;

@@ -88,6 +88,44 @@ bool OsWriteFile(OsFileHandle file, const void* buffer, uint32_t size, uint32_t*
   return done == size ? Succeed() : FailWith(kOsErrorDiskFull);
 }
 
+namespace {
+
+OVERLAPPED AtOffset(int64_t offset) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset) & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+  return at;
+}
+
+}  // namespace
+
+// A synchronous handle reads at the OVERLAPPED offset and returns when done; reading at or past
+// the end is not an error but 0 bytes (ERROR_HANDLE_EOF), as OsReadFile reports it.
+bool OsReadFileAt(OsFileHandle file, int64_t offset, void* buffer, uint32_t size, uint32_t* read) {
+  if (read != nullptr) *read = 0;
+  if (file == nullptr) return FailWith(kOsErrorInvalidHandle);
+  if (offset < 0) return FailWith(kOsErrorNegativeSeek);
+  OVERLAPPED at = AtOffset(offset);
+  DWORD done = 0;
+  const BOOL ok = ReadFile(ToHandle(file), buffer, size, &done, &at);
+  if (!ok && GetLastError() != ERROR_HANDLE_EOF) return Fail();
+  if (read != nullptr) *read = done;
+  return Succeed();
+}
+
+bool OsWriteFileAt(OsFileHandle file, int64_t offset, const void* buffer, uint32_t size,
+                   uint32_t* written) {
+  if (written != nullptr) *written = 0;
+  if (file == nullptr) return FailWith(kOsErrorInvalidHandle);
+  if (offset < 0) return FailWith(kOsErrorNegativeSeek);
+  OVERLAPPED at = AtOffset(offset);
+  DWORD done = 0;
+  const BOOL ok = WriteFile(ToHandle(file), buffer, size, &done, &at);
+  if (written != nullptr) *written = done;
+  if (!ok) return Fail();
+  return done == size ? Succeed() : FailWith(kOsErrorDiskFull);
+}
+
 bool OsSeekFile(OsFileHandle file, int64_t offset, OsSeekOrigin origin, int64_t* position) {
   if (file == nullptr) return FailWith(kOsErrorInvalidHandle);
   LARGE_INTEGER distance, result;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -80,6 +81,48 @@ TEST(PdfFontProgram, RefusesDamagedFilesWholeWithoutReadingOutside) {
   for (size_t cut = 0; cut < good.size(); cut += good.size() / 97 + 1) {
     CPdfFontProgram font;
     font.LoadBytes(good.data(), cut, nullptr);
+  }
+}
+
+// The small fonts the fuzzing starts from are whole fonts of every kind: TrueType outlines, CFF
+// outlines and a collection, with a BMP map and a map beyond it.
+TEST(PdfFontProgram, ReadsTheSmallSeedFonts) {
+  for (const char* name : {"tiny.ttf", "tiny.otf", "tiny.ttc"}) {
+    SCOPED_TRACE(name);
+    std::string path = pdftest::SystemPath(std::string(LEDGERINE_SOURCE_DIR) + "/fuzz/corpus/pdf_font/" + name);
+    CPdfFontProgram font;
+    CKeelString error;
+    ASSERT_TRUE(font.LoadFile(path.c_str(), &error)) << error.GetBuffer();
+    EXPECT_STREQ(font.PostScriptName().GetBuffer(), "Tiny-Regular");
+    EXPECT_EQ(font.IsCff(), std::string(name) == "tiny.otf");
+    EXPECT_EQ(font.GlyphForCodePoint('A'), 1);
+    EXPECT_EQ(font.GlyphForCodePoint('C'), 3);
+    EXPECT_EQ(font.GlyphForCodePoint('D'), 0);
+    EXPECT_EQ(font.GlyphForCodePoint(0x1F601), std::string(name) == "tiny.otf" ? 0 : 3);  // its map ends at the BMP
+    EXPECT_EQ(font.Advance(2), 700);
+    EXPECT_EQ(font.CapHeight(), 700);
+    EXPECT_EQ(font.ItalicAngle(), -12);
+    int16_t low = 0, high = 0;
+    font.GlyphBox(2, &low, &high);
+    if (!font.IsCff()) {
+      EXPECT_EQ(low, -200);
+      EXPECT_EQ(high, 700);
+    }
+    // A glyph whose box is stored upside down still measures from its bottom to its top.
+    if (std::string(name) == "tiny.ttf") {
+      std::vector<uint8_t> bytes = ReadAll(path);
+      std::vector<uint8_t> needle = {0, 0, 0xFF, 0x38, 0x01, 0x90, 0x02, 0xBC};  // 0, -200, 400, 700
+      auto at = std::search(bytes.begin(), bytes.end(), needle.begin(), needle.end());
+      ASSERT_NE(at, bytes.end());
+      std::swap_ranges(at + 2, at + 4, at + 6);
+      CPdfFontProgram flipped;
+      ASSERT_TRUE(flipped.LoadBytes(bytes.data(), bytes.size(), nullptr));
+      flipped.GlyphBox(2, &low, &high);
+      EXPECT_EQ(low, -200);
+      EXPECT_EQ(high, 700);
+    }
+    // A collection's face becomes a font file of its own.
+    EXPECT_EQ(font.EmbeddableBytes()[0], std::string(name) == "tiny.otf" ? 'O' : 0);
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "foundation/DateTime.h"
 #include "model/tests/ModelTestDatabase.h"
-#include "reports/core/ChartHost.h"
+#include "reports/core/ReportHost.h"
 
 inline int64_t LocalDate(int year, int month, int day, int hour = 12) {
   OsSystemTime t = {};
@@ -20,7 +20,7 @@ inline int64_t LocalDate(int year, int month, int day, int hour = 12) {
   return date;
 }
 
-class ChartTestBook : public CChartHost {
+class ChartTestBook : public CReportHost {
  public:
   ChartTestBook() { ok = t.OpenCopy(); }
 

@@ -75,7 +75,18 @@ TEST_F(ShellListsTest, UnusedPayeesArePurgedOnlyWhenEveryReferenceWasRead) {
   EXPECT_NE(nullptr, left.Find(used));
   EXPECT_NE(nullptr, left.Find(scheduled));
   EXPECT_EQ(nullptr, left.Find(unused));
+  EXPECT_EQ(-1, lists.GetPayeeIdByName("unused"));
+  EXPECT_EQ(used, lists.GetPayeeIdByName("used"));
   EXPECT_FALSE(lists.DeleteUnusedPayees());
+
+  // Without payees in memory, the table's are the candidates.
+  const int64_t stray = lists.GetOrAddPayee("Stray");
+  lists.ClearPayees();
+  EXPECT_TRUE(lists.DeleteUnusedPayees());
+  EXPECT_EQ(2, t.db.GetRowCount("Payee"));
+  ASSERT_TRUE(lists.LoadPayees());
+  EXPECT_EQ(-1, lists.GetPayeeIdByName("stray"));
+  EXPECT_NE(-1, stray);
 
   // When the scheduled transactions' payees cannot be read, nothing is deleted, although the
   // payee only they use looks unreferenced.

@@ -1,7 +1,7 @@
 #pragma once
-// What the chart data model needs of the program around it: the accounts, categories and budget
-// items the main frame holds, its payee names and its database. The main frame implements it;
-// tests give a small book.
+// What the reports and the chart data model need of the program around them: the accounts,
+// categories and budget items the main frame holds, its payee names and its database. The main
+// frame implements it; tests give a small book.
 
 #include <cstdint>
 #include <vector>
@@ -13,9 +13,9 @@
 class CLedgerineDatabaseInterface;
 class CLedgerineHost;
 
-class CChartHost {
+class CReportHost {
  public:
-  virtual ~CChartHost() {}
+  virtual ~CReportHost() {}
   // Every account, active or not, in the order of the main frame's account map.
   virtual std::vector<const CAccountEntry*> GetAccounts() = 0;
   // Null for an identifier the main frame does not know.
@@ -28,7 +28,8 @@ class CChartHost {
   virtual CLedgerineHost* GetPayeeHost() = 0;
 };
 
-// The category flags the builders test; each is false for a category the host does not know.
+// The category flags that reports and charts test; each is false for a category the host does
+// not know (and so for transactions without a category).
 enum ChartCategoryFlag {
   kIncludedInIncome,
   kIncludedInWorth,
@@ -36,5 +37,6 @@ enum ChartCategoryFlag {
   kIncludedInPayee,
   kIncludedInTotal,
   kIncludedInBudget,
+  kIncludedInReports,
 };
-bool IsCategoryIncluded(CChartHost* host, int64_t categoryId, ChartCategoryFlag flag);
+bool IsCategoryIncluded(CReportHost* host, int64_t categoryId, ChartCategoryFlag flag);

@@ -1,0 +1,31 @@
+#pragma once
+// Printing one check on the printer the user picks: the texts and the layout are checked first,
+// then the print dialog (owned by the main window) returns the printer's device context, the
+// layout is computed from that device, and the page is printed by a job that stops and aborts the
+// document at the first failed call. The main frame shows the failure message.
+
+#include <windows.h>
+
+#include "accounts/core/CheckPrintLayout.h"
+
+enum class CheckPrintOutcome {
+  kNothingToPrint,  // a missing date, amount or written amount, or an unusable layout
+  kCancelled,       // the print dialog was cancelled or could not give a printer
+  kPrinted,
+  kFailed,          // *message holds the failure text
+};
+
+struct CheckPrintRequest {
+  CCheckPrintFormat layout;
+  int32_t checkNumber = 0;
+  CheckTexts texts;
+  CKeelString documentFormat = "Print Check %ld";
+  CKeelString failedFormat = "The print of check %ld to %s failed.";
+};
+
+// Before the dialog: kNothingToPrint or kFailed (an empty payee is reported, never printed
+// blank), or kPrinted when the request can go to a printer.
+CheckPrintOutcome CheckPrintRequestProblem(const CheckPrintRequest& request, CKeelString* message);
+
+CheckPrintOutcome PrintCheckWithDialog(HWND owner, const CheckPrintRequest& request,
+                                       CKeelString* message);

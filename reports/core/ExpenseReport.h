@@ -1,0 +1,127 @@
+#pragma once
+// The expense reports' window-free part: which transactions count as money spent, the lines of
+// the report by category with their totals, shares and order, the rows the report list shows,
+// the totals of selected rows, and the drill-down into the transactions behind one line.
+//
+// Spending is a payment (type 0) out of a checking or loan account and a charge (type 2) on a
+// credit account, inside the date range when it applies, in a category included in reports
+// unless excluded categories are shown. Totals are summed in cents.
+
+#include <cstdint>
+#include <string>
+#include <initializer_list>
+#include <vector>
+
+#include "model/TransactionEntry.h"
+#include "reports/core/ReportHost.h"
+
+struct ExpenseFilter {
+  bool rangeOn = false;
+  int64_t start = 0;
+  int64_t end = 0;
+  bool showExcluded = false;
+};
+
+// Transactions loaded once by account type (checking, savings, investment, credit, loan), owned
+// until the report goes: reports recompute from them when their range or switches change.
+class CReportTransactions {
+ public:
+  CReportTransactions() = default;
+  ~CReportTransactions() { Clear(); }
+  CReportTransactions(const CReportTransactions&) = delete;
+  CReportTransactions& operator=(const CReportTransactions&) = delete;
+
+  // Loads every transaction of each given account type; true when any load returned rows.
+  bool Load(CLedgerineDatabaseInterface* db, std::initializer_list<int32_t> accountTypes);
+  void Clear();
+  bool Empty() const;
+  const std::vector<CTransactionEntry*>& Of(int32_t accountType) const {
+    return byType[accountType];
+  }
+
+  std::vector<CTransactionEntry*> byType[5];
+};
+
+// The account types the category expense report loads, and the payee reports.
+const std::initializer_list<int32_t> kCategoryExpenseTypes = {0, 3, 4};
+const std::initializer_list<int32_t> kPayeeExpenseTypes = {0, 1, 3, 4};
+
+// Whether the transaction counts as spending; credit says it comes from a credit account.
+bool CountsAsExpense(const CTransactionEntry& t, bool credit, const ExpenseFilter& filter,
+                     CReportHost* host);
+
+struct CategoryExpenseLine {
+  int64_t categoryId = -1;
+  int64_t totalCents = 0;
+  double percentage = 0.0;  // of all spending shown; 0 when nothing was spent
+  int32_t count = 0;
+};
+
+// The lines in report order: the largest total first; of equal totals, the line whose first
+// transaction was met later comes first.
+std::vector<CategoryExpenseLine> ComputeCategoryExpenses(const CReportTransactions& loaded,
+                                                         const ExpenseFilter& filter,
+                                                         CReportHost* host);
+
+// Text colours of report cells, as COLORREF values (0x00BBGGRR).
+const uint32_t kReportDefaultColour = 0xFFFFFFFFu;  // the list's own
+const uint32_t kReportExcludedColour = 0x000000DCu;  // RGB(220, 0, 0)
+
+enum ReportFont { kReportListFont = 0, kReportHeadingFont = 1, kReportSubtotalFont = 2 };
+
+// One row of a report list: its cell texts and their colours, the font of its label (column 1),
+// and the line or transaction it shows (-1 and null for headings, spacers and totals).
+struct ReportRow {
+  std::vector<std::string> cells;
+  std::vector<uint32_t> colours;  // one per cell
+  int32_t labelFont = kReportListFont;
+  int64_t line = -1;
+  const CTransactionEntry* transaction = nullptr;
+  bool total = false;
+
+  void SetColour(size_t column, uint32_t colour);
+  uint32_t ColourOf(size_t column) const {
+    return column < colours.size() ? colours[column] : kReportDefaultColour;
+  }
+};
+
+// Index, Category, Number Transactions, Total, Percentage; a Total row after the lines.
+std::vector<ReportRow> CategoryExpenseRows(const std::vector<CategoryExpenseLine>& lines,
+                                           CReportHost* host);
+
+// The totals box of selected rows, from the totals of the selected lines. The caller passes only
+// rows with a line: a selected Total row is not a transaction. False when there is none.
+bool SummarizeSelectedTotals(const std::vector<int64_t>& totalsCents, std::string* text);
+
+// A line of the payee reports: the payee's name as written (lines without a name are never
+// merged) and whether any of its transactions lies in a category left out of reports.
+struct PayeeExpenseLine {
+  std::string payee;
+  int64_t totalCents = 0;
+  double percentage = 0.0;
+  int32_t count = 0;
+  bool excluded = false;
+};
+
+// The payee report's lines in report order; with an account, only that account's spending.
+std::vector<PayeeExpenseLine> ComputePayeeExpenses(const CReportTransactions& loaded,
+                                                   const ExpenseFilter& filter, CReportHost* host,
+                                                   int64_t accountId = -1);
+// Index, Payee (red when the line is excluded), Number Transactions, Total, Percentage; Total.
+std::vector<ReportRow> PayeeExpenseRows(const std::vector<PayeeExpenseLine>& lines);
+// The transactions of a payee (name compared without regard to case), of one account or all.
+std::vector<const CTransactionEntry*> PayeeDrillDown(const CReportTransactions& loaded,
+                                                     const ExpenseFilter& filter,
+                                                     const std::string& payee, CReportHost* host,
+                                                     int64_t accountId, int64_t* totalCents);
+// The accounts the account-payee report offers: active checking and credit accounts, by name.
+std::vector<const CAccountEntry*> AccountPayeeChoices(CReportHost* host);
+
+// The transactions behind one category's line, in load order, and their total in cents.
+std::vector<const CTransactionEntry*> CategoryDrillDown(const CReportTransactions& loaded,
+                                                        const ExpenseFilter& filter,
+                                                        int64_t categoryId, CReportHost* host,
+                                                        int64_t* totalCents);
+// Index, Date, Account, Check/Type, Payee, Category, Memo, Payment; the Total row last.
+std::vector<ReportRow> DrillDownRows(const std::vector<const CTransactionEntry*>& transactions,
+                                     int64_t totalCents, CReportHost* host);

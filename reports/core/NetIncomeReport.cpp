@@ -1,0 +1,330 @@
+#include "reports/core/NetIncomeReport.h"
+
+#include <algorithm>
+
+#include "accounts/core/LedgerMoney.h"
+#include "foundation/Comparisons.h"
+#include "foundation/DateFormat.h"
+#include "foundation/KeelFormat.h"
+#include "foundation/NumberFormat.h"
+
+namespace {
+
+const uint32_t kBlack = 0x00000000u;
+
+std::string Narrow(const CKeelString& text) {
+  CKeelString copy(text);
+  const char* narrow = copy.GetNarrowText();
+  return narrow != nullptr ? narrow : "";
+}
+
+std::string Money(int64_t cents) { return Narrow(FormatCurrencyCents(cents)); }
+
+// Steps 1, 2 and 4 of counting: the range, the category's inclusion and an amount.
+bool Considered(const CTransactionEntry& t, const ExpenseFilter& filter, CReportHost* host) {
+  if (filter.rangeOn && (t.ServiceDate < filter.start || t.ServiceDate > filter.end)) return false;
+  if (!filter.showExcluded && !IsCategoryIncluded(host, t.CategoryID, kIncludedInReports)) {
+    return false;
+  }
+  return t.Amount >= 1e-8 || t.Amount <= -1e-8;
+}
+
+// The kind a transaction counts as in the report's totals, or -1 when it does not count.
+int32_t CountedKind(int32_t accountType, const CTransactionEntry& t) {
+  const bool assets = accountType <= CAccountEntry::kInvestment;
+  if (assets && t.TransactionType == CTransactionEntry::kDeposit) return kNetIncomeIncome;
+  if (accountType == CAccountEntry::kCredit) {
+    if (t.TransactionType == CTransactionEntry::kCharge) return kNetIncomeExpense;
+    if (t.TransactionType == CTransactionEntry::kWithdrawal && t.CategoryID != -1) {
+      return kNetIncomeIncome;
+    }
+    return -1;
+  }
+  return t.TransactionType == CTransactionEntry::kWithdrawal ? kNetIncomeExpense : -1;
+}
+
+// The transaction type a line's detail lists for an account type: the general income and
+// expense rule, which also lists loan principal and uncategorised card credits as income.
+bool ListedUnderKind(int32_t accountType, const CTransactionEntry& t, int32_t kind) {
+  if (kind == kNetIncomeIncome) {
+    const int32_t wanted = accountType == CAccountEntry::kCredit ? CTransactionEntry::kWithdrawal
+                           : accountType == CAccountEntry::kLoan ? CTransactionEntry::kPrincipal
+                                                                 : CTransactionEntry::kDeposit;
+    return t.TransactionType == wanted;
+  }
+  return t.TransactionType == (accountType == CAccountEntry::kCredit ? CTransactionEntry::kCharge
+                                                                     : CTransactionEntry::kWithdrawal);
+}
+
+class CRowBuilder {
+ public:
+  CRowBuilder(const NetIncomeOptions& options, std::vector<ReportRow>* rows)
+      : m_options(options), m_rows(rows), m_columns(NetIncomeColumns(options).size()) {}
+
+  ReportRow& Add() {
+    ReportRow row;
+    row.cells.assign(m_columns, std::string());
+    char index[32];
+    KeelFormat(index, sizeof index, "%I64d", static_cast<int64_t>(m_rows->size()) + 1);
+    row.cells[0] = index;
+    m_rows->push_back(row);
+    return m_rows->back();
+  }
+  void Heading(const char* text, uint32_t colour) {
+    ReportRow& row = Add();
+    if (text == nullptr) return;
+    row.cells[1] = text;
+    row.SetColour(1, colour);
+    row.labelFont = kReportHeadingFont;
+  }
+  void Summary(int64_t count, int64_t cents, const char* label, uint32_t colour, bool heading,
+               bool subtotal) {
+    ReportRow& row = Add();
+    row.total = true;
+    row.cells[1] = label;
+    row.SetColour(1, colour);
+    if (count > 0) row.cells[m_columns - 3] = Narrow(FormatGroupedInteger(count));
+    const size_t amount = m_options.detail ? m_columns - 1 : m_columns - 2;
+    row.cells[amount] = Money(cents);
+    row.SetColour(amount, colour);
+    row.labelFont = heading ? kReportHeadingFont : subtotal ? kReportSubtotalFont : kReportListFont;
+  }
+  size_t Columns() const { return m_columns; }
+
+ private:
+  const NetIncomeOptions& m_options;
+  std::vector<ReportRow>* m_rows;
+  size_t m_columns;
+};
+
+std::string CategoryName(CReportHost* host, int64_t id) {
+  if (id == -1) return "Uncategorized";
+  const CCategoryEntry* c = host->GetCategory(id);
+  return c != nullptr ? Narrow(c->Name) : std::string();
+}
+
+// The detail rows of one line: its category's transactions by date, then its "Total".
+void AddTransactionRows(const NetIncomeLine& line, const CReportTransactions& loaded,
+                        const NetIncomeOptions& options, CReportHost* host, CRowBuilder* b) {
+  struct Listed {
+    const CTransactionEntry* t;
+    int32_t accountType;
+  };
+  std::vector<Listed> listed;
+  for (int32_t type = 0; type < 5; ++type) {
+    for (const CTransactionEntry* t : loaded.Of(type)) {
+      if (t->CategoryID == line.categoryId && Considered(*t, options.filter, host)) {
+        listed.push_back({t, type});
+      }
+    }
+  }
+  if (listed.empty()) return;
+  std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+    return a.t->ServiceDate < b.t->ServiceDate;
+  });
+  int64_t sum = 0;
+  const size_t n = b->Columns();
+  for (const Listed& l : listed) {
+    if (!ListedUnderKind(l.accountType, *l.t, line.kind)) continue;
+    CTransactionEntry* t = const_cast<CTransactionEntry*>(l.t);
+    ReportRow& row = b->Add();
+    row.transaction = t;
+    const CAccountEntry* account = host->GetAccount(t->AccountID);
+    row.cells[1] = Narrow(FormatDate(t->ServiceDate, false, false));
+    row.cells[2] = account != nullptr ? Narrow(account->Name) : std::string();
+    row.cells[3] = Narrow(t->GetPayeeName(host->GetPayeeHost()));
+    if (options.showMemos) row.cells[4] = Narrow(t->Memo);
+    row.cells[n - 2] = Money(AmountToCents(t->Amount));
+    if (options.excluded.count(t->ID) != 0) {
+      for (size_t c = 0; c < n; ++c) row.SetColour(c, kReportExcludedColour);
+    } else {
+      sum += AmountToCents(t->Amount);
+    }
+  }
+  b->Summary(line.count, sum, "Total", kBlack, false, false);
+  b->Add();
+}
+
+}  // namespace
+
+std::vector<NetIncomeLine> ComputeNetIncome(const CReportTransactions& loaded,
+                                            const NetIncomeOptions& options, CReportHost* host) {
+  std::vector<NetIncomeLine> lines;
+  if (loaded.Of(0).empty() && loaded.Of(1).empty() && loaded.Of(2).empty() &&
+      loaded.Of(3).empty()) {
+    return lines;  // loan transactions alone make no report
+  }
+  // Income first (deposits of asset accounts), then by type, as lines are met in that order.
+  auto add = [&](const CTransactionEntry& t, int32_t kind) {
+    auto line = std::find_if(lines.begin(), lines.end(), [&](const NetIncomeLine& l) {
+      return l.categoryId == t.CategoryID && l.kind == kind;
+    });
+    if (line == lines.end()) {
+      lines.push_back(NetIncomeLine());
+      line = lines.end() - 1;
+      line->categoryId = t.CategoryID;
+      line->kind = kind;
+    }
+    line->totalCents += AmountToCents(t.Amount);
+    line->count++;
+  };
+  auto considered = [&](const CTransactionEntry& t) {
+    return Considered(t, options.filter, host) &&
+           !(options.detail && options.excluded.count(t.ID) != 0);
+  };
+  for (int32_t type = 0; type <= CAccountEntry::kInvestment; ++type) {
+    for (const CTransactionEntry* t : loaded.Of(type)) {
+      if (considered(*t) && t->TransactionType == CTransactionEntry::kDeposit) add(*t, kNetIncomeIncome);
+    }
+  }
+  for (int32_t type = 0; type < 5; ++type) {
+    for (const CTransactionEntry* t : loaded.Of(type)) {
+      if (!considered(*t)) continue;
+      const int32_t kind = CountedKind(type, *t);
+      if (kind == kNetIncomeExpense || (kind == kNetIncomeIncome && type == CAccountEntry::kCredit)) {
+        add(*t, kind);
+      }
+    }
+  }
+  for (int32_t kind : {kNetIncomeIncome, kNetIncomeExpense}) {
+    int64_t sum = 0;
+    for (const NetIncomeLine& l : lines) sum += l.kind == kind ? l.totalCents : 0;
+    if (sum <= 0) continue;
+    for (NetIncomeLine& l : lines) {
+      if (l.kind == kind) l.percentage = static_cast<double>(l.totalCents) / sum * 100.0;
+    }
+  }
+  if (options.detail) {
+    std::stable_sort(lines.begin(), lines.end(), [host](const NetIncomeLine& a, const NetIncomeLine& b) {
+      const CCategoryEntry* x = host->GetCategory(a.categoryId);
+      const CCategoryEntry* y = host->GetCategory(b.categoryId);
+      return x != nullptr && y != nullptr && CompareNatural(x->Name, y->Name) < 0;
+    });
+  } else {
+    std::stable_sort(lines.begin(), lines.end(), [](const NetIncomeLine& a, const NetIncomeLine& b) {
+      return a.totalCents > b.totalCents;
+    });
+  }
+  return lines;
+}
+
+std::vector<std::string> NetIncomeColumns(const NetIncomeOptions& options) {
+  if (!options.detail) return {"Index", "Category", "Transactions", "Total", "Percentage"};
+  std::vector<std::string> columns = {"Index", "Date", "Account", "Payee"};
+  if (options.showMemos) columns.push_back("Memo");
+  columns.insert(columns.end(), {"Transactions", "Amount", "Total"});
+  return columns;
+}
+
+std::vector<ReportRow> NetIncomeRows(const std::vector<NetIncomeLine>& lines,
+                                     const CReportTransactions& loaded,
+                                     const NetIncomeOptions& options, CReportHost* host) {
+  std::vector<ReportRow> rows;
+  if (lines.empty()) return rows;
+  CRowBuilder b(options, &rows);
+  int64_t totals[2] = {0, 0};
+  bool anyRow[2] = {false, false};
+  const struct {
+    int32_t kind;
+    const char* heading;
+    const char* total;
+    uint32_t colour;
+  } kinds[] = {{kNetIncomeIncome, "Income", "Total Income", kNetIncomeBlue},
+               {kNetIncomeExpense, "Expenses", "Total Expense", kNetIncomeOrange}};
+  for (const auto& k : kinds) {
+    if (k.kind == kNetIncomeExpense) b.Add();
+    b.Heading(k.heading, k.colour);
+    b.Heading(nullptr, 0);
+    int64_t count = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const NetIncomeLine& line = lines[i];
+      if (line.kind != k.kind) continue;
+      const bool excludedCategory = !options.detail && options.excluded.count(line.categoryId) != 0;
+      if (!excludedCategory) {
+        count += line.count;
+        totals[k.kind] += line.totalCents;
+      }
+      ReportRow& row = b.Add();
+      row.line = static_cast<int64_t>(i);
+      row.cells[1] = CategoryName(host, line.categoryId);
+      if (!IsCategoryIncluded(host, line.categoryId, kIncludedInReports)) {
+        row.SetColour(1, kReportExcludedColour);
+      }
+      anyRow[k.kind] = true;
+      if (options.detail) {
+        row.labelFont = kReportSubtotalFont;
+        AddTransactionRows(line, loaded, options, host, &b);
+        continue;
+      }
+      row.cells[2] = Narrow(FormatGroupedInteger(line.count));
+      row.cells[3] = Money(line.totalCents);
+      char percent[64];
+      KeelFormat(percent, sizeof percent, "%12.2lf", line.percentage);
+      row.cells[4] = percent;
+      if (excludedCategory) {
+        for (size_t c = 0; c < row.cells.size(); ++c) row.SetColour(c, kReportExcludedColour);
+      }
+    }
+    if (anyRow[k.kind]) b.Summary(count, totals[k.kind], k.total, k.colour, false, options.detail);
+  }
+  b.Add();
+  if (anyRow[0] || anyRow[1]) {
+    const int64_t net = totals[kNetIncomeIncome] - totals[kNetIncomeExpense];
+    if (net >= 0) {
+      b.Summary(0, net, "Net Income", kNetIncomeBlue, true, false);
+    } else {
+      b.Summary(0, net, "Net Loss", kNetLossRed, true, false);
+    }
+  }
+  return rows;
+}
+
+void SelectedNetIncomeTotals(const std::vector<const ReportRow*>& selected,
+                             const std::vector<NetIncomeLine>& lines, SideTotals* payments,
+                             SideTotals* deposits) {
+  *payments = SideTotals();
+  *deposits = SideTotals();
+  auto take = [](SideTotals* side, int64_t cents) {
+    if (cents <= 0) return;
+    side->lowCents = side->count == 0 ? cents : std::min(side->lowCents, cents);
+    side->highCents = std::max(side->highCents, cents);
+    side->count++;
+    side->sumCents += cents;
+  };
+  for (const ReportRow* row : selected) {
+    if (row->transaction != nullptr) {
+      const int32_t type = row->transaction->TransactionType;
+      const bool deposit = type == CTransactionEntry::kDeposit || type == CTransactionEntry::kPrincipal;
+      take(deposit ? deposits : payments, AmountToCents(row->transaction->Amount));
+    } else if (row->line >= 0 && static_cast<size_t>(row->line) < lines.size()) {
+      const NetIncomeLine& line = lines[static_cast<size_t>(row->line)];
+      take(line.kind == kNetIncomeIncome ? deposits : payments, line.totalCents);
+    }
+  }
+  for (SideTotals* side : {payments, deposits}) {
+    if (side->count > 0) side->averageCents = (side->sumCents + side->count / 2) / side->count;
+  }
+}
+
+std::vector<const CTransactionEntry*> NetIncomeDrillDown(const CReportTransactions& loaded,
+                                                         const ExpenseFilter& filter,
+                                                         int64_t categoryId, int32_t kind,
+                                                         CReportHost* host, int64_t* totalCents) {
+  std::vector<const CTransactionEntry*> shown;
+  *totalCents = 0;
+  for (int32_t type = 0; type < 5; ++type) {
+    const bool credit = type == CAccountEntry::kCredit;
+    const int32_t wanted = kind == kNetIncomeIncome
+                               ? (credit ? CTransactionEntry::kWithdrawal : CTransactionEntry::kDeposit)
+                               : (credit ? CTransactionEntry::kCharge : CTransactionEntry::kWithdrawal);
+    for (const CTransactionEntry* t : loaded.Of(type)) {
+      if (t->CategoryID != categoryId || t->TransactionType != wanted ||
+          !Considered(*t, filter, host)) {
+        continue;
+      }
+      shown.push_back(t);
+      *totalCents += AmountToCents(t->Amount);
+    }
+  }
+  return shown;
+}

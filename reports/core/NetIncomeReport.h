@@ -1,0 +1,76 @@
+#pragma once
+// The net income report's window-free part: income and expenses of every account by category
+// over a range, the summary's rows (headings, category lines with their shares, the totals of
+// each kind and the net income or loss), the detail's rows (each category's transactions under
+// it), the totals of selected rows, and the drill-down into one line.
+//
+// Income is a deposit into a checking, savings or investment account and a credit (type 0) with
+// a category on a credit account; an expense is a payment (type 0) out of any account but a
+// credit account, where it is a charge (type 2). Sums are in cents.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "reports/core/ExpenseReport.h"
+
+enum NetIncomeKind { kNetIncomeExpense = 0, kNetIncomeIncome = 1 };
+
+struct NetIncomeOptions {
+  ExpenseFilter filter;  // range and "Show Excluded Categories"
+  bool detail = false;
+  bool showMemos = true;  // the detail's memo column
+  // Summary: excluded category identifiers; detail: excluded transaction identifiers. Kept while
+  // the report lives, whatever is recomputed.
+  std::set<int64_t> excluded;
+};
+
+// The account types the report loads: all of them.
+const std::initializer_list<int32_t> kNetIncomeTypes = {0, 1, 2, 3, 4};
+
+struct NetIncomeLine {
+  int64_t categoryId = -1;
+  int32_t kind = kNetIncomeExpense;
+  int64_t totalCents = 0;
+  double percentage = 0.0;  // of its kind's total; 0 when that total is not above 0
+  int32_t count = 0;
+};
+
+// The lines: income and expense lines of each category; summary order by total (largest
+// first), detail order by category name. Empty when only loan transactions are loaded.
+std::vector<NetIncomeLine> ComputeNetIncome(const CReportTransactions& loaded,
+                                            const NetIncomeOptions& options, CReportHost* host);
+
+// Colours of the report's headings and totals.
+const uint32_t kNetIncomeBlue = 0x00DC0000u;   // RGB(0, 0, 220)
+const uint32_t kNetIncomeOrange = 0x000041E1u;  // RGB(225, 65, 0)
+const uint32_t kNetLossRed = 0x000000C8u;      // RGB(200, 0, 0)
+
+// The column titles of the summary or the detail (with or without the memo column).
+std::vector<std::string> NetIncomeColumns(const NetIncomeOptions& options);
+// Every row of the report; empty when there are no lines.
+std::vector<ReportRow> NetIncomeRows(const std::vector<NetIncomeLine>& lines,
+                                     const CReportTransactions& loaded,
+                                     const NetIncomeOptions& options, CReportHost* host);
+
+// Payments and deposits of selected rows: a transaction row on its side by type, a category
+// row's total on its kind's side; only values above 0.
+struct SideTotals {
+  int32_t count = 0;
+  int64_t sumCents = 0;
+  int64_t averageCents = 0;
+  int64_t highCents = 0;
+  int64_t lowCents = 0;  // 0 for a side without values
+};
+void SelectedNetIncomeTotals(const std::vector<const ReportRow*>& selected,
+                             const std::vector<NetIncomeLine>& lines, SideTotals* payments,
+                             SideTotals* deposits);
+
+// The drill-down of one line: its category's transactions of its kind over the range, excluded
+// ones included, and their sum. An income drill-down takes deposits (type 1) in any account but
+// a credit account, where it takes credits (type 0).
+std::vector<const CTransactionEntry*> NetIncomeDrillDown(const CReportTransactions& loaded,
+                                                         const ExpenseFilter& filter,
+                                                         int64_t categoryId, int32_t kind,
+                                                         CReportHost* host, int64_t* totalCents);

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "reports/core/ExpenseReport.h"
+#include "reports/core/tests/ChartTestBook.h"
+
+namespace {
+
+const int64_t kSecond = 10000000;
+
+// A small book whose every report line the tests state.
+class ExpenseReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(book.ok);
+    const int64_t checking = book.Account("Checking", CAccountEntry::kChecking);
+    const int64_t savings = book.Account("Savings", CAccountEntry::kSavings);
+    const int64_t card = book.Account("Card", CAccountEntry::kCredit);
+    const int64_t loan = book.Account("Loan", CAccountEntry::kLoan);
+    rent = book.Category("Rent");
+    food = book.Category("Food");
+    const int64_t hidden = book.Category("Hidden", false);
+    end = LocalDate(2024, 1, 31, 23);
+    book.Add(checking, LocalDate(2024, 1, 3), CTransactionEntry::kWithdrawal, 300, rent, "Landlord");
+    book.Add(checking, end, CTransactionEntry::kWithdrawal, 12.5, food, "Grocer");
+    book.Add(checking, end + kSecond, CTransactionEntry::kWithdrawal, 5, food, "Grocer");
+    book.Add(checking, LocalDate(2024, 1, 4), CTransactionEntry::kDeposit, 1000, food);
+    book.Add(checking, LocalDate(2024, 1, 5), CTransactionEntry::kWithdrawal, 20, -1, "Cash");
+    book.Add(checking, LocalDate(2024, 1, 6), CTransactionEntry::kWithdrawal, 7, hidden);
+    book.Add(card, LocalDate(2024, 1, 7), CTransactionEntry::kCharge, 100, food, "Market");
+    book.Add(card, LocalDate(2024, 1, 8), CTransactionEntry::kWithdrawal, 50, food, "Market");
+    book.Add(loan, LocalDate(2024, 1, 9), CTransactionEntry::kWithdrawal, 40, rent, "Bank");
+    book.Add(loan, LocalDate(2024, 1, 10), CTransactionEntry::kPrincipal, 999, rent, "Bank");
+    book.Add(savings, LocalDate(2024, 1, 11), CTransactionEntry::kWithdrawal, 77, food);
+    ASSERT_TRUE(loaded.Load(&book.t.db, kCategoryExpenseTypes));
+    filter.rangeOn = true;
+    filter.start = LocalDate(2024, 1, 1, 0);
+    filter.end = end;
+  }
+
+  ChartTestBook book;
+  CReportTransactions loaded;
+  ExpenseFilter filter;
+  int64_t rent = -1, food = -1, end = 0;
+};
+
+std::vector<std::vector<std::string>> Cells(const std::vector<ReportRow>& rows) {
+  std::vector<std::vector<std::string>> cells;
+  for (const ReportRow& r : rows) cells.push_back(r.cells);
+  return cells;
+}
+
+}  // namespace
+
+TEST_F(ExpenseReportTest, LinesRowsAndShares) {
+  std::vector<CategoryExpenseLine> lines = ComputeCategoryExpenses(loaded, filter, &book);
+  ASSERT_EQ(2u, lines.size());
+  std::vector<ReportRow> rows = CategoryExpenseRows(lines, &book);
+  EXPECT_EQ((std::vector<std::vector<std::string>>{
+                {"1", "Rent", "2", "$340.00", "       75.14"},
+                {"2", "Food", "2", "$112.50", "       24.86"},
+                {"3", "Total", "4", "$452.50", ""}}),
+            Cells(rows));
+  EXPECT_TRUE(rows[2].total);
+  EXPECT_EQ(kReportDefaultColour, rows[0].ColourOf(1));
+
+  filter.showExcluded = true;
+  rows = CategoryExpenseRows(ComputeCategoryExpenses(loaded, filter, &book), &book);
+  ASSERT_EQ(5u, rows.size());
+  EXPECT_EQ("Uncategorized", rows[2].cells[1]);
+  EXPECT_EQ(kReportExcludedColour, rows[2].ColourOf(1));
+  EXPECT_EQ("Hidden", rows[3].cells[1]);
+  EXPECT_EQ(kReportExcludedColour, rows[3].ColourOf(1));
+  EXPECT_EQ("$479.50", rows[4].cells[3]);
+
+  filter.rangeOn = false;  // every date counts: the payment a second after the end too
+  EXPECT_EQ(11750, ComputeCategoryExpenses(loaded, filter, &book)[1].totalCents);
+}
+
+TEST_F(ExpenseReportTest, DrillDownAddsUpToItsLine) {
+  int64_t total = 0;
+  std::vector<const CTransactionEntry*> shown = CategoryDrillDown(loaded, filter, food, &book, &total);
+  ASSERT_EQ(2u, shown.size());
+  EXPECT_EQ(11250, total);
+  std::vector<ReportRow> rows = DrillDownRows(shown, total, &book);
+  ASSERT_EQ(3u, rows.size());
+  EXPECT_EQ("Checking", rows[0].cells[2]);
+  EXPECT_EQ("Grocer", rows[0].cells[4]);
+  EXPECT_EQ("Food", rows[0].cells[5]);
+  EXPECT_EQ("$12.50", rows[0].cells[7]);
+  EXPECT_EQ("Card", rows[1].cells[2]);
+  EXPECT_EQ((std::vector<std::string>{"3", "Total", "", "", "", "", "", "$112.50"}), rows[2].cells);
+}
+
+TEST(ExpenseReportLines, EqualTotalsAndSelectionTotals) {
+  ChartTestBook book;
+  ASSERT_TRUE(book.ok);
+  const int64_t checking = book.Account("Checking", CAccountEntry::kChecking);
+  const int64_t first = book.Category("First");
+  const int64_t second = book.Category("Second");
+  book.Add(checking, LocalDate(2024, 1, 1), CTransactionEntry::kWithdrawal, 10, first);
+  book.Add(checking, LocalDate(2024, 1, 2), CTransactionEntry::kWithdrawal, 10, second);
+  book.Add(checking, LocalDate(2024, 1, 3), CTransactionEntry::kWithdrawal, 20, second);
+  book.Add(checking, LocalDate(2024, 1, 4), CTransactionEntry::kWithdrawal, 20, first);
+  CReportTransactions loaded;
+  ASSERT_TRUE(loaded.Load(&book.t.db, kCategoryExpenseTypes));
+  std::vector<CategoryExpenseLine> lines = ComputeCategoryExpenses(loaded, ExpenseFilter(), &book);
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ(second, lines[0].categoryId);  // equal totals: the line met later stands first
+
+  std::string text;
+  ASSERT_TRUE(SummarizeSelectedTotals({1000, 3000}, &text));
+  EXPECT_EQ("Number Items:     2\n\nTotal:                  $40.00\n\nAverage:             $20.00"
+            "\n\nLow:                    $10.00\n\nHigh:                   $30.00",
+            text);
+  EXPECT_FALSE(SummarizeSelectedTotals({}, &text));  // only the Total row selected
+
+  CReportTransactions none;
+  EXPECT_TRUE(CategoryExpenseRows(ComputeCategoryExpenses(none, ExpenseFilter(), &book), &book).empty());
+}
+
+TEST(PayeeExpenseReport, LinesByPayeeAndByAccount) {
+  ChartTestBook book;
+  ASSERT_TRUE(book.ok);
+  const int64_t main = book.Account("Main", CAccountEntry::kChecking);
+  const int64_t visa = book.Account("Visa", CAccountEntry::kCredit);
+  const int64_t savings = book.Account("Savings", CAccountEntry::kSavings);
+  const int64_t food = book.Category("Food");
+  const int64_t hidden = book.Category("Hidden", false);
+  book.Add(main, LocalDate(2024, 1, 1), CTransactionEntry::kWithdrawal, 10, food, "Market");
+  book.Add(visa, LocalDate(2024, 1, 2), CTransactionEntry::kCharge, 100, food, "Market");
+  book.Add(savings, LocalDate(2024, 1, 3), CTransactionEntry::kWithdrawal, 30, food, "Broker");
+  book.Add(savings, LocalDate(2024, 1, 4), CTransactionEntry::kDeposit, 999, food, "Broker");
+  book.Add(main, LocalDate(2024, 1, 5), CTransactionEntry::kWithdrawal, 4, food);
+  book.Add(main, LocalDate(2024, 1, 6), CTransactionEntry::kWithdrawal, 6, food);
+  book.Add(main, LocalDate(2024, 1, 7), CTransactionEntry::kWithdrawal, 1, hidden, "Market");
+  CReportTransactions loaded;
+  ASSERT_TRUE(loaded.Load(&book.t.db, kPayeeExpenseTypes));
+  ExpenseFilter filter;
+  std::vector<ReportRow> rows = PayeeExpenseRows(ComputePayeeExpenses(loaded, filter, &book));
+  std::vector<std::vector<std::string>> expected = {
+      {"1", "Market", "2", "$110.00", "       73.33"},
+      {"2", "Broker", "1", "$30.00", "       20.00"},
+      {"3", "", "1", "$6.00", "        4.00"},  // no payee: a line of its own each
+      {"4", "", "1", "$4.00", "        2.67"},
+      {"5", "Total", "5", "$150.00", ""}};
+  EXPECT_EQ(expected, Cells(rows));
+
+  filter.showExcluded = true;
+  rows = PayeeExpenseRows(ComputePayeeExpenses(loaded, filter, &book));
+  EXPECT_EQ("$111.00", rows[0].cells[3]);
+  EXPECT_EQ(kReportExcludedColour, rows[0].ColourOf(1));  // one of its transactions lies in an excluded category
+
+  int64_t total = 0;
+  EXPECT_EQ(3u, PayeeDrillDown(loaded, filter, "market", &book, -1, &total).size());
+  EXPECT_EQ(11100, total);
+  EXPECT_EQ(1u, PayeeDrillDown(loaded, filter, "Market", &book, visa, &total).size());
+  EXPECT_EQ(2u, PayeeDrillDown(loaded, filter, "", &book, -1, &total).size());
+
+  rows = PayeeExpenseRows(ComputePayeeExpenses(loaded, filter, &book, main));
+  EXPECT_EQ("Market", rows[0].cells[1]);
+  EXPECT_EQ("$11.00", rows[0].cells[3]);
+  std::vector<std::string> offered;
+  for (const CAccountEntry* a : AccountPayeeChoices(&book)) offered.push_back(Text(a->Name));
+  EXPECT_EQ((std::vector<std::string>{"Main", "Visa"}), offered);
+}

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "reports/core/NetIncomeReport.h"
+#include "reports/core/tests/ChartTestBook.h"
+
+namespace {
+
+class NetIncomeReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(book.ok);
+    checking = book.Account("Checking", CAccountEntry::kChecking);
+    const int64_t savings = book.Account("Savings", CAccountEntry::kSavings);
+    const int64_t card = book.Account("Card", CAccountEntry::kCredit);
+    const int64_t loan = book.Account("Loan", CAccountEntry::kLoan);
+    salary = book.Category("Salary");
+    interest = book.Category("Interest");
+    rent = book.Category("Rent");
+    food = book.Category("Food");
+    const int64_t hidden = book.Category("Hidden", false);
+    book.Add(checking, LocalDate(2024, 1, 2), CTransactionEntry::kDeposit, 1000, salary, "Employer");
+    book.Add(checking, LocalDate(2024, 1, 3), CTransactionEntry::kWithdrawal, 300, rent, "Landlord");
+    book.Add(checking, LocalDate(2024, 1, 31, 23), CTransactionEntry::kWithdrawal, 50, food, "Grocer");
+    book.Add(checking, LocalDate(2024, 1, 4), CTransactionEntry::kWithdrawal, 7, hidden);
+    book.Add(card, LocalDate(2024, 1, 5), CTransactionEntry::kCharge, 100, food, "Market");
+    book.Add(card, LocalDate(2024, 1, 6), CTransactionEntry::kWithdrawal, 20, food, "Market");
+    book.Add(card, LocalDate(2024, 1, 7), CTransactionEntry::kWithdrawal, 5, -1, "Bank");
+    book.Add(loan, LocalDate(2024, 1, 8), CTransactionEntry::kWithdrawal, 200, rent, "Bank");
+    book.Add(loan, LocalDate(2024, 1, 9), CTransactionEntry::kPrincipal, 40, interest, "Bank");
+    book.Add(savings, LocalDate(2024, 1, 10), CTransactionEntry::kDeposit, 30, interest, "Bank");
+    ASSERT_TRUE(loaded.Load(&book.t.db, kNetIncomeTypes));
+    options.filter.rangeOn = true;
+    options.filter.start = LocalDate(2024, 1, 1, 0);
+    options.filter.end = LocalDate(2024, 1, 31, 23);
+  }
+  std::vector<ReportRow> Rows() {
+    lines = ComputeNetIncome(loaded, options, &book);
+    return NetIncomeRows(lines, loaded, options, &book);
+  }
+
+  ChartTestBook book;
+  CReportTransactions loaded;
+  NetIncomeOptions options;
+  std::vector<NetIncomeLine> lines;
+  int64_t checking = -1, salary = -1, interest = -1, rent = -1, food = -1;
+};
+
+std::vector<std::vector<std::string>> Cells(const std::vector<ReportRow>& rows) {
+  std::vector<std::vector<std::string>> cells;
+  for (const ReportRow& r : rows) cells.push_back(r.cells);
+  return cells;
+}
+
+}  // namespace
+
+TEST_F(NetIncomeReportTest, SummaryRows) {
+  std::vector<ReportRow> rows = Rows();
+  EXPECT_EQ((std::vector<std::vector<std::string>>{
+                {"1", "Income", "", "", ""},
+                {"2", "", "", "", ""},
+                {"3", "Salary", "1", "$1,000.00", "       95.24"},
+                {"4", "Interest", "1", "$30.00", "        2.86"},
+                {"5", "Food", "1", "$20.00", "        1.90"},  // a card credit with a category
+                {"6", "Total Income", "3", "$1,050.00", ""},
+                {"7", "", "", "", ""},
+                {"8", "Expenses", "", "", ""},
+                {"9", "", "", "", ""},
+                {"10", "Rent", "2", "$500.00", "       76.92"},
+                {"11", "Food", "2", "$150.00", "       23.08"},
+                {"12", "Total Expense", "4", "$650.00", ""},
+                {"13", "", "", "", ""},
+                {"14", "Net Income", "", "$400.00", ""}}),
+            Cells(rows));
+  EXPECT_EQ(kReportHeadingFont, rows[13].labelFont);
+  EXPECT_EQ(kNetIncomeBlue, rows[13].ColourOf(3));
+
+  options.excluded.insert(rent);  // the row stays, red, out of the totals
+  rows = Rows();
+  EXPECT_EQ(kReportExcludedColour, rows[9].ColourOf(4));
+  EXPECT_EQ("$150.00", rows[11].cells[3]);
+  EXPECT_EQ("$900.00", rows[13].cells[3]);
+  EXPECT_EQ("       23.08", rows[10].cells[4]);  // the other shares do not change
+
+  options.excluded.clear();
+  options.filter.end = LocalDate(2024, 1, 5, 0);  // salary 1,000 against rent 300 and food 900
+  book.Add(checking, LocalDate(2024, 1, 4), CTransactionEntry::kWithdrawal, 900, food);
+  ASSERT_TRUE(loaded.Load(&book.t.db, kNetIncomeTypes));
+  rows = Rows();
+  EXPECT_EQ("Net Loss", rows.back().cells[1]);
+  EXPECT_EQ("$-200.00", rows.back().cells[3]);
+  EXPECT_EQ(kNetLossRed, rows.back().ColourOf(1));
+}
+
+TEST_F(NetIncomeReportTest, DetailListsByTheGeneralRuleAndDrillDownsMatchTheirLines) {
+  options.detail = true;
+  std::vector<ReportRow> rows = Rows();
+  // the detail orders lines by name: Food, Interest, Salary for income
+  auto at = [&](const std::string& label, size_t from) {
+    for (size_t i = from; i < rows.size(); ++i) {
+      if (rows[i].cells[1] == label) return i;
+    }
+    return rows.size();
+  };
+  const size_t interestRow = at("Interest", 0);
+  ASSERT_LT(interestRow + 3, rows.size());
+  // Listed under the income line by the general rule: the savings deposit and the loan's
+  // principal; the line's count and the report's totals hold only the deposit.
+  EXPECT_EQ("Savings", rows[interestRow + 2].cells[2]);  // by date: the principal came first
+  EXPECT_EQ("Loan", rows[interestRow + 1].cells[2]);
+  const size_t total = at("Total", interestRow);
+  EXPECT_EQ("1", rows[total].cells[5]);
+  EXPECT_EQ("$70.00", rows[total].cells[7]);
+  EXPECT_EQ("Memo", NetIncomeColumns(options)[4]);
+  options.showMemos = false;
+  EXPECT_EQ(7u, NetIncomeColumns(options).size());
+
+  int64_t sum = 0;
+  EXPECT_EQ(2u, NetIncomeDrillDown(loaded, options.filter, food, kNetIncomeExpense, &book, &sum).size());
+  EXPECT_EQ(15000, sum);
+  EXPECT_EQ(1u, NetIncomeDrillDown(loaded, options.filter, food, kNetIncomeIncome, &book, &sum).size());
+  EXPECT_EQ(2000, sum);
+  // the drill-down of an income line takes deposits only, never the loan's principal
+  EXPECT_EQ(1u, NetIncomeDrillDown(loaded, options.filter, interest, kNetIncomeIncome, &book, &sum).size());
+  EXPECT_EQ(3000, sum);
+}
+
+TEST_F(NetIncomeReportTest, SelectedTotalsAndEmptyReports) {
+  std::vector<ReportRow> rows = Rows();
+  SideTotals payments, deposits;
+  SelectedNetIncomeTotals({&rows[2], &rows[3], &rows[9], &rows[5]}, lines, &payments, &deposits);
+  EXPECT_EQ(2, deposits.count);  // the Total Income row adds nothing
+  EXPECT_EQ(103000, deposits.sumCents);
+  EXPECT_EQ(51500, deposits.averageCents);
+  EXPECT_EQ(3000, deposits.lowCents);
+  EXPECT_EQ(1, payments.count);
+  EXPECT_EQ(50000, payments.highCents);
+
+  ChartTestBook onlyLoans;
+  const int64_t loan = onlyLoans.Account("Loan", CAccountEntry::kLoan);
+  onlyLoans.Add(loan, LocalDate(2024, 1, 1), CTransactionEntry::kWithdrawal, 10, -1);
+  CReportTransactions few;
+  few.Load(&onlyLoans.t.db, kNetIncomeTypes);
+  EXPECT_TRUE(ComputeNetIncome(few, NetIncomeOptions(), &onlyLoans).empty());
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds every chart at each interval over a generated book of ten years (about 120,000
+# transactions) with the optimised native build (build/bench) and writes the table to
+# bench/CHART-RESULTS.md. The book is made once in bench/out/charts (not in git).
+#   scripts/bench-charts.sh [--transactions=N]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build/bench"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DLEDGERINE_BENCH=ON >/dev/null
+cmake --build "$build" -j 8 --target ledgerine_chart_bench
+mkdir -p "$root/bench/out/charts"
+table=$("$build/bench/charts/ledgerine_chart_bench" --folder="$root/bench/out/charts" "$@")
+echo "$table"
+{ echo "# Chart builders"; echo
+  echo "Each chart's builder over a generated book of ten years (about 120,000 transactions, 150"
+  echo "categories, five accounts), native g++ -O2 on $(uname -srm), $(date -u +%Y-%m-%d). Goal: each"
+  echo "under 100 ms. The times include the builder's own load of the transactions from the database."
+  echo; echo "$table"; } >"$root/bench/CHART-RESULTS.md"

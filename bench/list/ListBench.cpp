@@ -207,6 +207,14 @@ int main(int argc, char** argv) {
   snprintf(line, sizeof line, "\nMemory beyond the texts: %.1f bytes per cell (goal < 100); %d rows x 8 columns.\n",
            perCell, rows);
   table += line;
+  // The process counters of Wine do not follow the heap closely; the layout of a row gives the
+  // figure as well: the row object, its map node and display slot, and one string object per cell
+  // (each heap block counted with 16 bytes of the allocator's own).
+  double layout = ((double)sizeof(CColumnViewControlEntry) + 16 + 48 + 8 +
+                   8.0 * (double)sizeof(CKeelString) + 8 * sizeof(KeelColor)) / 8.0;
+  snprintf(line, sizeof line, "By the row layout: %.1f bytes per cell beyond the texts (row %u bytes, string %u).\n",
+           layout, (unsigned)sizeof(CColumnViewControlEntry), (unsigned)sizeof(CKeelString));
+  table += line;
   printf("%s", table.c_str());
   if (!out.empty()) {
     FILE* f = fopen(out.c_str(), "wb");

@@ -1,5 +1,7 @@
 #include "foundation/DateTime.h"
 
+#include <atomic>
+
 namespace {
 
 // "Wall ticks": the local calendar fields read as if they were UTC. Calendar steps (whole days,
@@ -54,7 +56,16 @@ int64_t AddLocalMonths(int64_t date, int64_t months) {
 
 }  // namespace
 
-int64_t GetCurrentFileTime() { return OsGetCurrentFileTime(); }
+namespace {
+std::atomic<int64_t> g_nowForTests{0};
+}  // namespace
+
+int64_t GetCurrentFileTime() {
+  int64_t now = g_nowForTests.load();
+  return now != 0 ? now : OsGetCurrentFileTime();
+}
+
+void SetCurrentFileTimeForTests(int64_t now) { g_nowForTests.store(now); }
 
 int64_t MakeFileTime(uint32_t lowPart, uint32_t highPart) {
   return static_cast<int64_t>((static_cast<uint64_t>(highPart) << 32) | lowPart);

@@ -11,6 +11,8 @@
 
 // The system's one notion of now: UTC, millisecond resolution.
 int64_t GetCurrentFileTime();
+// Tests set the time that GetCurrentFileTime answers; 0 gives the system's clock back.
+void SetCurrentFileTimeForTests(int64_t now);
 
 // The platform's FILETIME structure is two 32-bit words, low word first.
 int64_t MakeFileTime(uint32_t lowPart, uint32_t highPart);

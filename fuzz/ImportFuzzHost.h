@@ -36,8 +36,8 @@ class CImportFuzzHost : public CImportHost {
     return id != nullptr ? *id : -1;
   }
   int64_t FindOrAddCategory(CKeelString name) override { return FindOrAdd(&m_categories, name); }
-  bool GetLastTransactionPerPayee(CKeelOptimizedMap*) override { return false; }
-  bool LoadStatementTransactions(int64_t, CKeelOptimizedMap*) override { return false; }
+  bool GetLastCategoryPerPayee(CKeelOptimizedMap*) override { return false; }
+  bool LoadStatementIds(int64_t, CKeelOptimizedMap*) override { return false; }
   bool ParseImportDate(CKeelString text, int64_t* date) override {
     if (text.GetLength() != 10) __builtin_trap();  // the importers pass YYYY-MM-DD only
     *date = 1;

@@ -37,13 +37,13 @@ void CScheduledAmountIndex::Build(const std::vector<CTransactionEntry*>& transac
   }
 }
 
-const CTransactionEntry* CScheduledAmountIndex::FindLatest(
-    const CMemorizedTransactionEntry* scheduled, CLedgerineHost* host) const {
+const CTransactionEntry* CScheduledAmountIndex::FindLatest(CMemorizedTransactionEntry* scheduled,
+                                                           CLedgerineHost* host) const {
   if (scheduled == nullptr) return nullptr;
   const auto account = m_accounts.find(scheduled->AccountID);
   if (account == m_accounts.end() || account->second.empty()) return nullptr;
-  CMemorizedTransactionEntry* mutableEntry = const_cast<CMemorizedTransactionEntry*>(scheduled);
-  const CKeelString name = host != nullptr ? mutableEntry->GetPayeeName(host) : scheduled->PayeeName;
+  // The host's answer is cached in the entry, as the list shows the same name.
+  const CKeelString name = host != nullptr ? scheduled->GetPayeeName(host) : scheduled->PayeeName;
   if (name.IsEmpty()) return nullptr;
   if (scheduled->CategoryID != -1) {
     const auto it = account->second.find(Key(LowerName(name), scheduled->CategoryID));
@@ -65,7 +65,7 @@ const CTransactionEntry* CScheduledAmountIndex::FindLatestOfPayee(int64_t accoun
   return first != nullptr ? first->transaction : nullptr;
 }
 
-int64_t CScheduledAmountIndex::GetLastAmountCents(const CMemorizedTransactionEntry* scheduled,
+int64_t CScheduledAmountIndex::GetLastAmountCents(CMemorizedTransactionEntry* scheduled,
                                                   CLedgerineHost* host) const {
   const CTransactionEntry* t = FindLatest(scheduled, host);
   return t != nullptr ? AmountToCents(t->Amount) : 0;

@@ -33,10 +33,10 @@ class CScheduledAmountIndex {
   void Clear();
   // The transaction whose amount the scheduled transaction shows; null when there is none (an
   // empty payee name, an account without transactions, no match).
-  const CTransactionEntry* FindLatest(const CMemorizedTransactionEntry* scheduled,
+  const CTransactionEntry* FindLatest(CMemorizedTransactionEntry* scheduled,
                                       CLedgerineHost* host) const;
   // Its amount in cents; 0 when there is none.
-  int64_t GetLastAmountCents(const CMemorizedTransactionEntry* scheduled,
+  int64_t GetLastAmountCents(CMemorizedTransactionEntry* scheduled,
                              CLedgerineHost* host) const;
   // The latest transaction of a payee in an account whatever its category (the search a
   // category-less schedule uses); the scheduled dialog fills its fields from it.

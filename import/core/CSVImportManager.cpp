@@ -31,6 +31,10 @@ void SplitRow(const char* text, size_t length, std::vector<std::string>* fields)
 
 // CleanField on bytes, then trimmed.
 std::string CleanText(const std::string& text) {
+  if (text.find_first_of("\"&\t\r\n") == std::string::npos && text.find("  ") == std::string::npos &&
+      (text.empty() || (text.front() != ' ' && text.back() != ' '))) {
+    return text;
+  }
   CKeelString field(text.c_str());
   CSVImportManager::CleanField(&field);
   field.TrimLeft();
@@ -111,7 +115,7 @@ bool CSVImportManager::ImportBytes(std::string bytes) {
     const char* text = bytes.data() + lines[index].offset;
     const size_t length = static_cast<size_t>(lines[index].length);
     if (IsBlankLine(text, length)) continue;
-    if (CKeelString(std::string(text, length).c_str()).FindNoCase("TEMPRET") >= 0) continue;
+    if (ContainsNoCase(text, length, "TEMPRET")) continue;
     SRow row;
     row.line = static_cast<int32_t>(index) + 1;
     SplitRow(text, length, &row.fields);
@@ -143,7 +147,7 @@ bool CSVImportManager::ImportBytes(std::string bytes) {
     const std::string& date = row.fields[0];
     SDateFields fields;
     record.hasDate = ReadStatementDate(date.data(), date.size(), order, &fields) &&
-                     m_pMainFrame->ParseImportDate(FormatDateFields(fields), &record.date);
+                     DateOf(fields, &record.date);
     const std::string& amount = row.fields[4];
     record.hasAmount = ParseStatementAmount(amount.data(), amount.size(), &record.amount);
     if (record.hasAmount && record.amount == 0.0) continue;  // nothing to enter
@@ -154,9 +158,6 @@ bool CSVImportManager::ImportBytes(std::string bytes) {
     }
     record.payee = DecodeStatementText(description.data(), description.size(), charset);
     record.memo = DecodeStatementText(row.fields[3].data(), row.fields[3].size(), charset);
-    const CKeelString lineText(
-        std::string(bytes.data() + lines[row.line - 1].offset, lines[row.line - 1].length)
-            .c_str());
     CKeelString reference(row.fields[1].c_str());
     if (reference.IsEmpty()) {
       CKeelString key;
@@ -176,7 +177,8 @@ bool CSVImportManager::ImportBytes(std::string bytes) {
     }
     NormalizeFitId(&reference);
     // A row marked as fraud repeats the reference of the row it disputes; it is its own row.
-    if (lineText.FindNoCase("FRAUD") >= 0) reference += "_1";
+    const SStatementLine& span = lines[row.line - 1];
+    if (ContainsNoCase(bytes.data() + span.offset, span.length, "FRAUD")) reference += "_1";
     record.fitId = reference.GetHash();
     if (record.hasDate && record.hasAmount) anyRow = true;
     EnterRecord(&record, true, true);

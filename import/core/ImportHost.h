@@ -1,7 +1,7 @@
 #pragma once
 // CImportHost: what the statement importers ask of the program that owns the lists (the main
 // frame, or CStandaloneImportHost where there is no window): the renaming rules, payees and
-// categories by name with creation on first use, the last transaction of each payee, the
+// categories by name with creation on first use, the category last used with each payee, the
 // account's statement identifiers, date conversion and the insert itself. The importers keep
 // no pointer into the host's lists beyond one call.
 
@@ -39,13 +39,14 @@ class CImportHost {
   // FindCategoryByName, else a new category of that name with every Include flag set; -1 for
   // an empty name or when the insert fails.
   virtual int64_t FindOrAddCategory(CKeelString name) = 0;
-  // Every account's transactions, each payee name (lower-cased, hashed) keyed to the last
-  // transaction met with it (CTransactionEntry*, the caller deletes them). True when any
+  // For every payee name met in any account's transactions (lower-cased, hashed), the category
+  // of the last transaction met with it, as an int64_t the caller frees (RemoveAndFreeAll).
+  // Accounts are taken in the host's order and their transactions in load order. True when any
   // transaction was found.
-  virtual bool GetLastTransactionPerPayee(CKeelOptimizedMap* out) = 0;
-  // The account's transactions that carry a statement identifier (CTransactionEntry*, keyed by
-  // row identifier, the caller deletes them).
-  virtual bool LoadStatementTransactions(int64_t accountId, CKeelOptimizedMap* out) = 0;
+  virtual bool GetLastCategoryPerPayee(CKeelOptimizedMap* out) = 0;
+  // The statement identifiers (not 0) of the account's transactions, as keys of int64_t copies
+  // the caller frees.
+  virtual bool LoadStatementIds(int64_t accountId, CKeelOptimizedMap* out) = 0;
   // A "YYYY-MM-DD" text to 12:00 local time of that day as UTC; false when it is no date.
   virtual bool ParseImportDate(CKeelString text, int64_t* date) = 0;
   // Inserts one transaction; false when the database refused it.

@@ -229,8 +229,7 @@ class CQfxWalk {
         m_dateText.assign(text, length);
         SDateFields fields;
         m_record.hasDate = ReadCompactDate(text, length, &fields) &&
-                           m_importer->m_pMainFrame->ParseImportDate(FormatDateFields(fields),
-                                                                     &m_record.date);
+                           m_importer->DateOf(fields, &m_record.date);
         break;
       }
       case kTagName:

@@ -145,7 +145,7 @@ bool CQIFImportManager::ImportBytes(std::string bytes) {
         const std::string text = DateText(value);
         SDateFields fields;
         record.hasDate = ReadStatementDate(text.data(), text.size(), order, &fields) &&
-                         m_pMainFrame->ParseImportDate(FormatDateFields(fields), &record.date);
+                         DateOf(fields, &record.date);
         break;
       }
       case kQifPayee:

@@ -1,5 +1,6 @@
 #include "import/core/StandaloneImportHost.h"
 
+#include "database/EngineLock.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
 #include "model/AccountEntry.h"
@@ -16,6 +17,9 @@ void DeleteAll(CKeelOptimizedMap* map) {
   for (void* v = map->GetFirst(); v != nullptr; v = map->GetNext()) delete static_cast<T*>(v);
   map->RemoveAll();
 }
+
+const char kTransactionTable[] = "Transaction";
+const int32_t kQueryEqual = 0;
 
 int64_t LowerNameKey(CKeelString name) {
   name.MakeLower();
@@ -84,37 +88,74 @@ int64_t CStandaloneImportHost::FindOrAddCategory(CKeelString name) {
   return id;
 }
 
-bool CStandaloneImportHost::GetLastTransactionPerPayee(CKeelOptimizedMap* out) {
+bool CStandaloneImportHost::GetLastCategoryPerPayee(CKeelOptimizedMap* out) {
   if (m_pDatabase == nullptr || out == nullptr) return false;
   CKeelOptimizedMap accounts;
   m_pDatabase->LoadAccounts(&accounts);
+  CKeelOptimizedMap nameKeys;  // payee identifier -> int64_t hash of its lower-cased name
   bool any = false;
   for (void* a = accounts.GetFirst(); a != nullptr; a = accounts.GetNext()) {
-    CKeelOptimizedMap transactions;
-    if (!m_pDatabase->LoadAccountTransactions(static_cast<CAccountEntry*>(a)->ID, &transactions,
-                                              false)) {
+    CEngineLockScope lock(m_pDatabase->GetLock());
+    m_pDatabase->ResetQuery();
+    if (!m_pDatabase->SetQueryTable(kTransactionTable) ||
+        !m_pDatabase->AddQueryResultColumn("PayeeID") ||
+        !m_pDatabase->AddQueryResultColumn("CategoryID") ||
+        !m_pDatabase->AddQueryInt64Condition("AccountID", kQueryEqual,
+                                              static_cast<CAccountEntry*>(a)->ID) ||
+        !m_pDatabase->ExecuteSelect()) {
+      m_pDatabase->ResetQuery();
       continue;
     }
-    any = true;
-    for (void* t = transactions.GetFirst(); t != nullptr; t = transactions.GetNext()) {
-      CTransactionEntry* transaction = static_cast<CTransactionEntry*>(t);
-      const int64_t key = LowerNameKey(transaction->GetPayeeName(m_pPayees));
-      CTransactionEntry* earlier = static_cast<CTransactionEntry*>(out->Lookup(key));
-      if (earlier != nullptr) {
-        out->RemoveKey(key);
-        delete earlier;
+    CNoSQLDatabaseResults* results = m_pDatabase->GetResults();
+    for (int32_t r = 0; r < results->GetRowCount(); ++r) {
+      int64_t payee = -1, category = -1;
+      results->GetInt64Value(r, "PayeeID", &payee);
+      results->GetInt64Value(r, "CategoryID", &category);
+      any = true;
+      const int64_t* known = static_cast<const int64_t*>(nameKeys.Lookup(payee));
+      int64_t key = 0;
+      if (known != nullptr) {
+        key = *known;
+      } else {
+        key = LowerNameKey(m_pPayees != nullptr ? m_pPayees->GetPayeeName(payee) : CKeelString());
+        nameKeys.AddCopy(payee, &key);
       }
-      out->Add(key, transaction);
+      // The last transaction met decides.
+      int64_t* last = static_cast<int64_t*>(out->Lookup(key));
+      if (last != nullptr) {
+        *last = category;
+      } else {
+        out->AddCopy(key, &category);
+      }
     }
-    transactions.RemoveAll();
+    results->RemoveAll();
   }
+  accounts.EndIteration();
+  nameKeys.RemoveAndFreeAll();
   DeleteAll<CAccountEntry>(&accounts);
   return any;
 }
 
-bool CStandaloneImportHost::LoadStatementTransactions(int64_t accountId, CKeelOptimizedMap* out) {
-  if (m_pDatabase == nullptr) return false;
-  return m_pDatabase->LoadAccountTransactions(accountId, out, true);
+bool CStandaloneImportHost::LoadStatementIds(int64_t accountId, CKeelOptimizedMap* out) {
+  if (m_pDatabase == nullptr || out == nullptr || accountId == -1) return false;
+  CEngineLockScope lock(m_pDatabase->GetLock());
+  m_pDatabase->ResetQuery();
+  if (!m_pDatabase->SetQueryTable(kTransactionTable) ||
+      !m_pDatabase->AddQueryResultColumn("FitID") ||
+      !m_pDatabase->AddQueryInt64Condition("AccountID", kQueryEqual, accountId) ||
+      !m_pDatabase->ExecuteSelect()) {
+    m_pDatabase->ResetQuery();
+    return false;
+  }
+  CNoSQLDatabaseResults* results = m_pDatabase->GetResults();
+  bool any = false;
+  for (int32_t r = 0; r < results->GetRowCount(); ++r) {
+    int64_t fitId = 0;
+    if (!results->GetInt64Value(r, "FitID", &fitId) || fitId == 0) continue;
+    if (out->Lookup(fitId) == nullptr && out->AddCopy(fitId, &fitId)) any = true;
+  }
+  results->RemoveAll();
+  return any;
 }
 
 bool CStandaloneImportHost::ParseImportDate(CKeelString text, int64_t* date) {

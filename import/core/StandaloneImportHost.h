@@ -23,8 +23,9 @@ class CStandaloneImportHost : public CImportHost {
   int64_t GetOrAddPayee(CKeelString name) override;
   int64_t FindCategoryByName(CKeelString name) override;
   int64_t FindOrAddCategory(CKeelString name) override;
-  bool GetLastTransactionPerPayee(CKeelOptimizedMap* out) override;
-  bool LoadStatementTransactions(int64_t accountId, CKeelOptimizedMap* out) override;
+  // Both read only the columns they need, so no text of a transaction is loaded.
+  bool GetLastCategoryPerPayee(CKeelOptimizedMap* out) override;
+  bool LoadStatementIds(int64_t accountId, CKeelOptimizedMap* out) override;
   bool ParseImportDate(CKeelString text, int64_t* date) override;
   bool AddTransaction(const SImportedTransaction& transaction) override;
 

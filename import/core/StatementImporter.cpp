@@ -5,12 +5,8 @@
 #include "import/core/StatementText.h"
 #include "import/core/StatementValues.h"
 #include "model/AccountEntry.h"
-#include "model/TransactionEntry.h"
 
 namespace {
-
-// The value of the identifier set: the map refuses null values.
-int32_t g_present = 1;
 
 int64_t LowerNameKey(CKeelString name) {
   name.MakeLower();
@@ -102,36 +98,26 @@ bool CStatementImporter::CheckBytes(std::string* bytes) {
 
 void CStatementImporter::LoadWorkingSets(bool duplicates, bool lastCategories) {
   FreeWorkingSets();
-  if (duplicates) {
-    CKeelOptimizedMap transactions;
-    m_pMainFrame->LoadStatementTransactions(m_pAccount->ID, &transactions);
-    m_existingIds.InitHashTableForCount(transactions.GetCount());
-    for (void* v = transactions.GetFirst(); v != nullptr; v = transactions.GetNext()) {
-      CTransactionEntry* transaction = static_cast<CTransactionEntry*>(v);
-      if (transaction->FitID != 0 && m_existingIds.Lookup(transaction->FitID) == nullptr) {
-        m_existingIds.Add(transaction->FitID, &g_present);
-      }
-      delete transaction;
-    }
-    transactions.RemoveAll();
-  }
-  if (lastCategories) {
-    CKeelOptimizedMap last;
-    m_pMainFrame->GetLastTransactionPerPayee(&last);
-    m_lastCategory.InitHashTableForCount(last.GetCount());
-    for (void* v = last.GetFirst(); v != nullptr; v = last.GetNext()) {
-      CTransactionEntry* transaction = static_cast<CTransactionEntry*>(v);
-      int64_t key = 0;
-      if (last.GetCurrentKey(&key)) m_lastCategory.AddCopy(key, &transaction->CategoryID);
-      delete transaction;
-    }
-    last.RemoveAll();
-  }
+  if (duplicates) m_pMainFrame->LoadStatementIds(m_pAccount->ID, &m_existingIds);
+  if (lastCategories) m_pMainFrame->GetLastCategoryPerPayee(&m_lastCategory);
 }
 
 void CStatementImporter::FreeWorkingSets() {
-  m_existingIds.RemoveAll();
+  m_existingIds.RemoveAndFreeAll();
   m_lastCategory.RemoveAndFreeAll();
+  m_dates.RemoveAndFreeAll();
+}
+
+bool CStatementImporter::DateOf(const SDateFields& fields, int64_t* date) {
+  const int64_t key = fields.year * 10000LL + fields.month * 100 + fields.day;
+  const int64_t* known = static_cast<const int64_t*>(m_dates.Lookup(key));
+  if (known != nullptr) {
+    *date = *known;
+    return true;
+  }
+  if (!m_pMainFrame->ParseImportDate(FormatDateFields(fields), date)) return false;
+  m_dates.AddCopy(key, date);
+  return true;
 }
 
 int64_t CStatementImporter::LastCategoryOf(const CKeelString& payee) {

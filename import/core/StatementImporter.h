@@ -17,6 +17,7 @@
 
 class CAccountEntry;
 class CImportHost;
+struct SDateFields;
 
 // A statement record as a reader finished it, before it is entered.
 struct SStatementRecord {
@@ -73,6 +74,8 @@ class CStatementImporter {
   // Why Import returned false; empty after a success.
   const CKeelString& GetFailureText() const { return m_failure; }
 
+  // The host's date of those fields, asked once per day of the file.
+  bool DateOf(const SDateFields& fields, int64_t* date);
   // Reads the file's bytes; the importers never write, rename or touch the file.
   bool LoadBytes(std::string* bytes);
   // The checks of a loaded file on bytes given directly; false with the failure text set.
@@ -87,6 +90,7 @@ class CStatementImporter {
   // Refuses a record without date or amount; otherwise counts it read and enters it.
   void EnterRecord(SStatementRecord* record, bool checkDuplicates, bool carryCategory);
   void Refuse(int32_t line, int32_t reason);
+
   // Sets the failure text and returns false.
   bool Fail(const char* text);
   // Success when something was read and nothing failed; else the failure text says why.
@@ -104,8 +108,9 @@ class CStatementImporter {
  private:
   int64_t LastCategoryOf(const CKeelString& payee);
 
-  CKeelOptimizedMap m_existingIds;    // statement identifier -> marker
+  CKeelOptimizedMap m_existingIds;    // statement identifier -> int64_t copy
   CKeelOptimizedMap m_lastCategory;   // hash of the lower-cased payee name -> int64_t category
+  CKeelOptimizedMap m_dates;          // year * 10000 + month * 100 + day -> int64_t date
 };
 
 // The texts of the refusal reasons, as the result message lists them.

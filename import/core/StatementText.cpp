@@ -1,5 +1,7 @@
 #include "import/core/StatementText.h"
 
+#include <cstring>
+
 #include "foundation/FileInterface.h"
 
 namespace {
@@ -199,6 +201,17 @@ CKeelString DecodeStatementText(const char* text, size_t length, int32_t charset
   }
   result.Assign(wide.c_str());
   return result;
+}
+
+bool ContainsNoCase(const char* text, size_t length, const char* word) {
+  const size_t n = std::strlen(word);
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  for (size_t i = 0; n > 0 && i + n <= length; ++i) {
+    size_t k = 0;
+    while (k < n && lower(text[i + k]) == lower(word[k])) ++k;
+    if (k == n) return true;
+  }
+  return false;
 }
 
 void TrimRange(const char* text, size_t* begin, size_t* end) {

@@ -55,6 +55,8 @@ int32_t ResolveStatementCharset(const std::string& bytes, int32_t declared);
 // The bytes decoded by the charset into the program's form. A value that is not valid UTF-8
 // under kCharsetUtf8 is read as Windows-1252 rather than losing its letters.
 CKeelString DecodeStatementText(const char* text, size_t length, int32_t charset);
+// True when the bytes contain the ASCII word, letters compared without regard to case.
+bool ContainsNoCase(const char* text, size_t length, const char* word);
 // Trims TAB, LF, CR and blanks from both ends of a byte range.
 void TrimRange(const char* text, size_t* begin, size_t* end);
 

@@ -165,10 +165,17 @@ bool NormalizeFitId(CKeelString* text) {
 }
 
 int64_t ReadFitId(CKeelString text) {
-  NormalizeFitId(&text);
-  if (text.IsEmpty()) return 0;
+  // The number NormalizeFitId's text reads as, without writing and scanning it: the digits
+  // themselves, or the hash its decimal text stands for.
+  if (text.IsWide()) text.ConvertToNarrow(true);
+  const int32_t length = text.GetLength();
+  if (length == 0) return 0;
+  const char* chars = text.GetBuffer();
   int64_t value = 0;
-  if (KeelScan(text.GetNarrowText(), "%I64d", &value) != 1) return 0;
+  for (int32_t i = 0; i < length; ++i) {
+    if (!IsDigit(chars[i]) || length > 18) return text.GetHash();
+    value = value * 10 + (chars[i] - '0');
+  }
   return value;
 }
 

@@ -42,3 +42,15 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL bDisableIfNoHandler) {
   }
   return handled;
 }
+
+void AfxUpdateMenuCommandStates(CCmdTarget* target, CMenu* popup, BOOL bDisableIfNoHandler) {
+  if (!target || !popup) return;
+  CCmdUI state;
+  state.m_pMenu = popup;
+  state.m_nIndexMax = (UINT)popup->GetMenuItemCount();
+  for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+    state.m_nID = popup->GetMenuItemID((int)state.m_nIndex);
+    if (state.m_nID == 0 || state.m_nID == (UINT)-1) continue;  // separator or sub-menu
+    state.DoUpdate(target, bDisableIfNoHandler);
+  }
+}

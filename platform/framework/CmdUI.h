@@ -33,3 +33,7 @@ class CCmdUI {
   BOOL m_bEnableChanged = FALSE;
   BOOL m_bContinueRouting = FALSE;
 };
+
+// Asks target for the state of every command item of a pop-up menu (separators and sub-menus
+// skipped), as a window does when the pop-up opens.
+void AfxUpdateMenuCommandStates(CCmdTarget* target, CMenu* popup, BOOL bDisableIfNoHandler);

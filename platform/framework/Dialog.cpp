@@ -1,5 +1,7 @@
 #include "platform/framework/Dialog.h"
 
+#include "platform/framework/DataExchange.h"
+
 #include "platform/framework/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -138,4 +140,10 @@ BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra) {
   if (CWnd::OnCmdMsg(nID, nCode, pExtra)) return TRUE;
   CWinApp* app = AfxGetApp();
   return app && app->OnCmdMsg(nID, nCode, pExtra);
+}
+
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
+  CDataExchange dx(this, bSaveAndValidate);
+  DoDataExchange(&dx);
+  return !dx.m_bFailed;
 }

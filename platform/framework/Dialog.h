@@ -6,6 +6,8 @@
 
 #include "platform/framework/Wnd.h"
 
+class CDataExchange;
+
 class CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)
  public:
@@ -25,8 +27,10 @@ class CDialog : public CWnd {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
-  // There is no data exchange: dialogs read and write their controls themselves.
-  BOOL UpdateData(BOOL = TRUE) { return TRUE; }
+  // Runs DoDataExchange: TRUE reads the controls into the members, FALSE writes the members into
+  // the controls. False when a control was missing or held text that could not be read.
+  BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+  virtual void DoDataExchange(CDataExchange*) {}
   void GotoDlgCtrl(CWnd* pWndCtrl);
 
   bool IsModalLoopRunning() const { return m_bInModalLoop; }

@@ -103,14 +103,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra) {
 
 void CFrameWnd::OnInitMenuPopup(CMenu* pPopup, UINT, BOOL bSysMenu) {
   if (bSysMenu || !pPopup) return;
-  CCmdUI state;
-  state.m_pMenu = pPopup;
-  state.m_nIndexMax = (UINT)pPopup->GetMenuItemCount();
-  for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
-    state.m_nID = pPopup->GetMenuItemID((int)state.m_nIndex);
-    if (state.m_nID == 0 || state.m_nID == (UINT)-1) continue;  // separator or sub-menu
-    state.DoUpdate(this, m_bAutoMenuEnable);
-  }
+  AfxUpdateMenuCommandStates(this, pPopup, m_bAutoMenuEnable);
 }
 
 BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*) {

@@ -42,6 +42,7 @@ enum MessageSignature {
   MsgSig_v_nmhdr_pl,    // void (NMHDR*, LRESULT*)
   MsgSig_v_menu_u_b,    // void (CMenu*, UINT, BOOL)
   MsgSig_v_i,           // void (int)
+  MsgSig_v_up,          // void (UINT_PTR)
 };
 
 struct MessageMapEntry {
@@ -112,6 +113,7 @@ struct MessageMap {
 #define ON_WM_SETCURSOR() MSGMAP_WM(WM_SETCURSOR, MsgSig_b_w_uu, BOOL (CCmdTarget::*)(CWnd*, UINT, UINT), OnSetCursor)  // BOOL OnSetCursor(CWnd*, UINT nHitTest, UINT message)
 #define ON_WM_SHOWWINDOW() MSGMAP_WM(WM_SHOWWINDOW, MsgSig_v_b_u, void (CCmdTarget::*)(BOOL, UINT), OnShowWindow)  // void OnShowWindow(BOOL bShow, UINT nStatus)
 #define ON_WM_GETDLGCODE() MSGMAP_WM(WM_GETDLGCODE, MsgSig_u_v, UINT (CCmdTarget::*)(), OnGetDlgCode)  // UINT OnGetDlgCode()
+#define ON_WM_TIMER() MSGMAP_WM(WM_TIMER, MsgSig_v_up, void (CCmdTarget::*)(UINT_PTR), OnTimer)  // void OnTimer(UINT_PTR nIDEvent)
 #define ON_WM_INITMENUPOPUP() MSGMAP_WM(WM_INITMENUPOPUP, MsgSig_v_menu_u_b, void (CCmdTarget::*)(CMenu*, UINT, BOOL), OnInitMenuPopup)  // void OnInitMenuPopup(CMenu*, UINT nIndex, BOOL bSysMenu)
 // The WM_CTLCOLORxxx messages of a parent: HBRUSH OnCtlColor(CDC*, CWnd* child, UINT nCtlColor)
 #define ON_WM_CTLCOLOR() {WM_CTLCOLORSTATIC, 0, 0, 0, MsgSig_hbr_dc_w_u, MSGMAP_FN(HBRUSH (CCmdTarget::*)(CDC*, CWnd*, UINT), OnCtlColor)},

@@ -99,6 +99,13 @@ BOOL CWinApp::OnIdle(LONG lCount) {
       main->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
       main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
       AfxKickIdleWindows(main->m_hWnd, lCount);
+      // Modeless windows that the main window owns (open dialogs) get the same idle pass.
+      for (HWND w = ::GetWindow(::GetDesktopWindow(), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        if (::GetWindow(w, GW_OWNER) != main->m_hWnd || !::IsWindowVisible(w)) continue;
+        if (::GetWindowThreadProcessId(w, nullptr) != ::GetCurrentThreadId()) continue;
+        ::SendMessageA(w, WM_IDLEUPDATECMDUI, TRUE, 0);
+        AfxKickIdleWindows(w, lCount);
+      }
     }
     return TRUE;
   }

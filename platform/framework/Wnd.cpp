@@ -8,6 +8,7 @@
 #include "platform/framework/Dc.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/Gdi.h"
+#include "platform/framework/ModalSeams.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/WinApp.h"
 
@@ -425,7 +426,7 @@ std::string CWnd::GetDlgItemText(int nID) const {
 }
 
 int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
-  return ::MessageBoxA(m_hWnd, text, caption, type);
+  return AfxShowMessageBox(m_hWnd, text, caption, type);
 }
 
 void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag,

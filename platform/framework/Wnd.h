@@ -120,6 +120,11 @@ class CWnd : public CCmdTarget {
   int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
   void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
   HFONT GetFontHandle() const { return (HFONT)::SendMessageA(m_hWnd, WM_GETFONT, 0, 0); }
+  // Suspends (FALSE) or resumes (TRUE) the window's redrawing.
+  void SetRedraw(BOOL bRedraw = TRUE) { ::SendMessageA(m_hWnd, WM_SETREDRAW, (WPARAM)bRedraw, 0); }
+  // A window timer: WM_TIMER with nIDEvent every nElapse milliseconds (ON_WM_TIMER).
+  UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse) { return ::SetTimer(m_hWnd, nIDEvent, nElapse, nullptr); }
+  BOOL KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
   void SetIcon(HICON hIcon, BOOL bBigIcon) { SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, (LPARAM)hIcon); }
 
   // Focus, capture, activation.
@@ -207,6 +212,7 @@ class CWnd : public CCmdTarget {
   UINT OnGetDlgCode() { return (UINT)Default(); }
   void OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
   HBRUSH OnCtlColor(CDC*, CWnd*, UINT) { return (HBRUSH)Default(); }
+  void OnTimer(UINT_PTR) { Default(); }
 
   WNDPROC m_pfnSuper = nullptr;  // the class's own procedure, called for default processing
   bool m_bWantsKickIdle = false;

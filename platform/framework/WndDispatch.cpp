@@ -1,4 +1,5 @@
 // The dispatcher: decodes a window message by the signature of the map entry that handles it.
+#include "platform/framework/CmdUI.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Dc.h"
 #include "platform/framework/Menu.h"
@@ -42,6 +43,12 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     return TRUE;
   }
   const MessageMapEntry* entry = FindMessageEntry(message, 0, 0);
+  if (!entry && message == WM_INITMENUPOPUP && !HIWORD(lParam)) {
+    // Any window that owns a pop-up (a panel's or a list's context menu) gets its update
+    // handlers asked; only a frame disables items that no handler serves.
+    AfxUpdateMenuCommandStates(this, CMenu::FromHandle((HMENU)wParam), FALSE);
+    return FALSE;
+  }
   if (!entry) return FALSE;
   return DispatchMapEntry(entry, message, wParam, lParam, pResult);
 }
@@ -52,6 +59,9 @@ BOOL CWnd::DispatchMapEntry(const MessageMapEntry* e, UINT message, WPARAM wPara
   switch (e->nSig) {
     case MsgSig_v_v:
       (this->*As<void (CCmdTarget::*)()>(e->pfn))();
+      break;
+    case MsgSig_v_up:
+      (this->*As<void (CCmdTarget::*)(UINT_PTR)>(e->pfn))((UINT_PTR)wParam);
       break;
     case MsgSig_i_cs:
       r = (this->*As<int (CCmdTarget::*)(LPCREATESTRUCT)>(e->pfn))((LPCREATESTRUCT)lParam);

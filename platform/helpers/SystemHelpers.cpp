@@ -11,6 +11,7 @@
 #include "foundation/FileInterface.h"
 #include "platform/framework/Gdi.h"
 #include "platform/framework/ImageList.h"
+#include "platform/framework/ModalSeams.h"
 #include "platform/kit/XTPControl.h"
 
 int32_t GetOleDateDay(const COleDateTime& date) {
@@ -81,6 +82,7 @@ bool SetCommandControlTextFromResource(uint32_t stringId, CXTPControl* control) 
 
 bool OpenWithShell(CKeelString target, HWND owner) {
   if (target.IsEmpty()) return false;
+  if (AfxModalSeams().shellOpen) return AfxModalSeams().shellOpen(target.GetNarrowText(), owner);
   SHELLEXECUTEINFOA info = {};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_CONNECTNETDRV;

@@ -30,6 +30,19 @@ double CChartDataManager::GetBudgetItemActual(const CBudgetItem& item, int64_t s
   return actual;
 }
 
+void CChartDataManager::ForEachBudgetTransaction(
+    int64_t start, int64_t end, const std::function<void(const CTransactionEntry&, int32_t)>& visit) {
+  for (const auto& a : m_accounts) {
+    for (const CTransactionEntry* t : a->Transactions()) {
+      if (t->ServiceDate < start || t->ServiceDate > end ||
+          !IsCategoryIncluded(m_host, t->CategoryID, kIncludedInBudget)) {
+        continue;
+      }
+      visit(*t, GetIncomeExpenseType(m_host->GetAccount(t->AccountID), *t));
+    }
+  }
+}
+
 bool CChartDataManager::AddBudgetSeries(const char* label, int64_t key, uint32_t colour,
                                         bool budgetFlag, int64_t start, int64_t end,
                                         int32_t days, bool income) {
@@ -118,20 +131,13 @@ bool CChartDataManager::BuildBudgetStatus(int32_t year) {
                           bool net) {
     CChartDataSeriesEntry* s =
         AddComputedSeries(label, key, colour, start, end, kChartIntervalMonth);
-    for (const auto& a : m_accounts) {
-      for (const CTransactionEntry* t : a->Transactions()) {
-        if (s == nullptr || t->ServiceDate < start || t->ServiceDate > end ||
-            !IsCategoryIncluded(m_host, t->CategoryID, kIncludedInBudget)) {
-          continue;
-        }
-        const int32_t type = GetIncomeExpenseType(m_host->GetAccount(t->AccountID), *t);
-        if (!net && type != kind) continue;
-        CChartDataHistogramEntry* bin = s->FindBin(t->ServiceDate);
-        if (bin == nullptr) continue;
-        bin->Count++;
-        bin->Value += net && type == kExpenseKind ? -t->Amount : t->Amount;
-      }
-    }
+    if (s == nullptr) return;
+    ForEachBudgetTransaction(start, end, [&](const CTransactionEntry& t, int32_t type) {
+      CChartDataHistogramEntry* bin = s->FindBin(t.ServiceDate);
+      if ((!net && type != kind) || bin == nullptr) return;
+      bin->Count++;
+      bin->Value += net && type == kExpenseKind ? -t.Amount : t.Amount;
+    });
   };
   if (hasIncome) {
     constant("Budget Income", 6173, ChartRgb(80, 175, 253), budgetIncome);
@@ -144,16 +150,9 @@ bool CChartDataManager::BuildBudgetStatus(int32_t year) {
   if (hasIncome && hasExpense) {
     actualSeries("Actual Savings", 6166, ChartRgb(17, 193, 185), kIncomeKind, true);
   }
-  for (const auto& a : m_accounts) {
-    for (const CTransactionEntry* t : a->Transactions()) {
-      if (t->ServiceDate < start || t->ServiceDate > end ||
-          !IsCategoryIncluded(m_host, t->CategoryID, kIncludedInBudget)) {
-        continue;
-      }
-      const int32_t type = GetIncomeExpenseType(m_host->GetAccount(t->AccountID), *t);
-      (type == kIncomeKind ? income : expense) += t->Amount;
-    }
-  }
+  ForEachBudgetTransaction(start, end, [&](const CTransactionEntry& t, int32_t type) {
+    (type == kIncomeKind ? income : expense) += t.Amount;
+  });
   const double monthlyIncome = income / days * 365.0 / 12.0;
   const double monthlyExpense = expense / days * 365.0 / 12.0;
   constant("Budget Savings", 6175, ChartRgb(239, 82, 252), budgetIncome - budgetExpense);

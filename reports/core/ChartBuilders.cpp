@@ -229,13 +229,10 @@ bool CChartDataManager::SumNetWorth(CChartDataSeriesEntry* netWorth) {
 }
 
 bool CChartDataManager::BuildNetWorth(int32_t interval) {
-  if (m_host == nullptr || !LoadAllAccounts()) {
-    FreeAccountData();
+  int64_t start = 0, end = 0;
+  if (m_host == nullptr || !SpanLoadedAccounts(LoadAllAccounts(), &start, &end, &interval)) {
     return false;
   }
-  int64_t start = 0, end = 0;
-  GetAccountDataSpan(&start, &end, true);
-  ChooseInterval(&start, end, &interval);
   bool any = false;
   for (int32_t type = 0; type < 5; ++type) {
     any = AddAccountTypeSeries(type, kAccountTypeSeries[type].label,
@@ -288,13 +285,10 @@ void SetEveryValue(CChartDataSeriesEntry* s, double value) {
 }  // namespace
 
 bool CChartDataManager::BuildNetIncome(int32_t interval) {
-  if (m_host == nullptr || !LoadAllAccounts()) {
-    FreeAccountData();
+  int64_t start = 0, end = 0;
+  if (m_host == nullptr || !SpanLoadedAccounts(LoadAllAccounts(), &start, &end, &interval)) {
     return false;
   }
-  int64_t start = 0, end = 0;
-  GetAccountDataSpan(&start, &end, true);
-  ChooseInterval(&start, end, &interval);
   bool any = false;
   CChartDataSeriesEntry* totals[2] = {nullptr, nullptr};  // expenses, income
   const int64_t totalKeys[2] = {kTotalExpensesKey, kTotalIncomeKey};

@@ -299,6 +299,17 @@ bool CChartDataManager::LoadSelectedInvestmentAccounts(const std::set<int64_t>& 
       false, 0, 0);
 }
 
+bool CChartDataManager::SpanLoadedAccounts(bool loaded, int64_t* start, int64_t* end,
+                                           int32_t* interval) {
+  if (!loaded) {
+    FreeAccountData();
+    return false;
+  }
+  GetAccountDataSpan(start, end, true);
+  ChooseInterval(start, *end, interval);
+  return true;
+}
+
 bool CChartDataManager::FreeAccountData() {
   if (m_accounts.empty()) return false;
   m_accounts.clear();

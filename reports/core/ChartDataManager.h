@@ -129,6 +129,13 @@ class CChartDataManager {
   bool AddSeries(std::unique_ptr<CChartDataSeriesEntry> series);
   bool LoadAccounts(const std::function<bool(const CAccountEntry*)>& choose, bool inRange,
                     int64_t start, int64_t end);
+  // After a load of account data: the span of its transactions within the filter, in the
+  // interval the span calls for. False (and the data freed) when the load found no account.
+  bool SpanLoadedAccounts(bool loaded, int64_t* start, int64_t* end, int32_t* interval);
+  // Every transaction of the account data inside the range whose category is included in
+  // budgets, with its income or expense kind.
+  void ForEachBudgetTransaction(int64_t start, int64_t end,
+                                const std::function<void(const CTransactionEntry&, int32_t)>& visit);
   void ClampToFilter(int64_t* start, int64_t* end) const;
   bool AddAccountTypeSeries(int32_t accountType, const char* label, uint32_t colour,
                             int64_t start, int64_t end, int32_t interval);

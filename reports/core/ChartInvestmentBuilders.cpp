@@ -138,13 +138,11 @@ bool CChartDataManager::SumSeries(CChartDataSeriesEntry* total, bool subtractIni
 }
 
 bool CChartDataManager::BuildInvestmentBalances(int32_t interval) {
-  if (m_host == nullptr || !LoadInvestmentAccounts()) {
-    FreeAccountData();
+  int64_t start = 0, end = 0;
+  if (m_host == nullptr ||
+      !SpanLoadedAccounts(LoadInvestmentAccounts(), &start, &end, &interval)) {
     return false;
   }
-  int64_t start = 0, end = 0;
-  GetAccountDataSpan(&start, &end, true);
-  ChooseInterval(&start, end, &interval);
   bool any = AddInvestmentAccountSeries(start, end, interval, false);
   HideLeadingEmptyBins();
   HideTrailingEmptyBins();
@@ -167,13 +165,8 @@ bool CChartDataManager::BuildInvestmentReturns(int32_t interval, const CAccountE
   const bool loaded = account != nullptr      ? LoadInvestmentAccount(account)
                       : accountIds != nullptr ? LoadSelectedInvestmentAccounts(*accountIds)
                                               : LoadInvestmentAccounts();
-  if (!loaded) {
-    FreeAccountData();
-    return false;
-  }
   int64_t start = 0, end = 0;
-  GetAccountDataSpan(&start, &end, true);
-  ChooseInterval(&start, end, &interval);
+  if (!SpanLoadedAccounts(loaded, &start, &end, &interval)) return false;
   const double periods = GetPeriodsPerYear(interval);
   bool any = AddInvestmentAccountSeries(start, end, interval, true);
   HideLeadingEmptyBins();
@@ -306,13 +299,10 @@ bool CChartDataManager::AddCategoryFlows(const CChartAccountDataEntry& account,
 bool CChartDataManager::BuildSelectedCategoryBalance(const std::set<int64_t>& accountIds,
                                                      int64_t categoryId, int32_t interval) {
   if (m_host == nullptr || categoryId == -1) return false;
-  if (!LoadSelectedInvestmentAccounts(accountIds)) {
-    FreeAccountData();
+  int64_t start = 0, end = 0;
+  if (!SpanLoadedAccounts(LoadSelectedInvestmentAccounts(accountIds), &start, &end, &interval)) {
     return false;
   }
-  int64_t start = 0, end = 0;
-  GetAccountDataSpan(&start, &end, true);
-  ChooseInterval(&start, end, &interval);
   const CCategoryEntry* category = m_host->GetCategory(categoryId);
   CChartDataSeriesEntry* all =
       GetOrCreateDateSeries(category != nullptr ? category->Name : CKeelString(),

@@ -1,5 +1,6 @@
 #include "accounts/core/Reconciliation.h"
 #include "accounts/core/ReconciliationRows.h"
+#include "accounts/core/ReconciliationRun.h"
 
 #include <gtest/gtest.h>
 
@@ -262,4 +263,32 @@ TEST(ReconciliationRows, RowsAndTotalsFromTheSolutions) {
   EXPECT_EQ(rows[1].record, nullptr);
   EXPECT_EQ(GetReconciliationColumnTitles().size(), 9u);
   EXPECT_TRUE(BuildReconciliationRows(setup, {}, loaded, &categories).empty());
+}
+
+TEST(ReconciliationRun, RunsOnAWorkerAndCancels) {
+  Book book;
+  book.Add(1, 100000, 40);
+  for (int i = 0; i < 60; ++i) book.Add(0, 1000 + i * 7.31, 10);
+  const SReconcileSetup setup = PrepareReconciliation(book.Loaded(), 1, 30, 8);
+  CReconciliationRun run;
+  ASSERT_TRUE(run.Start(setup));
+  EXPECT_FALSE(run.Start(setup));
+  run.Cancel();
+  const SReconcileResult cancelled = run.Finish();
+  EXPECT_TRUE(run.IsDone());
+  EXPECT_TRUE(cancelled.cancelled || cancelled.subsetsVisited > 0);
+
+  // A small search runs to its end and can be started again.
+  Book small;
+  small.Add(1, 1000, 40);
+  small.Add(0, 20, 2);
+  small.Add(0, 30, 1);
+  ASSERT_TRUE(run.Start(PrepareReconciliation(small.Loaded(), 100000, 30, 10)));
+  const SReconcileResult r = run.Finish();
+  EXPECT_FALSE(r.cancelled);
+  ASSERT_EQ(r.solutions.size(), 1u);
+  EXPECT_EQ(r.solutions[0].size(), 2u);
+  // A run destroyed while searching cancels and joins.
+  CReconciliationRun abandoned;
+  abandoned.Start(setup);
 }

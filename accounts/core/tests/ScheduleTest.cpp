@@ -106,8 +106,7 @@ TEST(ScheduledAmounts, LastAmountByPayeeAndCategory) {
       {1, "Shop1", 3, 0},     {2, "Power", 5, 9900}, {3, "Power", 5, 0}, {1, "", -1, 0},
   };
   for (const Case& c : cases) {
-    const CMemorizedTransactionEntry s =
-        Scheduled(c.account, l.PayeeId(c.payee), c.payee, c.category);
+    CMemorizedTransactionEntry s = Scheduled(c.account, l.PayeeId(c.payee), c.payee, c.category);
     EXPECT_EQ(index.GetLastAmountCents(&s, &l.host), c.cents)
         << c.account << " " << c.payee << " " << c.category;
   }

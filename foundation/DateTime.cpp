@@ -92,6 +92,17 @@ bool LocalSystemTimeToFileTime(const OsSystemTime& local, int64_t* date) {
   return date != nullptr && OsLocalToUtc(local, &utc) && UtcFieldsToFileTime(utc, date);
 }
 
+int64_t CombineCalendarDateAndTime(const OsSystemTime& day, const OsSystemTime& timeOfDay) {
+  OsSystemTime local = day;
+  local.wDayOfWeek = 0;
+  local.wHour = timeOfDay.wHour;
+  local.wMinute = timeOfDay.wMinute;
+  local.wSecond = timeOfDay.wSecond;
+  local.wMilliseconds = timeOfDay.wMilliseconds;
+  int64_t date = 0;
+  return LocalSystemTimeToFileTime(local, &date) ? date : 0;
+}
+
 int GetLocalDayOfMonth(int64_t date) {
   OsSystemTime local;
   return FileTimeToLocalSystemTime(date, &local) ? local.wDay : 0;

@@ -28,6 +28,11 @@ bool FileTimeToLocalSystemTime(int64_t date, OsSystemTime* local);
 // date. Times skipped or repeated by a daylight-saving change read as daylight time.
 bool LocalSystemTimeToFileTime(const OsSystemTime& local, int64_t* date);
 
+// The day (year, month, day) of a calendar's selection combined with the time of day (hours,
+// minutes, seconds, milliseconds) of a time entry, read as local time; the UTC date, or 0 when
+// the fields are no local date.
+int64_t CombineCalendarDateAndTime(const OsSystemTime& day, const OsSystemTime& timeOfDay);
+
 // Local calendar queries; 0 when the conversion fails.
 int GetLocalDayOfMonth(int64_t date);
 int GetLocalMonth(int64_t date);

@@ -4,7 +4,7 @@
 
 #include "foundation/KeelFormat.h"
 
-CKeelString FormatColumnWidths(const std::vector<int32_t>& widths) {
+CKeelString FormatColumnWidthList(const std::vector<int32_t>& widths) {
   std::string text;
   for (size_t i = 0; i < widths.size(); ++i) {
     char part[16];
@@ -15,7 +15,7 @@ CKeelString FormatColumnWidths(const std::vector<int32_t>& widths) {
   return CKeelString(text.c_str());
 }
 
-bool ParseColumnWidths(const CKeelString& value, std::vector<int32_t>* widths) {
+bool ParseColumnWidthList(const CKeelString& value, std::vector<int32_t>* widths) {
   CKeelString copy(value);
   const char* raw = copy.GetNarrowText();
   if (raw == nullptr || raw[0] == '\0') return false;

@@ -8,9 +8,9 @@
 
 #include "foundation/KeelString.h"
 
-CKeelString FormatColumnWidths(const std::vector<int32_t>& widths);
+CKeelString FormatColumnWidthList(const std::vector<int32_t>& widths);
 // Sets widths[i] from the i-th comma-separated part for the first min(parts, columns) parts;
 // empty parts count as parts, and a part that is not a number leaves its column as it is. True
 // when any width was set; false for an empty value (the caller then widens the columns to
 // their titles).
-bool ParseColumnWidths(const CKeelString& value, std::vector<int32_t>* widths);
+bool ParseColumnWidthList(const CKeelString& value, std::vector<int32_t>* widths);

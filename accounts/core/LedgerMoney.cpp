@@ -57,4 +57,4 @@ CKeelString FormatCurrencyCents(int64_t cents) {
   return CKeelString(text);
 }
 
-CKeelString FormatCurrency(double amount) { return FormatCurrencyCents(AmountToCents(amount)); }
+CKeelString FormatLedgerAmount(double amount) { return FormatCurrencyCents(AmountToCents(amount)); }

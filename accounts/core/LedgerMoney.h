@@ -15,6 +15,6 @@ double CentsToAmount(int64_t cents);
 // The amount as the program shows money: "$" then the signed amount with two decimals and digit
 // grouping ("$1,234.56", "$-5.00"); zero is always "$0.00".
 CKeelString FormatCurrencyCents(int64_t cents);
-CKeelString FormatCurrency(double amount);
+CKeelString FormatLedgerAmount(double amount);
 // Two decimals with grouping and no currency sign ("1,234.56", "-5.00", "0.00").
 CKeelString FormatCentsPlain(int64_t cents);

@@ -56,7 +56,7 @@ SOkResult EvaluateOk(const STransactionForm& form, const CKeelString& amountText
   return r;
 }
 
-int64_t NormalizeTransactionDate(int64_t date) {
+int64_t MoveToTransactionTime(int64_t date) {
   OsSystemTime local = {};
   if (!FileTimeToLocalSystemTime(date, &local)) return date;
   local.wHour = 2;

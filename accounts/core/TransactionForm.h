@@ -51,4 +51,4 @@ SOkResult EvaluateOk(const STransactionForm& form, const CKeelString& amountText
 // The date moved to 02:00 local time of its local day, the time every entered transaction
 // carries (so that it sorts with the day however the clock changes); unchanged when the
 // conversion fails.
-int64_t NormalizeTransactionDate(int64_t date);
+int64_t MoveToTransactionTime(int64_t date);

@@ -55,7 +55,7 @@ STransferResult TransferFunds(CTransferStore* store, const STransferRequest& req
     result.outcome = kTransferPayeeFailed;
     return result;
   }
-  const int64_t date = NormalizeTransactionDate(request.date);
+  const int64_t date = MoveToTransactionTime(request.date);
   const double amount = CentsToAmount(cents);
   result.outcome = kTransferNotWritten;
   const int64_t out = store->AddTransaction(source->ID, date, 0, toPayee, request.categoryId,

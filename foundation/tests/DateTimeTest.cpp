@@ -241,4 +241,23 @@ TEST_F(DateTimeTest, PresetRangesRelativeToNow) {
   EXPECT_TRUE(IsLocal(to, EndOf(2024, 12, 31)));
 }
 
+TEST_F(DateTimeTest, CombineCalendarDateAndTimeTakesTheDayOfOneAndTheTimeOfTheOther) {
+  OsSystemTime day = {};
+  OsSystemTime time = {};
+  ASSERT_TRUE(FileTimeToLocalSystemTime(Local(2024, 7, 4, 3, 15, 9, 120), &day));
+  ASSERT_TRUE(FileTimeToLocalSystemTime(Local(2021, 1, 30, 22, 30, 0, 0), &time));
+  EXPECT_TRUE(IsLocal(CombineCalendarDateAndTime(day, time), At(2024, 7, 4, 22, 30)));
+  // Across the zone's change to winter time the local time of day still holds.
+  ASSERT_TRUE(FileTimeToLocalSystemTime(Local(2024, 12, 2), &day));
+  EXPECT_TRUE(IsLocal(CombineCalendarDateAndTime(day, time), At(2024, 12, 2, 22, 30)));
+
+  // Fields that are no date give 0, never a date near the epoch.
+  OsSystemTime bad = day;
+  bad.wMonth = 13;
+  EXPECT_EQ(0, CombineCalendarDateAndTime(bad, time));
+  bad = time;
+  bad.wHour = 24;
+  EXPECT_EQ(0, CombineCalendarDateAndTime(day, bad));
+}
+
 }  // namespace

@@ -261,6 +261,17 @@ bool SendMailWithMapi(CKeelString address, CKeelString subject, CKeelString body
   return ok;
 }
 
+void ScreenRectToClient(HWND window, RECT* rect) {
+  if (window == nullptr || rect == nullptr) return;
+  POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+  ::ScreenToClient(window, &corners[0]);
+  ::ScreenToClient(window, &corners[1]);
+  rect->left = corners[0].x;
+  rect->top = corners[0].y;
+  rect->right = corners[1].x;
+  rect->bottom = corners[1].y;
+}
+
 bool ComputeHelpWindowRect(const RECT& desktop, RECT* out) {
   int width = desktop.right - desktop.left, height = desktop.bottom - desktop.top;
   int w = width < 1370 ? width - 200 : 1170;

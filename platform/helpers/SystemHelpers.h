@@ -28,6 +28,10 @@ bool AddBitmapToImageList(uint32_t bitmapId, CImageList* list);
 // table; the control shows icon and caption. False, the caption kept, when the caption is empty.
 bool SetCommandControlTextFromResource(uint32_t stringId, CXTPControl* control);
 
+// Converts a rectangle in screen pixels to the window's client coordinates, both corners; does
+// nothing for a null window.
+void ScreenRectToClient(HWND window, RECT* rect);
+
 // Opens a file, folder or web address with its default program; true when the shell took it.
 bool OpenWithShell(CKeelString target, HWND owner);
 

@@ -103,6 +103,26 @@ TEST(SystemHelpers, HelpWindowPlacement) {
   EXPECT_EQ(nullptr, window);
 }
 
+TEST(SystemHelpers, ScreenRectToClientMovesBothCorners) {
+  HWND window = ::CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 130, 70, 200, 100,
+                                  nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(nullptr, window);
+  POINT origin = {0, 0};
+  ASSERT_TRUE(::ClientToScreen(window, &origin));
+  RECT rect = {origin.x + 5, origin.y + 7, origin.x + 45, origin.y + 27};
+  ScreenRectToClient(window, &rect);
+  EXPECT_EQ(5, rect.left);
+  EXPECT_EQ(7, rect.top);
+  EXPECT_EQ(45, rect.right);
+  EXPECT_EQ(27, rect.bottom);
+  ::DestroyWindow(window);
+
+  RECT same = {1, 2, 3, 4};
+  ScreenRectToClient(nullptr, &same);
+  EXPECT_EQ(1, same.left);
+  EXPECT_EQ(4, same.bottom);
+}
+
 TEST(SystemHelpers, MailAndShellRefuseEmptyTargets) {
   EXPECT_FALSE(SendMailWithMapi("", "subject", "body"));
   EXPECT_FALSE(OpenWithShell("", nullptr));

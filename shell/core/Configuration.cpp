@@ -151,6 +151,13 @@ bool CLedgerineConfiguration::WriteDefaultConfigFile() {
 
 bool CLedgerineConfiguration::LoadDateRange(const CKeelString& key, int64_t* from, int64_t* to,
                                             int32_t* preset) const {
+  bool cleared = false;
+  return LoadDateRange(key, from, to, preset, &cleared);
+}
+
+bool CLedgerineConfiguration::LoadDateRange(const CKeelString& key, int64_t* from, int64_t* to,
+                                            int32_t* preset, bool* cleared) const {
+  *cleared = false;
   *from = GetCurrentFileTime();
   *to = *from;
   *preset = kDefaultDatePreset;
@@ -168,6 +175,7 @@ bool CLedgerineConfiguration::LoadDateRange(const CKeelString& key, int64_t* fro
     start = bar + 2;
   }
   if (count != 3) return false;
+  *cleared = parts[0].empty() && parts[1].empty();
   // A piece that is no date keeps its default rather than becoming the date 0.
   int64_t date = 0;
   if (!parts[0].empty() && ParseDateTime(CKeelString(parts[0].c_str()), &date)) *from = date;
@@ -186,6 +194,10 @@ bool CLedgerineConfiguration::SaveDateRange(int64_t from, int64_t to, int32_t pr
               preset);
   if (text.IsEmpty()) return false;
   return SetOptionString(kDateRangeSection, key, text);
+}
+
+bool CLedgerineConfiguration::SaveClearedDateRange(const CKeelString& key) {
+  return SetOptionString(kDateRangeSection, key, "||||0");
 }
 
 bool CLedgerineConfiguration::LoadLastSelection(const CKeelString& key, int64_t* id) const {

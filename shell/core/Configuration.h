@@ -74,6 +74,12 @@ class CLedgerineConfiguration {
   // a piece that is no date or number keeps its default.
   bool LoadDateRange(const CKeelString& key, int64_t* from, int64_t* to, int32_t* preset) const;
   bool SaveDateRange(int64_t from, int64_t to, int32_t preset, const CKeelString& key);
+  // A range the user cleared is stored with both dates empty ("||||0"), so that it reloads as
+  // cleared rather than as a zero-length range at the time of the clearing.
+  bool SaveClearedDateRange(const CKeelString& key);
+  // As LoadDateRange; cleared tells whether the stored range has neither date.
+  bool LoadDateRange(const CKeelString& key, int64_t* from, int64_t* to, int32_t* preset,
+                     bool* cleared) const;
 
   // Record identifiers of section "LastSelection"; -1 when missing or unreadable.
   bool LoadLastSelection(const CKeelString& key, int64_t* id) const;

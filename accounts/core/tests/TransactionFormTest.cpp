@@ -121,11 +121,11 @@ TEST(TransactionForm, OkValidatesAmountsAndVoidChecks) {
 }
 
 TEST(TransactionForm, DatesMoveToTwoInTheMorning) {
-  EXPECT_EQ(LocalText(NormalizeTransactionDate(LocalDate(2024, 3, 5, 23, 59))), "2024-03-05 02:00");
+  EXPECT_EQ(LocalText(MoveToTransactionTime(LocalDate(2024, 3, 5, 23, 59))), "2024-03-05 02:00");
   // 02:00 does not exist on the day the clocks go forward; the date stays on its day.
-  EXPECT_EQ(LocalText(NormalizeTransactionDate(LocalDate(2024, 3, 10, 0, 30))).substr(0, 10),
+  EXPECT_EQ(LocalText(MoveToTransactionTime(LocalDate(2024, 3, 10, 0, 30))).substr(0, 10),
             "2024-03-10");
-  EXPECT_EQ(LocalText(NormalizeTransactionDate(LocalDate(2024, 11, 3, 22, 0))), "2024-11-03 02:00");
+  EXPECT_EQ(LocalText(MoveToTransactionTime(LocalDate(2024, 11, 3, 22, 0))), "2024-11-03 02:00");
 }
 
 TEST(PayeeNames, CapitalisesAfterSeparators) {

@@ -1,0 +1,140 @@
+#include "shell/core/DatabaseCommandRules.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Narrow(const CKeelString& text) {
+  CKeelString copy = text;
+  const char* chars = copy.GetNarrowText();
+  return chars != nullptr ? std::string(chars) : std::string();
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// "c:", "\\server\share" or "\" (the current drive's root) start an absolute path.
+bool IsAbsolute(const std::string& path) {
+  if (path.size() >= 2 && path[1] == ':') return true;
+  return !path.empty() && IsSeparator(path[0]);
+}
+
+// Splits into the root ("c:", "\\server\share" as "\\server\share" or "") and levels.
+void Split(const std::string& path, std::string* root, std::vector<std::string>* levels) {
+  size_t start = 0;
+  if (path.size() >= 2 && path[1] == ':') {
+    *root = path.substr(0, 2);
+    start = 2;
+  } else if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    *root = "\\\\";
+    start = 2;
+  }
+  std::string level;
+  for (size_t i = start; i <= path.size(); ++i) {
+    if (i == path.size() || IsSeparator(path[i])) {
+      if (level == "..") {
+        if (!levels->empty()) levels->pop_back();
+      } else if (!level.empty() && level != ".") {
+        levels->push_back(level);
+      }
+      level.clear();
+    } else {
+      level += static_cast<char>(tolower(static_cast<unsigned char>(path[i])));
+    }
+  }
+}
+
+std::string Normalize(std::string path, const std::string& base) {
+  if (path.empty()) return std::string();
+  if (!IsAbsolute(path) && !base.empty()) {
+    path = base + "\\" + path;
+  } else if (path.size() >= 2 && IsSeparator(path[0]) && !IsSeparator(path[1]) && base.size() >= 2 &&
+             base[1] == ':') {
+    path = base.substr(0, 2) + path;  // "\folder" on the base's drive
+  }
+  std::string root;
+  std::vector<std::string> levels;
+  Split(path, &root, &levels);
+  for (char& c : root) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  std::string result = root;
+  if (root != "\\\\") result += "\\";
+  for (const std::string& level : levels) result += level + "\\";
+  return result;
+}
+
+}  // namespace
+
+CKeelString NormalizeFolderForComparison(const CKeelString& folder, const CKeelString& base) {
+  return CKeelString(Normalize(Narrow(folder), Normalize(Narrow(base), std::string())).c_str());
+}
+
+bool IsFolderInsideFolder(const CKeelString& folder, const CKeelString& home, const CKeelString& base) {
+  const std::string baseText = Normalize(Narrow(base), std::string());
+  const std::string candidate = Normalize(Narrow(folder), baseText);
+  const std::string root = Normalize(Narrow(home), baseText);
+  if (candidate.empty() || root.empty()) return false;
+  return candidate.compare(0, root.size(), root) == 0;
+}
+
+CKeelString BuildBackupFilePath(const CKeelString& folder, const CKeelString& timeStamp) {
+  std::string path = Narrow(folder);
+  if (path.empty() || !IsSeparator(path.back())) path += '\\';
+  path += "LedgerineDatabase_" + Narrow(timeStamp) + ".dat";
+  return CKeelString(path.c_str());
+}
+
+SResultMessage GetBackupResultMessage(int32_t result) {
+  static const SResultMessage messages[] = {
+      {6063, "The backup of the database to '%s' completed successfully.", kIconInformation},
+      {6216, "No output file was given for the backup.", kIconStop},
+      {6215, "There are no files in the database.", kIconStop},
+      {6214, "The database integrity check failed. No backup was produced.", kIconStop},
+      {6212, "An error occurred writing to the backup file.", kIconStop},
+      {6211, "An error occurred processing the backup data.", kIconStop},
+  };
+  if (result >= 0 && result < 6) return messages[result];
+  return {6213, "An error occurred performing the backup. ", kIconStop};
+}
+
+SResultMessage GetIntegrityResultMessage(int32_t result) {
+  static const SResultMessage messages[] = {
+      {6227, "The database integrity check succeeded and found no errors.", kIconInformation},
+      {6229, "The database integrity check found an invalid text entry ID.", kIconStop},
+      {6228, "The database integrity check found a text ID that does not exist.", kIconStop},
+      {6232, "The database integrity check was unable to read a text value.", kIconStop},
+      {6230, "The database integrity check found a text value that does not match.", kIconStop},
+      {6219, "The database integrity check found a column data type that does not match the data in the column.",
+       kIconStop},
+      {6231, "The database integrity check was unable to read a record from a table.", kIconStop},
+      {6220, "The database integrity check found that deleted entries still exist after processing.", kIconStop},
+      {6226, "The database integrity check found not all entries were in an index.", kIconStop},
+      {6222, "The database integrity check found an index entry that does not exist.", kIconStop},
+      {6225, "The database integrity check was unable to read an index record.", kIconStop},
+      {6223, "The database integrity check found an index record column type was incorrect.", kIconStop},
+      {6224, "The database integrity check found an index record value container mismatch.", kIconStop},
+  };
+  if (result >= 0 && result < 13) return messages[result];
+  return {6221, "The database integrity check encountered a general error.", kIconStop};
+}
+
+SResultMessage GetRestoreResultMessage(int32_t result) {
+  if (result == 0) return {6396, "The backup file '%s' was restored successfully.", kIconInformation};
+  return {6394, "An error occurred restoring the backup file '%s'.", kIconStop};
+}
+
+const SResultMessage kFolderInInstallationMessage = {6276, "The folder '%s' is in the installation folder.",
+                                                     kIconStop};
+const SResultMessage kRestoreFolderNotEmptyMessage = {6395, "The database restore folder '%s' is not empty.",
+                                                      kIconStop};
+const SResultMessage kBackupFileMissingMessage = {6393, "The backup file '%s' does not exist.", kIconStop};
+
+SRestoreCheck CheckRestoreChoice(bool inInstallationFolder, bool folderEmpty, bool fileExists) {
+  SRestoreCheck check;
+  check.inInstallationFolder = inInstallationFolder;
+  check.folderNotEmpty = !folderEmpty;
+  // The file is looked at only once the folder has passed both checks.
+  check.fileMissing = !inInstallationFolder && folderEmpty && !fileExists;
+  check.accept = !inInstallationFolder && folderEmpty && fileExists;
+  return check;
+}

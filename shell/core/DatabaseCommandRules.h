@@ -1,0 +1,50 @@
+#pragma once
+// The database commands' decisions without windows: where a database, backup or restore may
+// go, the backup file's name, and the message of each engine result.
+
+#include <cstdint>
+
+#include "foundation/KeelString.h"
+
+// A folder reduced for comparison: either separator becomes '\', repeated separators collapse,
+// "." levels vanish, ".." removes the level before it, letters are lower-cased and the result
+// ends with '\'. A relative folder is taken relative to base (itself normalised the same way).
+CKeelString NormalizeFolderForComparison(const CKeelString& folder, const CKeelString& base);
+// True when folder, normalised, is home or lies inside it, however either is spelled. An empty
+// folder or home is never inside.
+bool IsFolderInsideFolder(const CKeelString& folder, const CKeelString& home, const CKeelString& base);
+
+// folder with a trailing separator, then "LedgerineDatabase_<stamp>.dat".
+CKeelString BuildBackupFilePath(const CKeelString& folder, const CKeelString& timeStamp);
+
+enum EMessageIcon { kIconInformation, kIconStop };
+
+struct SResultMessage {
+  int32_t stringId;
+  const char* text;  // may hold one %s
+  EMessageIcon icon;
+};
+
+// The messages of the backup's and the integrity check's result codes; an unknown code gets the
+// general error.
+SResultMessage GetBackupResultMessage(int32_t result);
+SResultMessage GetIntegrityResultMessage(int32_t result);
+// The restore's message: success or failure, both naming the backup file. A failure carries the
+// error icon: an information icon on a failed restore reads as success at a glance.
+SResultMessage GetRestoreResultMessage(int32_t result);
+
+// The folder refused because it is in the installation folder, the restore folder not empty,
+// the backup file missing.
+extern const SResultMessage kFolderInInstallationMessage;
+extern const SResultMessage kRestoreFolderNotEmptyMessage;
+extern const SResultMessage kBackupFileMissingMessage;
+
+// The restore dialog's checks on OK, in order; the dialog stays open unless the answer is
+// accept. refusedInstall and notEmpty may both be reported.
+struct SRestoreCheck {
+  bool inInstallationFolder = false;
+  bool folderNotEmpty = false;
+  bool fileMissing = false;
+  bool accept = false;
+};
+SRestoreCheck CheckRestoreChoice(bool inInstallationFolder, bool folderEmpty, bool fileExists);

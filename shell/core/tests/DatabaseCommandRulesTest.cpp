@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/core/DatabaseCommandRules.h"
+
+namespace {
+
+std::string Text(CKeelString text) { return text.GetNarrowText(); }
+
+TEST(DatabaseCommandRulesTest, FolderInsideInstallationFolderHoweverSpelled) {
+  const char* home = "C:\\Program Files\\Ledgerine\\";
+  const char* base = "C:\\Users\\me";
+  struct Case {
+    const char* folder;
+    bool inside;
+  } cases[] = {
+      {"C:\\Program Files\\Ledgerine", true},
+      {"c:/program files/ledgerine/data", true},
+      {"C:\\Program Files\\\\Ledgerine\\.\\db\\", true},
+      {"C:\\Program Files\\Other\\..\\Ledgerine\\db", true},
+      {"C:\\Users\\me\\..\\..\\Program Files\\Ledgerine", true},
+      {"..\\..\\Program Files\\Ledgerine\\x", true},  // relative to the current folder
+      {"\\Program Files\\Ledgerine", true},           // root of the current drive
+      {"C:\\Program Files\\Ledgerine2", false},       // a sibling that merely shares the prefix
+      {"C:\\Program Files", false},
+      {"D:\\Program Files\\Ledgerine", false},
+      {"C:\\Program Files\\Ledgerine\\..\\Data", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.inside, IsFolderInsideFolder(c.folder, home, base)) << c.folder;
+  }
+  EXPECT_FALSE(IsFolderInsideFolder("C:\\x", "", base));
+}
+
+TEST(DatabaseCommandRulesTest, NormalisedFolders) {
+  struct Case {
+    const char* folder;
+    const char* base;
+    const char* expected;
+  } cases[] = {
+      {"C:/A//b/./c/../D", "", "c:\\a\\b\\d\\"},
+      {"c:\\..\\..\\x", "", "c:\\x\\"},
+      {"data", "E:\\Work\\", "e:\\work\\data\\"},
+      {"\\\\Server\\Share\\Books", "", "\\\\server\\share\\books\\"},
+      {"", "C:\\", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, Text(NormalizeFolderForComparison(c.folder, c.base))) << c.folder;
+  }
+}
+
+TEST(DatabaseCommandRulesTest, BackupFileNameCarriesTheStamp) {
+  EXPECT_EQ("D:\\Backups\\LedgerineDatabase_03_05_2024_09_07_02_PM.dat",
+            Text(BuildBackupFilePath("D:\\Backups", "03_05_2024_09_07_02_PM")));
+  EXPECT_EQ("D:\\Backups\\LedgerineDatabase_01_01_2025_12_00_00_AM.dat",
+            Text(BuildBackupFilePath("D:\\Backups\\", "01_01_2025_12_00_00_AM")));
+}
+
+TEST(DatabaseCommandRulesTest, ResultCodesMapToTheirMessagesAndIcons) {
+  struct Case {
+    SResultMessage (*lookup)(int32_t);
+    int32_t result;
+    int32_t stringId;
+    EMessageIcon icon;
+  } cases[] = {
+      {GetBackupResultMessage, 0, 6063, kIconInformation},
+      {GetBackupResultMessage, 1, 6216, kIconStop},
+      {GetBackupResultMessage, 5, 6211, kIconStop},
+      {GetBackupResultMessage, 6, 6213, kIconStop},
+      {GetBackupResultMessage, -1, 6213, kIconStop},
+      {GetIntegrityResultMessage, 0, 6227, kIconInformation},
+      {GetIntegrityResultMessage, 5, 6219, kIconStop},
+      {GetIntegrityResultMessage, 12, 6224, kIconStop},
+      {GetIntegrityResultMessage, 13, 6221, kIconStop},
+      {GetIntegrityResultMessage, -7, 6221, kIconStop},
+      {GetRestoreResultMessage, 0, 6396, kIconInformation},
+      {GetRestoreResultMessage, 3, 6394, kIconStop},  // a failure never looks like success
+  };
+  for (const Case& c : cases) {
+    const SResultMessage message = c.lookup(c.result);
+    EXPECT_EQ(c.stringId, message.stringId) << c.result;
+    EXPECT_EQ(c.icon, message.icon) << c.result;
+  }
+  EXPECT_EQ(std::string("An error occurred performing the backup. "), GetBackupResultMessage(9).text);
+}
+
+TEST(DatabaseCommandRulesTest, RestoreChecksInOrder) {
+  struct Case {
+    bool inInstall, folderEmpty, fileExists;
+    bool refusedInstall, notEmpty, missing, accept;
+  } cases[] = {
+      {false, true, true, false, false, false, true},
+      {true, false, true, true, true, false, false},  // both messages for a refused, full folder
+      {true, true, true, true, false, false, false},
+      {false, false, false, false, true, false, false},
+      {false, true, false, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    const SRestoreCheck check = CheckRestoreChoice(c.inInstall, c.folderEmpty, c.fileExists);
+    EXPECT_EQ(c.refusedInstall, check.inInstallationFolder);
+    EXPECT_EQ(c.notEmpty, check.folderNotEmpty);
+    EXPECT_EQ(c.missing, check.fileMissing);
+    EXPECT_EQ(c.accept, check.accept);
+  }
+}
+
+}  // namespace

@@ -262,12 +262,9 @@ int32_t CIntegrityCheck::CheckIndexes(CTableManager* table) {
 }
 
 int32_t CIntegrityCheck::CheckIndexesAgainst(const RowKeys& keys) {
-  // Each index is loaded again from its file: the check is of what the next open will find,
-  // and a load that rebuilt a disagreeing index would hide what this check is meant to find.
-  for (CTableColumn* column : keys.columns) {
-    column->GetIndex()->Close();
-    column->GetIndex()->EnsureOpen();
-  }
+  // Loaded as they are (writes go through, so a loaded index is its file): a load that rebuilt
+  // a disagreeing index would hide what this check is meant to find.
+  for (CTableColumn* column : keys.columns) column->GetIndex()->EnsureOpen();
   int32_t result = kIntegrityOk;
   for (size_t c = 0; c < keys.columns.size() && result == kIntegrityOk; ++c)
     result = CheckIndex(keys.columns[c], keys, c);

@@ -1,5 +1,6 @@
 #include "database/DataStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -242,7 +243,7 @@ bool CDataStore::WriteRecord(const void* data, int64_t size, int64_t* offset) {
   if (!data || size < 1 || size > 0x7FFFFFFF || !offset || !m_file.IsOpen()) return false;
   int64_t at = 0;
   bool reused = m_bReuse && m_freed.TakeBlock(size, &at);
-  if (!reused) at = m_nFileSize - kDataHeaderSize;
+  if (!reused) at = std::max(m_nFileSize - kDataHeaderSize, m_nAppendFloor);
   if (at < 0) return false;
   if (!WriteAt(kDataHeaderSize + at, data, static_cast<int32_t>(size))) {
     // The block stays free: the record never made it there.

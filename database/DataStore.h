@@ -45,6 +45,9 @@ class CDataStore {
   // Header rewritten, buffers flushed to disk, freed-block list saved.
   bool Flush();
   bool WriteRecord(const void* data, int64_t size, int64_t* offset);
+  // Appends start no lower than this record offset: past a damaged record that reaches beyond
+  // the end of the file, so that the file growing never makes it read as whole.
+  void SetAppendFloor(int64_t offset) { m_nAppendFloor = offset; }
   bool OverwriteRecord(const void* data, int64_t size, int64_t offset);
   bool ReadRecord(void* buffer, int64_t size, int64_t offset);
   bool FreeBlock(int64_t size, int64_t offset);
@@ -79,6 +82,7 @@ class CDataStore {
   CRecursiveLock m_lock;  // also guards the freed-block list
   CDeletedBlockManager m_freed;
   bool m_bReuse = true;
+  int64_t m_nAppendFloor = 0;
   int32_t m_nLastError = 0;
   // The file's size while it is open: this object is the file's only writer (it holds it without
   // sharing), so the size is known without asking the system on every append and read.

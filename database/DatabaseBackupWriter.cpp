@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "database/DatabaseRestoreReader.h"
 #include "foundation/FileInterface.h"
 #include "foundation/PathUtilities.h"
 #include "foundation/os/OsFile.h"
@@ -60,6 +61,13 @@ int32_t CDatabaseBackupWriter::WriteBackupFile(const std::vector<CKeelString>& f
   memset(m_key, 0, sizeof(m_key));
   if (result == kBackupOk && !out.Flush()) result = kBackupWriteFailed;
   out.Close();
+  // A backup that does not read back as the files it was made from is no backup: it is read
+  // back through decryption and explode and compared byte by byte before it takes the name.
+  if (result == kBackupOk) {
+    CDatabaseRestoreReader check;
+    check.SetKeyPattern(m_keyPattern);
+    if (check.VerifyBackupFile(temporary, files) != kRestoreOk) result = kBackupWriteFailed;
+  }
   if (result == kBackupOk && !OsReplaceFile(temporary.GetBuffer(), target.GetBuffer()))
     result = kBackupWriteFailed;
   if (result != kBackupOk) OsDeleteFile(temporary.GetBuffer());

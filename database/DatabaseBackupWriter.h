@@ -2,8 +2,9 @@
 // Writes a list of files into one backup file (layout in DatabaseBackupFormat.h). The caller
 // makes sure nobody writes the files meanwhile (the database is closed under its lock).
 //
-// The backup is written under the path plus "_tmp", flushed, and only then moved over the final
-// name, so a failed or interrupted backup never destroys an older backup of the same name. A
+// The backup is written under the path plus "_tmp", flushed, read back and compared with the
+// files (kBackupWriteFailed when it differs), and only then moved over the final name, so a
+// failed or interrupted backup never destroys an older backup of the same name. A
 // file that cannot be read fails the backup: a backup never leaves a file out.
 
 #include <cstdint>

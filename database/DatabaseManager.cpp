@@ -489,7 +489,9 @@ void CDatabaseManager::OnRemoveDeletedTick() {
 
 int32_t CDatabaseManager::CheckIntegrity() {
   CEngineLockScope lock(m_lock);
-  int32_t result = CIntegrityCheck().CheckDatabase(this);
+  CIntegrityCheck check;
+  int32_t result = check.CheckDatabase(this);
+  m_nLastIntegrityRepair = check.GetRepairedCode();
   if (m_tablesById.GetCount() > 0) Stamp();
   return result;
 }

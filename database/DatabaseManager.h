@@ -51,6 +51,9 @@ class CDatabaseManager {
   // Stops the timers (a running tick is awaited), closes every table and the BLOB store.
   virtual bool Close();
   virtual int32_t CheckIntegrity();
+  // The code of the damage that the last integrity check found and repaired before it went on
+  // (an index rebuilt from the rows); 0 when it repaired nothing.
+  int32_t GetLastIntegrityRepair() const { return m_nLastIntegrityRepair; }
   virtual int32_t RebuildIndexes();
   virtual int32_t Backup(const CKeelString& path);
   virtual int32_t Restore(const CKeelString& path, const CKeelString& folder);
@@ -128,6 +131,7 @@ class CDatabaseManager {
   CBLOBManager m_blobs;
   bool m_bOpen = false;
   int32_t m_nLastError = 0;
+  int32_t m_nLastIntegrityRepair = 0;
   const CEngineClock* m_pClock = nullptr;
 
  private:

@@ -66,7 +66,7 @@ int32_t CDatabaseRestoreReader::ReadBackupFile(const CKeelString& backupPath,
   m_nFileSize = in.GetSize();
 
   std::vector<CBackupEntry> entries;
-  int32_t result = ReadContents(&in, &entries);
+  int32_t result = ReadContents(&in, &entries, true);
   if (result == kRestoreOk && !PathExists(target) && !CreateFolderPath(target))
     result = kRestoreWriteFailed;
   for (size_t i = 0; i < entries.size() && result == kRestoreOk; ++i)
@@ -76,8 +76,41 @@ int32_t CDatabaseRestoreReader::ReadBackupFile(const CKeelString& backupPath,
   return result;
 }
 
+int32_t CDatabaseRestoreReader::VerifyBackupFile(const CKeelString& backupPath,
+                                                 const std::vector<CKeelString>& files) {
+  CFileInterface in;
+  if (!in.OpenForReading(backupPath)) return kRestoreOpenFailed;
+  m_nFileSize = in.GetSize();
+  std::vector<CBackupEntry> entries;
+  int32_t result = ReadContents(&in, &entries, false);
+  if (result == kRestoreOk && entries.size() != files.size()) result = kRestoreDamaged;
+  for (size_t i = 0; i < entries.size() && result == kRestoreOk; ++i)
+    result = VerifyFile(&in, entries[i], files[i]);
+  FreeBuffers();
+  m_original = std::vector<uint8_t>();
+  memset(m_key, 0, sizeof(m_key));
+  return result;
+}
+
+int32_t CDatabaseRestoreReader::VerifyFile(CFileInterface* in, const CBackupEntry& entry,
+                                           const CKeelString& source) {
+  CKeelString name = GetFileNameFromPath(source);
+  if (entry.name != (name.GetNarrowText() ? name.GetNarrowText() : "")) return kRestoreDamaged;
+  CFileInterface original;
+  if (!original.OpenForReading(source)) return kRestoreOpenFailed;
+  int64_t position = entry.offset;
+  for (int32_t i = 0; i < entry.chunkCount; ++i) {
+    int32_t result = RestoreChunk(in, &position, nullptr, &original);
+    if (result != kRestoreOk) return result;
+  }
+  if (position - entry.offset != entry.storedBytes) return kRestoreDamaged;
+  if (original.GetPosition() != original.GetSize()) return kRestoreDamaged;
+  return kRestoreOk;
+}
+
 int32_t CDatabaseRestoreReader::ReadContents(CFileInterface* in,
-                                             std::vector<CBackupEntry>* entries) {
+                                             std::vector<CBackupEntry>* entries,
+                                             bool requireSchema) {
   int64_t id = 0, tocSize = 0;
   int32_t count = 0;
   if (!ReadBackupHeader(in, &id, &tocSize, &count)) return kRestoreDamaged;
@@ -104,7 +137,7 @@ int32_t CDatabaseRestoreReader::ReadContents(CFileInterface* in,
     entries->push_back(entry);
   }
   delete[] toc;
-  if (result == kRestoreOk && !names.count(FoldCase(kBackupSchemaFileName)))
+  if (result == kRestoreOk && requireSchema && !names.count(FoldCase(kBackupSchemaFileName)))
     result = kRestoreDamaged;
   return result;
 }
@@ -124,7 +157,7 @@ int32_t CDatabaseRestoreReader::RestoreFile(CFileInterface* in, const CBackupEnt
 }
 
 int32_t CDatabaseRestoreReader::RestoreChunk(CFileInterface* in, int64_t* position,
-                                             CFileInterface* out) {
+                                             CFileInterface* out, CFileInterface* compare) {
   uint8_t encoded[kBackupChunkHeaderSize];
   CBackupChunkHeader header;
   if (*position > m_nFileSize - kBackupChunkHeaderSize || !in->Seek(*position, true) ||
@@ -148,6 +181,14 @@ int32_t CDatabaseRestoreReader::RestoreChunk(CFileInterface* in, int64_t* positi
         exploded != header.uncompressedSize)
       return kRestoreDamaged;
     plain = m_pPlain;
+  }
+  if (compare) {
+    m_original.resize(static_cast<size_t>(header.uncompressedSize));
+    if (header.uncompressedSize > 0 &&
+        (!ReadBackupBytes(compare, m_original.data(), header.uncompressedSize) ||
+         memcmp(m_original.data(), plain, static_cast<size_t>(header.uncompressedSize)) != 0))
+      return kRestoreDamaged;
+    return kRestoreOk;
   }
   if (!WriteBackupBytes(out, plain, header.uncompressedSize)) return kRestoreWriteFailed;
   return kRestoreOk;

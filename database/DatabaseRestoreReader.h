@@ -47,11 +47,19 @@ class CDatabaseRestoreReader {
   // Restores every file of the backup into folder, which must be missing or empty (it is
   // created). Returns an ERestoreResult (never 3 or 7).
   int32_t ReadBackupFile(const CKeelString& backupPath, const CKeelString& folder);
+  // Reads the backup back, through decryption and explode, and compares it with the files it
+  // was written from, in order: kRestoreOk when every entry names its file and holds exactly its
+  // bytes; otherwise the code of what went wrong (a difference is kRestoreDamaged).
+  int32_t VerifyBackupFile(const CKeelString& backupPath, const std::vector<CKeelString>& files);
 
  private:
-  int32_t ReadContents(CFileInterface* in, std::vector<CBackupEntry>* entries);
+  int32_t ReadContents(CFileInterface* in, std::vector<CBackupEntry>* entries,
+                       bool requireSchema);
   int32_t RestoreFile(CFileInterface* in, const CBackupEntry& entry, const CKeelString& folder);
-  int32_t RestoreChunk(CFileInterface* in, int64_t* position, CFileInterface* out);
+  int32_t VerifyFile(CFileInterface* in, const CBackupEntry& entry, const CKeelString& source);
+  // The chunk at position written to out, or compared with the next bytes of compare.
+  int32_t RestoreChunk(CFileInterface* in, int64_t* position, CFileInterface* out,
+                       CFileInterface* compare = nullptr);
   bool Reserve(uint8_t** buffer, int64_t* capacity, int64_t size);
   void FreeBuffers();
 
@@ -62,6 +70,7 @@ class CDatabaseRestoreReader {
   int64_t m_nStoredCapacity = 0;
   uint8_t* m_pPlain = nullptr;  // an imploded chunk exploded
   int64_t m_nPlainCapacity = 0;
+  std::vector<uint8_t> m_original;  // the bytes a chunk is compared with
   CCompressionManager m_compressor;
   CEncrypt m_cipher;
 

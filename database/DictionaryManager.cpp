@@ -1,5 +1,6 @@
 #include "database/DictionaryManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -41,7 +42,7 @@ void CDictionaryManager::EncodeEntry(const CDictionaryEntry& entry, uint8_t* out
 bool CDictionaryManager::WriteHeader() {
   uint8_t header[kDictionaryHeaderSize];
   PutSignature(header, "Dictionary", kDictionaryVersion);
-  PutI64LE(header + 54, m_nNextId);
+  PutI64LE(header + 54, m_damage.idsAtOrAboveNext > 0 ? m_nLoadedNextId : m_nNextId);
   if (!WriteFileAt(&m_file, 0, header, kDictionaryHeaderSize)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
@@ -94,6 +95,12 @@ bool CDictionaryManager::Open() {
 bool CDictionaryManager::Load() {
   FreeEntries();
   m_nFileEntries = 0;
+  m_damage = CDictionaryDamage();
+  const int64_t headerNext = m_nNextId;
+  m_nLoadedNextId = headerNext;
+  auto noteDamage = [&](int64_t slot) {
+    if (m_damage.firstSlot == -1 || slot < m_damage.firstSlot) m_damage.firstSlot = slot;
+  };
   int64_t bytes = m_file.GetSize() - kDictionaryHeaderSize;
   if (bytes <= 0) return true;
   // The count comes from the file's size, so it can never exceed what the file holds.
@@ -103,7 +110,6 @@ bool CDictionaryManager::Load() {
   std::vector<uint8_t> block(static_cast<size_t>(kDictionaryLoadBlockEntries) *
                              kDictionaryEntrySize);
   bool ok = true;
-  bool duplicate = false;
   int64_t largest = -1;
   int32_t live = 0;
   int64_t slot = 0;
@@ -121,8 +127,13 @@ bool CDictionaryManager::Load() {
       const uint8_t* p = block.data() + i * kDictionaryEntrySize;
       int64_t id = GetI64LE(p);
       if (id == -1) continue;
+      if (id >= headerNext) {
+        ++m_damage.idsAtOrAboveNext;
+        noteDamage(slot + i);
+      }
       if (m_entries.Contains(id)) {
-        duplicate = true;
+        ++m_damage.repeatedIds;
+        noteDamage(slot + i);
         continue;
       }
       CDictionaryEntry* entry = new (std::nothrow) CDictionaryEntry;
@@ -150,8 +161,32 @@ bool CDictionaryManager::Load() {
   m_nFileEntries = slots;
   m_nLiveCount = live;
   if (largest >= m_nNextId) m_nNextId = largest + 1;
-  if (ok && duplicate) Rewrite(false);
   return ok;
+}
+
+bool CDictionaryManager::HasOverlappingRecords() {
+  std::vector<std::pair<int64_t, int64_t>> live;
+  GetLiveRanges(&live);
+  std::sort(live.begin(), live.end());
+  int64_t end = 0;
+  bool any = false;
+  for (const std::pair<int64_t, int64_t>& range : live) {
+    if (range.second <= range.first) continue;  // no bytes
+    if (any && range.first < end) return true;
+    end = any ? std::max(end, range.second) : range.second;
+    any = true;
+  }
+  return false;
+}
+
+bool CDictionaryManager::ForgiveDamageFrom(int64_t fromSlot) {
+  CEngineLockScope lock(m_lock);
+  if (!m_damage.Any()) return true;
+  if (m_damage.firstSlot < fromSlot) return false;
+  // The kept entries are the first of each identifier; the rewrite leaves out the repeats.
+  if (m_damage.repeatedIds > 0 && !ReplaceWithImage(false)) return false;
+  m_damage = CDictionaryDamage();
+  return true;
 }
 
 bool CDictionaryManager::Close() {
@@ -163,6 +198,7 @@ bool CDictionaryManager::Close() {
   }
   FreeEntries();
   m_nFileEntries = 0;
+  m_damage = CDictionaryDamage();
   return wasOpen;
 }
 
@@ -255,6 +291,21 @@ bool CDictionaryManager::DeleteEntry(int64_t id) {
   }
   entry->deleted = 1;
   if (m_nLiveCount > 0) --m_nLiveCount;
+  return true;
+}
+
+bool CDictionaryManager::WriteEntryLocation(int64_t id) {
+  CEngineLockScope lock(m_lock);
+  if (id == -1 || !m_file.IsOpen()) return false;
+  CDictionaryEntry* entry = static_cast<CDictionaryEntry*>(m_entries.Lookup(id));
+  if (!entry) return true;  // dropped since (a rewrite already wrote where it lay)
+  uint8_t location[16];
+  PutI64LE(location, entry->recordOffset);
+  PutI64LE(location + 8, entry->recordSize);
+  if (!WriteFileAt(&m_file, entry->fileOffset + 16, location, 16)) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
   return true;
 }
 

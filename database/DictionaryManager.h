@@ -12,6 +12,9 @@
 // (from the end of the data file's header); int64 record size; int32 deleted flag (0 live, 1
 // deleted). The file holds no count: n = (size - 62) / 36. Entry k always lies at 62 + 36 k, so a
 // partial entry left at the end by a kill is ignored on load and overwritten by the next append.
+// A file whose entries repeat an identifier, or reach the header's next identifier, is damaged:
+// the load keeps the first of each identifier, notes the damage (GetLoadDamage) and rewrites
+// nothing, and compaction refuses such a dictionary, so that no row is dropped unseen.
 
 #include <atomic>
 #include <cstdint>
@@ -23,6 +26,15 @@
 #include "foundation/RecursiveLock.h"
 
 class CIntegerValueMap;
+
+// What the last load found wrong with the file: entries are never dropped for it (a repeated
+// identifier's row stays in the file, untouched, for the integrity check to report).
+struct CDictionaryDamage {
+  int64_t repeatedIds = 0;       // entries whose identifier an earlier entry already has
+  int64_t idsAtOrAboveNext = 0;  // entries at or above the header's next identifier
+  int64_t firstSlot = -1;        // the first entry slot that holds either, -1 for none
+  bool Any() const { return firstSlot != -1; }
+};
 
 static const int32_t kDictionaryHeaderSize = 62;
 static const int32_t kDictionaryEntrySize = 36;
@@ -59,6 +71,9 @@ class CDictionaryManager {
   // Marks the entry deleted in memory and in the file; false when the flag write failed (the
   // entry then stays live).
   virtual bool DeleteEntry(int64_t id);
+  // Writes the entry's record offset and size, as held in memory, over its place in the file
+  // (a record that moved; the flush writes it once the record is durable).
+  bool WriteEntryLocation(int64_t id);
   virtual bool Contains(int64_t id);
   virtual CDictionaryEntry* Lookup(int64_t id);
   // All entries, deleted ones included, in the entry map's bucket order.
@@ -96,6 +111,16 @@ class CDictionaryManager {
   // Appends to out the [offset, offset + size) ranges of the live records.
   void GetLiveRanges(std::vector<std::pair<int64_t, int64_t>>* out);
 
+  const CDictionaryDamage& GetLoadDamage() const { return m_damage; }
+  // Whether two live records share a byte of the data file.
+  bool HasOverlappingRecords();
+  // Entry slots in the file (the next append goes after them).
+  int64_t GetFileEntryCount() const { return m_nFileEntries; }
+  // After a stop without flush, entries from slot fromSlot on are writes the disk may have
+  // kept only in part: damage found there alone is forgiven, and the file rewritten without it.
+  // True when nothing found before fromSlot remains.
+  bool ForgiveDamageFrom(int64_t fromSlot);
+
  private:
   bool Load();
   bool WriteHeader();
@@ -110,9 +135,13 @@ class CDictionaryManager {
   CEntryMap m_entries;  // identifier -> CDictionaryEntry*, owned
   CRecursiveLock m_lock;
   int64_t m_nNextId = 0;
+  // The header's next identifier as loaded: written back while entries at or above it are
+  // unexplained damage, so that the damage stays to be seen (m_nNextId is above them all).
+  int64_t m_nLoadedNextId = 0;
   std::atomic<int32_t> m_nLiveCount{0};
   int64_t m_nFileEntries = 0;  // entry slots in the file; the next append goes after them
   int32_t m_nLastError = 0;
+  CDictionaryDamage m_damage;
 
   CDictionaryManager(const CDictionaryManager&) = delete;
   CDictionaryManager& operator=(const CDictionaryManager&) = delete;

@@ -1,8 +1,12 @@
 #include "database/IntegrityCheck.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
 
 #include "database/BLOBManager.h"
+#include "database/DataStore.h"
+#include "database/DictionaryManager.h"
 #include "database/DatabaseManager.h"
 #include "database/EngineLock.h"
 #include "database/IndexManager.h"
@@ -23,7 +27,12 @@ std::vector<CTableManager*> CIntegrityCheck::CollectTables(CDatabaseManager* dat
   return tables;
 }
 
+void CIntegrityCheck::NoteRepaired(int32_t code) {
+  if (m_nRepaired == kIntegrityOk) m_nRepaired = code;
+}
+
 int32_t CIntegrityCheck::CheckDatabase(CDatabaseManager* database) {
+  m_nRepaired = kIntegrityOk;
   if (!database) return kIntegrityNotOpen;
   CEngineLockScope lock(database->GetLock());
   if (!database->IsOpen() || !database->GetBLOBManager().IsOpen()) return kIntegrityNotOpen;
@@ -51,6 +60,8 @@ int32_t CIntegrityCheck::CheckBLOBStore(CBLOBManager* blobs) {
   if (!blobs->IsOpen()) return kIntegrityNotOpen;
   CDictionaryManager& dictionary = blobs->GetDictionary();
   CDataStore& data = blobs->GetDataStore();
+  int32_t layout = CheckRecordLayout(&dictionary, &data, blobs->GetFreedInUseAtOpen());
+  if (layout != kIntegrityOk) return layout;
   const int64_t stored = data.GetFileSize() - kDataHeaderSize;
   std::vector<uint8_t> record;
   int32_t result = kIntegrityOk;
@@ -82,11 +93,34 @@ int32_t CIntegrityCheck::CheckBLOBStore(CBLOBManager* blobs) {
   return result;
 }
 
+int32_t CheckRecordLayout(CDictionaryManager* dictionary, CDataStore* data, int32_t freedInUse) {
+  const CDictionaryDamage& damage = dictionary->GetLoadDamage();
+  if (damage.repeatedIds > 0) return kIntegrityRepeatedId;
+  if (damage.idsAtOrAboveNext > 0) return kIntegrityIdAboveNext;
+  if (dictionary->HasOverlappingRecords()) return kIntegrityRecordsOverlap;
+  std::vector<std::pair<int64_t, int64_t>> live;
+  dictionary->GetLiveRanges(&live);
+  std::sort(live.begin(), live.end());
+  if (freedInUse > 0) return kIntegrityFreedBlockInUse;
+  std::vector<std::pair<int64_t, int64_t>> freed;
+  data->GetFreedBlocks().GetBlocks(&freed);
+  for (const std::pair<int64_t, int64_t>& block : freed) {
+    int64_t from = block.first;
+    int64_t to = block.first + block.second;
+    // The first live record that ends after the block starts must start at or after its end.
+    auto it = std::upper_bound(live.begin(), live.end(), std::make_pair(from, INT64_MAX));
+    if (it != live.begin() && std::prev(it)->second > from) return kIntegrityFreedBlockInUse;
+    if (it != live.end() && it->first < to) return kIntegrityFreedBlockInUse;
+  }
+  return kIntegrityOk;
+}
+
 std::vector<int64_t> CIntegrityCheck::CollectLiveRows(CTableManager* table) {
   std::vector<int64_t> rows;
   for (int64_t row = table->GetFirstLiveRow(); row != -1; row = table->GetNextLiveRow())
     rows.push_back(row);
   table->EndRowIteration();
+  std::sort(rows.begin(), rows.end());
   return rows;
 }
 
@@ -99,29 +133,75 @@ bool CIntegrityCheck::HasDeletedRows(CTableManager* table) {
   return found;
 }
 
+std::vector<CTableColumn*> CIntegrityCheck::IndexedColumns(CTableManager* table,
+                                                          int32_t* columns) {
+  std::vector<CTableColumn*> indexed;
+  *columns = 0;
+  for (CTableColumn* column = table->GetFirstColumn(); column; column = table->GetNextColumn()) {
+    ++*columns;
+    if (column->IsIndexed() && column->GetIndex()->GetFileName().GetLength() > 0)
+      indexed.push_back(column);
+  }
+  table->EndColumnIteration();
+  return indexed;
+}
+
 int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   CEngineLockScope lock(table->GetLock());
   if (!table->IsOpen()) return kIntegrityNotOpen;
-  int32_t result = CheckRows(table);
+  int32_t result = CheckRecordLayout(&table->GetDictionary(), &table->GetDataStore(),
+                                     table->GetFreedInUseAtOpen());
+  if (result == kIntegrityOk)
+    result = CheckRecordLayout(&table->GetTextStore().GetDictionary(),
+                               &table->GetTextStore().GetDataStore(), 0);
+  if (result != kIntegrityOk) return result;
+  RowKeys keys;
+  int32_t columns = 0;
+  keys.columns = IndexedColumns(table, &columns);
+  if (columns == 0) return kIntegrityNoColumns;
+  result = CheckRows(table, &keys);
   if (result != kIntegrityOk) return result;
   // Only a table whose rows read back is compacted. A failed compaction is not an error of its
-  // own: the deleted entries it leaves are.
+  // own: the deleted entries it leaves are. Compaction keeps identifiers and values, so the keys
+  // stay valid.
   table->Compact();
   if (HasDeletedRows(table)) return kIntegrityDeletedEntry;
-  result = CheckIndexes(table);
+  result = CheckIndexesAgainst(keys);
   if (result == kIntegrityOk) return result;
+  NoteRepaired(result);
   table->RebuildIndexes();
-  return CheckIndexes(table);
+  return CheckIndexesAgainst(keys);
 }
 
-int32_t CIntegrityCheck::CheckRows(CTableManager* table) {
+// Every live row's record and texts. Records that cannot be read are set aside together, once
+// the walk is over, and reported; the keys of the other rows are noted for the index check.
+int32_t CIntegrityCheck::CheckRows(CTableManager* table, RowKeys* keys) {
   CTableRowUpdateInfo* pending = table->GetPendingValues();
+  std::vector<int64_t> unreadable;
   for (int64_t row : CollectLiveRows(table)) {
-    if (!table->ReadRow(row)) return kIntegrityRecordUnreadable;
+    if (!table->ReadRowLeniently(row)) {
+      unreadable.push_back(row);
+      continue;
+    }
+    if (!unreadable.empty()) continue;
     int32_t result = CheckRowTexts(table, pending);
     if (result != kIntegrityOk) return result;
+    NoteKeys(table, row, keys);
   }
-  return kIntegrityOk;
+  if (unreadable.empty()) return kIntegrityOk;
+  table->SetRowsAside(unreadable);
+  return kIntegrityRecordUnreadable;
+}
+
+void CIntegrityCheck::NoteKeys(CTableManager* table, int64_t row, RowKeys* keys) {
+  if (keys->columns.empty()) return;
+  keys->keys.resize(keys->columns.size());
+  keys->rows.push_back(row);
+  CTableRowUpdateInfo* pending = table->GetPendingValues();
+  for (size_t c = 0; c < keys->columns.size(); ++c) {
+    CTableRowUpdateInfoValue* value = pending->FindValue(keys->columns[c]->GetId());
+    keys->keys[c].push_back(value ? value->GetIndexKey() : 0);
+  }
 }
 
 // Every text column is checked and a failing one overwrites the code, so a row with several bad
@@ -131,8 +211,12 @@ int32_t CIntegrityCheck::CheckRowTexts(CTableManager* table, CTableRowUpdateInfo
   int32_t result = kIntegrityOk;
   CTextManager& texts = table->GetTextStore();
   for (CTableColumn* column = table->GetFirstColumn(); column; column = table->GetNextColumn()) {
-    if (column->GetType() != kColumnText) continue;
     CTableRowUpdateInfoValue* value = row->FindValue(column->GetId());
+    if (column->IsIndexed() && value && value->type != column->GetType()) {
+      result = kIntegrityIndexValueType;
+      continue;
+    }
+    if (column->GetType() != kColumnText) continue;
     if (!value) {
       result = kIntegrityTextUnreadable;
       continue;
@@ -156,51 +240,71 @@ int32_t CIntegrityCheck::CheckRowTexts(CTableManager* table, CTableRowUpdateInfo
   return result;
 }
 
+// The keys as CheckRows notes them, for a check of the indexes alone: a row that cannot be read
+// gives kIntegrityIndexRowUnreadable.
+int32_t CIntegrityCheck::CollectKeys(CTableManager* table, RowKeys* keys) {
+  for (int64_t row : CollectLiveRows(table)) {
+    if (!table->ReadRowLeniently(row)) return kIntegrityIndexRowUnreadable;
+    NoteKeys(table, row, keys);
+  }
+  return kIntegrityOk;
+}
+
 int32_t CIntegrityCheck::CheckIndexes(CTableManager* table) {
   CEngineLockScope lock(table->GetLock());
   if (!table->IsOpen()) return kIntegrityNotOpen;
-  std::vector<CTableColumn*> indexed;
+  RowKeys keys;
   int32_t columns = 0;
-  for (CTableColumn* column = table->GetFirstColumn(); column; column = table->GetNextColumn()) {
-    ++columns;
-    if (column->IsIndexed()) indexed.push_back(column);
-  }
-  table->EndColumnIteration();
-  // Loaded as they are: a load that rebuilds a disagreeing index would hide what this check is
-  // meant to find.
-  for (CTableColumn* column : indexed) column->GetIndex()->EnsureOpen();
+  keys.columns = IndexedColumns(table, &columns);
   if (columns == 0) return kIntegrityNoColumns;
+  int32_t result = CollectKeys(table, &keys);
+  return result != kIntegrityOk ? result : CheckIndexesAgainst(keys);
+}
+
+int32_t CIntegrityCheck::CheckIndexesAgainst(const RowKeys& keys) {
+  // Loaded as they are (writes go through, so a loaded index is its file): a load that rebuilt
+  // a disagreeing index would hide what this check is meant to find.
+  for (CTableColumn* column : keys.columns) column->GetIndex()->EnsureOpen();
   int32_t result = kIntegrityOk;
-  for (size_t i = 0; i < indexed.size() && result == kIntegrityOk; ++i)
-    result = CheckIndex(table, indexed[i]);
+  for (size_t c = 0; c < keys.columns.size() && result == kIntegrityOk; ++c)
+    result = CheckIndex(keys.columns[c], keys, c);
   return result;
 }
 
-int32_t CIntegrityCheck::CheckIndex(CTableManager* table, CTableColumn* column) {
+// Each live row exactly once, under its own key, and no other entry.
+int32_t CIntegrityCheck::CheckIndex(CTableColumn* column, const RowKeys& keys, size_t c) {
   CIndexManager* index = column->GetIndex();
   CIndexLookupScope hold(index);
-  if (!index->IsOpen() || index->GetRowCount() != table->GetRowCount())
+  if (!index->IsOpen() || index->GetRowCount() != static_cast<int32_t>(keys.rows.size()))
     return kIntegrityIndexRowCount;
-  if (index->IsPairIndex()) return kIntegrityOk;
+  std::vector<uint8_t> seen(keys.rows.size(), 0);
+  size_t filed = 0;
+  auto visit = [&](int64_t row, int64_t key) {
+    auto it = std::lower_bound(keys.rows.begin(), keys.rows.end(), row);
+    if (row == -1 || it == keys.rows.end() || *it != row) return kIntegrityIndexRowUnknown;
+    size_t i = static_cast<size_t>(it - keys.rows.begin());
+    if (keys.keys[c][i] != key) return kIntegrityIndexKeyMismatch;
+    if (seen[i]) return kIntegrityIndexRowCount;
+    seen[i] = 1;
+    ++filed;
+    return kIntegrityOk;
+  };
   int32_t result = kIntegrityOk;
-  for (CIndexManagerContainer* set = index->GetFirstValueSet(); set && result == kIntegrityOk;
-       set = index->GetNextValueSet()) {
-    for (int64_t row = set->GetFirstRow(); row != -1 && result == kIntegrityOk;
-         row = set->GetNextRow())
-      result = CheckIndexedRow(table, column, row, set->GetKey());
-    set->EndRowIteration();
+  if (index->IsPairIndex()) {
+    for (const CVolatileIndex::Node* node = index->GetFirstPair(); node && result == kIntegrityOk;
+         node = index->GetNextPair())
+      result = visit(node->value, node->key);
+    index->EndPairIteration();
+  } else {
+    for (CIndexManagerContainer* set = index->GetFirstValueSet(); set && result == kIntegrityOk;
+         set = index->GetNextValueSet()) {
+      for (int64_t row = set->GetFirstRow(); row != -1 && result == kIntegrityOk;
+           row = set->GetNextRow())
+        result = visit(row, set->GetKey());
+      set->EndRowIteration();
+    }
+    index->EndValueSetIteration();
   }
-  index->EndValueSetIteration();
+  if (result == kIntegrityOk && filed != keys.rows.size()) result = kIntegrityIndexRowCount;
   return result;
-}
-
-int32_t CIntegrityCheck::CheckIndexedRow(CTableManager* table, CTableColumn* column, int64_t row,
-                                         int64_t key) {
-  CDictionaryEntry* entry = table->GetDictionary().Lookup(row);
-  if (row == -1 || !entry || entry->deleted) return kIntegrityIndexRowUnknown;
-  if (!table->ReadRow(row)) return kIntegrityIndexRowUnreadable;
-  CTableRowUpdateInfoValue* value = table->GetPendingValues()->FindValue(column->GetId());
-  if (!value || value->type != column->GetType()) return kIntegrityIndexValueType;
-  if (value->GetIndexKey() != key) return kIntegrityIndexKeyMismatch;
-  return kIntegrityOk;
 }

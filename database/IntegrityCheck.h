@@ -1,8 +1,14 @@
 #pragma once
-// The integrity check of a database: the BLOB store, then every table's rows, texts and column
-// indexes, stopping at the first inconsistency, which it reports as a small code. Its one repair
-// is a column index that does not match the rows: that index set is rebuilt from the rows and
-// checked again.
+// The integrity check of a database: the BLOB store, then every table's dictionary layout, rows,
+// texts and column indexes, stopping at the first inconsistency, which it reports as a small
+// code. Every index, of either form, is compared entry by entry with the rows: each live row
+// must be filed exactly once, under its own value, and nothing else. Two repairs, each leaving
+// a trace: an index that disagrees is rebuilt from the rows and checked again (GetRepairedCode
+// tells what was found), and a record that cannot be read is set aside in a file beside the
+// table ("Table_N_setaside_<row>.dat") and its row removed, so that the rest reads (the check
+// then reports kIntegrityRecordUnreadable). A dictionary that repeats an identifier, holds one
+// not yet given out, or places records over each other or over freed blocks is reported and
+// left as it is: nothing is compacted over it.
 //
 // Reading comes before writing: a database that is closed or only half open gives
 // kIntegrityNotOpen without anything being touched, and each store is read and checked before
@@ -12,6 +18,7 @@
 // Locks: the database lock for the whole check, then each table's lock, then an index's lock
 // while its entries are walked (the index's idle timer cannot unload it meanwhile).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +44,10 @@ enum EIntegrityResult : int32_t {
   kIntegrityIndexKeyMismatch = 12,    // a row is filed under another key than its value's
   kIntegrityNoColumns = 13,           // the table has no columns
   kIntegrityNotOpen = 14,             // the database, a table or a store is not open
+  kIntegrityRepeatedId = 15,          // a dictionary gives one identifier to several records
+  kIntegrityIdAboveNext = 16,         // a dictionary holds an identifier not yet given out
+  kIntegrityRecordsOverlap = 17,      // two live records share bytes of the data file
+  kIntegrityFreedBlockInUse = 18,     // a freed block holds (part of) a live record
 };
 
 class CIntegrityCheck {
@@ -56,13 +67,35 @@ class CIntegrityCheck {
   virtual int32_t CheckTable(CTableManager* table);
   // Only the indexes, repairing nothing.
   virtual int32_t CheckIndexes(CTableManager* table);
+  // The code of the first damage that the last check found and repaired (0 for none).
+  int32_t GetRepairedCode() const { return m_nRepaired; }
 
  private:
-  int32_t CheckRows(CTableManager* table);
+  // The value keys of the live rows for each indexed column: rows ascending, keys[c][i] the key
+  // of rows[i] in indexed column c.
+  struct RowKeys {
+    std::vector<CTableColumn*> columns;
+    std::vector<int64_t> rows;
+    std::vector<std::vector<int64_t>> keys;
+  };
+  int32_t CheckRows(CTableManager* table, RowKeys* keys);
   int32_t CheckRowTexts(CTableManager* table, CTableRowUpdateInfo* row);
-  int32_t CheckIndex(CTableManager* table, CTableColumn* column);
-  int32_t CheckIndexedRow(CTableManager* table, CTableColumn* column, int64_t row, int64_t key);
+  void NoteKeys(CTableManager* table, int64_t row, RowKeys* keys);
+  int32_t CollectKeys(CTableManager* table, RowKeys* keys);
+  int32_t CheckIndexesAgainst(const RowKeys& keys);
+  int32_t CheckIndex(CTableColumn* column, const RowKeys& keys, size_t c);
+  static std::vector<CTableColumn*> IndexedColumns(CTableManager* table, int32_t* columns);
   static std::vector<int64_t> CollectLiveRows(CTableManager* table);
   static bool HasDeletedRows(CTableManager* table);
   static std::vector<CTableManager*> CollectTables(CDatabaseManager* database);
+  void NoteRepaired(int32_t code);
+
+  int32_t m_nRepaired = 0;
 };
+
+class CDataStore;
+class CDictionaryManager;
+// The layout of one dictionary and its data file: repeated identifiers, identifiers at or above
+// the next one, overlapping live records, and live records over freed blocks (freedInUse: those
+// that the open already found and dropped).
+int32_t CheckRecordLayout(CDictionaryManager* dictionary, CDataStore* data, int32_t freedInUse);

@@ -1,6 +1,7 @@
 #include "database/NoSQLDatabaseInterface.h"
 
 #include "database/EngineLock.h"
+#include "database/TableManager.h"
 
 CNoSQLDatabaseInterface::CNoSQLDatabaseInterface() { CNoSQLDatabaseInterface::Initialize(); }
 
@@ -44,7 +45,11 @@ bool CNoSQLDatabaseInterface::ResetQuery() {
 
 bool CNoSQLDatabaseInterface::ExecuteSelect() {
   CEngineLockScope lock(GetLock());
-  return m_processor.Select();
+  CTableManager* table = m_query.GetTable();
+  int64_t before = table ? table->GetDamagedReadCount() : 0;
+  bool selected = m_processor.Select();
+  m_bLastSelectDamaged = !selected && table && table->GetDamagedReadCount() > before;
+  return selected;
 }
 
 bool CNoSQLDatabaseInterface::ExecuteUpdate() {

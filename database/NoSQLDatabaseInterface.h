@@ -33,6 +33,9 @@ class CNoSQLDatabaseInterface : public CDatabaseManager {
   // Empties the query and the results; true.
   bool ResetQuery();
   bool ExecuteSelect();
+  // Whether the last select failed because a row it had to read was damaged (a record or a
+  // text that cannot be read): the caller can then offer the integrity check.
+  bool WasLastSelectDamaged() const { return m_bLastSelectDamaged; }
   bool ExecuteUpdate();
   bool ExecuteDelete();
 
@@ -45,4 +48,5 @@ class CNoSQLDatabaseInterface : public CDatabaseManager {
   CNoSQLWhereClauseManager m_query;
   CNoSQLEvaluator m_evaluator;
   CNoSQLProcessor m_processor;
+  bool m_bLastSelectDamaged = false;
 };

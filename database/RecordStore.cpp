@@ -21,10 +21,10 @@ bool OpenRecordFiles(CDictionaryManager* dictionary, CDataStore* data, int32_t* 
   return true;
 }
 
-void DropFreedBlocksInUse(CDictionaryManager* dictionary, CDataStore* data) {
+int32_t DropFreedBlocksInUse(CDictionaryManager* dictionary, CDataStore* data) {
   std::vector<std::pair<int64_t, int64_t>> live;
   dictionary->GetLiveRanges(&live);
-  data->GetFreedBlocks().DropOverlapping(live, data->GetFileSize() - kDataHeaderSize);
+  return data->GetFreedBlocks().DropOverlapping(live, data->GetFileSize() - kDataHeaderSize);
 }
 
 CRecordStore::~CRecordStore() {
@@ -57,7 +57,8 @@ bool CRecordStore::Open() {
     return false;
   }
   if (!OpenRecordFiles(&m_dictionary, &m_data, &m_nLastError)) return false;
-  if (reuse) DropFreedBlocksInUse(&m_dictionary, &m_data);
+  // This store keeps no marker of unflushed changes: a freed block in use is damage.
+  m_nFreedInUseAtOpen = reuse ? DropFreedBlocksInUse(&m_dictionary, &m_data) : 0;
   return true;
 }
 

@@ -36,12 +36,15 @@ class CRecordStore {
   CDataStore& GetDataStore() { return m_data; }
   CKeelString GetSwitchFileName() const;
   int32_t GetLastErrorCode() const { return m_nLastError; }
+  // Freed blocks that the last open found overlapping a live record (and dropped).
+  int32_t GetFreedInUseAtOpen() const { return m_nFreedInUseAtOpen; }
 
  protected:
   CRecursiveLock m_lock;
   CDictionaryManager m_dictionary;
   CDataStore m_data;
   int32_t m_nLastError = 0;
+  int32_t m_nFreedInUseAtOpen = 0;
 
  private:
   CRecordStore(const CRecordStore&) = delete;
@@ -51,5 +54,5 @@ class CRecordStore {
 // Opens the dictionary, then the data file; on false neither is left open and *error says why.
 bool OpenRecordFiles(CDictionaryManager* dictionary, CDataStore* data, int32_t* error);
 // A freed-block list saved before one of its blocks was reused must not hand it out again: drops
-// every freed block that a live record of the dictionary overlaps.
-void DropFreedBlocksInUse(CDictionaryManager* dictionary, CDataStore* data);
+// every freed block that a live record of the dictionary overlaps; how many it dropped.
+int32_t DropFreedBlocksInUse(CDictionaryManager* dictionary, CDataStore* data);

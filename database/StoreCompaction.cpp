@@ -19,6 +19,9 @@ ECompactResult CompactRecordStore(CDictionaryManager* dict, CDataStore* data,
                                   const CKeelString& switchPath, int64_t recordSize) {
   if (dict->GetEntryCount() == 0 || !dict->HasDeletedEntries()) return kCompactNothingToDo;
   if (!dict->IsOpen() || !data->IsOpen()) return kCompactFailed;
+  // The rewritten dictionary would hold only the first entry of a repeated identifier, and
+  // copies of overlapping records would hide that they overlapped: damage stays for the check.
+  if (dict->GetLoadDamage().Any() || dict->HasOverlappingRecords()) return kCompactFailed;
   dict->Flush();
   data->Flush();
   CKeelString dataPath = data->GetFileName();

@@ -1,5 +1,8 @@
 #include "database/TableManager.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -14,6 +17,7 @@
 #include "database/NameId.h"
 #include "database/RecordStore.h"
 #include "database/StoreCompaction.h"
+#include "foundation/Checksum.h"
 #include "foundation/HashBuckets.h"
 #include "foundation/InclusionMap.h"
 #include "foundation/KeelFormat.h"
@@ -72,6 +76,7 @@ void CTableManager::SetIndexFile(CTableColumn* column) {
 }
 
 void CTableManager::SetStoreFiles() {
+  m_journal.SetFileName(GetCompanionFilePath("_journal"));
   m_dictionary.SetFileName(GetCompanionFilePath("_dict"));
   m_data.SetFileName(GetCompanionFilePath("_data"));
   m_texts.SetDictionaryFileName(GetCompanionFilePath("_textdict"));
@@ -160,9 +165,12 @@ bool CTableManager::Open() {
     m_dictionary.Close();
     return false;
   }
-  DropFreedBlocksInUse(&m_dictionary, &m_data);
+  NoteRecordsPastTheEnd();
+  m_nFreedInUseAtOpen = DropFreedBlocksInUse(&m_dictionary, &m_data);
   if (!m_columns.empty()) BuildRowInfos();
   if (EngineFileExists(GetUnflushedMarkerPath())) {
+    // The freed-block list is saved by the flush; blocks reused since are expected in it.
+    m_nFreedInUseAtOpen = 0;
     m_bUnflushed = true;
     if (!RecoverUnflushed()) {
       if (m_nLastError == 0) m_nLastError = kEngineErrorWriteFailed;
@@ -171,14 +179,37 @@ bool CTableManager::Open() {
       Close();
       return false;
     }
+  } else {
+    // Left by a stop between the flush's removal of the marker and of the journal.
+    m_journal.Discard();
   }
   return true;
+}
+
+// A live record that reaches past the end of the data file was cut short: it stays unreadable,
+// also once the file grows under it (appends start after it), until the repair sets it aside.
+void CTableManager::NoteRecordsPastTheEnd() {
+  m_recordsPastTheEnd.clear();
+  const int64_t dataEnd = m_data.GetFileSize() - kDataHeaderSize;
+  int64_t floor = 0;
+  for (CDictionaryEntry* e = m_dictionary.GetFirstEntry(); e; e = m_dictionary.GetNextEntry()) {
+    if (e->deleted) continue;
+    if (e->recordOffset >= 0 && e->recordSize > 0 && e->recordOffset <= dataEnd - e->recordSize)
+      continue;
+    m_recordsPastTheEnd.insert(e->id);
+    if (e->recordOffset >= 0 && e->recordOffset < dataEnd && e->recordSize <= (1 << 24))
+      floor = std::max(floor, e->recordOffset + e->recordSize);
+  }
+  m_dictionary.EndIteration();
+  m_data.SetAppendFloor(floor);
 }
 
 bool CTableManager::Close() {
   CEngineLockScope lock(m_lock);
   if (m_bUnflushed && IsOpen() && !m_bFatal) Flush();
   m_bUnflushed = false;
+  m_journal.Close();
+  m_movedRows.clear();
   m_deferredTexts.clear();
   m_deferredBlocks.clear();
   m_pending.Reset();
@@ -194,15 +225,25 @@ bool CTableManager::Close() {
   return any;
 }
 
+// Records and texts first: the dictionary entries that name moved records may reach the disk
+// only after them.
 bool CTableManager::FlushFiles() {
-  bool ok = m_dictionary.Flush();
-  ok = m_data.Flush() && ok;
+  bool ok = m_data.Flush();
   ok = m_texts.Flush() && ok;
+  ok = ok && WriteMovedEntries();
+  ok = m_dictionary.Flush() && ok;
   for (CTableColumn* column : m_columns) {
     CIndexManager* index = column->GetIndex();
     if (column->IsIndexed() && index->IsOpen()) ok = index->Flush() && ok;
   }
   return ok;
+}
+
+bool CTableManager::WriteMovedEntries() {
+  for (int64_t row : m_movedRows)
+    if (!m_dictionary.WriteEntryLocation(row)) return false;
+  m_movedRows.clear();
+  return true;
 }
 
 // Runs only once the rows that no longer use them are on disk.
@@ -226,22 +267,60 @@ bool CTableManager::Flush() {
     CKeelString marker = GetUnflushedMarkerPath();
     if (!EngineDeleteFile(marker) && EngineFileExists(marker)) return false;
     m_bUnflushed = false;
+    m_journal.Discard();
   }
   return true;
 }
 
-// The marker must be on disk before the first write it covers.
+// The marker must be on disk before the first write it covers. It also notes how many entries
+// each dictionary held at the flush: what lies after them may be damaged by a power loss.
 bool CTableManager::BeginChange() {
   if (m_bUnflushed) return true;
+  m_nMarkerDictSlots = m_dictionary.GetFileEntryCount();
+  m_nMarkerTextSlots = m_texts.GetDictionary().GetFileEntryCount();
+  m_nMarkerFirstNewId = m_dictionary.GetNextId();
+  // Each epoch differs from the last, so that entries of an earlier journal whose truncation the
+  // disk lost never count.
+  static std::atomic<int64_t> s_epochs{0};
+  int64_t seed[3] = {Now(), ++s_epochs, static_cast<int64_t>(reinterpret_cast<intptr_t>(this))};
+  m_nMarkerEpoch = CalculateCrc64(seed, sizeof(seed)) ^ m_nMarkerEpoch;
+  if (!m_journal.Begin(m_nMarkerEpoch)) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
   if (!WriteUnflushedMarker(m_dictionary.GetNextId() + kReservedRowIds)) return false;
   m_bUnflushed = true;
   return true;
 }
 
+// The checksum that the journal keeps of a row's content: its identifier, its record and each
+// text (the texts live outside the record), taken as UTF-16 whichever width the string holds.
+uint32_t CTableManager::RowChecksum(int64_t row, CTableRowUpdateInfo* info) {
+  uint8_t bytes[8];
+  PutI64LE(bytes, row);
+  uint32_t crc = CalculateCrc32(bytes, 8, 0xFFFFFFFFu, true);
+  crc = CalculateCrc32(info->GetBuffer(), info->GetRecordSize(), crc, true);
+  for (CTableRowUpdateInfoValue* v : info->GetValues()) {
+    if (v->type != kColumnText) continue;
+    CKeelString text(v->text);
+    const char16_t* units = text.GetWideText();
+    int32_t length = 0;
+    while (units && units[length] != 0) ++length;
+    PutI32LE(bytes, length);
+    crc = CalculateCrc32(bytes, 4, crc, true);
+    if (length > 0) crc = CalculateCrc32(units, length * 2, crc, true);
+  }
+  return CalculateCrc32(nullptr, 0, crc, false);
+}
+
 bool CTableManager::WriteUnflushedMarker(int64_t idBound) {
   uint8_t marker[kUnflushedMarkerSize];
-  PutSignature(marker, "Unflushed", 1);
+  PutSignature(marker, "Unflushed", kUnflushedMarkerVersion);
   PutI64LE(marker + 54, idBound);
+  PutI64LE(marker + 62, m_nMarkerDictSlots);
+  PutI64LE(marker + 70, m_nMarkerTextSlots);
+  PutI64LE(marker + 78, m_nMarkerEpoch);
+  PutI64LE(marker + 86, m_nMarkerFirstNewId);
   if (!ReplaceFileContents(GetUnflushedMarkerPath(), marker, kUnflushedMarkerSize)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
@@ -461,7 +540,11 @@ bool CTableManager::DropColumn(const CKeelString& name) {
 // first; the marker covers the texts that the conversion adds before its switch.
 bool CTableManager::SettleBeforeConversion() {
   if (!IsOpen()) return true;
-  if ((!m_deferredTexts.empty() || !m_deferredBlocks.empty()) && !Flush()) return false;
+  // A conversion rewrites the dictionary, which would drop a repeated identifier's row.
+  if (m_dictionary.GetLoadDamage().Any()) return false;
+  // The journal names places in the data file that a conversion replaces: flushed first.
+  if ((m_bUnflushed || !m_deferredTexts.empty() || !m_deferredBlocks.empty()) && !Flush())
+    return false;
   return m_dictionary.GetLiveCount() == 0 || BeginChange();
 }
 
@@ -599,8 +682,18 @@ bool CTableManager::ConvertRows(const std::vector<CTableColumn*>& oldColumns,
   }
   for (int64_t id : droppedTexts) m_texts.DeleteText(id);
   m_texts.Compact();
+  NoteRewrittenDictionaries();
   BuildRowInfos();
   return true;
+}
+
+// A conversion rewrote the dictionaries durably: the marker's entry counts must name their new
+// lengths, or entries appended after them would pass for ones the flush made durable.
+void CTableManager::NoteRewrittenDictionaries() {
+  if (!m_bUnflushed) return;
+  m_nMarkerDictSlots = m_dictionary.GetFileEntryCount();
+  m_nMarkerTextSlots = m_texts.GetDictionary().GetFileEntryCount();
+  WriteUnflushedMarker(m_nReservedIdBound);  // a stale count can only report damage falsely
 }
 
 bool CTableManager::ConvertToNoColumns(const std::vector<CTableColumn*>& oldColumns) {
@@ -650,6 +743,7 @@ bool CTableManager::ConvertToNoColumns(const std::vector<CTableColumn*>& oldColu
   if (!m_dictionary.AdoptImage(nullptr, 0, true) || !m_data.Open()) m_bFatal = true;
   // Every text belonged to a row that is gone; a kill before this reset only leaves dead texts.
   m_texts.Reset();
+  NoteRewrittenDictionaries();
   BuildRowInfos();
   return true;
 }
@@ -745,6 +839,14 @@ int64_t CTableManager::InsertRow() {
     undoTexts();
     return -1;
   }
+  // Without its journal entry the row would not survive a stop before the flush.
+  if (!m_journal.Append(row, offset, RowChecksum(row, &m_pending))) {
+    m_dictionary.DeleteEntry(row);
+    m_data.FreeBlock(size, offset);
+    undoTexts();
+    m_nLastError = kEngineErrorWriteFailed;
+    return -1;
+  }
   for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
     CTableColumn* column = v->column;
     if (!column || !column->IsIndexed()) continue;
@@ -826,7 +928,14 @@ bool CTableManager::CommitRow() {
     else
       stale.push_back(column);
   }
-  bool written = m_data.OverwriteRecord(m_pending.GetBuffer(), size, recordOffset);
+  // The new version goes to a new place; the flushed one stays whole until the next flush.
+  int64_t newOffset = -1;
+  bool written = m_data.WriteRecord(m_pending.GetBuffer(), size, &newOffset);
+  if (written && !m_journal.Append(row, newOffset, RowChecksum(row, &m_pending))) {
+    m_data.FreeBlock(size, newOffset);
+    m_nLastError = kEngineErrorWriteFailed;
+    written = false;
+  }
   for (const IndexStep& step : steps)
     if (!step.column->GetIndex()->EndReplace(step.change, written)) stale.push_back(step.column);
   if (!written) {
@@ -834,6 +943,10 @@ bool CTableManager::CommitRow() {
     for (CTableColumn* column : stale) RebuildIndex(column);
     return false;
   }
+  entry = m_dictionary.Lookup(row);
+  if (entry) entry->recordOffset = newOffset;
+  m_movedRows.insert(row);
+  m_deferredBlocks.push_back({size, recordOffset});
   for (const ChangedText& c : changed)
     if (c.oldId != -1) m_deferredTexts.push_back(c.oldId);
   for (CTableColumn* column : stale) RebuildIndex(column);
@@ -875,38 +988,57 @@ bool CTableManager::ReadRowInto(int64_t row, CTableRowUpdateInfo* info) {
   if (row == -1 || !info || !info->GetBuffer()) return false;
   CDictionaryEntry* entry = m_dictionary.Lookup(row);
   if (!entry || entry->recordSize != info->GetRecordSize()) return false;
+  if (!m_recordsPastTheEnd.empty() && m_recordsPastTheEnd.count(row)) return false;
   if (!m_data.ReadRecord(info->GetBuffer(), entry->recordSize, entry->recordOffset)) return false;
   return info->UnpackAll(&m_texts);
 }
 
 bool CTableManager::ReadRecordOf(int64_t row, CTableRowUpdateInfo* info) {
   if (row == -1 || !info->GetBuffer()) return false;
+  if (!m_recordsPastTheEnd.empty() && m_recordsPastTheEnd.count(row)) return false;
   CDictionaryEntry* entry = m_dictionary.Lookup(row);
   if (!entry || entry->deleted || entry->recordSize != info->GetRecordSize()) return false;
   return m_data.ReadRecord(info->GetBuffer(), entry->recordSize, entry->recordOffset);
 }
 
+// A live row that does not read is damage: counted, so that a caller whose query failed can
+// tell it from a query that found nothing.
+bool CTableManager::NoteRead(int64_t row, bool read) {
+  if (!read && row != -1) {
+    CDictionaryEntry* entry = m_dictionary.Lookup(row);
+    if (entry && !entry->deleted) ++m_nDamagedReads;
+  }
+  return read;
+}
+
 bool CTableManager::ReadRow(int64_t row) {
   CEngineLockScope lock(m_lock);
+  return NoteRead(row, ReadRecordOf(row, &m_pending) && m_pending.UnpackAll(&m_texts));
+}
+
+bool CTableManager::ReadRowLeniently(int64_t row) {
+  CEngineLockScope lock(m_lock);
   if (!ReadRecordOf(row, &m_pending)) return false;
-  return m_pending.UnpackAll(&m_texts);
+  m_pending.UnpackAll(&m_texts);
+  return true;
 }
 
 bool CTableManager::ReadRowColumn(int64_t row, int64_t columnId) {
   CEngineLockScope lock(m_lock);
   CTableRowUpdateInfoValue* v = m_pending.FindValue(columnId);
-  if (!v || !ReadRecordOf(row, &m_pending)) return false;
-  return m_pending.Unpack(v, &m_texts);
+  if (!v) return false;
+  return NoteRead(row, ReadRecordOf(row, &m_pending) && m_pending.Unpack(v, &m_texts));
 }
 
 bool CTableManager::ReadRowColumns(int64_t row, CInclusionMap* columnIds) {
   CEngineLockScope lock(m_lock);
-  if (!columnIds || columnIds->GetCount() == 0 || !ReadRecordOf(row, &m_pending)) return false;
+  if (!columnIds || columnIds->GetCount() == 0) return false;
+  bool ok = ReadRecordOf(row, &m_pending);
   for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
-    if (columnIds->Contains(KeyLowHalf(v->columnId), KeyHighHalf(v->columnId)))
-      m_pending.Unpack(v, &m_texts);
+    if (ok && columnIds->Contains(KeyLowHalf(v->columnId), KeyHighHalf(v->columnId)))
+      ok = m_pending.Unpack(v, &m_texts);
   }
-  return true;
+  return NoteRead(row, ok);
 }
 
 int64_t CTableManager::GetFirstLiveRow() {
@@ -1029,10 +1161,13 @@ int32_t CTableManager::RebuildIndexesOf(const std::vector<CTableColumn*>& column
   for (int64_t row : rows) {
     bool read = ReadRecordOf(row, &info);
     for (Target& t : targets) {
-      if (!read || !info.Unpack(t.value, &m_texts)) {
+      if (!read) {
         t.ok = false;
         continue;
       }
+      // A text that does not read files its row under the empty text; the row's damage is the
+      // integrity check's to report, and the row must stay findable.
+      info.Unpack(t.value, &m_texts);
       t.pending.push_back({row, t.value->GetIndexKey()});
       if (t.pending.size() >= kIndexRebuildBlockRows) addPending(&t);
     }

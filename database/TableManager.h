@@ -32,6 +32,13 @@
 //   - the texts and data block that an update or delete releases are released only by the next
 //     flush, once the rows that no longer use them are durable: a row whose update or delete the
 //     disk lost still finds its old texts, and its block is not handed to another row.
+//   - an update writes the row's record to a new place (a freed block or the end) and leaves
+//     its dictionary entry on disk naming the last flushed record until the flush, which makes
+//     the new records durable before the entries that name them. The journal ("_journal",
+//     RowJournal.h) lists each record written since the flush with the checksum of the row's
+//     content; the repair takes for each row the newest listed version that reads back whole,
+//     else the flushed one, and drops a row inserted since the flush that has none. So a row
+//     never comes back with values of no version it had.
 // Close flushes first, so a closed table carries no marker.
 //
 // Lock order: database lock, then this table's lock, then the locks of its stores and indexes.
@@ -39,11 +46,13 @@
 // lock. Row record writes go through at once; headers wait for Flush.
 
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "database/DataStore.h"
 #include "database/DictionaryManager.h"
+#include "database/RowJournal.h"
 #include "database/TableColumn.h"
 #include "database/TableRowUpdateInfo.h"
 #include "database/TextManager.h"
@@ -60,8 +69,13 @@ static const int32_t kDefinitionHeaderSize = 182;
 static const int32_t kColumnRecordSize = 246;
 static const int32_t kNameFieldSize = 120;
 // The "_unflushed" marker, little-endian: signature "Unflushed" (50 bytes, zero-padded), int32
-// version = 1, int64 bound below which every row identifier given out since the flush lies.
-static const int32_t kUnflushedMarkerSize = 62;
+// version = 2, int64 bound below which every row identifier given out since the flush lies,
+// int64 entry slots of the row dictionary and of the text dictionary at the flush, int64 epoch
+// of the row journal (RowJournal.h), int64 the first row identifier given out since the flush.
+// Version 1 (62 bytes) has only the bound.
+static const int32_t kUnflushedMarkerSize = 94;
+static const int32_t kUnflushedMarkerVersion1Size = 62;
+static const int32_t kUnflushedMarkerVersion = 2;
 static const int64_t kReservedRowIds = 256;  // identifiers reserved by each marker write
 
 class CTableManager {
@@ -119,7 +133,10 @@ class CTableManager {
   bool CommitRow();
   bool DeleteRow(int64_t row);
 
+  // False for a row that is not live, a record that cannot be read and a text that cannot be.
   bool ReadRow(int64_t row);
+  // As ReadRow, but a text that cannot be read is left empty: true once the record was read.
+  bool ReadRowLeniently(int64_t row);
   bool ReadRowColumn(int64_t row, int64_t columnId);
   bool ReadRowColumns(int64_t row, CInclusionMap* columnIds);
   bool ReadRowInto(int64_t row, CTableRowUpdateInfo* info);
@@ -132,6 +149,9 @@ class CTableManager {
   CTableRowUpdateInfo* GetPendingValues() { return &m_pending; }
 
   bool Compact();
+  // Sets the records of these rows aside in files beside the table and removes the rows (the
+  // integrity check's repair of records that cannot be read); false when any could not be.
+  bool SetRowsAside(const std::vector<int64_t>& rows);
   // Loads the column's index and rebuilds it when it disagrees with the table (its row count
   // differs from the live rows). The query layer calls it under the table lock before it walks
   // an index.
@@ -142,6 +162,11 @@ class CTableManager {
   int32_t GetRowCount() const { return m_dictionary.GetLiveCount(); }
   int32_t GetColumnCount() const { return static_cast<int32_t>(m_columns.size()); }
   int32_t GetLastErrorCode() const { return m_nLastError; }
+  // Reads of live rows that failed (a record or a text that cannot be read), since the open.
+  int64_t GetDamagedReadCount() const { return m_nDamagedReads; }
+  // Freed blocks that the open found overlapping a live record although the table had been
+  // flushed (and dropped them).
+  int32_t GetFreedInUseAtOpen() const { return m_nFreedInUseAtOpen; }
   bool IsOpen() const { return m_dictionary.IsOpen() && m_data.IsOpen() && m_texts.IsOpen(); }
   CRecursiveLock& GetLock() { return m_lock; }
   CDictionaryManager& GetDictionary() { return m_dictionary; }
@@ -172,7 +197,19 @@ class CTableManager {
   bool ReleaseDeferred();
   int32_t RebuildIndexesOf(const std::vector<CTableColumn*>& columns);
   bool RecoverUnflushed();
-  void ContinueAfterReservedIds();
+  struct MarkerFields {
+    int64_t idBound = -1;
+    int64_t dictSlots = 0;
+    int64_t textSlots = 0;
+    int64_t epoch = 0;
+    int64_t firstNewId = -1;  // -1: the marker names no journal
+  };
+  MarkerFields ReadMarker();
+  void ApplyJournal(const MarkerFields& marker);
+  uint32_t RowChecksum(int64_t row, CTableRowUpdateInfo* info);
+  bool WriteMovedEntries();
+  void NoteRewrittenDictionaries();
+  void NoteRecordsPastTheEnd();
   bool GiveTextCellsOwnTexts(int64_t row, int64_t* ids, size_t count,
                              std::unordered_set<int64_t>* owned);
   std::vector<int64_t> GetLiveRowIds();
@@ -180,6 +217,7 @@ class CTableManager {
   CKeelString GetUnflushedMarkerPath() const;
   void DeleteUnreferencedTexts(const std::unordered_set<int64_t>& owned);
   bool ReadRecordOf(int64_t row, CTableRowUpdateInfo* info);
+  bool NoteRead(int64_t row, bool read);
   CTableRowUpdateInfoValue* SettableValue(const CKeelString& column, int32_t type);
   int64_t Now() const;
 
@@ -197,12 +235,23 @@ class CTableManager {
   size_t m_nColumnCursor = 0;
   const CEngineClock* m_pClock = nullptr;
   int32_t m_nLastError = 0;
+  int64_t m_nDamagedReads = 0;
+  int32_t m_nFreedInUseAtOpen = 0;
   // Set when a switch could not be finished: the disk state is unknown until the next open, so
   // every write is refused.
   bool m_bFatal = false;
   // See "Power loss" above: the marker is on disk while this is set.
   bool m_bUnflushed = false;
   int64_t m_nReservedIdBound = 0;
+  int64_t m_nMarkerDictSlots = 0;
+  int64_t m_nMarkerTextSlots = 0;
+  int64_t m_nMarkerEpoch = 0;
+  int64_t m_nMarkerFirstNewId = 0;
+  CRowJournal m_journal;
+  // Rows whose record moved since the flush: their entries are written by the next flush.
+  std::unordered_set<int64_t> m_movedRows;
+  // Live rows whose record reached past the end of the data file at the open.
+  std::unordered_set<int64_t> m_recordsPastTheEnd;
   struct DeferredBlock {
     int64_t size;
     int64_t offset;

@@ -14,6 +14,7 @@
 //   - row identifiers continue after the bound that the marker reserved.
 // A flush then makes the repair durable and removes the marker.
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -21,12 +22,24 @@
 #include "database/EngineError.h"
 #include "database/EngineFiles.h"
 #include "database/EngineLock.h"
+#include "database/RecordStore.h"
 #include "database/TableManager.h"
+#include "foundation/KeelFormat.h"
 
 bool CTableManager::RecoverUnflushed() {
   CEngineLockScope lock(m_lock);
-  ContinueAfterReservedIds();
+  MarkerFields marker = ReadMarker();
+  if (marker.idBound > m_dictionary.GetNextId()) m_dictionary.SetNextId(marker.idBound);
+  // Entries appended since the flush may be holes or torn; damage before them stays reported.
+  m_dictionary.ForgiveDamageFrom(marker.dictSlots);
+  m_texts.GetDictionary().ForgiveDamageFrom(marker.textSlots);
   if (m_columns.empty()) return Flush();
+  if (marker.firstNewId != -1) {
+    ApplyJournal(marker);
+    // The freed-block list on disk is the flushed one: blocks taken since may hold the rows'
+    // records now.
+    DropFreedBlocksInUse(&m_dictionary, &m_data);
+  }
   // One read of every record: rows that cannot be read go; the others keep their text
   // identifiers (textIds holds textColumns of them per row, in column order).
   size_t textColumns = 0;
@@ -63,17 +76,67 @@ bool CTableManager::RecoverUnflushed() {
   return Flush();
 }
 
-// A marker that cannot be read reserved nothing more than the dictionary shows.
-void CTableManager::ContinueAfterReservedIds() {
+// A marker that cannot be read reserved nothing more than the dictionary shows, and dates no
+// entry: all of them count as written since the flush. So does every entry under a version 1
+// marker, which names neither the slots nor a journal.
+CTableManager::MarkerFields CTableManager::ReadMarker() {
+  MarkerFields fields;
   CFileInterface file;
-  uint8_t bytes[kUnflushedMarkerSize];
-  if (!file.OpenForReading(GetUnflushedMarkerPath())) return;
-  bool read = file.GetSize() >= kUnflushedMarkerSize &&
-              ReadFileAt(&file, 0, bytes, kUnflushedMarkerSize);
+  uint8_t bytes[kUnflushedMarkerSize] = {0};
+  if (!file.OpenForReading(GetUnflushedMarkerPath())) return fields;
+  int64_t size = file.GetSize();
+  bool whole = size >= kUnflushedMarkerSize;
+  bool read = size >= kUnflushedMarkerVersion1Size &&
+              ReadFileAt(&file, 0, bytes,
+                         whole ? kUnflushedMarkerSize : kUnflushedMarkerVersion1Size);
   file.Close();
-  if (!read || !CheckSignature(bytes, "Unflushed", 1)) return;
-  int64_t bound = GetI64LE(bytes + 54);
-  if (bound > m_dictionary.GetNextId()) m_dictionary.SetNextId(bound);
+  if (!read || !CheckSignature(bytes, "Unflushed", kUnflushedMarkerVersion)) return fields;
+  fields.idBound = GetI64LE(bytes + 54);
+  if (GetI32LE(bytes + 50) >= 2 && whole) {
+    fields.dictSlots = GetI64LE(bytes + 62);
+    fields.textSlots = GetI64LE(bytes + 70);
+    fields.epoch = GetI64LE(bytes + 78);
+    fields.firstNewId = GetI64LE(bytes + 86);
+  }
+  return fields;
+}
+
+// Each row takes the newest journaled version whose record and texts give its checksum; a row
+// without one keeps the record its entry names on disk, which is the flushed one, unless it was
+// inserted since the flush (its entry may be torn): then it goes, as an insert the disk lost.
+// The flushed records of rows that moved are released by the flush that ends the repair.
+void CTableManager::ApplyJournal(const MarkerFields& marker) {
+  std::vector<CRowJournalEntry> entries = CRowJournal::Read(m_journal.GetFileName(), marker.epoch);
+  std::unordered_map<int64_t, std::vector<size_t>> byRow;
+  for (size_t i = 0; i < entries.size(); ++i) byRow[entries[i].row].push_back(i);
+  const int64_t size = m_pending.GetRecordSize();
+  const int64_t dataEnd = m_data.GetFileSize() - kDataHeaderSize;
+  std::vector<int64_t> gone;
+  for (int64_t row : GetLiveRowIds()) {
+    CDictionaryEntry* entry = m_dictionary.Lookup(row);
+    bool placed = false;
+    auto it = byRow.find(row);
+    if (it != byRow.end()) {
+      for (auto k = it->second.rbegin(); k != it->second.rend() && !placed; ++k) {
+        const CRowJournalEntry& e = entries[*k];
+        if (e.recordOffset < 0 || e.recordOffset > dataEnd - size ||
+            !m_data.ReadRecord(m_pending.GetBuffer(), size, e.recordOffset) ||
+            !m_pending.UnpackAll(&m_texts) || RowChecksum(row, &m_pending) != e.checksum)
+          continue;
+        placed = true;
+        m_recordsPastTheEnd.erase(row);
+        if (entry->recordOffset == e.recordOffset && entry->recordSize == size) continue;
+        if (row < marker.firstNewId && entry->recordSize == size)
+          m_deferredBlocks.push_back({size, entry->recordOffset});
+        entry->recordOffset = e.recordOffset;
+        entry->recordSize = size;
+        m_movedRows.insert(row);
+      }
+    }
+    if (!placed && row >= marker.firstNewId) gone.push_back(row);
+  }
+  for (int64_t row : gone) m_dictionary.DeleteEntry(row);
+  m_pending.ClearValues(Now());
 }
 
 // ids: the row's text identifiers in column order, replaced where the row gets a new text; the
@@ -110,4 +173,41 @@ void CTableManager::DeleteUnreferencedTexts(const std::unordered_set<int64_t>& o
     if (!e->deleted && owned.count(e->id) == 0) unreferenced.push_back(e->id);
   texts.EndIteration();
   for (int64_t id : unreferenced) m_texts.DeleteText(id);
+}
+
+// The repair of records that cannot be read (integrity check): each one's bytes that the data
+// file holds go to "Table_N_setaside_<row>.dat" beside the table, made durable, and only then is
+// its row removed. Its block is not freed: its place in the file is not to be trusted.
+bool CTableManager::SetRowsAside(const std::vector<int64_t>& rows) {
+  CEngineLockScope lock(m_lock);
+  if (m_bFatal || !IsOpen() || rows.empty() || !BeginChange()) return false;
+  static const int64_t kLargestSetAside = 16 * 1024 * 1024;
+  const int64_t dataEnd = m_data.GetFileSize() - kDataHeaderSize;
+  bool ok = true;
+  for (int64_t row : rows) {
+    CDictionaryEntry* entry = m_dictionary.Lookup(row);
+    if (!entry || entry->deleted) continue;
+    std::vector<uint8_t> bytes;
+    int64_t from = entry->recordOffset;
+    if (from >= 0 && from < dataEnd && entry->recordSize > 0) {
+      int64_t length = dataEnd - from;
+      if (entry->recordSize < length) length = entry->recordSize;
+      if (length > kLargestSetAside) length = kLargestSetAside;
+      bytes.resize(static_cast<size_t>(length));
+      if (!m_data.ReadRecord(bytes.data(), length, from)) bytes.clear();
+      m_recordsPastTheEnd.erase(row);
+    }
+    char suffix[48];
+    KeelFormat(suffix, sizeof(suffix), "_setaside_%I64d", row);
+    uint8_t none = 0;
+    if (!ReplaceFileContents(GetCompanionFilePath(suffix), bytes.empty() ? &none : bytes.data(),
+                             static_cast<int32_t>(bytes.size())) ||
+        !m_dictionary.DeleteEntry(row)) {
+      ok = false;
+      m_nLastError = kEngineErrorWriteFailed;
+    }
+  }
+  std::vector<CTableColumn*> indexed = GetIndexedColumns();
+  if (RebuildIndexesOf(indexed) != static_cast<int32_t>(indexed.size())) ok = false;
+  return Flush() && ok;
 }

@@ -70,16 +70,20 @@ bool CTableRowUpdateInfo::Pack() {
 bool CTableRowUpdateInfo::Unpack(CTableRowUpdateInfoValue* value, CTextManager* texts) {
   if (!m_pTable || m_buffer.empty() || !value) return false;
   value->UnpackFrom(m_buffer.data());
+  bool read = true;
   if (value->type == kColumnText) {
     value->text = CKeelString();
-    if (value->textId != -1 && texts) texts->ReadText(value->textId, &value->text);
+    // A text that cannot be read is a damaged row, never an empty text.
+    if (texts) read = value->textId != -1 && texts->ReadText(value->textId, &value->text);
+    if (!read) value->text = CKeelString();
     value->storedText = value->text;
   }
-  return true;
+  return read;
 }
 
 bool CTableRowUpdateInfo::UnpackAll(CTextManager* texts) {
   if (!m_pTable || m_buffer.empty() || m_values.empty()) return false;
-  for (CTableRowUpdateInfoValue* v : m_values) Unpack(v, texts);
-  return true;
+  bool ok = true;
+  for (CTableRowUpdateInfoValue* v : m_values) ok = Unpack(v, texts) && ok;
+  return ok;
 }

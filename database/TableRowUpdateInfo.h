@@ -31,7 +31,10 @@ class CTableRowUpdateInfo {
   // Packs every value into the buffer.
   bool Pack();
   // Unpacks one value from the buffer; a text is read from the store into text and storedText.
+  // False when a text cannot be read (its identifier -1 included); the text is then empty. With
+  // no store, texts are left empty and only their identifiers taken.
   bool Unpack(CTableRowUpdateInfoValue* value, CTextManager* texts);
+  // Every value unpacked; false when any could not be.
   bool UnpackAll(CTextManager* texts);
 
   uint8_t* GetBuffer() { return m_buffer.empty() ? nullptr : m_buffer.data(); }

@@ -1,5 +1,8 @@
 #include "foundation/NumberFormat.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <cstring>
 
 #include "foundation/KeelFormat.h"
@@ -52,4 +55,14 @@ CKeelString FormatAmount(double value) {
   AppendGroupedDigits(integerDigits, &result);
   if (period != nullptr) result.Append(period);
   return result;
+}
+
+CKeelString FormatCurrency(double amount) {
+  const double kLargest = 9e13;
+  if (std::isnan(amount)) amount = 0.0;
+  amount = std::max(-kLargest, std::min(kLargest, amount));
+  const long long cents = std::llround(amount * 100.0);
+  CKeelString text("$");
+  text.Append(FormatAmount(cents == 0 ? 0.0 : static_cast<double>(cents) / 100.0));
+  return text;
 }

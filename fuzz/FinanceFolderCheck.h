@@ -8,6 +8,7 @@
 #include <string>
 
 #include "database/DatabaseBackup.h"
+#include "database/IntegrityCheck.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "model/EntryBase.h"
 #include "model/LedgerineDatabaseInterface.h"
@@ -31,7 +32,7 @@ inline void CheckFinanceFolder(const std::string& folder) {
     return;
   }
   const int32_t integrity = db.CheckIntegrity();
-  if (integrity < 0 || integrity > 13) __builtin_trap();
+  if (integrity < 0 || integrity > kIntegrityFreedBlockInUse) __builtin_trap();
   CKeelOptimizedMap map;
   db.LoadCategories(&map);
   FreeEntries(&map);

@@ -147,6 +147,9 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool LoadPayees(CKeelOptimizedMap* payees);
 
   // --- Transactions ---
+  // A service date must lie after 0 and before the year 10000 (UTC); Add and Update refuse any
+  // other (false, nothing written). Range loads take any from and to: an empty range loads
+  // nothing.
   bool AddTransaction(int64_t accountId, int64_t serviceDate, int32_t check,
                       CKeelString paymentType, int32_t transactionType, int64_t payeeId,
                       int64_t categoryId, double amount, int64_t fitId, CKeelString memo,

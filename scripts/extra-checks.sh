@@ -16,6 +16,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build "$build" -j "$(nproc)" --target ledgerine_fuzz_targets || exit 1
 
 targets=${FUZZ_TARGETS:-$(cat "$build/fuzz-targets.txt")}
+# The targets that take a folder write files for every input: a memory file system keeps the
+# disk out of their speed.
+if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0

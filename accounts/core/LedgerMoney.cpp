@@ -56,5 +56,3 @@ CKeelString FormatCurrencyCents(int64_t cents) {
   WriteCents(cents, true, text);
   return CKeelString(text);
 }
-
-CKeelString FormatLedgerAmount(double amount) { return FormatCurrencyCents(AmountToCents(amount)); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "foundation/KeelString.h"
+#include "foundation/NumberFormat.h"  // FormatCurrency of doubles
 
 // Cents of the amount, rounded half away from zero. Values beyond +-9e13 (about 90 trillion)
 // are clamped, and a value that is not a number gives 0, so the integer sums cannot overflow.
@@ -15,6 +16,5 @@ double CentsToAmount(int64_t cents);
 // The amount as the program shows money: "$" then the signed amount with two decimals and digit
 // grouping ("$1,234.56", "$-5.00"); zero is always "$0.00".
 CKeelString FormatCurrencyCents(int64_t cents);
-CKeelString FormatLedgerAmount(double amount);
 // Two decimals with grouping and no currency sign ("1,234.56", "-5.00", "0.00").
 CKeelString FormatCentsPlain(int64_t cents);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -177,17 +178,29 @@ TEST_F(IntegrityCheckTest, TextIdentifierPointingNowhere) {
   EXPECT_EQ(kIntegrityTextUnreadable, db.CheckIntegrity());
 }
 
-TEST_F(IntegrityCheckTest, RecordThatCannotBeRead) {
+TEST_F(IntegrityCheckTest, RecordThatCannotBeReadIsSetAsideAndTheRestReads) {
   Populate();
-  // The data file loses its last record: that row is unreadable to the row walk and the index
-  // walk alike, and nothing is compacted or rebuilt over it.
+  // The data file loses all but the first 5 bytes of its last record: that row is unreadable to
+  // the row walk and the index walk alike.
   size_t last = RecordAt(rows.back());
+  std::vector<uint8_t> data = ReadBytes(TableFile("_data"));
+  std::vector<uint8_t> kept(data.begin() + last, data.begin() + last + 5);
   EditClosed(
-      TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { b->resize(at); }, last);
+      TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { b->resize(at + 5); }, last);
   EXPECT_EQ(kIntegrityIndexRowUnreadable, CIntegrityCheck().CheckIndexes(Payee()));
-  std::vector<uint8_t> index = ReadBytes(IndexFile("Name"));
+  EXPECT_FALSE(Payee()->ReadRow(rows.back()));
+  // The check reports it, sets the bytes it has aside beside the table and removes the row.
   EXPECT_EQ(kIntegrityRecordUnreadable, db.CheckIntegrity());
-  EXPECT_EQ(index, ReadBytes(IndexFile("Name")));
+  std::string aside = TableFile(("_setaside_" + std::to_string(rows.back())).c_str());
+  ASSERT_TRUE(std::filesystem::exists(aside));
+  EXPECT_EQ(kept, ReadBytes(aside));
+  EXPECT_EQ(5, Payee()->GetRowCount());
+  EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
+  ASSERT_TRUE(db.Close());
+  ASSERT_TRUE(db.Open());
+  EXPECT_EQ(5, Payee()->GetRowCount());
+  for (size_t i = 0; i + 1 < rows.size(); ++i) EXPECT_TRUE(Payee()->ReadRow(rows[i]));
+  EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
 }
 
 TEST_F(IntegrityCheckTest, DeletedRowsLeftByAFailedCompaction) {
@@ -213,6 +226,89 @@ TEST_F(IntegrityCheckTest, BlobRecordThatCannotBeRead) {
   EditClosed(
       data.GetNarrowText(), [](std::vector<uint8_t>* b, size_t) { b->resize(b->size() - 4); }, 0);
   EXPECT_EQ(kIntegrityIndexRowUnreadable, db.CheckIntegrity());
+}
+
+// Damage to a row dictionary is reported and left as it is: no row is dropped over it, neither
+// by the check's compaction nor by anything else.
+struct DictionaryDamage {
+  const char* what;
+  void (*edit)(std::vector<uint8_t>* bytes, size_t at);
+  int32_t found;
+};
+
+int64_t I64At(const std::vector<uint8_t>& b, size_t at) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | b[at + i];
+  return static_cast<int64_t>(v);
+}
+
+// at: the dictionary slot to damage; the slot before it is its neighbour.
+const DictionaryDamage kDictionaryDamages[] = {
+    {"identifier repeats its neighbour's",
+     [](std::vector<uint8_t>* b, size_t at) { PutI64(b, at, I64At(*b, at - 36)); },
+     kIntegrityRepeatedId},
+    {"identifier not yet given out", [](std::vector<uint8_t>* b, size_t at) { PutI64(b, at, 4000); },
+     kIntegrityIdAboveNext},
+    {"record laid over its neighbour's",
+     [](std::vector<uint8_t>* b, size_t at) { PutI64(b, at + 16, I64At(*b, at - 36 + 16) + 3); },
+     kIntegrityRecordsOverlap},
+};
+
+TEST_F(IntegrityCheckTest, DamagedDictionariesAreReportedAndKept) {
+  for (const DictionaryDamage& damage : kDictionaryDamages) {
+    SCOPED_TRACE(damage.what);
+    CBackupTestFolder own;
+    db.Close();
+    db.SetDatabaseFolder(own.Path().c_str());
+    rows.clear();
+    Populate();
+    // A deleted row makes the check compact, and the load rewrite, unless damage stops them.
+    ASSERT_TRUE(db.DeleteRow("Payee", rows[0]));
+    const std::string dictPath = TableFile("_dict");
+    const std::string dataPath = TableFile("_data");
+    EditClosed(dictPath, damage.edit, 62 + 36 * 3);
+    std::vector<uint8_t> dictionary = ReadBytes(dictPath);
+    std::vector<uint8_t> data = ReadBytes(dataPath);
+    EXPECT_EQ(damage.found, db.CheckIntegrity());
+    EXPECT_FALSE(Payee()->Compact());
+    ASSERT_TRUE(db.Close());
+    EXPECT_EQ(dictionary, ReadBytes(dictPath));
+    EXPECT_EQ(data, ReadBytes(dataPath));
+    ASSERT_TRUE(db.Open());
+    EXPECT_EQ(damage.found, db.CheckIntegrity());
+    db.Close();
+  }
+}
+
+TEST_F(IntegrityCheckTest, FreedBlockOverALiveRecord) {
+  Populate();
+  int64_t live = Payee()->GetDictionary().Lookup(rows[4])->recordOffset;
+  // A freed-block list on disk that names a live record, as a table flushed and closed.
+  std::string freed = TableFile("_data_del");
+  ASSERT_TRUE(db.Close());
+  std::vector<uint8_t> list(58 + 16, 0);
+  memcpy(list.data(), "DeletedBlock", 12);
+  list[50] = 1;
+  list[54] = 1;
+  PutI64(&list, 58, live);
+  PutI64(&list, 66, 32);
+  WriteBytes(freed, list);
+  ASSERT_TRUE(db.Open());
+  EXPECT_EQ(kIntegrityFreedBlockInUse, db.CheckIntegrity());
+  // An insert never takes it: the live record stays as it was.
+  int32_t n = -1;
+  ASSERT_TRUE(db.PrepareNewRow("Payee", &n));
+  ASSERT_TRUE(db.SetTextValue(n, "Name", "New"));
+  ASSERT_TRUE(db.SetTextValue(n, "Memo", "new"));
+  ASSERT_TRUE(db.SetInt64Value(n, "Amount", 7));
+  ASSERT_TRUE(db.SetDoubleValue(n, "Total", 7.0));
+  ASSERT_NE(-1, db.InsertRow(n));
+  ASSERT_TRUE(Payee()->ReadRow(rows[4]));
+  EXPECT_EQ(400, Payee()->GetPendingValues()->FindValue(GetNameId("Amount"))->int64Value);
+  // Found the same way when it comes about while open.
+  ASSERT_TRUE(Payee()->GetDataStore().GetFreedBlocks().AddBlock(live + 8, 4));
+  EXPECT_EQ(kIntegrityFreedBlockInUse, CheckRecordLayout(&Payee()->GetDictionary(),
+                                                         &Payee()->GetDataStore(), 0));
 }
 
 }  // namespace

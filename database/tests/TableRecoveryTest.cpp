@@ -93,7 +93,7 @@ class TableRecoveryTest : public ::testing::Test {
 // The marker's bound, read while the table is open (the engine does not hold the marker).
 int64_t ReservedBound(const CTestFolder& folder) {
   std::vector<uint8_t> marker;
-  if (!ReadWholeFile(folder.File(kMarker), &marker) || marker.size() != 62) return -1;
+  if (!ReadWholeFile(folder.File(kMarker), &marker) || marker.size() < 62) return -1;
   return I64At(marker, 54);
 }
 

@@ -80,6 +80,8 @@ bool OsWriteFileAt(OsFileHandle file, int64_t offset, const void* buffer, uint32
 bool OsSeekFile(OsFileHandle file, int64_t offset, OsSeekOrigin origin, int64_t* position);
 bool OsGetFileSize(OsFileHandle file, int64_t* size);
 // Returns once the file's data reached the disk. Needs write access (kOsErrorAccessDenied).
+// A fuzz build (LEDGERINE_FUZZ_BUILD) leaves the data to the system: it checks results, not
+// durability, and forcing every input's files to the disk would be most of its time.
 bool OsFlushFile(OsFileHandle file);
 
 bool OsDeleteFile(const char* path);

@@ -43,10 +43,7 @@ std::string NarrowText(const CKeelString& text) {
 }
 
 std::string FormatStockMoney(double value) {
-  if (!std::isfinite(value)) return std::string();
-  double cents = std::round(value * 100.0) / 100.0;
-  if (cents == 0.0) cents = 0.0;  // a negative zero would print "-0.00"
-  return "$" + NarrowText(FormatAmount(cents));
+  return std::isfinite(value) ? NarrowText(FormatCurrency(value)) : std::string();
 }
 
 std::string FormatShares(double shares) {

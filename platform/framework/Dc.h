@@ -16,7 +16,6 @@ class CDC {
 
   HDC m_hDC = nullptr;
   operator HDC() const { return m_hDC; }
-  HDC GetSafeHdc() const { return this ? m_hDC : nullptr; }
 
   BOOL CreateCompatibleDC(CDC* pDC);
   BOOL DeleteDC();
@@ -80,6 +79,10 @@ class CDC {
  protected:
   bool m_bOwned = false;  // created here: DeleteDC frees it
 };
+
+// The handle of an object that may be null. A free function of the pointer, because a member
+// that tests `this` for null is undefined behaviour and the compiler may drop the test.
+inline HDC GetSafeHdc(const CDC* object) { return object ? object->m_hDC : nullptr; }
 
 // BeginPaint / EndPaint for the window's WM_PAINT.
 class CPaintDC : public CDC {

@@ -14,7 +14,6 @@ class CGdiObject {
 
   HGDIOBJ m_hObject = nullptr;
 
-  HGDIOBJ GetSafeHandle() const { return this ? m_hObject : nullptr; }
   BOOL Attach(HGDIOBJ hObject);
   HGDIOBJ Detach();
   BOOL DeleteObject();
@@ -25,6 +24,10 @@ class CGdiObject {
  protected:
   BOOL Adopt(HGDIOBJ hObject) { return hObject ? Attach(hObject) : FALSE; }
 };
+
+// The handle of an object that may be null. A free function of the pointer, because a member
+// that tests `this` for null is undefined behaviour and the compiler may drop the test.
+inline HGDIOBJ GetSafeHandle(const CGdiObject* object) { return object ? object->m_hObject : nullptr; }
 
 class CPen : public CGdiObject {
  public:

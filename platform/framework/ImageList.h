@@ -15,7 +15,6 @@ class CImageList {
 
   HIMAGELIST m_hImageList = nullptr;
   operator HIMAGELIST() const { return m_hImageList; }
-  HIMAGELIST GetSafeHandle() const { return this ? m_hImageList : nullptr; }
 
   BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
   BOOL DeleteImageList();
@@ -30,3 +29,5 @@ class CImageList {
   BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) const;
   HICON ExtractIcon(int nImage) const { return ImageList_GetIcon(m_hImageList, nImage, ILD_NORMAL); }
 };
+
+inline HIMAGELIST GetSafeHandle(const CImageList* object) { return object ? object->m_hImageList : nullptr; }

@@ -15,7 +15,6 @@ class CMenu {
 
   HMENU m_hMenu = nullptr;
   operator HMENU() const { return m_hMenu; }
-  HMENU GetSafeHmenu() const { return this ? m_hMenu : nullptr; }
 
   // A temporary wrapper (not owning), freed in the idle pass.
   static CMenu* FromHandle(HMENU hMenu);
@@ -45,3 +44,7 @@ class CMenu {
  private:
   bool m_bOwned = false;
 };
+
+// The handle of an object that may be null. A free function of the pointer, because a member
+// that tests `this` for null is undefined behaviour and the compiler may drop the test.
+inline HMENU GetSafeHmenu(const CMenu* object) { return object ? object->m_hMenu : nullptr; }

@@ -149,6 +149,12 @@ BOOL CWnd::Attach(HWND hWnd) {
 
 HWND CWnd::Detach() {
   HWND hWnd = m_hWnd;
+  // A subclassed window outlives the object: its own procedure goes back, or its messages would
+  // reach a procedure that no longer finds an object and skips the window's class behaviour.
+  if (hWnd && m_pfnSuper && ::IsWindow(hWnd) &&
+      (WNDPROC)::GetWindowLongPtrA(hWnd, GWLP_WNDPROC) == KeelWindowProc)
+    ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)m_pfnSuper);
+  m_pfnSuper = nullptr;
   if (hWnd) {
     auto& map = State().permanent;
     auto it = map.find(HandleKey(hWnd));

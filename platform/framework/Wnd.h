@@ -26,7 +26,6 @@ class CWnd : public CCmdTarget {
   HWND m_hWnd = nullptr;
 
   operator HWND() const { return m_hWnd; }
-  HWND GetSafeHwnd() const { return this ? m_hWnd : nullptr; }
   // True while the object is bound to a window that exists.
   bool IsWindowValid() const { return m_hWnd && ::IsWindow(m_hWnd); }
 
@@ -226,6 +225,10 @@ class CWnd : public CCmdTarget {
                         LRESULT* pResult);
   void OnNcDestroyed();
 };
+
+// The handle of an object that may be null. A free function of the pointer, because a member
+// that tests `this` for null is undefined behaviour and the compiler may drop the test.
+inline HWND GetSafeHwnd(const CWnd* object) { return object ? object->m_hWnd : nullptr; }
 
 // The window procedure of every framework window.
 LRESULT CALLBACK KeelWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -37,20 +37,6 @@ bool PumpUntil(const std::function<bool()>& done, int boundMilliseconds) {
   return true;
 }
 
-void PostKey(HWND target, UINT virtualKey) {
-  if (!target) target = ::GetFocus();
-  UINT scan = ::MapVirtualKeyA(virtualKey, 0);
-  ::PostMessageA(target, WM_KEYDOWN, virtualKey, 1 | (scan << 16));
-  ::PostMessageA(target, WM_KEYUP, virtualKey, 1 | (scan << 16) | (3u << 30));
-}
-
-void Click(HWND hWnd, int x, int y) {
-  LPARAM point = MAKELPARAM(x, y);
-  ::SendMessageA(hWnd, WM_MOUSEMOVE, 0, point);
-  ::SendMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, point);
-  ::SendMessageA(hWnd, WM_LBUTTONUP, 0, point);
-}
-
 namespace {
 
 Picture ReadDc(HDC source, int x, int y, int width, int height) {

@@ -31,10 +31,29 @@ void PumpPending();
 // against a hanging test, never a measured wait).
 bool PumpUntil(const std::function<bool()>& done, int boundMilliseconds = 5000);
 
-// Posts a key press (down and up) to the window with the focus, or to target.
-void PostKey(HWND target, UINT virtualKey);
-// Sends a left click at a client point of the window.
-void Click(HWND hWnd, int x, int y);
+// Input the way a user gives it: through the system's input queue (SendInput), so hit-testing,
+// WM_SETCURSOR, mouse activation, capture, focus and key state all take part. Points are client
+// points of hWnd; its top-level window is brought to the front first. Each call returns once
+// the input has been dispatched.
+//
+// A key press (down and up); target, when given, gets the focus first. Modifiers held around it
+// are VK_CONTROL, VK_SHIFT or VK_MENU, up to two (0 for none). The keys wait in the queue for
+// the caller's loop (or SettleInput / PumpUntil).
+void PostKey(HWND target, UINT virtualKey, UINT modifier = 0, UINT modifier2 = 0);
+// A left click; modifier as for PostKey (held while clicking).
+void Click(HWND hWnd, int x, int y, UINT modifier = 0);
+void RightClick(HWND hWnd, int x, int y);
+void DoubleClick(HWND hWnd, int x, int y);
+// The pointer moves to the point (no button).
+void MoveMouse(HWND hWnd, int x, int y);
+// Left button down at (x1, y1), moved in steps to (x2, y2), released there.
+void Drag(HWND hWnd, int x1, int y1, int x2, int y2, int steps = 4);
+// Wheel notches at the point: positive away from the user, negative towards (one notch 120).
+void Wheel(HWND hWnd, int x, int y, int delta);
+// Types the characters of text (letters, digits, space) as key presses.
+void TypeText(HWND target, const char* text);
+// Dispatches what the input queue still holds for this thread.
+void SettleInput();
 
 // What the window shows, its frame included (clientOnly: only the client area). The window is
 // brought to the top and painted first.

@@ -10,6 +10,7 @@ BEGIN_MESSAGE_MAP(CXTPDatePickerControl, CWnd)
   ON_WM_PAINT()
   ON_WM_SIZE()
   ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()  // void OnLButtonDblClk(UINT nFlags, CPoint point)
   ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
@@ -288,6 +289,9 @@ CXTPDatePickerItemDay* CXTPDatePickerControl::HitTestDay(CPoint point) const {
 }
 
 void CXTPDatePickerControl::OnSize(UINT, int, int) { RebuildMonths(); }
+
+// A quick second click arrives as a double click; it pages or picks like any other click.
+void CXTPDatePickerControl::OnLButtonDblClk(UINT nFlags, CPoint point) { OnLButtonDown(nFlags, point); }
 
 void CXTPDatePickerControl::OnLButtonDown(UINT, CPoint point) {
   for (const auto& month : m_months) {

@@ -154,6 +154,7 @@ class CXTPDatePickerControl : public CWnd {
   void OnPaint();
   void OnSize(UINT nType, int cx, int cy);
   void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnLButtonDblClk(UINT nFlags, CPoint point);
   BOOL OnEraseBkgnd(CDC*) { return TRUE; }
 
   std::unique_ptr<CXTPDatePickerPaintManager> m_pPaintManager;

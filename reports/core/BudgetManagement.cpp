@@ -24,7 +24,7 @@ std::string Narrow(const CKeelString& text) {
   return narrow != nullptr ? narrow : "";
 }
 
-std::string Currency(double amount) { return Narrow(FormatLedgerAmount(amount)); }
+std::string Currency(double amount) { return Narrow(FormatCurrency(amount)); }
 
 bool InBudget(const CTransactionEntry& t, const BudgetPeriod& period, CReportHost* host) {
   return t.CategoryID != -1 && IsCategoryIncluded(host, t.CategoryID, kIncludedInBudget) &&

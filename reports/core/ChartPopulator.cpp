@@ -55,7 +55,7 @@ bool IsPercentCode(int32_t code) {
 
 }  // namespace
 
-std::string ChartCurrencyText(double amount) { return "$" + Amount(amount); }
+std::string ChartCurrencyText(double amount) { return Narrow(FormatCurrency(amount)); }
 
 bool CChartPopulator::ClearChart() {
   m_content->RemoveAllSeries();

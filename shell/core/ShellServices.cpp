@@ -10,12 +10,6 @@
 
 const char kInstanceGuardFileName[] = "DatabaseSchema_blobdict.dat";
 
-CKeelString FormatCurrency(double amount) {
-  CKeelString amountText = FormatAmount(amount);
-  CKeelString text;
-  text.Format("$%s", amountText.GetNarrowText());
-  return text;
-}
 
 namespace {
 

@@ -6,9 +6,8 @@
 #include <cstdint>
 
 #include "foundation/KeelString.h"
+#include "foundation/NumberFormat.h"  // FormatCurrency
 
-// "$" and the amount with two decimals and grouped digits; a minus follows the dollar sign.
-CKeelString FormatCurrency(double amount);
 
 // A statement's date text at 12:00 local time of its day, as UTC. An empty text gives now.
 // False, with the date untouched, for text that is no date: an unreadable date is refused

@@ -4,9 +4,9 @@
 // takes a further write that survives a reopen.
 //
 // A kill must lose no acknowledged operation. A power cut must lose nothing that was flushed;
-// rows written since the last flush may be lost, and may also come back torn (the stores write
-// through without checksums, and the disk may keep any subset of unflushed writes), which is
-// counted and, with CRASH_STRICT set, fails the run.
+// rows written since the last flush may be lost, but never come back torn (with values of no
+// version they had, although the disk may keep any subset of unflushed writes). Torn rows are
+// counted, printed, and fail the run unless CRASH_STRICT=0.
 //
 // CRASH_KILLS and CRASH_POWER_CUTS set how many ends each mode runs (200 and 60 by default);
 // CRASH_SEED fixes the seed of the first series, so a failure's printed seed replays its series
@@ -45,6 +45,11 @@ const int kRowsAtStart = 12;
 int64_t EnvNumber(const char* name, int64_t fallback) {
   const char* value = std::getenv(name);
   return value && *value ? std::strtoll(value, nullptr, 10) : fallback;
+}
+
+bool Strict() {
+  const char* value = std::getenv("CRASH_STRICT");
+  return !value || std::string(value) != "0";
 }
 
 uint64_t BaseSeed() {
@@ -204,7 +209,7 @@ class CCrashSeries {
     db.Close();
     if (first) m_nTorn += static_cast<int64_t>(torn.size());
     if (!problems.empty()) return std::string(when) + ":" + Describe(problems);
-    if (!torn.empty() && std::getenv("CRASH_STRICT"))
+    if (!torn.empty() && Strict())
       return std::string(when) + ", torn by the power cut:" + Describe(torn);
     return std::string();
   }
@@ -271,8 +276,9 @@ void RunSeries(bool powerCut, int64_t ends) {
       return;
     }
   }
-  if (torn > 0) std::printf("%lld torn rows or index entries, all written since a flush\n",
-                            static_cast<long long>(torn));
+  if (powerCut)
+    std::printf("%lld power cuts, %lld torn rows\n", static_cast<long long>(ends),
+                static_cast<long long>(torn));
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST(LedgerRows, RunningBalanceByAccountTypeAndStoredTotals) {
     for (const auto& e : c.entries) f.ledger.Add(e.first, e.second);
     f.Fill();
     std::vector<std::string> balances;
-    for (const auto* t : f.ledger.All()) balances.push_back(Text(FormatLedgerAmount(t->RunningBalance)));
+    for (const auto* t : f.ledger.All()) balances.push_back(Text(FormatCurrency(t->RunningBalance)));
     EXPECT_EQ(balances, c.balances);
     EXPECT_EQ(Text(FormatCurrencyCents(f.rows.GetCurrentBalanceCents())), c.balances.back());
   }
@@ -127,7 +127,7 @@ TEST(LedgerRows, LongRunsOfCentsNeverDrift) {
   }
   EXPECT_EQ(f.rows.GetCurrentBalanceCents(), 0);
   EXPECT_FALSE(std::signbit(all.back()->RunningBalance));
-  EXPECT_EQ(Text(FormatLedgerAmount(all.back()->RunningBalance)), "$0.00");
+  EXPECT_EQ(Text(FormatCurrency(all.back()->RunningBalance)), "$0.00");
 }
 
 TEST(LedgerMoney, FormatsCentsWithoutNegativeZero) {
@@ -137,7 +137,7 @@ TEST(LedgerMoney, FormatsCentsWithoutNegativeZero) {
   } cases[] = {{0.0, "$0.00"},         {-0.0, "$0.00"},       {-0.004, "$0.00"},
                {0.005, "$0.01"},       {-1234.5, "$-1,234.50"}, {999999.99, "$999,999.99"},
                {1e300, "$90,000,000,000,000.00"}};
-  for (const Case& c : cases) EXPECT_EQ(Text(FormatLedgerAmount(c.amount)), c.text) << c.amount;
+  for (const Case& c : cases) EXPECT_EQ(Text(FormatCurrency(c.amount)), c.text) << c.amount;
   EXPECT_EQ(AmountToCents(std::nan("")), 0);
   // 0.1 + 0.2 style sums stay exact in cents.
   EXPECT_EQ(AmountToCents(0.1) + AmountToCents(0.2), AmountToCents(0.3));

@@ -335,7 +335,9 @@ bool OsGetFileSize(OsFileHandle file, int64_t* size) {
 
 bool OsFlushFile(OsFileHandle file) {
   if (!CheckFile(file, kOsAccessWrite)) return false;
+#ifndef LEDGERINE_FUZZ_BUILD
   if (fsync(file->fd) != 0) return Fail(errno, std::string());
+#endif
   if (COsFileFaultHook* hook = g_faultHook.load()) hook->AfterFlush(file->fd);
   return Succeed();
 }

@@ -20,6 +20,10 @@ using namespace posix_support;
 namespace {
 
 bool SyncFolder(const std::string& folder) {
+#ifdef LEDGERINE_FUZZ_BUILD
+  // Fuzz builds check results, not durability (OsFile.h).
+  return true;
+#endif
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = fsync(fd) == 0;

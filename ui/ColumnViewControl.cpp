@@ -1,0 +1,392 @@
+#include "ui/ColumnViewControl.h"
+
+#include <algorithm>
+
+namespace {
+
+bool KeyHeld(int key) { return ::GetKeyState(key) < 0; }
+
+// Measures with a device context: the window's surface while painting, else a window DC.
+class CDeviceMeasurer : public CColumnViewTextMeasurer {
+ public:
+  CDeviceMeasurer(HDC dc, CColumnViewControl* list, HFONT listFont) : m_dc(dc), m_list(list), m_listFont(listFont) {}
+  int32_t CharWidth(const CKeelString& text, int32_t index) override {
+    SIZE size = {};
+    if (text.IsWide())
+      ::GetTextExtentPoint32W(m_dc, reinterpret_cast<const wchar_t*>(text.GetBuffer()) + index, 1, &size);
+    else
+      ::GetTextExtentPoint32A(m_dc, text.GetBuffer() + index, 1, &size);
+    return size.cx;
+  }
+  int32_t TextWidth(const CKeelString& text) override {
+    SIZE size = {};
+    if (text.IsWide())
+      ::GetTextExtentPoint32W(m_dc, reinterpret_cast<const wchar_t*>(text.GetBuffer()), text.GetLength(), &size);
+    else
+      ::GetTextExtentPoint32A(m_dc, text.GetBuffer(), text.GetLength(), &size);
+    return size.cx;
+  }
+  void SelectFont(int32_t fontIndex) override {
+    CFont* font = fontIndex >= 0 ? m_list->GetFontAt(fontIndex) : nullptr;
+    ::SelectObject(m_dc, font ? (HFONT)font->m_hObject : m_listFont);
+  }
+  HDC m_dc;
+  CColumnViewControl* m_list;
+  HFONT m_listFont;
+  HGDIOBJ m_previous = nullptr;
+  bool m_ownsDc = false;
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CColumnViewControl, CNativeDisplayControl)
+  ON_WM_SIZE()            // void OnSize(UINT, int, int)
+  ON_WM_SETFOCUS()        // void OnSetFocus(CWnd*)
+  ON_WM_KILLFOCUS()       // void OnKillFocus(CWnd*)
+  ON_WM_HSCROLL()         // void OnHScroll(UINT, UINT, CScrollBar*)
+  ON_WM_VSCROLL()         // void OnVScroll(UINT, UINT, CScrollBar*)
+  ON_WM_KEYDOWN()         // void OnKeyDown(UINT, UINT, UINT)
+  ON_WM_CHAR()            // void OnChar(UINT, UINT, UINT)
+  ON_WM_LBUTTONDOWN()     // void OnLButtonDown(UINT, CPoint)
+  ON_WM_LBUTTONDBLCLK()   // void OnLButtonDblClk(UINT, CPoint)
+  ON_WM_RBUTTONDOWN()     // void OnRButtonDown(UINT, CPoint)
+  ON_WM_MOUSEMOVE()       // void OnMouseMove(UINT, CPoint)
+  ON_WM_MOUSEWHEEL()      // BOOL OnMouseWheel(UINT, short, CPoint)
+  ON_WM_MOUSELEAVE()      // void OnMouseLeave()
+  ON_WM_COPYDATA()        // BOOL OnCopyData(CWnd*, COPYDATASTRUCT*)
+  ON_WM_GETDLGCODE()      // UINT OnGetDlgCode()
+  ON_MESSAGE(kRowMessageSelectIndex, OnRowMessage)
+  ON_MESSAGE(kRowMessageSelectIndexKeep, OnRowMessage)
+  ON_MESSAGE(kRowMessageSelectFoundKeep, OnRowMessage)
+  ON_MESSAGE(kRowMessageSelectFound, OnRowMessage)
+  ON_MESSAGE(kRowMessageOpenIndex, OnRowMessage)
+  ON_MESSAGE(kRowMessageOpenFound, OnRowMessage)
+  ON_MESSAGE(kRowMessageMenuIndex, OnRowMessage)
+  ON_MESSAGE(kRowMessageMenuFound, OnRowMessage)
+END_MESSAGE_MAP()
+
+CColumnViewControl::CColumnViewControl() { BuildGradients(); }
+
+CColumnViewControl::~CColumnViewControl() {
+  RemoveAllRows();
+  DeleteAllFonts();
+  if (m_hWnd) DestroyWindow();
+}
+
+bool CColumnViewControl::Create(CWnd* parent) {
+  if (!parent || !CreateControl(parent, kControlId)) return false;
+  HFONT font = (HFONT)parent->SendMessage(WM_GETFONT);
+  if (font) {
+    LOGFONTA lf = {};
+    if (::GetObjectA(font, sizeof lf, &lf)) {
+      m_font.DeleteObject();
+      m_font.CreateFontIndirect(&lf);
+    }
+  }
+  m_header.m_pOwner = this;
+  m_header.CreateHeader();
+  InitImageList();
+  InitColumns();
+  ShowScrollBars();
+  return true;
+}
+
+// ---- columns ----------------------------------------------------------------------------------
+
+bool CColumnViewControl::AddColumn(const CKeelString& title, int32_t columnType) {
+  if (!CColumnViewRowModel::AddColumn(title, columnType)) return false;
+  if (m_header.m_hWnd) {
+    CKeelString narrow = title;
+    narrow.ConvertToNarrow();
+    m_header.InsertItem(GetColumnCount() - 1, narrow.GetBuffer(), 50);
+  }
+  return true;
+}
+
+bool CColumnViewControl::AddColumn(UINT titleStringId, int columnType) {
+  CKeelString title;
+  title.LoadString(titleStringId);
+  return AddColumn(title, columnType);
+}
+
+bool CColumnViewControl::RemoveColumn(int32_t index) {
+  if (!CColumnViewRowModel::RemoveColumn(index)) return false;
+  if (m_header.m_hWnd) m_header.DeleteItem(index);
+  return true;
+}
+
+bool CColumnViewControl::RemoveAllColumns() {
+  bool had = CColumnViewRowModel::RemoveAllColumns();
+  if (m_header.m_hWnd)
+    while (m_header.GetItemCount() > 0) m_header.DeleteItem(0);
+  return had;
+}
+
+int32_t CColumnViewControl::GetColumnWidth(int32_t column) {
+  if (!m_header.m_hWnd || column < 0 || column >= GetColumnCount()) return 0;
+  int width = m_header.GetItemWidth(column);
+  return width > 0 ? width : 0;
+}
+
+bool CColumnViewControl::SetColumnWidth(int32_t column, int32_t width) {
+  if (!m_header.m_hWnd || column < 0 || column >= GetColumnCount()) return false;
+  return m_header.SetItemWidth(column, width) != FALSE;
+}
+
+int32_t CColumnViewControl::GetTotalColumnWidth() {
+  int32_t total = 0;
+  for (int32_t i = 0; i < GetColumnCount(); ++i) total += GetColumnWidth(i);
+  return total;
+}
+
+// ---- sorting ----------------------------------------------------------------------------------
+
+bool CColumnViewControl::OnHeaderClick(int column) {
+  Guard guard(this);
+  if (!m_header.m_hWnd) return false;
+  HCURSOR old = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  m_nDescending = m_nDescending ? 0 : 1;
+  m_nSortColumn = column;
+  bool result = Sort();
+  SetHeaderSortArrow(column);
+  ::SetCursor(old);
+  Redraw();
+  return result;
+}
+
+bool CColumnViewControl::SortByColumn(int column, bool ascending) {
+  Guard guard(this);
+  if (!m_header.m_hWnd) return false;
+  m_nSortColumn = column;
+  m_nDescending = ascending ? 0 : 1;
+  bool result = Sort();
+  SetHeaderSortArrow(column);
+  Redraw();
+  return result;
+}
+
+bool CColumnViewControl::SetHeaderSortArrow(int32_t column) {
+  if (!m_header.m_hWnd) return false;
+  m_header.SetSortedColumn(column, m_nDescending == 0);
+  m_header.Invalidate();
+  return true;
+}
+
+// ---- fonts ------------------------------------------------------------------------------------
+
+int CColumnViewControl::AddFont(CFont* font) {
+  if (!font) return -1;
+  m_fonts.push_back(font);
+  return (int)m_fonts.size() - 1;
+}
+
+bool CColumnViewControl::DeleteAllFonts() {
+  if (m_fonts.empty()) return false;
+  for (CFont* f : m_fonts) delete f;
+  m_fonts.clear();
+  return true;
+}
+
+bool CColumnViewControl::SelectFontAt(int index) {
+  CFont* font = GetFontAt(index);
+  if (!font || !m_surface.IsCreated()) return false;
+  RestoreFont();
+  m_hPreviousFont = ::SelectObject(m_surface.GetDC(), font->m_hObject);
+  ::SetBkMode(m_surface.GetDC(), TRANSPARENT);
+  return true;
+}
+
+CFont* CColumnViewControl::GetFontAt(int index) {
+  return index >= 0 && index < (int)m_fonts.size() ? m_fonts[(size_t)index] : nullptr;
+}
+
+CFont* CColumnViewControl::CreateFontWithHeight(CFont* font, int height) {
+  LOGFONTA lf = {};
+  if (!font || !font->m_hObject || !::GetObjectA(font->m_hObject, sizeof lf, &lf)) return nullptr;
+  lf.lfHeight = height;
+  lf.lfQuality = CLEARTYPE_QUALITY;
+  CFont* copy = new CFont;
+  if (!copy->CreateFontIndirect(&lf)) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
+CFont* CColumnViewControl::CreateBoldFont(CFont* font) {
+  LOGFONTA lf = {};
+  if (!font || !font->m_hObject || !::GetObjectA(font->m_hObject, sizeof lf, &lf)) return nullptr;
+  lf.lfWeight = FW_BOLD;
+  lf.lfQuality = CLEARTYPE_QUALITY;
+  CFont* copy = new CFont;
+  if (!copy->CreateFontIndirect(&lf)) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
+int32_t CColumnViewControl::GetFontHeight(int32_t fontIndex) {
+  CFont* font = GetFontAt(fontIndex);
+  LOGFONTA lf = {};
+  if (!font || !::GetObjectA(font->m_hObject, sizeof lf, &lf)) return 0;
+  return lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+}
+
+CColumnViewTextMeasurer* CColumnViewControl::AcquireMeasurer() {
+  if (!m_hWnd) return nullptr;
+  HFONT listFont = (HFONT)m_font.m_hObject;
+  if (m_surface.IsCreated()) return new CDeviceMeasurer(m_surface.GetDC(), this, listFont);
+  HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return nullptr;
+  CDeviceMeasurer* measurer = new CDeviceMeasurer(dc, this, listFont);
+  measurer->m_ownsDc = true;
+  measurer->m_previous = ::SelectObject(dc, listFont);
+  return measurer;
+}
+
+void CColumnViewControl::ReleaseMeasurer(CColumnViewTextMeasurer* measurer) {
+  CDeviceMeasurer* m = static_cast<CDeviceMeasurer*>(measurer);
+  if (!m) return;
+  if (m->m_ownsDc) {
+    ::SelectObject(m->m_dc, m->m_previous);
+    ::ReleaseDC(m_hWnd, m->m_dc);
+  } else {
+    ::SelectObject(m->m_dc, (HFONT)m_font.m_hObject);
+  }
+  delete m;
+}
+
+// ---- gradients --------------------------------------------------------------------------------
+
+bool CColumnViewControl::BuildGradients() {
+  m_caretGradient.clear();
+  m_selectedGradient.clear();
+  m_inactiveGradient.clear();
+  m_alternateGradient.clear();
+  bool a = DrawingBuildSelectionGradients(&m_selectedGradient, &m_caretGradient, &m_inactiveGradient);
+  bool b = BuildAlternateRowGradient();
+  return a || b;
+}
+
+bool CColumnViewControl::BuildAlternateRowGradient() {
+  if (!m_bAlternateRows) return false;
+  m_alternateGradient.clear();
+  return DrawingBuildTwoColorGradient(&m_alternateGradient, m_alternateTop, m_alternateBottom);
+}
+
+bool CColumnViewControl::BuildHighlightGradient() {
+  m_highlightGradient.clear();
+  return DrawingBuildTwoColorGradient(&m_highlightGradient, m_highlightTop, m_highlightBottom);
+}
+
+// ---- row messages and data from other programs -----------------------------------------------
+
+bool CColumnViewControl::FromOtherThread() const {
+  // A message sent from another thread (and so from any other process) is refused: the row
+  // messages and the find text act on the user's data and only this program may use them.
+  return (::InSendMessageEx(nullptr) & ISMEX_SEND) != 0;
+}
+
+BOOL CColumnViewControl::PreTranslateMessage(MSG* msg) {
+  // A posted row message has no known sender; the program itself only sends them.
+  if (msg->hwnd == m_hWnd && msg->message >= kRowMessageSelectIndex && msg->message <= kRowMessageMenuFound)
+    return TRUE;
+  return CNativeDisplayControl::PreTranslateMessage(msg);
+}
+
+BOOL CColumnViewControl::OnCopyData(CWnd* sender, COPYDATASTRUCT* data) {
+  DWORD process = 0;
+  if (sender && sender->m_hWnd) ::GetWindowThreadProcessId(sender->m_hWnd, &process);
+  if (FromOtherThread() || process != ::GetCurrentProcessId()) return FALSE;
+  if (!data || !data->cbData || !data->lpData) return FALSE;
+  // Read no further than the given size, whether or not the text ends in a zero.
+  const char* text = static_cast<const char*>(data->lpData);
+  size_t length = 0;
+  while (length < data->cbData && text[length]) ++length;
+  std::string copy(text, length);
+  m_findText.Assign(copy.c_str());
+  return TRUE;
+}
+
+void CColumnViewControl::SelectRowAndShowContextMenu(int index) {
+  CColumnViewControlEntry* row = GetRowAt(index);
+  if (!row) return;
+  m_nCaretIndex = index;
+  SelectRow(row);
+  Redraw();
+  CPoint p(row->m_rect.left + 50, (row->m_rect.top + row->m_rect.bottom) / 2);
+  ClientToScreen(&p);
+  ::SetCursorPos(p.x, p.y);
+  OnSelectionChanging();
+  OnContextMenu();
+}
+
+LRESULT CColumnViewControl::OnRowMessage(WPARAM, LPARAM lParam) {
+  if (FromOtherThread()) return 0;
+  const MSG* current = AfxGetCurrentMessage();
+  return HandleRowMessage(current->message, lParam);
+}
+
+LRESULT CColumnViewControl::HandleRowMessage(UINT message, LPARAM lParam) {
+  Guard guard(this);
+  bool byIndex = message == kRowMessageSelectIndex || message == kRowMessageSelectIndexKeep ||
+                 message == kRowMessageOpenIndex || message == kRowMessageMenuIndex;
+  int index = byIndex ? (int)lParam : FindRowByFirstColumn(m_findText);
+  CColumnViewControlEntry* row = GetRowAt(index);
+  if (!row) return 0;
+  SetFocus();
+  bool modifiers = KeyHeld(VK_CONTROL) || KeyHeld(VK_SHIFT);
+  switch (message) {
+    case kRowMessageSelectIndex:
+      if (!modifiers) DeselectAll();
+      EnsureRowVisible(index);
+      SelectRowAtIndex(index);
+      OnSelectionChanged();
+      break;
+    case kRowMessageSelectIndexKeep:
+      EnsureRowVisible(index);
+      SelectRowAtIndex(index);
+      OnSelectionChanged();
+      break;
+    case kRowMessageSelectFoundKeep:
+      EnsureRowVisible(index);
+      SelectRowById(row->m_nRowId);
+      OnSelectionChanged();
+      break;
+    case kRowMessageSelectFound:
+      if (!modifiers) DeselectAll();
+      EnsureRowVisible(index);
+      SelectRowById(row->m_nRowId);
+      OnSelectionChanged();
+      break;
+    case kRowMessageOpenIndex:
+      DeselectAll();
+      EnsureRowVisible(index);
+      SelectRowAtIndex(index);
+      OnRowOpened();
+      break;
+    case kRowMessageOpenFound:
+      DeselectAll();
+      m_nCaretIndex = index;
+      SelectRowById(row->m_nRowId);
+      EnsureRowVisible(index);
+      OnRowOpened();
+      break;
+    case kRowMessageMenuIndex:
+      EnsureRowVisible(index);
+      if (!row->m_bSelected) DeselectAll();
+      SelectRowAndShowContextMenu(index);
+      break;
+    case kRowMessageMenuFound:
+      if (!row->m_bSelected) DeselectAll();
+      EnsureRowVisible(index);
+      SelectRowAndShowContextMenu(index);
+      break;
+    default:
+      return 0;
+  }
+  UpdateScrollPositions();
+  Redraw();
+  return row->m_bSelected ? 1 : 0;
+}

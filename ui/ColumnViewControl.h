@@ -1,0 +1,175 @@
+// The owner-drawn multi-column list on which every list of the program stands. The row model
+// (ui/core) holds the rows, order, selection and scroll arithmetic; this window paints the rows
+// it shows, keeps its own header and scroll bars, and turns keys, clicks, the wheel and the row
+// messages into the model's operations. Application lists derive from it and override the
+// notifications (OnSelectionChanged, OnRowOpened, OnContextMenu, ...).
+#pragma once
+
+#include <vector>
+
+#include "platform/framework/Controls.h"
+#include "platform/framework/Gdi.h"
+#include "platform/framework/ImageList.h"
+#include "ui/ColumnViewControlHeader.h"
+#include "ui/NativeDisplayControl.h"
+#include "ui/core/ColumnViewRowModel.h"
+
+// Private row messages: select, open or show the context menu of a row by display index or by
+// the find text (WM_USER + 131 to WM_USER + 138).
+enum : UINT {
+  kRowMessageSelectIndex = 0x0483,
+  kRowMessageSelectIndexKeep = 0x0484,
+  kRowMessageSelectFoundKeep = 0x0485,
+  kRowMessageSelectFound = 0x0486,
+  kRowMessageOpenIndex = 0x0487,
+  kRowMessageOpenFound = 0x0488,
+  kRowMessageMenuIndex = 0x0489,
+  kRowMessageMenuFound = 0x048A,
+};
+
+class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowModel {
+ public:
+  static const UINT kControlId = 8888;
+  static const UINT kHorizontalBarId = 8890;
+  static const UINT kVerticalBarId = 8891;
+  static const COLORREF kGridColor = 0xD9D3D0;
+  static const COLORREF kDisabledBackground = 0xF4EEEE;
+  static const COLORREF kFindMatchColor = 0xFFFF00;
+
+  CColumnViewControl();
+  ~CColumnViewControl() override;
+
+  bool Create(CWnd* parent) override;
+  virtual void SetHeaderMenu(UINT menuId, int subMenuIndex) { m_header.SetMenu(menuId, subMenuIndex); }
+  CColumnViewControlHeader* GetHeader() { return &m_header; }
+  const RECT& GetHeaderRect() const { return m_headerRect; }
+  CScrollBar* GetVerticalBar() { return &m_verticalBar; }
+  CScrollBar* GetHorizontalBar() { return &m_horizontalBar; }
+
+  // Columns live in the model and, with their widths, in the header.
+  bool AddColumn(const CKeelString& title, int32_t columnType) override;
+  bool AddColumn(UINT titleStringId, int columnType);
+  bool RemoveColumn(int32_t index) override;
+  bool RemoveAllColumns() override;
+  int32_t GetColumnWidth(int32_t column) override;
+  bool SetColumnWidth(int32_t column, int32_t width) override;
+  int32_t GetTotalColumnWidth() override;
+
+  // Sorting from the header.
+  virtual bool OnHeaderClick(int column);
+  virtual bool SortByColumn(int column, bool ascending);
+  bool SetHeaderSortArrow(int32_t column) override;
+
+  // Column sizing and layout.
+  virtual bool OnColumnResized(int column);
+  virtual bool RecomputeColumnLayout();
+  virtual bool StretchLastColumn();
+  virtual bool AutoSizeLastColumn();
+  virtual bool AutoSizeColumn(int column);
+  virtual bool AutoSizeAllColumns();
+  virtual bool WidenColumnsToTitles();
+  virtual int GetColumnContentWidth(int column);
+  virtual int GetColumnTitleWidth(int column);
+  virtual bool LayoutHeaderAndScrollBars();
+
+  // Scroll bars.
+  virtual bool ShowScrollBars();
+  virtual bool UpdateScrollRanges(bool again);
+  virtual bool UpdateScrollPositions();
+  bool UpdateScrollBars() override;
+  virtual RECT* GetRowsRect(RECT* out, bool forLayout);
+  int32_t GetRowsAreaHeight() override;
+  virtual bool AcceptsInput() { return true; }
+
+  // Fonts of single cells, addressed by index; the list owns them.
+  virtual int AddFont(CFont* font);
+  virtual bool DeleteAllFonts();
+  int32_t GetFontCount() const override { return (int32_t)m_fonts.size(); }
+  virtual bool SelectFontAt(int index);
+  virtual CFont* GetFontAt(int index);
+  static CFont* CreateFontWithHeight(CFont* font, int height);
+  static CFont* CopyFontWithHeight(CFont* font, int height) { return CreateFontWithHeight(font, height); }
+  static CFont* CreateFontCopy(CFont* font, int height) { return CreateFontWithHeight(font, height); }
+  static CFont* CreateBoldFont(CFont* font);
+  int32_t GetFontHeight(int32_t fontIndex) override;
+
+  // Painting.
+  bool Redraw() override;
+  void OnPaint() override;
+  void OnNcPaint() override;
+  bool HasBorder() const override { return m_bListBorder; }
+  void SetBorder(bool border) override { m_bListBorder = border; }
+  virtual bool BuildGradients();
+  virtual bool BuildAlternateRowGradient();
+  virtual bool BuildHighlightGradient();
+
+  // Hooks for application lists.
+  virtual bool InitColumns() { return false; }
+  virtual bool InitImageList() { return false; }
+  virtual CWnd* GetMainFrame() { return (CWnd*)m_pMainFrame; }
+  virtual void OnMouseLeftControl() {}
+  // The list's own notification (the row model's), not the window's WM_CONTEXTMENU handler.
+  void OnContextMenu() override {}
+
+  bool m_bGridLines = true;
+  bool m_bSelectionPainting = true;
+  bool m_bFrameStyle = false;
+  bool m_bFillLayout = false;
+  bool m_bAlternateRows = false;
+  COLORREF m_alternateTop = 0xFFFFFF, m_alternateBottom = 0xFFFFFF;
+  COLORREF m_highlightTop = 230, m_highlightBottom = 230;
+  COLORREF m_gridColor = kGridColor;
+  CImageList m_rowImages;
+  CImageList m_checkImages;
+  CGradientStopList m_caretGradient, m_selectedGradient, m_inactiveGradient, m_alternateGradient,
+      m_highlightGradient;
+
+ protected:
+  CColumnViewTextMeasurer* AcquireMeasurer() override;
+  void ReleaseMeasurer(CColumnViewTextMeasurer* measurer) override;
+  bool PaintRows(HDC dc, const RECT& area);
+  bool PaintRow(HDC dc, CColumnViewControlEntry* row, int index, const RECT& area, bool focused);
+  void PaintBand(HDC dc, const CGradientStopList& stops, const CColumnViewControlEntry* row, const RECT& area);
+  void DrawColumnLines(HDC dc, const RECT& area);
+  void PaintSeparator(HDC dc, int y, COLORREF upper, COLORREF lower, const RECT& area);
+  void SelectRowAndShowContextMenu(int index);
+  LRESULT HandleRowMessage(UINT message, LPARAM lParam);
+  bool FromOtherThread() const;
+
+  void OnSize(UINT type, int cx, int cy);
+  void OnSetFocus(CWnd* old);
+  void OnKillFocus(CWnd* next);
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  void OnChar(UINT c, UINT repeat, UINT flags);
+  void OnLButtonDown(UINT flags, CPoint p);
+  void OnLButtonDblClk(UINT flags, CPoint p);
+  void OnRButtonDown(UINT flags, CPoint p);
+  void OnMouseMove(UINT flags, CPoint p);
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint p);
+  void OnMouseLeave();
+  BOOL OnCopyData(CWnd* sender, COPYDATASTRUCT* data);
+  UINT OnGetDlgCode();
+  LRESULT OnRowMessage(WPARAM wParam, LPARAM lParam);
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  CColumnViewControlHeader m_header;
+  RECT m_headerRect = {};
+  CScrollBar m_horizontalBar;
+  CScrollBar m_verticalBar;
+  std::vector<CFont*> m_fonts;
+  bool m_bListBorder = true;
+  bool m_bMouseLeaveArmed = false;
+  bool m_bLayoutBusy = false;
+  bool m_bAutoSizeBusy = false;
+  // The widest text of each column, measured over all rows; kept while nothing changed, so a
+  // divider drag does not measure every row again on each step.
+  struct ContentWidth {
+    uint32_t generation = 0;
+    HGDIOBJ font = nullptr;
+    int width = -1;
+  };
+  std::vector<ContentWidth> m_contentWidths;
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,71 @@
+#include "ui/ColumnViewControlHeader.h"
+
+#include "platform/framework/Menu.h"
+#include "ui/ColumnViewControl.h"
+
+namespace {
+const UINT kSortAscending = 9325;
+const UINT kSortDescending = 9326;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CColumnViewControlHeader, CXTPHeaderCtrl)
+  ON_NOTIFY_REFLECT(HDN_ITEMCLICKA, OnColumnClick)
+  ON_NOTIFY_REFLECT(HDN_ITEMCHANGEDA, OnColumnResizeEnd)
+  ON_WM_RBUTTONDOWN()  // void OnRButtonDown(UINT, CPoint)
+  ON_COMMAND(kSortAscending, OnSortAscending)
+  ON_COMMAND(kSortDescending, OnSortDescending)
+END_MESSAGE_MAP()
+
+bool CColumnViewControlHeader::CreateHeader() {
+  if (!m_pOwner) return false;
+  if (!Create(WS_CHILD | HDS_BUTTONS | HDS_HOTTRACK | HDS_FULLDRAG, CRect(0, 0, 0, 0), m_pOwner, kControlId))
+    return false;
+  SendMessage(WM_SETFONT, (WPARAM)m_pOwner->SendMessage(WM_GETFONT), TRUE);
+  SetMinColumnWidth(20);
+  ShowWindow(SW_SHOW);
+  return true;
+}
+
+bool CColumnViewControlHeader::Reposition() {
+  if (!m_pOwner || !m_hWnd) return false;
+  int h = m_pOwner->m_nHorizontalOffset;
+  const RECT& r = m_pOwner->GetHeaderRect();
+  SetWindowPos(nullptr, r.left - h, r.top, (r.right - r.left) + h, r.bottom - r.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
+void CColumnViewControlHeader::OnColumnClick(NMHDR* header, LRESULT* result) {
+  if (!m_pOwner || !header || !result) return;
+  *result = 0;
+  m_pOwner->OnHeaderClick(reinterpret_cast<NMHEADERA*>(header)->iItem);
+}
+
+void CColumnViewControlHeader::OnColumnResizeEnd(NMHDR* header, LRESULT* result) {
+  if (!m_pOwner || !header || !result) return;
+  *result = 0;
+  m_pOwner->OnColumnResized(reinterpret_cast<NMHEADERA*>(header)->iItem);
+}
+
+void CColumnViewControlHeader::OnRButtonDown(UINT, CPoint point) {
+  CWnd* parent = GetParent();
+  if ((parent && (parent->GetStyle() & 0x8000)) || !MenusEnabled()) {
+    Default();
+    return;
+  }
+  if (!GetMenuId()) return;  // no header menu: a right click does nothing
+  CMenu menu;
+  if (!menu.LoadMenu(GetMenuId())) return;
+  CMenu* popup = menu.GetSubMenu(GetSubMenuIndex());
+  if (!popup) return;
+  ClientToScreen(&point);
+  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+}
+
+void CColumnViewControlHeader::OnSortAscending() {
+  if (m_pOwner) m_pOwner->SortByColumn(GetSortedColumn(), true);
+}
+
+void CColumnViewControlHeader::OnSortDescending() {
+  if (m_pOwner) m_pOwner->SortByColumn(GetSortedColumn(), false);
+}

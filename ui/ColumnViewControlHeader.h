@@ -1,0 +1,27 @@
+// The list's column header: titles, the sort arrow, hot tracking, full-drag resizing with a
+// 20-pixel minimum, scrolled with the columns. Clicks sort, divider drags re-lay out the list.
+#pragma once
+
+#include "platform/kit/XTPHeaderCtrl.h"
+
+class CColumnViewControl;
+
+class CColumnViewControlHeader : public CXTPHeaderCtrl {
+ public:
+  static const UINT kControlId = 8889;
+
+  bool CreateHeader();
+  // Moves the header so that it scrolls with the columns.
+  virtual bool Reposition();
+  virtual void SetMenu(UINT menuId, int subMenuIndex) { CXTPHeaderCtrl::SetMenu(menuId, subMenuIndex); }
+
+  CColumnViewControl* m_pOwner = nullptr;
+
+ protected:
+  void OnColumnClick(NMHDR* header, LRESULT* result);
+  void OnColumnResizeEnd(NMHDR* header, LRESULT* result);
+  void OnRButtonDown(UINT flags, CPoint point);
+  void OnSortAscending();
+  void OnSortDescending();
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,587 @@
+// The list window's painting, layout of header and scroll bars, and scrolling. Only the rows
+// from the top index to the first row below the rows area are laid out, measured and painted.
+#include <algorithm>
+
+#include "ui/ColumnViewControl.h"
+#include "ui/GradientBox.h"
+
+namespace {
+
+// The bar's own style, not IsWindowVisible: while redrawing is off the list itself reads as hidden.
+bool BarEnabled(CScrollBar& bar) {
+  return bar.m_hWnd && ::IsWindowEnabled(bar.m_hWnd) && (::GetWindowLongPtrA(bar.m_hWnd, GWL_STYLE) & WS_VISIBLE);
+}
+
+int BarHeight() { return ::GetSystemMetrics(SM_CYHSCROLL); }
+int BarWidth() { return ::GetSystemMetrics(SM_CXVSCROLL); }
+
+void FillRectColour(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
+  HBRUSH brush = ::CreateSolidBrush(colour);
+  RECT r = {left, top, right, bottom};
+  ::FillRect(dc, &r, brush);
+  ::DeleteObject(brush);
+}
+
+void HLine(HDC dc, int x1, int x2, int y, COLORREF colour) {
+  HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
+  HGDIOBJ old = ::SelectObject(dc, pen);
+  ::MoveToEx(dc, x1, y, nullptr);
+  ::LineTo(dc, x2, y);
+  ::SelectObject(dc, old);
+  ::DeleteObject(pen);
+}
+
+void VLine(HDC dc, int x, int y1, int y2, COLORREF colour) {
+  HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
+  HGDIOBJ old = ::SelectObject(dc, pen);
+  ::MoveToEx(dc, x, y1, nullptr);
+  ::LineTo(dc, x, y2);
+  ::SelectObject(dc, old);
+  ::DeleteObject(pen);
+}
+
+}  // namespace
+
+RECT* CColumnViewControl::GetRowsRect(RECT* out, bool forLayout) {
+  if (!out) return out;
+  GetPaintRect(out);
+  if (m_header.m_hWnd) {
+    RECT header;
+    ::GetWindowRect(m_header.m_hWnd, &header);
+    ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&header.right));
+    out->top = std::max(out->top, header.bottom);
+  }
+  if (BarEnabled(m_horizontalBar)) out->bottom -= BarHeight() + (forLayout ? 7 : 0);
+  if (BarEnabled(m_verticalBar)) out->right -= BarWidth();
+  return out;
+}
+
+int32_t CColumnViewControl::GetRowsAreaHeight() {
+  if (!m_hWnd) return m_nViewHeight;
+  RECT r;
+  GetRowsRect(&r, true);
+  return std::max<int32_t>(0, r.bottom - r.top);
+}
+
+bool CColumnViewControl::Redraw() {
+  if (!m_hWnd) return false;
+  return ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME) != FALSE;
+}
+
+void CColumnViewControl::OnNcPaint() {
+  if (!m_bListBorder) {
+    DrawWindowBorder(m_hWnd, 0xFFFFFF, 1);
+  } else if (m_bFrameStyle) {
+    HDC dc = ::GetWindowDC(m_hWnd);
+    RECT r;
+    ::GetWindowRect(m_hWnd, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    VLine(dc, 0, 0, h - 1, 0xFFFFFF);
+    VLine(dc, w - 1, 0, h - 1, 0xFFFFFF);
+    HLine(dc, 0, w, 0, 0xB8B1A9);
+    HLine(dc, 0, w, h - 1, 0xB8B1A9);
+    ::ReleaseDC(m_hWnd, dc);
+  } else {
+    DrawWindowBorder(m_hWnd, 0xB8B1A9, 1);
+  }
+}
+
+void CColumnViewControl::OnPaint() {
+  Guard guard(this);
+  if (m_hWnd) {
+    RECT area;
+    GetRowsRect(&area, false);
+    RECT layout;
+    GetRowsRect(&layout, true);
+    m_surface.SetWindow(m_hWnd);
+    m_surface.SetBackgroundColor(IsWindowEnabled() ? 0xFFFFFF : kDisabledBackground);
+    if (m_surface.Create()) {
+      HDC dc = m_surface.GetDC();
+      SelectFont();
+      m_separatorColumn.ResetLastValue();
+      UpdateColumnRects();
+      LayoutRows(layout.top, layout.bottom, m_nHorizontalOffset);
+      // Lines are made for the rows about to be painted only.
+      if (CColumnViewTextMeasurer* measurer = AcquireMeasurer()) {
+        for (int i = m_nTopIndex; i <= m_nBottomIndex; ++i)
+          if (CColumnViewControlEntry* row = GetRowAt(i)) RemeasureRow(row, measurer);
+        ReleaseMeasurer(measurer);
+      }
+      FillRectColour(dc, 0, 0, m_surface.GetRect().right, m_surface.GetRect().bottom,
+                     IsWindowEnabled() ? 0xFFFFFF : kDisabledBackground);
+      PaintRows(dc, layout);
+      DrawColumnLines(dc, area);
+      RestoreFont();
+      HDC window = ::GetDC(m_hWnd);
+      ::BitBlt(window, area.left, area.top, area.right - area.left, area.bottom - area.top, dc, area.left,
+               area.top, SRCCOPY);
+      ::ReleaseDC(m_hWnd, window);
+      m_surface.Release();
+    }
+    if (m_header.m_hWnd && m_header.IsWindowVisible()) {
+      m_header.Invalidate();
+      m_header.UpdateWindow();
+    }
+  }
+  ::ValidateRect(m_hWnd, nullptr);
+}
+
+void CColumnViewControl::PaintBand(HDC dc, const CGradientStopList& stops, const CColumnViewControlEntry* row,
+                                   const RECT& area) {
+  int h = std::max(0, m_nHorizontalOffset);
+  int height = row->m_rect.bottom - row->m_rect.top + 1;
+  DrawGradientBox(dc, area.left + 22 - h, row->m_rect.top - 2, GetExtentRight() - 2 - h,
+                  row->m_rect.top - 2 + height - 1, stops);
+}
+
+void CColumnViewControl::PaintSeparator(HDC dc, int y, COLORREF upper, COLORREF lower, const RECT& area) {
+  RECT client;
+  GetClientRect(&client);
+  int right = client.right - 5 - (BarEnabled(m_verticalBar) ? BarWidth() : 0);
+  HLine(dc, client.left + 5, right, y + m_nRowHeight / 2 - 1, upper);
+  HLine(dc, client.left + 5, right, y + m_nRowHeight / 2, lower);
+}
+
+bool CColumnViewControl::PaintRows(HDC dc, const RECT& area) {
+  if (GetDisplayRowCount() == 0) return false;
+  bool focused = ::GetFocus() == m_hWnd;
+  for (int i = m_nTopIndex; i <= m_nBottomIndex; ++i) {
+    CColumnViewControlEntry* row = GetRowAt(i);
+    if (row) PaintRow(dc, row, i, area, focused);
+  }
+  return true;
+}
+
+bool CColumnViewControl::PaintRow(HDC dc, CColumnViewControlEntry* row, int index, const RECT& area, bool focused) {
+  int h = std::max(0, m_nHorizontalOffset);
+  int y = row->m_rect.top;
+  if (index > m_nTopIndex && StartsNewGroup(index))
+    PaintSeparator(dc, y - m_nRowHeight - (FindSeparatorLine(row->m_nRowId) ? m_nRowHeight : 0), 0xDBCB04,
+                   0xD70000, area);
+  if (CColumnViewIndividualSeparatorLine* line = FindSeparatorLine(row->m_nRowId))
+    PaintSeparator(dc, y - m_nRowHeight, line->m_upper, line->m_lower, area);
+  if (m_bAlternateRows && (index % 2) == 1 && !row->m_bSelected) PaintBand(dc, m_alternateGradient, row, area);
+  if (m_bSelectionPainting) {
+    if (row->m_bSelected) {
+      PaintBand(dc, focused ? m_selectedGradient : m_inactiveGradient, row, area);
+    } else if (index == m_nCaretIndex && focused) {
+      PaintBand(dc, m_caretGradient, row, area);
+    }
+    if (m_bFindMatchActive && m_nFindMatchRow == index && !row->m_bSelected && focused)
+      PaintBand(dc, m_caretGradient, row, area);
+  }
+  if (IsRowHighlighted(row) && !row->m_bSelected) PaintBand(dc, m_highlightGradient, row, area);
+
+  int lineHeight = GetRowLineHeight(row);
+  int H = row->m_rect.bottom - row->m_rect.top + 1;
+  int imageCount = m_rowImages.m_hImageList ? m_rowImages.GetImageCount() : 0;
+  ::SetBkMode(dc, TRANSPARENT);
+  for (int c = 0; c < GetColumnCount(); ++c) {
+    const ColumnViewRect& col = GetColumnAt(c)->m_rect;
+    int L = col.left - h, R = col.right - h;
+    if (R < area.left || L > area.right) continue;
+    int font = row->GetColumnFont(c);
+    if (font >= 0) SelectFontAt(font);
+    KeelColor fill;
+    if (row->GetColumnBackgroundColor(c, &fill)) FillRectColour(dc, L, y - 3, R, y + H - 3, fill);
+    HRGN clip = ::CreateRectRgn(L, y, R, y + H);
+    ::SelectClipRgn(dc, clip);
+    if (IsFindMatch(index, c)) FillRectColour(dc, L, y - 1, R, y + H - 4, kFindMatchColor);
+    int x = L + 5;
+    if (c == 0 && m_bImageColumn && imageCount > 0) {
+      if (row->m_nImage > 0) ::ImageList_Draw(m_rowImages.m_hImageList, row->m_nImage - 1, dc, x, y, ILD_TRANSPARENT);
+      x = L + 26;
+    }
+    ::SetTextColor(dc, row->GetColumnTextColor(c));
+    CColumnViewControlColumnText* lines = row->GetColumnTextLines(c);
+    int count = lines ? lines->GetLineCount() : 0;
+    for (int j = 0; j < count; ++j) {
+      CKeelString line = lines->GetLine(j);
+      if (line.IsWide())
+        ::TextOutW(dc, x, y + j * lineHeight, reinterpret_cast<const wchar_t*>(line.GetBuffer()), line.GetLength());
+      else
+        ::TextOutA(dc, x, y + j * lineHeight, line.GetBuffer(), line.GetLength());
+    }
+    ::SelectClipRgn(dc, nullptr);
+    ::DeleteObject(clip);
+    if (font >= 0) SelectFont();
+  }
+  return true;
+}
+
+void CColumnViewControl::DrawColumnLines(HDC dc, const RECT& area) {
+  if (!m_bGridLines || GetDisplayRowCount() == 0 || GetColumnCount() < 2) return;
+  RECT client;
+  GetClientRect(&client);
+  int h = std::max(0, m_nHorizontalOffset);
+  bool focused = ::GetFocus() == m_hWnd;
+  const CGradientStopList& band = focused ? m_selectedGradient : m_inactiveGradient;
+  COLORREF selectedColour = band.empty() ? m_gridColor : band.front().color;
+  for (int c = 0; c < GetColumnCount(); ++c) {
+    const ColumnViewRect& col = GetColumnAt(c)->m_rect;
+    int x = (c == GetColumnCount() - 1 ? col.left : col.right) - h;
+    if (x < 0) continue;
+    VLine(dc, x, client.top, client.bottom, m_gridColor);
+    for (int i = m_nTopIndex; i <= m_nBottomIndex; ++i) {
+      CColumnViewControlEntry* row = GetRowAt(i);
+      if (row && row->m_bSelected) VLine(dc, x, row->m_rect.top - 2, row->m_rect.bottom - 2, selectedColour);
+    }
+  }
+}
+
+// ---- layout -----------------------------------------------------------------------------------
+
+bool CColumnViewControl::ShowScrollBars() {
+  m_horizontalBar.Create(WS_CHILD | SBS_HORZ | SBS_TOPALIGN, CRect(0, 0, 0, 30), this, kHorizontalBarId);
+  bool made = m_verticalBar.Create(WS_CHILD | WS_TABSTOP | SBS_VERT | SBS_LEFTALIGN, CRect(0, 0, 0, 30), this,
+                                   kVerticalBarId) != FALSE;
+  m_horizontalBar.ShowWindow(SW_SHOW);
+  m_verticalBar.ShowWindow(SW_SHOW);
+  UpdateScrollRanges(false);
+  UpdateScrollPositions();
+  return made;
+}
+
+bool CColumnViewControl::UpdateScrollRanges(bool again) {
+  Guard guard(this);
+  RemeasureAllRows();
+  if (!m_horizontalBar.m_hWnd || !m_verticalBar.m_hWnd) return false;
+  bool hWas = BarEnabled(m_horizontalBar), vWas = BarEnabled(m_verticalBar);
+  RECT area;
+  GetRowsRect(&area, true);
+  UpdateColumnRects();
+  int extent = GetExtentRight();
+  SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE};
+  if (extent > area.right - area.left) {
+    m_horizontalBar.ShowWindow(SW_SHOW);
+    m_horizontalBar.EnableWindow(TRUE);
+    info.nMax = extent - (area.right - area.left);
+  } else {
+    m_horizontalBar.ShowWindow(SW_HIDE);
+    m_horizontalBar.EnableWindow(FALSE);
+    m_nHorizontalOffset = 0;
+    info.nMax = 0;
+  }
+  m_nHorizontalOffset = std::min(m_nHorizontalOffset, (int32_t)info.nMax);
+  m_horizontalBar.SetScrollInfo(&info, TRUE);
+  ColumnViewVerticalRange range = ComputeVerticalRange();
+  m_verticalBar.ShowWindow(range.shown ? SW_SHOW : SW_HIDE);
+  m_verticalBar.EnableWindow(range.shown);
+  SCROLLINFO vinfo = {sizeof vinfo, SIF_RANGE | SIF_PAGE};
+  vinfo.nMax = range.maximum;
+  m_verticalBar.SetScrollInfo(&vinfo, TRUE);
+  bool changed = hWas != BarEnabled(m_horizontalBar) || vWas != BarEnabled(m_verticalBar);
+  if (changed && !again) {
+    UpdateScrollRanges(true);  // the bars change the rows area
+  } else {
+    m_header.Reposition();
+  }
+  return changed;
+}
+
+bool CColumnViewControl::UpdateScrollPositions() {
+  Guard guard(this);
+  if (BarEnabled(m_horizontalBar)) m_horizontalBar.SetScrollPos(m_nHorizontalOffset, TRUE);
+  if (BarEnabled(m_verticalBar)) m_verticalBar.SetScrollPos(m_nTopIndex / std::max(1, m_nScrollDivisor), TRUE);
+  return true;
+}
+
+bool CColumnViewControl::UpdateScrollBars() {
+  if (!m_hWnd) return false;
+  if (UpdateScrollRanges(false)) LayoutHeaderAndScrollBars();
+  return UpdateScrollPositions();
+}
+
+bool CColumnViewControl::LayoutHeaderAndScrollBars() {
+  if (!m_header.m_hWnd || !m_hWnd) return false;
+  RECT p;
+  GetPaintRect(&p);
+  bool hBar = BarEnabled(m_horizontalBar), vBar = BarEnabled(m_verticalBar);
+  if (hBar)
+    m_horizontalBar.SetWindowPos(nullptr, p.left, p.bottom - BarHeight(), p.right - p.left, BarHeight(), SWP_NOZORDER);
+  int vRight = p.right;
+  if (vBar) {
+    vRight = p.right - BarWidth();
+    m_verticalBar.SetWindowPos(nullptr, vRight, p.top, BarWidth(), p.bottom - p.top - (hBar ? BarHeight() : 0),
+                               SWP_NOZORDER);
+  }
+  m_headerRect = {p.left, p.top, vRight, p.top + 20};
+  m_header.Reposition();
+  StretchLastColumn();
+  Invalidate(FALSE);
+  return true;
+}
+
+bool CColumnViewControl::StretchLastColumn() {
+  if (GetColumnCount() == 0) return false;
+  int total = GetTotalColumnWidth();
+  RECT area;
+  GetRowsRect(&area, true);
+  int available = (area.right - area.left) - (BarEnabled(m_verticalBar) ? 4 : 0);
+  int last = GetColumnCount() - 1;
+  if (total < available && GetColumnWidth(last) >= 1) SetColumnWidth(last, GetColumnWidth(last) + available - total);
+  RemeasureAllRows();
+  return true;
+}
+
+bool CColumnViewControl::RecomputeColumnLayout() {
+  Guard guard(this);
+  if (!m_hWnd) return false;
+  StretchLastColumn();
+  UpdateColumnRects();
+  UpdateScrollBars();
+  LayoutHeaderAndScrollBars();
+  UpdateColumnRects();
+  RemeasureAllRows();
+  return true;
+}
+
+void CColumnViewControl::OnSize(UINT type, int cx, int cy) {
+  Default();
+  SendMessage(WM_SETREDRAW, FALSE);
+  if (m_bFillLayout) {
+    StretchLastColumn();
+    UpdateScrollBars();
+    LayoutHeaderAndScrollBars();
+  } else {
+    AutoSizeLastColumn();
+    if (UpdateScrollBars()) StretchLastColumn();
+    LayoutHeaderAndScrollBars();
+  }
+  UpdateColumnRects();
+  RemeasureAllRows();
+  SendMessage(WM_SETREDRAW, TRUE);
+  Redraw();
+}
+
+bool CColumnViewControl::OnColumnResized(int column) {
+  Guard guard(this);
+  if (!m_header.m_hWnd || m_bLayoutBusy) return false;
+  m_bLayoutBusy = true;
+  SendMessage(WM_SETREDRAW, FALSE);
+  if (m_bFillLayout) {
+    StretchLastColumn();
+    UpdateScrollBars();
+    LayoutHeaderAndScrollBars();
+  } else {
+    AutoSizeLastColumn();
+    if (UpdateScrollBars()) StretchLastColumn(); else LayoutHeaderAndScrollBars();
+  }
+  m_header.Reposition();
+  UpdateColumnRects();
+  RemeasureAllRows();
+  SendMessage(WM_SETREDRAW, TRUE);
+  m_bLayoutBusy = false;
+  if (!m_bAutoSizeBusy) {
+    UpdateScrollBars();
+    Redraw();
+  }
+  return true;
+}
+
+int CColumnViewControl::GetColumnTitleWidth(int column) {
+  CColumnViewControlColumnEntry* entry = GetColumnAt(column);
+  if (!m_header.m_hWnd || !entry || entry->m_title.IsEmpty()) return 0;
+  CKeelString title = entry->m_title;
+  title.ConvertToNarrow();
+  HDC dc = ::GetDC(m_header.m_hWnd);
+  HGDIOBJ old = ::SelectObject(dc, (HFONT)m_header.SendMessage(WM_GETFONT));
+  SIZE size = {};
+  ::GetTextExtentPoint32A(dc, title.GetBuffer(), title.GetLength(), &size);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_header.m_hWnd, dc);
+  return size.cx + 31;
+}
+
+int CColumnViewControl::GetColumnContentWidth(int column) {
+  if (GetColumnCount() == 0 || !m_hWnd) return 0;
+  HDC dc = ::GetDC(m_hWnd);
+  CColumnViewControlEntry* first = GetRowAt(0);
+  CFont* cellFont = first ? GetFontAt(first->GetColumnFont(column)) : nullptr;
+  HGDIOBJ font = cellFont ? cellFont->m_hObject : m_font.m_hObject;
+  if ((int)m_contentWidths.size() <= column) m_contentWidths.resize((size_t)column + 1);
+  ContentWidth& cached = m_contentWidths[(size_t)column];
+  if (cached.width >= 0 && cached.generation == GetContentGeneration() && cached.font == font) {
+    ::ReleaseDC(m_hWnd, dc);
+    return cached.width;
+  }
+  HGDIOBJ old = ::SelectObject(dc, font);
+  int widest = 0;
+  for (int i = 0; i < GetDisplayRowCount(); ++i) {
+    const CKeelString& text = GetRowAt(i)->PeekColumnText(column);
+    if (text.IsEmpty()) continue;
+    SIZE size = {};
+    if (text.IsWide())
+      ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.GetBuffer()), text.GetLength(), &size);
+    else
+      ::GetTextExtentPoint32A(dc, text.GetBuffer(), text.GetLength(), &size);
+    widest = std::max<int>(widest, size.cx);
+  }
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
+  if (widest > 0) widest += 14 + (column == 0 ? 21 : 0);
+  cached = {GetContentGeneration(), font, widest};
+  return widest;
+}
+
+bool CColumnViewControl::AutoSizeColumn(int column) {
+  if (GetColumnCount() == 0) return false;
+  int title = GetColumnTitleWidth(column);
+  int w = std::max(GetColumnContentWidth(column), title);
+  int current = GetColumnWidth(column);
+  if (GetDisplayRowCount() == 0) {
+    if (current >= title) return false;
+    return SetColumnWidth(column, title);
+  }
+  if (w == current) return false;
+  return SetColumnWidth(column, w);
+}
+
+bool CColumnViewControl::AutoSizeLastColumn() {
+  if (GetColumnCount() == 0) return false;
+  return AutoSizeColumn(GetColumnCount() - 1);
+}
+
+bool CColumnViewControl::AutoSizeAllColumns() {
+  m_bAutoSizeBusy = true;
+  bool any = false;
+  if (GetColumnCount() > 0) {
+    m_bLayoutBusy = true;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+      if (c == GetColumnCount() - 1) m_bLayoutBusy = false;
+      if (AutoSizeColumn(c)) any = true;
+    }
+    m_bLayoutBusy = false;
+    StretchLastColumn();
+    UpdateColumnRects();
+    RemeasureAllRows();
+    UpdateScrollBars();
+  }
+  m_bAutoSizeBusy = false;
+  return any;
+}
+
+bool CColumnViewControl::WidenColumnsToTitles() {
+  m_bAutoSizeBusy = true;
+  bool any = false;
+  if (GetColumnCount() > 0) {
+    m_bLayoutBusy = true;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+      if (c == GetColumnCount() - 1) m_bLayoutBusy = false;
+      int title = GetColumnTitleWidth(c);
+      if (GetColumnWidth(c) < title && SetColumnWidth(c, title)) any = true;
+    }
+    m_bLayoutBusy = false;
+    StretchLastColumn();
+    UpdateColumnRects();
+    RemeasureAllRows();
+  }
+  m_bAutoSizeBusy = false;
+  return any;
+}
+
+// ---- scrolling and input ----------------------------------------------------------------------
+
+void CColumnViewControl::OnVScroll(UINT code, UINT pos, CScrollBar*) {
+  if (!AcceptsInput()) return;
+  Guard guard(this);
+  SCROLLINFO info = {sizeof info, SIF_RANGE};
+  ::GetScrollInfo(m_verticalBar.m_hWnd, SB_CTL, &info);
+  // The message's 16-bit position suffices: the range never exceeds 30000 units.
+  m_separatorColumn.ResetLastValue();
+  ApplyVerticalScroll(code, (int)pos, info.nMin, info.nMax);
+  UpdateScrollPositions();
+  Redraw();
+}
+
+void CColumnViewControl::OnHScroll(UINT code, UINT pos, CScrollBar*) {
+  if (!AcceptsInput()) return;
+  SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_TRACKPOS};
+  ::GetScrollInfo(m_horizontalBar.m_hWnd, SB_CTL, &info);
+  switch (code) {
+    case SB_LINEDOWN:
+    case SB_PAGEDOWN: m_nHorizontalOffset += 50; break;
+    case SB_LINEUP:
+    case SB_PAGEUP: m_nHorizontalOffset -= 50; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: m_nHorizontalOffset = info.nTrackPos; break;
+    default: break;
+  }
+  m_nHorizontalOffset = std::max<int32_t>(info.nMin, std::min<int32_t>(m_nHorizontalOffset, info.nMax));
+  UpdateScrollPositions();
+  m_header.Reposition();
+  Redraw();
+}
+
+BOOL CColumnViewControl::OnMouseWheel(UINT, short delta, CPoint) {
+  if (!BarEnabled(m_verticalBar) || !AcceptsInput()) return TRUE;
+  ApplyWheel(delta);
+  UpdateScrollPositions();
+  Redraw();
+  return TRUE;
+}
+
+void CColumnViewControl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  if (!AcceptsInput()) return;
+  ColumnViewKeyResult result = HandleKey(key, ::GetKeyState(VK_CONTROL) < 0);
+  if (result == kKeyHandled) {
+    UpdateScrollPositions();
+    Redraw();
+    return;
+  }
+  Default();
+}
+
+void CColumnViewControl::OnChar(UINT c, UINT, UINT) {
+  if (AcceptsInput() && TypeAhead((char16_t)c)) {
+    UpdateScrollPositions();
+    Redraw();
+    return;
+  }
+  Default();
+}
+
+UINT CColumnViewControl::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+
+void CColumnViewControl::OnLButtonDown(UINT flags, CPoint p) {
+  if (!AcceptsInput()) return;
+  SetFocus();
+  ClickRow(HitTestRow(p.x, p.y), (flags & MK_CONTROL) != 0, (flags & MK_SHIFT) != 0);
+}
+
+void CColumnViewControl::OnLButtonDblClk(UINT, CPoint p) {
+  if (!AcceptsInput()) return;
+  SetFocus();
+  DoubleClickRow(HitTestRow(p.x, p.y));
+}
+
+void CColumnViewControl::OnRButtonDown(UINT, CPoint p) {
+  if (!AcceptsInput()) return;
+  SetFocus();
+  RightClickRow(HitTestRow(p.x, p.y));
+}
+
+void CColumnViewControl::OnMouseMove(UINT, CPoint p) {
+  Default();
+  if (!AcceptsInput() || !m_bMouseTracking) return;
+  if (!m_bMouseLeaveArmed) {
+    TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, m_hWnd, HOVER_DEFAULT};
+    m_bMouseLeaveArmed = ::TrackMouseEvent(&track) != FALSE;
+  }
+  HoverRow(HitTestRow(p.x, p.y));
+}
+
+void CColumnViewControl::OnMouseLeave() {
+  OnMouseLeftControl();
+  m_bMouseLeaveArmed = false;
+}
+
+void CColumnViewControl::OnSetFocus(CWnd*) {
+  Default();
+  Redraw();
+}
+
+void CColumnViewControl::OnKillFocus(CWnd*) {
+  Default();
+  Redraw();
+}

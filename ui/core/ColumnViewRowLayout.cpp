@@ -1,0 +1,552 @@
+// The row model's measuring, scroll arithmetic and input: which rows fit, which row is on top,
+// how keys, clicks and the wheel move the caret, the selection and the top row.
+#include <algorithm>
+
+#include "ui/core/ColumnViewRowModel.h"
+
+// ---- measuring --------------------------------------------------------------------------------
+
+bool CColumnViewRowModel::TruncateWithEllipsis(CKeelString* text, int32_t width, CColumnViewTextMeasurer* measurer) {
+  if (!text || !measurer || text->IsEmpty()) return false;
+  if (measurer->TextWidth(*text) <= width - 2) return false;
+  CKeelString dots;
+  dots.Assign("...");
+  int32_t w = measurer->TextWidth(dots);
+  int32_t sum = 0, kept = 0, n = text->GetLength();
+  while (kept < n) {
+    int32_t next = measurer->CharWidth(*text, kept);
+    if (w + sum + next > width - 4) break;
+    sum += next;
+    ++kept;
+  }
+  CKeelString shortened = kept > 0 ? text->Substring(0, kept - 1) : CKeelString();
+  if (text->IsWide()) {
+    shortened.ConvertToWide();
+    shortened.Append(u"...");
+  } else {
+    shortened.Append("...");
+  }
+  *text = shortened;
+  return true;
+}
+
+void CColumnViewRowModel::WrapText(const CKeelString& text, int32_t width, CColumnViewTextMeasurer* measurer,
+                                   std::vector<CKeelString>* lines) {
+  lines->clear();
+  int32_t n = text.GetLength();
+  int32_t start = 0, sum = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t w = measurer->CharWidth(text, i);
+    // The character that overflows starts the next line; a line holds at least one character,
+    // so a character wider than the column still moves the text on.
+    if (sum + w > width && i > start) {
+      lines->push_back(text.Substring(start, i - 1));
+      start = i;
+      sum = 0;
+    }
+    sum += w;
+  }
+  if (start < n) lines->push_back(text.Substring(start, n - 1));
+}
+
+bool CColumnViewRowModel::RemeasureRow(CColumnViewControlEntry* row, CColumnViewTextMeasurer* measurer) {
+  if (!row || !measurer) return false;
+  bool changed = false;
+  int32_t columns = std::min((int32_t)m_columns.size(), row->GetColumnCount());
+  for (int32_t i = 0; i < columns; ++i) {
+    CColumnViewControlColumnText* cell = row->GetColumnTextLines(i);
+    if (!cell) continue;
+    int32_t width = m_columns[(size_t)i]->m_rect.Width();
+    if (cell->m_bMeasured && !cell->m_bRemeasure && cell->m_nMeasuredWidth == width) continue;
+    int32_t available = width - (i == 0 ? 32 : 10);
+    cell->m_nMeasuredWidth = width;
+    cell->m_bRemeasure = false;
+    cell->m_bMeasured = true;
+    cell->m_lines.clear();
+    int32_t font = row->GetColumnFont(i);
+    if (font >= 0) measurer->SelectFont(font);
+    const CKeelString& text = row->PeekColumnText(i);
+    if (m_bMultiLine) {
+      WrapText(text, available, measurer, &cell->m_lines);
+    } else {
+      CKeelString shown = text;
+      TruncateWithEllipsis(&shown, available, measurer);
+      cell->m_lines.push_back(shown);
+    }
+    if (font >= 0) measurer->SelectFont(-1);
+    changed = true;
+  }
+  if (changed) MeasureRow(row);
+  return changed;
+}
+
+bool CColumnViewRowModel::RemeasureAllRows() {
+  Guard guard(this);
+  if (m_display.empty() || m_bNoRemeasure) return false;
+  CColumnViewTextMeasurer* measurer = AcquireMeasurer();
+  if (!measurer) return false;
+  bool any = false;
+  // Single-line rows keep one height whatever their text, so only the rows in view need their
+  // lines now; the others are measured when they are laid out.
+  size_t first = 0, last = m_display.size();
+  if (!m_bMultiLine) {
+    first = (size_t)std::max(0, std::min(m_nTopIndex, (int32_t)m_display.size() - 1));
+    int32_t page = std::max(GetVisibleRowCount(), m_nBottomIndex - m_nTopIndex) + 2;
+    last = std::min(m_display.size(), first + (size_t)page);
+  }
+  for (size_t i = first; i < last; ++i)
+    if (RemeasureRow(m_display[i], measurer)) any = true;
+  ReleaseMeasurer(measurer);
+  return any;
+}
+
+int32_t CColumnViewRowModel::GetRowLineHeight(CColumnViewControlEntry* row) {
+  int32_t height = m_nRowHeight;
+  if (!row || !row->HasAnyColumnFont()) return height;
+  for (int32_t i = 0; i < row->GetColumnCount() || i < (int32_t)m_columns.size(); ++i) {
+    int32_t font = row->GetColumnFont(i);
+    if (font >= 0) height = std::max(height, GetFontHeight(font) + 4);
+  }
+  return height;
+}
+
+int32_t CColumnViewRowModel::MeasureRow(CColumnViewControlEntry* row) {
+  if (!row) return 0;
+  int32_t lines = 1;
+  if (m_bMultiLine) {
+    for (int32_t i = 0; i < row->GetColumnCount() && i < (int32_t)m_columns.size(); ++i) {
+      CColumnViewControlColumnText* cell = row->GetColumnTextLines(i);
+      if (cell) lines = std::max(lines, cell->GetLineCount());
+    }
+  }
+  row->m_nLineCount = lines;
+  row->m_nHeight = GetRowLineHeight(row) * lines;
+  return row->m_nHeight;
+}
+
+int32_t CColumnViewRowModel::GetRowHeightAt(int32_t index) {
+  CColumnViewControlEntry* row = GetRowAt(index);
+  if (!row) return m_nRowHeight;
+  if (row->m_nHeight <= 0 || (!m_bMultiLine && !row->HasAnyColumnFont())) {
+    if (!m_bMultiLine && !row->HasAnyColumnFont()) return m_nRowHeight;
+    return MeasureRow(row);
+  }
+  return row->m_nHeight;
+}
+
+// ---- scroll arithmetic ------------------------------------------------------------------------
+
+int32_t CColumnViewRowModel::GetVisibleRowCount() {
+  int32_t area = GetRowsAreaHeight();
+  if (area <= 0 || m_nRowHeight <= 0) return 0;
+  if (!m_bMultiLine || m_display.empty()) return area / m_nRowHeight;  // an empty list has no average
+  long long lines = 0;
+  for (CColumnViewControlEntry* row : m_display) lines += std::max(1, row->m_nLineCount);
+  double average = (double)lines / (double)m_display.size();
+  return (int32_t)(area / (average * m_nRowHeight));
+}
+
+bool CColumnViewRowModel::StartsNewGroup(int32_t index) {
+  if (!m_separatorColumn.m_bEnabled || index <= 0) return false;
+  CColumnViewControlEntry* row = GetRowAt(index);
+  CColumnViewControlEntry* above = GetRowAt(index - 1);
+  if (!row || !above) return false;
+  int32_t c = m_separatorColumn.m_nColumn;
+  return row->PeekColumnText(c).CompareNoCase(above->PeekColumnText(c)) != 0;
+}
+
+namespace {
+
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace
+
+bool CColumnViewRowModel::CalculateTopRowFromBottom() {
+  Guard guard(this);
+  int32_t count = (int32_t)m_display.size();
+  if (count == 0) return false;
+  m_nBottomIndex = Clamp(m_nBottomIndex, 0, count - 1);
+  int32_t area = GetRowsAreaHeight();
+  int32_t sum = 0;
+  for (int32_t i = m_nBottomIndex; i >= 0; --i) {
+    sum += GetRowHeightAt(i);
+    if (StartsNewGroup(i)) sum += m_nRowHeight;
+    if (m_separatorLines.GetCount() > 0 && FindSeparatorLine(GetRowAt(i)->m_nRowId)) sum += m_nRowHeight;
+    if (i > 0 && sum >= area) {
+      m_nTopIndex = i + 1;
+      break;
+    }
+    if (i == 0) m_nTopIndex = sum > area ? 1 : 0;
+  }
+  m_nTopIndex = std::min(m_nTopIndex, m_nBottomIndex);
+  return true;
+}
+
+bool CColumnViewRowModel::CalculateBottomRowFromTop() {
+  Guard guard(this);
+  int32_t count = (int32_t)m_display.size();
+  if (count == 0) return false;
+  m_nTopIndex = Clamp(m_nTopIndex, 0, count - 1);
+  int32_t area = GetRowsAreaHeight();
+  int32_t sum = 0;
+  int32_t i = m_nTopIndex;
+  for (; i < count; ++i) {
+    sum += GetRowHeightAt(i);
+    if (StartsNewGroup(i)) sum += m_nRowHeight;
+    if (m_separatorLines.GetCount() > 0 && FindSeparatorLine(GetRowAt(i)->m_nRowId)) sum += m_nRowHeight;
+    if (sum >= area) break;
+  }
+  m_nBottomIndex = std::min(i, count - 1);
+  return true;
+}
+
+int32_t CColumnViewRowModel::GetSeparatorsInView() {
+  int32_t found = 0;
+  int32_t bottom = m_nBottomIndex;
+  if (m_nTopIndex == 0 && bottom == 0) bottom = GetVisibleRowCount();
+  bottom = std::min(bottom, (int32_t)m_display.size() - 1);
+  if (m_separatorColumn.m_bEnabled && m_nTopIndex < bottom)
+    for (int32_t i = m_nTopIndex; i <= bottom; ++i)
+      if (StartsNewGroup(i)) ++found;
+  if (m_separatorLines.GetCount() > 0)
+    for (int32_t i = std::max(0, m_nTopIndex); i <= bottom; ++i)
+      if (FindSeparatorLine(GetRowAt(i)->m_nRowId)) ++found;
+  return found;
+}
+
+int32_t CColumnViewRowModel::GetPageRowCount() {
+  int32_t area = GetRowsAreaHeight();
+  int32_t count = (int32_t)m_display.size();
+  int32_t rows = 0, sum = 0;
+  for (int32_t i = std::max(0, m_nTopIndex); i < count; ++i) {
+    sum += GetRowHeightAt(i);
+    ++rows;
+    if (sum >= area) break;
+  }
+  return std::max(0, rows - GetSeparatorsInView());
+}
+
+int32_t CColumnViewRowModel::GetRowsFittingAtEnd() {
+  int32_t area = GetRowsAreaHeight();
+  int32_t rows = 0, sum = 0;
+  for (int32_t i = (int32_t)m_display.size() - 1; i >= 0; --i) {
+    sum += GetRowHeightAt(i);
+    ++rows;
+    if (sum >= area) break;
+  }
+  return std::max(0, rows - GetSeparatorsInView());
+}
+
+int32_t CColumnViewRowModel::GetScrollRowCount() {
+  int32_t total = (int32_t)m_display.size();
+  if (m_separatorColumn.m_bEnabled || m_separatorLines.GetCount() > 0) total += GetSeparatorsInView();
+  return total;
+}
+
+ColumnViewVerticalRange CColumnViewRowModel::ComputeVerticalRange() {
+  Guard guard(this);
+  ColumnViewVerticalRange range;
+  int32_t total = GetExtentRowCount() + GetSeparatorsInView();
+  if (total > GetVisibleRowCount()) {
+    range.shown = true;
+    range.maximum = total + 1 - GetRowsFittingAtEnd();
+    if (range.maximum > kMaxScrollUnits) {
+      range.divisor = range.maximum / kMaxScrollUnits + 1;
+      range.maximum /= range.divisor;
+    }
+  }
+  m_nScrollDivisor = range.divisor;
+  return range;
+}
+
+bool CColumnViewRowModel::EnsureRowVisible(int32_t index) {
+  Guard guard(this);
+  int32_t count = (int32_t)m_display.size();
+  if (count > 0 && index >= 0 && index < count && (index < m_nTopIndex || index > m_nBottomIndex)) {
+    m_nBottomIndex = index;
+    CalculateTopRowFromBottom();
+    int32_t page = GetPageRowCount();
+    m_nTopIndex = std::max(0, index - page / 2);
+    if (m_nTopIndex + page >= count) m_nTopIndex = std::max(0, count - page);
+    // The bottom follows at once, so a second call before the next paint sees the new page.
+    CalculateBottomRowFromTop();
+  }
+  UpdateScrollBars();
+  return true;
+}
+
+void CColumnViewRowModel::ApplyVerticalScroll(uint32_t code, int32_t position, int32_t minimum, int32_t maximum) {
+  Guard guard(this);
+  int32_t count = (int32_t)m_display.size();
+  int32_t visible = GetVisibleRowCount();
+  int32_t divisor = std::max(1, m_nScrollDivisor);
+  switch (code) {
+    case kScrollLineUp:
+      if (m_nTopIndex > 0) --m_nTopIndex;
+      break;
+    case kScrollLineDown:
+      if (m_nTopIndex < count - visible) {
+        ++m_nTopIndex;
+      } else {
+        m_nBottomIndex = std::min(m_nBottomIndex + 1, count - 1);
+        CalculateTopRowFromBottom();
+      }
+      break;
+    case kScrollPageUp:
+      if (m_nTopIndex > 0) m_nTopIndex = std::max(0, m_nTopIndex - 10);
+      break;
+    case kScrollPageDown:
+      if (m_nTopIndex < count - visible) m_nTopIndex = std::min(m_nTopIndex + 10, count - visible);
+      break;
+    case kScrollThumbPosition:
+    case kScrollThumbTrack:
+      m_nTopIndex = std::max(0, position * divisor);
+      if (m_nTopIndex > count - visible) {
+        m_nBottomIndex = count - 1;
+        CalculateTopRowFromBottom();
+      }
+      break;
+    case kScrollTop:
+      m_nTopIndex = 0;
+      break;
+    case kScrollBottom:
+      m_nTopIndex = count - visible + 1;
+      break;
+    default:
+      break;
+  }
+  m_nTopIndex = Clamp(m_nTopIndex, minimum, std::max(minimum, maximum * divisor));
+  if (count > 0) m_nTopIndex = std::min(m_nTopIndex, count - 1);
+}
+
+void CColumnViewRowModel::ApplyWheel(int32_t delta) {
+  Guard guard(this);
+  int32_t count = (int32_t)m_display.size();
+  if (count == 0) return;
+  if (delta <= 0) {
+    int32_t visible = GetVisibleRowCount();
+    int32_t total = GetScrollRowCount();
+    if (m_nTopIndex < total - visible || m_nBottomIndex < total) {
+      m_nTopIndex += 10;
+      if (m_nTopIndex > total - visible) {
+        m_nBottomIndex = count - 1;
+        CalculateTopRowFromBottom();
+      }
+    }
+  } else if (m_nTopIndex > 0) {
+    m_nTopIndex = std::max(0, m_nTopIndex - 10);
+    CalculateBottomRowFromTop();
+  }
+}
+
+void CColumnViewRowModel::LayoutRows(int32_t areaTop, int32_t areaBottom, int32_t horizontalOffset) {
+  Guard guard(this);
+  int32_t count = (int32_t)m_display.size();
+  if (count == 0) return;
+  m_nTopIndex = Clamp(m_nTopIndex, 0, count - 1);
+  int32_t h = std::max(0, horizontalOffset);
+  int32_t right = GetExtentRight() - h;
+  int32_t y = areaTop + kTopMargin;
+  m_nBottomIndex = m_nTopIndex;
+  for (int32_t i = m_nTopIndex; i < count && y < areaBottom; ++i) {
+    CColumnViewControlEntry* row = m_display[(size_t)i];
+    if (i > m_nTopIndex && StartsNewGroup(i)) y += m_nRowHeight;
+    if (m_separatorLines.GetCount() > 0 && FindSeparatorLine(row->m_nRowId)) y += m_nRowHeight;
+    if (y >= areaBottom) break;
+    int32_t height = GetRowHeightAt(i);
+    row->m_rect.left = -h;
+    row->m_rect.top = y;
+    row->m_rect.right = right;
+    row->m_rect.bottom = y + height - 1;
+    m_nBottomIndex = i;
+    y += height;
+  }
+}
+
+int32_t CColumnViewRowModel::HitTestRow(int32_t x, int32_t y) const {
+  int32_t count = (int32_t)m_display.size();
+  for (int32_t i = std::max(0, m_nTopIndex); i <= m_nBottomIndex && i < count; ++i) {
+    const ColumnViewRect& r = m_display[(size_t)i]->m_rect;
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return i;
+  }
+  return -1;
+}
+
+// ---- input ------------------------------------------------------------------------------------
+
+void CColumnViewRowModel::FollowCaret() {
+  if (!m_bMultiSelect) {
+    DeselectAll();
+    SelectRowAtIndex(m_nCaretIndex);
+  }
+  OnGoToRow();
+}
+
+ColumnViewKeyResult CColumnViewRowModel::HandleKey(uint32_t key, bool ctrl) {
+  Guard guard(this);
+  int32_t count = (int32_t)m_display.size();
+  int32_t visible = GetVisibleRowCount();
+  switch (key) {
+    case kKeyEnter: {
+      int32_t first = GetFirstSelectedIndex();
+      if (first >= 0) {
+        m_nCaretIndex = first;
+        DeselectAll();
+        ToggleRowSelection(GetRowAt(first));
+        Redraw();
+        OnSelectionChanging();
+        OpenCaretRow();
+      }
+      return kKeyHandledThenDefault;
+    }
+    case kKeyPageUp:
+      m_bMouseTracking = false;
+      if (count < 2 || m_nTopIndex <= 0) return kKeyNotHandled;
+      m_nBottomIndex = m_nTopIndex;
+      CalculateTopRowFromBottom();
+      m_nCaretIndex = m_nTopIndex;
+      DeselectAll();
+      SelectRowAtIndex(m_nCaretIndex);
+      OnGoToRow();
+      return kKeyHandled;
+    case kKeyPageDown:
+      m_bMouseTracking = false;
+      if (count < 2 || m_nTopIndex >= count - visible + 1) return kKeyNotHandled;
+      m_nTopIndex = std::max(0, m_nBottomIndex - 1);
+      CalculateBottomRowFromTop();
+      m_nCaretIndex = m_nBottomIndex;
+      FollowCaret();
+      return kKeyHandled;
+    case kKeyEnd:
+      m_bMouseTracking = false;
+      if (count < 2) return kKeyNotHandled;
+      m_nBottomIndex = count - 1;
+      CalculateTopRowFromBottom();
+      m_nCaretIndex = count - 1;
+      FollowCaret();
+      return kKeyHandled;
+    case kKeyHome:
+      m_bMouseTracking = false;
+      if (count < 2) return kKeyNotHandled;
+      m_nTopIndex = 0;
+      CalculateBottomRowFromTop();
+      m_nCaretIndex = 0;
+      FollowCaret();
+      return kKeyHandled;
+    case kKeyUp:
+      m_bMouseTracking = false;
+      if (count < 2 || m_nCaretIndex <= 0) return kKeyNotHandled;
+      --m_nCaretIndex;
+      if (m_nCaretIndex < m_nTopIndex) {
+        --m_nTopIndex;
+        CalculateBottomRowFromTop();
+      }
+      FollowCaret();
+      return kKeyHandled;
+    case kKeyDown:
+      m_bMouseTracking = false;
+      if (count < 2 || m_nCaretIndex >= count - 1) return kKeyNotHandled;
+      ++m_nCaretIndex;
+      if (m_nCaretIndex > m_nBottomIndex) {
+        m_nBottomIndex = std::min(m_nBottomIndex + 1, count - 1);
+        CalculateTopRowFromBottom();
+      }
+      FollowCaret();
+      return kKeyHandled;
+    case kKeyLeft:
+    case kKeyRight:
+      m_bMouseTracking = false;
+      if (m_bArrowKeyHooks) {
+        if (key == kKeyLeft) OnLeftKey(); else OnRightKey();
+        return kKeyHandled;
+      }
+      if (count < 2 || !m_bMultiSelect) return kKeyNotHandled;
+      ToggleRowAtIndex(m_nCaretIndex);
+      OnGoToRow();
+      return kKeyHandled;
+    case kKeyDelete:
+      OnDeleteKey();
+      return kKeyHandled;
+    case kKeyG: {
+      if (!ctrl) return kKeyNotHandled;
+      int32_t first = GetFirstSelectedIndex();
+      if (first < 0) return kKeyNotHandled;
+      m_nCaretIndex = first;
+      EnsureRowVisible(first);
+      SelectRowAtIndex(first);
+      OnGoToRow();
+      return kKeyHandled;
+    }
+    default:
+      return kKeyNotHandled;
+  }
+}
+
+bool CColumnViewRowModel::TypeAhead(char16_t c) {
+  Guard guard(this);
+  if (m_display.empty()) return false;
+  int32_t index = FindTypeAheadRow(c);
+  if (index < 0) return false;
+  m_nCaretIndex = index;
+  DeselectAll();
+  EnsureRowVisible(index);
+  SelectRowAtIndex(index);
+  OnGoToRow();
+  return true;
+}
+
+void CColumnViewRowModel::ClickRow(int32_t index, bool ctrl, bool shift) {
+  Guard guard(this);
+  m_bMouseTracking = true;
+  CColumnViewControlEntry* row = GetRowAt(index);
+  if (!row) return;
+  m_nCaretIndex = index;
+  if (!m_bMultiSelect) {
+    DeselectAll();
+    ToggleRowSelection(row);
+  } else if (ctrl) {
+    ToggleRowSelection(row);
+  } else if (shift) {
+    ExtendSelectionTo(index);
+  } else {
+    DeselectAll();
+    ToggleRowSelection(row);
+  }
+  Redraw();
+  OnSelectionChanging();
+  OnSelectionChanged();
+}
+
+void CColumnViewRowModel::RightClickRow(int32_t index) {
+  Guard guard(this);
+  m_bMouseTracking = true;
+  CColumnViewControlEntry* row = GetRowAt(index);
+  if (row) {
+    if (!(m_bMultiSelect && row->m_bSelected)) DeselectAll();
+    m_nCaretIndex = index;
+    SelectRow(row);
+    Redraw();
+    OnSelectionChanging();
+  }
+  OnContextMenu();
+}
+
+void CColumnViewRowModel::DoubleClickRow(int32_t index) {
+  Guard guard(this);
+  m_bMouseTracking = true;
+  CColumnViewControlEntry* row = GetRowAt(index);
+  if (!row) return;
+  m_nCaretIndex = index;
+  DeselectAll();
+  SelectRowById(row->m_nRowId);
+  Redraw();
+  OnRowOpened();
+}
+
+void CColumnViewRowModel::HoverRow(int32_t index) {
+  if (!m_bMouseTracking || !GetRowAt(index)) return;
+  if (m_nCaretIndex == index) return;
+  m_nCaretIndex = index;
+  OnHotRowChanged();
+  Redraw();
+}

@@ -1,0 +1,201 @@
+// Scroll arithmetic, keyboard navigation and text fitting of the list's row model.
+#include <gtest/gtest.h>
+
+#include "ui/core/GradientStops.h"
+#include "ui/core/tests/ColumnViewTestSupport.h"
+
+namespace {
+
+void Fill(RecordingModel* m, int count) {
+  for (int i = 0; i < count; ++i) {
+    CColumnViewControlEntry* row = new CColumnViewControlEntry();
+    row->SetColumnText(0, Text(std::to_string(i).c_str()));
+    m->AddRow(row);
+  }
+}
+
+TEST(ColumnViewScroll, LongListsDivideTheRangeAndTheThumbMultipliesBack) {
+  RecordingModel m;
+  m.m_nViewHeight = 30 * 18;
+  Fill(&m, 70000);
+  EXPECT_EQ(30, m.GetVisibleRowCount());
+  ColumnViewVerticalRange range = m.ComputeVerticalRange();
+  EXPECT_TRUE(range.shown);
+  EXPECT_EQ(3, range.divisor);
+  EXPECT_LE(range.maximum, CColumnViewRowModel::kMaxScrollUnits);
+  m.ApplyVerticalScroll(kScrollThumbTrack, 1000, 0, range.maximum);
+  EXPECT_EQ(3000, m.m_nTopIndex);
+  m.ApplyVerticalScroll(kScrollThumbTrack, range.maximum, 0, range.maximum);
+  EXPECT_EQ(m.GetDisplayRowCount() - 1, m.m_nBottomIndex);
+  EXPECT_GE(m.m_nTopIndex, 70000 - 31);
+}
+
+TEST(ColumnViewScroll, ScrollCodes) {
+  struct Case {
+    uint32_t code;
+    int top;
+    int expected;
+  };
+  // 100 rows, 10 visible, range 0 to 90.
+  const Case cases[] = {
+      {kScrollLineUp, 0, 0},    {kScrollLineUp, 5, 4},     {kScrollLineDown, 5, 6},
+      {kScrollPageUp, 4, 0},    {kScrollPageDown, 85, 90}, {kScrollPageDown, 10, 20},
+      {kScrollTop, 50, 0},      {kScrollBottom, 3, 90},  // count - visible + 1, then the range
+  };
+  for (const Case& c : cases) {
+    RecordingModel m;
+    m.m_nViewHeight = 180;
+    Fill(&m, 100);
+    m.m_nTopIndex = c.top;
+    m.ApplyVerticalScroll(c.code, 0, 0, 90);
+    EXPECT_EQ(c.expected, m.m_nTopIndex) << c.code << " from " << c.top;
+  }
+}
+
+TEST(ColumnViewScroll, EnsureVisibleCentresTheRow) {
+  RecordingModel m;
+  m.m_nViewHeight = 180;
+  Fill(&m, 100);
+  m.LayoutRows(0, 180, 0);
+  m.EnsureRowVisible(50);
+  EXPECT_LE(m.m_nTopIndex, 50);
+  EXPECT_GE(m.m_nBottomIndex, 50);
+  EXPECT_NEAR(50 - 5, m.m_nTopIndex, 1);
+  m.EnsureRowVisible(99);
+  EXPECT_EQ(99, m.m_nBottomIndex);
+}
+
+TEST(ColumnViewScroll, EmptyMultiLineListHasNoAverageToDivideBy) {
+  RecordingModel m;
+  m.m_bMultiLine = true;
+  m.m_nViewHeight = 180;
+  EXPECT_EQ(10, m.GetVisibleRowCount());
+}
+
+TEST(ColumnViewKeys, SingleAndMultiSelectNavigation) {
+  RecordingModel single;
+  single.m_nViewHeight = 180;
+  Fill(&single, 40);
+  single.SelectRowAtIndex(0);
+  EXPECT_EQ(kKeyHandled, single.HandleKey(kKeyDown, false));
+  EXPECT_EQ(1, single.m_nCaretIndex);
+  EXPECT_EQ("1", single.Selected());
+  EXPECT_FALSE(single.m_bMouseTracking);
+
+  RecordingModel multi;
+  multi.m_bMultiSelect = true;
+  multi.m_nViewHeight = 180;
+  Fill(&multi, 40);
+  multi.SelectRowAtIndex(0);
+  multi.HandleKey(kKeyDown, false);
+  EXPECT_EQ(1, multi.m_nCaretIndex);
+  EXPECT_EQ("0", multi.Selected());
+  multi.HandleKey(kKeyRight, false);
+  EXPECT_EQ("01", multi.Selected());
+  multi.HandleKey(kKeyEnd, false);
+  EXPECT_EQ(39, multi.m_nCaretIndex);
+  EXPECT_GT(multi.m_nTopIndex, 0);
+  multi.HandleKey(kKeyPageUp, false);
+  EXPECT_EQ(1, multi.GetSelectedCount());
+  EXPECT_EQ(kKeyNotHandled, multi.HandleKey('Q', false));
+  EXPECT_EQ(kKeyHandled, multi.HandleKey(kKeyDelete, false));
+  EXPECT_EQ(1, multi.deletes);
+}
+
+TEST(ColumnViewKeys, EnterOpensTheFirstSelectedRow) {
+  RecordingModel m;
+  m.m_bMultiSelect = true;
+  Fill(&m, 5);
+  m.SelectRowAtIndex(3);
+  m.SelectRowAtIndex(4);
+  EXPECT_EQ(kKeyHandledThenDefault, m.HandleKey(kKeyEnter, false));
+  EXPECT_EQ(3, m.m_nCaretIndex);
+  EXPECT_EQ("3", m.Selected());
+  EXPECT_EQ(1, m.opened);
+}
+
+TEST(ColumnViewText, TruncationAndWrapping) {
+  FixedMeasurer measure;
+  CKeelString t = Text("abcdefghijklmnopqrstuvwxyz");  // 182 pixels
+  EXPECT_TRUE(CColumnViewRowModel::TruncateWithEllipsis(&t, 100, &measure));
+  // "..." is 21 wide; 21 + 7k <= 96 holds for k = 10.
+  EXPECT_STREQ("abcdefghij...", t.GetBuffer());
+  CKeelString fits = Text("abc");
+  EXPECT_FALSE(CColumnViewRowModel::TruncateWithEllipsis(&fits, 100, &measure));
+
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"abcdef", 21, {"abc", "def"}},   // the fourth character would overflow: it starts line 2
+      {"abcdefg", 20, {"ab", "cd", "ef", "g"}},
+      {"WWa", 10, {"W", "W", "a"}},     // wider than the column: one character a line
+      {"", 10, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<CKeelString> lines;
+    CColumnViewRowModel::WrapText(Text(c.text), c.width, &measure, &lines);
+    ASSERT_EQ(c.lines.size(), lines.size()) << c.text;
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_STREQ(c.lines[i].c_str(), lines[i].GetBuffer());
+  }
+}
+
+TEST(ColumnViewText, MultiLineRowsGrowToTheirTallestCell) {
+  RecordingModel m;
+  m.m_bMultiLine = true;
+  m.m_nViewHeight = 180;
+  m.AddColumn(Text("a"), 0);
+  m.AddColumn(Text("b"), 0);
+  m.SetColumnWidth(0, 60);
+  m.SetColumnWidth(1, 31);  // 21 pixels for text: three characters a line
+  m.UpdateColumnRects();
+  m.AddRows({"x|abcdefghi", "y|z"});
+  FixedMeasurer measure;
+  ASSERT_TRUE(m.RemeasureRow(m.GetRowAt(0), &measure));
+  EXPECT_EQ(3, m.GetRowAt(0)->m_nLineCount);
+  EXPECT_EQ(54, m.GetRowAt(0)->m_nHeight);
+  EXPECT_STREQ("def", m.GetRowAt(0)->GetColumnTextLines(1)->GetLine(1).GetBuffer());
+  EXPECT_FALSE(m.RemeasureRow(m.GetRowAt(0), &measure));  // nothing changed
+  m.GetRowAt(0)->SetColumnText(1, Text("ab"));
+  EXPECT_TRUE(m.RemeasureRow(m.GetRowAt(0), &measure));
+  EXPECT_EQ(18, m.GetRowAt(0)->m_nHeight);
+}
+
+TEST(Gradient, FittingToTheBandHeight) {
+  CGradientStopList selected, caret, inactive;
+  ASSERT_TRUE(DrawingBuildSelectionGradients(&selected, &caret, &inactive));
+  ASSERT_EQ(21u, selected.size());
+  std::vector<KeelColor> kept;
+  for (const CGradientStop& s : selected)
+    if (!s.droppable) kept.push_back(s.color);
+  ASSERT_EQ(15u, kept.size());
+
+  KeelColor out[64];
+  ASSERT_TRUE(DrawingExpandGradient(out, 64, selected, 15));
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(kept[(size_t)i], out[i]) << i;
+  ASSERT_TRUE(DrawingExpandGradient(out, 64, selected, 10));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(kept[(size_t)i], out[i]) << i;
+  ASSERT_TRUE(DrawingExpandGradient(out, 64, selected, 30));
+  for (int i = 10; i <= 19; ++i) EXPECT_EQ(selected[10].color, out[i]) << i;
+  EXPECT_EQ(selected[20].color, out[29]);
+
+  // A band lower than the stops that cannot be dropped: only the band's lines are written.
+  CGradientStopList fixed;
+  DrawingBuildTwoColorGradient(&fixed, 0xFFFFFF, 0x000000);
+  std::vector<KeelColor> buffer(8, 0x123456);
+  ASSERT_TRUE(DrawingExpandGradient(buffer.data(), 5, fixed, 5));
+  EXPECT_EQ(0x123456u, buffer[5]);
+  EXPECT_FALSE(DrawingExpandGradient(out, 64, fixed, 0));
+}
+
+TEST(Gradient, TwoColourBandRunsFromTopToBottom) {
+  CGradientStopList list;
+  ASSERT_TRUE(DrawingBuildTwoColorGradient(&list, 0xF0F0F0, 0x101010));
+  EXPECT_EQ(0xF0F0F0u, list[0].color);
+  EXPECT_LT(KeelRed(list[20].color), KeelRed(list[10].color));
+  EXPECT_GE(KeelRed(list[20].color), 0x10);
+}
+
+}  // namespace

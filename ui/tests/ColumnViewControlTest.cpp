@@ -1,0 +1,167 @@
+// The list window under Wine: what it paints (selection band, grid lines, find highlight,
+// disabled background, sort arrow) read back from captures, and real input through the system's
+// queue (clicks, keys, wheel, header clicks and divider drags).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/framework/Controls.h"
+#include "platform/harness/GuiHarness.h"
+#include "ui/ColumnViewControl.h"
+
+namespace {
+
+CKeelString Text(const std::string& s) {
+  CKeelString t;
+  t.Assign(s.c_str());
+  return t;
+}
+
+class CountingList : public CColumnViewControl {
+ public:
+  int opened = 0, menus = 0, changed = 0;
+  void OnRowOpened() override { ++opened; }
+  void OnContextMenu() override { ++menus; }
+  void OnSelectionChanged() override { ++changed; }
+  bool InitColumns() override {
+    AddColumn(Text("Payee"), kColumnTypeText);
+    AddColumn(Text("Date"), kColumnTypeDate);
+    AddColumn(Text("Amount"), kColumnTypeNumber);
+    return true;
+  }
+};
+
+class ColumnViewControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "list host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+                              CRect(20, 20, 520, 420), nullptr, 0));
+    ASSERT_TRUE(list.Create(&host));
+    for (int i = 0; i < 200; ++i) {
+      CColumnViewControlEntry* row = new CColumnViewControlEntry();
+      row->SetColumnText(0, Text("Payee " + std::to_string(i)));
+      row->SetColumnText(1, Text(std::to_string(1 + i % 12) + "/" + std::to_string(1 + i % 28) + "/2026"));
+      row->SetColumnText(2, Text(std::to_string((i * 37) % 1000) + ".25"));
+      list.AddRow(row);
+    }
+    list.FitToParent();
+    for (int c = 0; c < 3; ++c) list.SetColumnWidth(c, 140);
+    list.RecomputeColumnLayout();
+    list.Sort();
+    list.UpdateScrollBars();
+    list.Redraw();
+    gui::PumpPending();
+  }
+  void TearDown() override { host.DestroyWindow(); }
+
+  CPoint RowPoint(int index, int x = 60) {
+    CColumnViewControlEntry* row = list.GetRowAt(index);
+    return CPoint(x, (row->m_rect.top + row->m_rect.bottom) / 2);
+  }
+  int CountInRow(const gui::Picture& p, int index, COLORREF colour) {
+    CColumnViewControlEntry* row = list.GetRowAt(index);
+    RECT r = {0, row->m_rect.top - 2, p.width, row->m_rect.bottom - 1};
+    return p.CountColor(r, colour);
+  }
+
+  CWnd host;
+  CountingList list;
+};
+
+TEST_F(ColumnViewControlTest, ClickSelectsAndPaintsTheSelectionBandAndGridLines) {
+  CPoint p = RowPoint(3);
+  gui::Click(list.m_hWnd, p.x, p.y);
+  EXPECT_EQ(::GetFocus(), list.m_hWnd);
+  EXPECT_EQ(1, list.GetSelectedCount());
+  EXPECT_TRUE(list.GetRowAt(3)->m_bSelected);
+  EXPECT_EQ(1, list.changed);
+  gui::Picture picture = gui::Capture(list.m_hWnd, true);
+  // The band's inner lines (focused selection) and its frame colour.
+  EXPECT_GT(CountInRow(picture, 3, 0xFEEDDF) + CountInRow(picture, 3, 0xFEEFE3), 100);
+  EXPECT_GT(CountInRow(picture, 3, 0xDDAC84), 100);
+  EXPECT_EQ(0, CountInRow(picture, 5, 0xDDAC84));
+  // A grid line at the first column's right edge, in the selection's frame colour over the row.
+  const ColumnViewRect& first = list.GetColumnAt(0)->m_rect;
+  EXPECT_EQ((COLORREF)CColumnViewControl::kGridColor, picture.ColorAt(first.right, list.GetRowAt(6)->m_rect.top + 3));
+}
+
+TEST_F(ColumnViewControlTest, KeysAndDoubleClickMoveAndOpen) {
+  CPoint p = RowPoint(0);
+  gui::Click(list.m_hWnd, p.x, p.y);
+  gui::PostKey(list.m_hWnd, VK_DOWN);
+  gui::PostKey(list.m_hWnd, VK_DOWN);
+  gui::SettleInput();
+  EXPECT_EQ(2, list.m_nCaretIndex);
+  EXPECT_TRUE(list.GetRowAt(2)->m_bSelected);
+  EXPECT_EQ(1, list.GetSelectedCount());
+  gui::PostKey(list.m_hWnd, VK_END);
+  gui::SettleInput();
+  EXPECT_EQ(199, list.m_nCaretIndex);
+  EXPECT_GT(list.m_nTopIndex, 150);
+  list.Redraw();
+  p = RowPoint(list.m_nTopIndex + 1);
+  gui::DoubleClick(list.m_hWnd, p.x, p.y);
+  EXPECT_EQ(1, list.opened);
+  gui::RightClick(list.m_hWnd, p.x, p.y);
+  EXPECT_EQ(1, list.menus);
+}
+
+TEST_F(ColumnViewControlTest, WheelAndScrollBarMoveTheTopRow) {
+  CPoint p = RowPoint(1);
+  gui::Click(list.m_hWnd, p.x, p.y);
+  gui::Wheel(list.m_hWnd, p.x, p.y, -120);
+  EXPECT_EQ(10, list.m_nTopIndex);
+  gui::Wheel(list.m_hWnd, p.x, p.y, 120);
+  EXPECT_EQ(0, list.m_nTopIndex);
+  list.SendMessage(WM_VSCROLL, SB_PAGEDOWN, (LPARAM)list.GetVerticalBar()->m_hWnd);
+  EXPECT_EQ(10, list.m_nTopIndex);
+  EXPECT_EQ(10, list.GetVerticalBar()->GetScrollPos());
+  list.Redraw();
+  EXPECT_EQ("Payee 10", std::string(list.GetRowAt(list.m_nTopIndex)->GetColumnText(0).GetBuffer()));
+}
+
+TEST_F(ColumnViewControlTest, HeaderClickSortsAndDividerDragResizes) {
+  CXTPHeaderCtrl* header = list.GetHeader();
+  RECT item;
+  header->SendMessage(HDM_GETITEMRECT, 2, (LPARAM)&item);
+  gui::Click(header->m_hWnd, (item.left + item.right) / 2, 10);
+  EXPECT_EQ(2, list.m_nSortColumn);
+  EXPECT_EQ(1, list.m_nDescending);  // the direction flips on every click
+  EXPECT_EQ(2, header->GetSortedColumn());
+  EXPECT_FALSE(header->IsSortedAscending());
+  EXPECT_STREQ("999.25", list.GetRowAt(0)->GetColumnText(2).GetBuffer());
+  header->SendMessage(HDM_GETITEMRECT, 0, (LPARAM)&item);
+  int before = list.GetColumnWidth(0);
+  gui::Drag(header->m_hWnd, item.right - 1, 10, item.right + 40, 10);
+  EXPECT_NEAR(before + 41, list.GetColumnWidth(0), 2);
+  EXPECT_EQ(list.GetColumnWidth(0), list.GetColumnAt(0)->m_rect.Width());
+}
+
+TEST_F(ColumnViewControlTest, FindMarksTheCellAndDisabledListsPaintGrey) {
+  ::SetFocus(list.m_hWnd);
+  int row = 0, column = 0;
+  ASSERT_TRUE(list.FindNext(Text("Payee 12"), &row, &column, false));
+  gui::PumpPending();
+  gui::Picture picture = gui::Capture(list.m_hWnd, true);
+  EXPECT_GT(CountInRow(picture, row, CColumnViewControl::kFindMatchColor), 200);
+  list.EnableWindow(FALSE);
+  list.Redraw();
+  picture = gui::Capture(list.m_hWnd, true);
+  RECT below = {30, picture.height - 30, 120, picture.height - 25};
+  (void)below;
+  EXPECT_GT(picture.CountColor({0, 0, picture.width, picture.height}, CColumnViewControl::kDisabledBackground), 1000);
+}
+
+TEST_F(ColumnViewControlTest, RowMessagesAndFindTextComeOnlyFromThisProgram) {
+  const char text[] = "Payee 7";
+  COPYDATASTRUCT data = {0, sizeof text, (void*)text};
+  EXPECT_EQ(1, (int)list.SendMessage(WM_COPYDATA, (WPARAM)host.m_hWnd, (LPARAM)&data));
+  EXPECT_EQ(1, (int)list.SendMessage(kRowMessageOpenFound, 0, 0));
+  EXPECT_EQ(1, list.opened);
+  EXPECT_EQ("Payee 7", std::string(list.GetFirstSelectedRow()->GetColumnText(0).GetBuffer()));
+  EXPECT_EQ(0, (int)list.SendMessage(kRowMessageOpenIndex, 0, 5000));  // outside the list
+  // A window of another process (the desktop's) is no sender the list answers.
+  EXPECT_EQ(0, (int)list.SendMessage(WM_COPYDATA, (WPARAM)::GetDesktopWindow(), (LPARAM)&data));
+}
+
+}  // namespace

@@ -156,3 +156,10 @@ bool CDateCalendarControl::SelectDate(int64_t date) {
   if (m_hWnd) RedrawWindow();
   return true;
 }
+
+bool CDateCalendarControl::GetSelectedDay(SYSTEMTIME* day) const {
+  COleDateTime first;
+  if (!day || !GetSelRange(&first, nullptr) || !first.GetAsSystemTime(*day)) return false;
+  day->wHour = day->wMinute = day->wSecond = day->wMilliseconds = 0;
+  return true;
+}

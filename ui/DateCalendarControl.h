@@ -31,6 +31,8 @@ class CDateCalendarControl : public CXTPDatePickerControl {
   bool GetSelectedDate(int64_t* out) const;
   // Selects the local day of a UTC value, shows its month and redraws; true when taken.
   bool SelectDate(int64_t date);
+  // The selected day as local calendar fields, time zero; false when no day is selected.
+  bool GetSelectedDay(SYSTEMTIME* day) const;
 
  private:
   void FollowSelection();

@@ -11,6 +11,7 @@
 #include "platform/framework/Gdi.h"
 #include "shell/LedgerineDialogs.h"
 #include "shell/core/UpdateCheck.h"
+#include "ui/StaticField.h"
 
 // The update question's answer, posted to the about box by the asking thread.
 #define WM_LEDGERINE_UPDATE_ANSWER (WM_USER + 210)
@@ -37,8 +38,10 @@ class CAboutDialog : public CLedgerineNonResizableDialog {
   void OnPaint();
   void OnDestroy();
   void OnApplyUpdate() { ApplyUpdate(); }
+  void ShowUpdateLine(const CKeelString& text);
 
   CBitmap m_picture;
+  CStaticField m_updateLine;
   CKeelString m_running;
   SUpdateOffer m_offer;
   bool m_bAnswered = false;

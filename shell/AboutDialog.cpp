@@ -55,7 +55,7 @@ void CAboutDialog::CheckForUpdate() {
   ShowUpdateLine(FormatText(IDS_UPDATE_LATEST, m_running));
   m_engine = GetUpdateEngine();
   const HWND window = m_hWnd;
-  m_check = CUpdateCheck::Start(m_engine, m_running,
+  m_check = CUpdateQuestion::Start(m_engine, m_running,
                                 [window] { ::PostMessageA(window, WM_LEDGERINE_UPDATE_ANSWER, 0, 0); });
 }
 

@@ -46,6 +46,6 @@ class CAboutDialog : public CLedgerineNonResizableDialog {
   SUpdateOffer m_offer;
   bool m_bAnswered = false;
   std::shared_ptr<CUpdateEngine> m_engine;
-  std::shared_ptr<CUpdateCheck> m_check;
+  std::shared_ptr<CUpdateQuestion> m_check;
   DECLARE_MESSAGE_MAP()
 };

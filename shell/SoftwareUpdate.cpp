@@ -2,9 +2,7 @@
 
 #include <shellapi.h>
 
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "foundation/KeelFormat.h"
 #include "foundation/ProgramFolders.h"
@@ -67,66 +65,6 @@ bool CheckForUpdate(const CKeelString& running, SUpdateOffer* offer) {
   const SHttpsReply reply = HttpsGetWithin(request, kUpdateCheckDeadlineMs);
   if (reply.kind != SHttpsReply::kReplied || !reply.whole) return false;
   return ReadUpdateReply((int32_t)reply.status, CKeelString(reply.body.c_str()), running, offer);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-struct CUpdateCheck::SState {
-  std::mutex lock;
-  bool running = false;  // guarded by lock
-  bool done = false;     // guarded by lock
-  bool found = false;    // guarded by lock
-  SUpdateOffer offer;    // guarded by lock
-};
-
-CUpdateCheck::CUpdateCheck() : m_state(std::make_shared<SState>()) {}
-
-// The worker holds its own reference to the state, so it may finish after this object is gone.
-CUpdateCheck::~CUpdateCheck() {}
-
-bool CUpdateCheck::Start(const CKeelString& running, HWND window, UINT message) {
-  {
-    std::lock_guard<std::mutex> guard(m_state->lock);
-    if (m_state->running) return false;
-    m_state->running = true;
-    m_state->done = false;
-    m_state->found = false;
-    m_state->offer = SUpdateOffer();
-  }
-  std::shared_ptr<SState> state = m_state;
-  const std::string version = Narrow(running);
-  try {
-    std::thread worker([state, version, window, message]() {
-      SUpdateOffer offer;
-      const bool found = CheckForUpdate(CKeelString(version.c_str()), &offer);
-      {
-        std::lock_guard<std::mutex> guard(state->lock);
-        state->found = found;
-        state->offer = offer;
-        state->done = true;
-        state->running = false;
-      }
-      if (window != nullptr) ::PostMessageA(window, message, found ? 1 : 0, 0);
-    });
-    worker.detach();
-  } catch (...) {
-    std::lock_guard<std::mutex> guard(m_state->lock);
-    m_state->running = false;
-    return false;
-  }
-  return true;
-}
-
-bool CUpdateCheck::IsDone() const {
-  std::lock_guard<std::mutex> guard(m_state->lock);
-  return m_state->done;
-}
-
-bool CUpdateCheck::GetOffer(SUpdateOffer* offer) const {
-  std::lock_guard<std::mutex> guard(m_state->lock);
-  if (!m_state->done || !m_state->found) return false;
-  *offer = m_state->offer;
-  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -270,4 +208,35 @@ EUpdateResult CSoftwareUpdate::Apply(const SUpdateOffer& offer,
   result = Start();
   if (result != kUpdateDone) Discard();
   return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+class CSoftwareUpdateEngine : public CUpdateEngine {
+ public:
+  bool CheckForUpdate(const CKeelString& running, SUpdateOffer* offer) override {
+    return ::CheckForUpdate(running, offer);
+  }
+  bool PrepareInstaller(const SUpdateOffer& offer, CKeelString* failure) override {
+    m_update.reset(new CSoftwareUpdate());
+    EUpdateResult result = m_update->Download(offer);
+    if (result == kUpdateDone) result = m_update->Verify();
+    *failure = GetUpdateResultText(result);
+    if (result == kUpdateDone) return true;
+    m_update.reset();
+    return false;
+  }
+  bool StartInstaller() override { return m_update && m_update->Start() == kUpdateDone; }
+  void DiscardInstaller() override { m_update.reset(); }
+
+ private:
+  std::unique_ptr<CSoftwareUpdate> m_update;  // window thread only
+};
+
+}  // namespace
+
+std::shared_ptr<CUpdateEngine> CreateSoftwareUpdateEngine() {
+  return std::make_shared<CSoftwareUpdateEngine>();
 }

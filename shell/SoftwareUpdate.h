@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "foundation/KeelString.h"
+#include "shell/core/UpdateCheck.h"
 #include "shell/core/UpdateDownloads.h"
 #include "shell/core/UpdateRules.h"
 
@@ -28,24 +29,6 @@ const uint32_t kUpdateCheckDeadlineMs = 5000;
 // kUpdateCheckDeadlineMs whatever the network does. True and the offer when there is one; false
 // and an empty offer when not, or when the service could not be asked.
 bool CheckForUpdate(const CKeelString& running, SUpdateOffer* offer);
-
-// The same question off the calling thread, so a window opens at once: Start returns at once,
-// and message is posted to window when the answer is in (wParam 1 with an update on offer, else
-// 0). The answer can be read from then on; the object may go before the answer comes.
-class CUpdateCheck {
- public:
-  CUpdateCheck();
-  ~CUpdateCheck();
-  // False when a check is already running or no thread could be started.
-  bool Start(const CKeelString& running, HWND window, UINT message);
-  bool IsDone() const;
-  // True and the offer once the check is done and found an update.
-  bool GetOffer(SUpdateOffer* offer) const;
-
- private:
-  struct SState;
-  std::shared_ptr<SState> m_state;
-};
 
 class CSoftwareUpdate {
  public:
@@ -90,3 +73,7 @@ class CSoftwareUpdate {
   bool m_verified;
   bool m_started;
 };
+
+// The engine the about box asks (CUpdateEngine): CheckForUpdate above, and one CSoftwareUpdate
+// for the installer it prepares, starts or discards.
+std::shared_ptr<CUpdateEngine> CreateSoftwareUpdateEngine();

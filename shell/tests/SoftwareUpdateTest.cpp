@@ -71,13 +71,13 @@ TEST_F(SoftwareUpdateTest, TheServiceIsAskedAtTheBuiltInAddressUnlessATestRedire
   EXPECT_FALSE(CheckForUpdate("99.0.0", &offer));
   EXPECT_TRUE(offer.installerName.IsEmpty());
 
-  // Off the calling thread: the answer comes by itself.
-  CUpdateCheck check;
-  ASSERT_TRUE(check.Start("1.0.0.1", nullptr, 0));
-  for (int i = 0; i < 200 && !check.IsDone(); ++i) OsSleep(50);
-  ASSERT_TRUE(check.IsDone());
+  // As the about box asks: through the program's engine, off the calling thread.
+  std::shared_ptr<CUpdateQuestion> question =
+      CUpdateQuestion::Start(CreateSoftwareUpdateEngine(), "1.0.0.1", [] {});
+  bool newer = false;
   SUpdateOffer later;
-  EXPECT_TRUE(check.GetOffer(&later));
+  for (int i = 0; i < 200 && !question->GetAnswer(&newer, &later); ++i) OsSleep(50);
+  EXPECT_TRUE(newer);
   EXPECT_EQ("ledgerine-setup.exe", Narrow(later.installerName));
 
   // Nobody answering: no update, and no long wait.
@@ -139,6 +139,15 @@ TEST_F(SoftwareUpdateTest, RefusedInstallersAreReportedAndDeletedWithoutAsking) 
     EXPECT_TRUE(Downloads().empty()) << c.installer;
     EXPECT_FALSE(GetUpdateResultText(c.result).IsEmpty()) << c.installer;
   }
+  EXPECT_EQ(kOsPathMissing, OsGetPathKind(mark.c_str()));
+}
+
+TEST_F(SoftwareUpdateTest, TheProgramsEngineReportsARefusalAndKeepsNothing) {
+  std::shared_ptr<CUpdateEngine> engine = CreateSoftwareUpdateEngine();
+  CKeelString failure;
+  EXPECT_FALSE(engine->PrepareInstaller(Offer("other-publisher.exe"), &failure));
+  EXPECT_EQ(Narrow(GetUpdateResultText(kUpdateWrongPublisher)), Narrow(failure));
+  EXPECT_FALSE(engine->StartInstaller());
   EXPECT_EQ(kOsPathMissing, OsGetPathKind(mark.c_str()));
 }
 

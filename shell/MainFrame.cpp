@@ -12,6 +12,7 @@
 #include "shell/MessageBoxDialog.h"
 #include "shell/PasswordDialogs.h"
 #include "shell/core/ShellServices.h"
+#include "model/AccountEntry.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CApplicationMainFrame)
 
@@ -32,7 +33,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-const UINT kDisplayId = 260;
 // How long the close of the open dialogs waits for each before it goes on.
 const DWORD kDialogCloseWaitMs = 5000;
 
@@ -46,6 +46,13 @@ CKeelString LoadText(UINT id) {
 
 void CMainFrameLists::BeginWaitCursor() { AfxGetApp()->DoWaitCursor(1); }
 void CMainFrameLists::EndWaitCursor() { AfxGetApp()->DoWaitCursor(-1); }
+
+void CMainFrameLists::OnAccountChanged(int64_t accountId) {
+  CAccountEntry* account = GetAccount(accountId);
+  if (account != nullptr) m_pFrame->GetMainDisplay().UpdateAccountBalance(accountId, account->CurrentBalance);
+}
+
+CMainFrame::PanelRegistration CMainFrame::s_panelRegistration = nullptr;
 
 CMainFrame::CMainFrame() : m_lists(this, &m_database, &m_configuration) {
   m_database.SetMainFrame(&m_lists);
@@ -126,11 +133,10 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   const int result = CApplicationMainFrame::OnCreate(lpcs);
   if (result == -1) return -1;
-  // The main display's place: it fills the client area between the ribbon and the status bar.
-  if (!m_display.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), this,
-                          kDisplayId)) {
-    return -1;
-  }
+  // The main display fills the client area between the ribbon and the status bar.
+  m_display.m_pFrame = this;
+  if (!m_display.Create(this, IDC_MAIN_DISPLAY)) return -1;
+  if (s_panelRegistration != nullptr) s_panelRegistration(m_display);
   ShowStatusBar(true);
   UpdateWindowTitle();
   RestoreWindowPosition();
@@ -177,13 +183,12 @@ bool CMainFrame::SetupRibbonMenu() {
 void CMainFrame::RecalcLayout(BOOL bNotify) {
   CApplicationMainFrame::RecalcLayout(bNotify);
   if (m_display.m_hWnd == nullptr) return;
-  RECT area = {};
-  GetClientAreaRect(&area);
-  m_display.MoveWindow(&area);
+  m_display.RecalcLayout();
 }
 
 LRESULT CMainFrame::OnRibbonLayoutChanged(WPARAM, LPARAM) {
   RecalcLayout();
+  m_display.Redraw();
   return 0;
 }
 
@@ -214,6 +219,7 @@ bool CMainFrame::StartUpDatabase() {
   }
   UpdateWindowTitle();
   m_lists.LoadAll();
+  m_display.RebuildTaskTree();
   return true;
 }
 
@@ -239,6 +245,9 @@ bool CMainFrame::OpenDatabase() {
 }
 
 bool CMainFrame::CloseDatabase() {
+  // The panels go first: they may still read the database and the lists while they close.
+  m_display.ResetCurrentPanel();
+  m_display.ClearTaskTreeAccounts();
   const bool closed = m_database.Close();
   m_lists.ClearAll();
   if (m_display.m_hWnd != nullptr && m_display.IsWindowEnabled()) m_display.Invalidate();

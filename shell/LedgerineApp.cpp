@@ -1,6 +1,7 @@
 #include "shell/LedgerineApp.h"
 
 #include "resources/resource.h"
+#include "shell/AboutDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/MessageBoxDialog.h"
 #include "shell/core/Configuration.h"
@@ -32,7 +33,19 @@ void ShowDatabaseInUse(const CKeelString& folder) {
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CLedgerineApp, CWinApp)
+  ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+END_MESSAGE_MAP()
+
 CLedgerineApp::CLedgerineApp() : CWinApp("Ledgerine") {}
+
+void CLedgerineApp::OnAppAbout() {
+  CMainFrame* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+  if (frame == nullptr || !frame->IsWindowValid()) return;
+  CAboutDialog about(frame);
+  about.m_pMainFrame = frame;
+  about.DoModal();
+}
 
 BOOL CLedgerineApp::InitInstance() {
   CLedgerineConfiguration configuration;

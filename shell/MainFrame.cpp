@@ -331,7 +331,7 @@ void CMainFrame::OnCheckDatabaseIntegrity() {
   AfxGetApp()->DoWaitCursor(1);
   const int32_t result = m_database.CheckIntegrity();
   AfxGetApp()->DoWaitCursor(-1);
-  const SResultMessage message = GetIntegrityResultMessage(result);
+  const SResultMessage message = GetIntegrityCheckMessage(result, m_database.GetLastIntegrityRepair());
   ShowMessageBox(this, message.text, MB_OK | (message.icon == kIconStop ? MB_ICONHAND : MB_ICONASTERISK), false);
 }
 

@@ -14,6 +14,8 @@ namespace {
 
 // Room the item keeps right of the balance text, beyond the tree's item indent.
 const int kAccountTextRightGap = 17;
+// Between an item's image and its text, as the task panel paints it.
+const int kItemTextGap = 5;
 
 }  // namespace
 
@@ -193,7 +195,9 @@ CKeelString CMainTaskPanel::FormatAccountItemText(CTaskPanelGroup* group, const 
   CMainFrame* frame = GetFrame();
   if (group == nullptr || account == nullptr || frame == nullptr) return CKeelString();
   const CKeelString balance = frame->FormatCurrency(account->CurrentBalance);
-  const int32_t available = group->m_wholeRect.Width() - m_layout.m_nItemIndent - kAccountTextRightGap;
+  // The item's text starts after its indent and image; the balance ends short of the group's edge.
+  const int32_t textIndent = m_layout.m_nItemIndent + m_layout.m_nImageWidth + kItemTextGap;
+  const int32_t available = group->m_wholeRect.Width() - textIndent - kAccountTextRightGap;
   return ::FormatAccountItemText(account->Name, balance, available,
                                  [this](const CKeelString& text) { return (int32_t)GetTextWidth(text); });
 }

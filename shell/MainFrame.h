@@ -86,6 +86,9 @@ class CMainFrame : public CApplicationMainFrame {
   int64_t GetPayeeIdByName(CKeelString name) { return m_lists.GetPayeeIdByName(name); }
   int64_t GetOrAddPayee(CKeelString name) { return m_lists.GetOrAddPayee(name); }
 
+  // Reloads the account map whole (which clears the current account) and rebuilds the tree.
+  bool ReloadAccounts();
+
   // --- Messages ---
   // 0 without showing anything for an empty text or caption; otherwise the answer.
   int ShowMessageBox(CWnd* parent, CKeelString text, CKeelString caption, UINT type, bool topMost);
@@ -116,7 +119,13 @@ class CMainFrame : public CApplicationMainFrame {
   void OnExit();
   void OnDatabaseCommand(UINT id);
   void OnCheckDatabaseIntegrity();
+  void OnAddAccount();
+  void OnEditAccount();
+  void OnDeleteAccount();
+  void OnInactivateAccount();
+  void OnShowAllInactiveAccounts();
   void OnUpdateNeedsDatabase(CCmdUI* ui);
+  void OnUpdateNeedsCurrentAccount(CCmdUI* ui);
   void OnUpdateAlways(CCmdUI* ui);
 
   CLedgerineDatabaseInterface m_database;

@@ -24,8 +24,8 @@ const POINT kRestoreButton = {125, 90};
 const POINT kIntegrityButton = {215, 90};
 const POINT kSetPasswordButton = {400, 90};
 // The Help tab and its About button, in the ribbon's client coordinates.
-const POINT kHelpTab = {122, 42};
-const POINT kAboutButton = {45, 90};
+const POINT kHelpTab = {258, 42};
+const POINT kAboutButton = {314, 90};
 
 std::string Narrow(const CKeelString& text) {
   CKeelString copy(text);

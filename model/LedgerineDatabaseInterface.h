@@ -179,6 +179,8 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool ReadTransactionResults(CKeelOptimizedMap* transactions);
 
   // --- Scheduled transactions ---
+  // Their last service date obeys the transactions' rule (StoredDate.h), as do the positions'
+  // and the watch list's dates below.
   bool AddMemorizedTransaction(int64_t accountId, int32_t transactionType, int64_t payeeId,
                                int64_t categoryId, int32_t periodType, int64_t lastServiceDate,
                                int32_t twiceAMonthType, CKeelString notes, int64_t* newId);

@@ -6,6 +6,7 @@
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/LedgerineSchema.h"
 #include "model/MemorizedTransactionEntry.h"
+#include "model/StoredDate.h"
 
 namespace {
 const char kMemorized[] = "MemorizedTransaction";
@@ -21,7 +22,8 @@ bool CLedgerineDatabaseInterface::AddMemorizedTransaction(int64_t accountId,
   if (newId == nullptr) return false;
   *newId = -1;
   int32_t number = 0;
-  if (accountId == -1 || !PrepareNewRow(kMemorized, &number)) return false;
+  if (accountId == -1 || !IsStorableDate(lastServiceDate) || !PrepareNewRow(kMemorized, &number))
+    return false;
   SetInt64Value(number, "AccountID", accountId);
   SetInt32Value(number, "TransactionType", transactionType);
   SetInt64Value(number, "PayeeID", payeeId);
@@ -39,7 +41,9 @@ bool CLedgerineDatabaseInterface::UpdateMemorizedTransaction(
     int32_t periodType, int64_t lastServiceDate, int32_t twiceAMonthType, CKeelString notes) {
   CEngineLockScope lock(GetLock());
   int32_t number = 0;
-  if (id == -1 || accountId == -1 || !PrepareRowForUpdate(kMemorized, id, &number)) return false;
+  if (id == -1 || accountId == -1 || !IsStorableDate(lastServiceDate) ||
+      !PrepareRowForUpdate(kMemorized, id, &number))
+    return false;
   SetInt64Value(number, "AccountID", accountId);
   SetInt32Value(number, "TransactionType", transactionType);
   SetInt64Value(number, "PayeeID", payeeId);
@@ -54,7 +58,8 @@ bool CLedgerineDatabaseInterface::UpdateMemorizedTransaction(
 bool CLedgerineDatabaseInterface::SetMemorizedTransactionLastServiceDate(int64_t id, int64_t date) {
   CEngineLockScope lock(GetLock());
   int32_t number = 0;
-  if (id == -1 || !PrepareRowForUpdate(kMemorized, id, &number)) return false;
+  if (id == -1 || !IsStorableDate(date) || !PrepareRowForUpdate(kMemorized, id, &number))
+    return false;
   SetDateTimeValue(number, "LastServiceDate", date);
   return CommitRowWithTimestamp(number);
 }

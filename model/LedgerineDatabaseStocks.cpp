@@ -10,6 +10,7 @@
 #include "model/StockOpenPositionEntry.h"
 #include "model/StockSectorEntry.h"
 #include "model/StockWatchListEntry.h"
+#include "model/StoredDate.h"
 
 namespace {
 const char kOpen[] = "StockOpenPositions";
@@ -30,7 +31,7 @@ bool CLedgerineDatabaseInterface::AddStockOpenPosition(
   if (newId == nullptr) return false;
   *newId = -1;
   int32_t n = 0;
-  if (!PrepareNewRow(kOpen, &n)) return false;
+  if (!IsStorableDate(openDate) || !PrepareNewRow(kOpen, &n)) return false;
   SetDateTimeValue(n, "OpenDate", openDate);
   SetTextValue(n, "Stock", stock);
   SetTextValue(n, "StockDescription", description);
@@ -53,7 +54,7 @@ bool CLedgerineDatabaseInterface::UpdateStockOpenPosition(
     double targetReturn, double targetYield, CKeelString notes) {
   CEngineLockScope lock(GetLock());
   int32_t n = 0;
-  if (id == -1 || !PrepareRowForUpdate(kOpen, id, &n)) return false;
+  if (id == -1 || !IsStorableDate(openDate) || !PrepareRowForUpdate(kOpen, id, &n)) return false;
   SetDateTimeValue(n, "OpenDate", openDate);
   SetTextValue(n, "Stock", stock);
   SetTextValue(n, "StockDescription", description);
@@ -108,7 +109,8 @@ bool CLedgerineDatabaseInterface::AddStockClosedPosition(
   if (newId == nullptr) return false;
   *newId = -1;
   int32_t n = 0;
-  if (!PrepareNewRow(kClosed, &n)) return false;
+  if (!IsStorableDate(openDate) || !IsStorableDate(closeDate) || !PrepareNewRow(kClosed, &n))
+    return false;
   SetDateTimeValue(n, "OpenDate", openDate);
   SetDateTimeValue(n, "CloseDate", closeDate);
   SetTextValue(n, "Stock", stock);
@@ -136,7 +138,9 @@ bool CLedgerineDatabaseInterface::UpdateStockClosedPosition(
     double percentTargetRealized, CKeelString notes) {
   CEngineLockScope lock(GetLock());
   int32_t n = 0;
-  if (id == -1 || !PrepareRowForUpdate(kClosed, id, &n)) return false;
+  if (id == -1 || !IsStorableDate(openDate) || !IsStorableDate(closeDate) ||
+      !PrepareRowForUpdate(kClosed, id, &n))
+    return false;
   SetDateTimeValue(n, "OpenDate", openDate);
   SetDateTimeValue(n, "CloseDate", closeDate);
   SetTextValue(n, "Stock", stock);
@@ -193,7 +197,7 @@ bool CLedgerineDatabaseInterface::AddStockWatchListEntry(int64_t date, CKeelStri
   if (newId == nullptr) return false;
   *newId = -1;
   int32_t n = 0;
-  if (!PrepareNewRow(kWatch, &n)) return false;
+  if (!IsStorableDate(date) || !PrepareNewRow(kWatch, &n)) return false;
   SetDateTimeValue(n, "Date", date);
   SetTextValue(n, "Stock", stock);
   SetTextValue(n, "StockDescription", description);
@@ -209,7 +213,7 @@ bool CLedgerineDatabaseInterface::UpdateStockWatchListEntry(int64_t id, int64_t 
                                                             int64_t sectorId, CKeelString notes) {
   CEngineLockScope lock(GetLock());
   int32_t n = 0;
-  if (id == -1 || !PrepareRowForUpdate(kWatch, id, &n)) return false;
+  if (id == -1 || !IsStorableDate(date) || !PrepareRowForUpdate(kWatch, id, &n)) return false;
   SetDateTimeValue(n, "Date", date);
   SetTextValue(n, "Stock", stock);
   SetTextValue(n, "StockDescription", description);

@@ -9,6 +9,7 @@
 #include "model/LedgerineHost.h"
 #include "model/LedgerineSchema.h"
 #include "model/LedgerineSortManager.h"
+#include "model/StoredDate.h"
 #include "model/TransactionEntry.h"
 #include "model/TransactionPayeeForConversionEntry.h"
 
@@ -19,12 +20,6 @@ const int32_t kNotEqual = 1;
 const int32_t kLessOrEqual = 4;
 const int32_t kGreaterOrEqual = 5;
 
-// A service date is a real instant from 1601 to the end of the year 9999 (UTC). 0 is "no date"
-// to the engine's readers, which show it as now, and the engine orders dates as unsigned
-// FILETIME values, so a negative date would sort after every real one.
-const int64_t kFirstInvalidServiceDate = 2650467744000000000LL;  // 10000-01-01 00:00 UTC
-
-bool IsServiceDate(int64_t date) { return date > 0 && date < kFirstInvalidServiceDate; }
 }  // namespace
 
 bool CLedgerineDatabaseInterface::AddTransaction(int64_t accountId, int64_t serviceDate,
@@ -36,7 +31,7 @@ bool CLedgerineDatabaseInterface::AddTransaction(int64_t accountId, int64_t serv
   if (newId == nullptr) return false;
   *newId = -1;
   int32_t number = 0;
-  if (!IsServiceDate(serviceDate) || !PrepareNewRow(kTransaction, &number)) return false;
+  if (!IsStorableDate(serviceDate) || !PrepareNewRow(kTransaction, &number)) return false;
   SetInt64Value(number, "AccountID", accountId);
   SetDateTimeValue(number, "ServiceDate", serviceDate);
   SetTextValue(number, "EletronicPaymentType", paymentType);
@@ -59,7 +54,7 @@ bool CLedgerineDatabaseInterface::UpdateTransaction(int64_t id, int64_t accountI
                                                     int64_t fitId, CKeelString memo) {
   CEngineLockScope lock(GetLock());
   int32_t number = 0;
-  if (id == -1 || !IsServiceDate(serviceDate) ||
+  if (id == -1 || !IsStorableDate(serviceDate) ||
       !PrepareRowForUpdate(kTransaction, id, &number))
     return false;
   SetInt64Value(number, "AccountID", accountId);
@@ -144,7 +139,7 @@ bool CLedgerineDatabaseInterface::SelectTransactions(int64_t accountId, bool use
     // Every stored date lies within the service dates, so a range is cut to them; one that is
     // empty then (inverted, or wholly outside) selects nothing.
     if (from < 1) from = 1;
-    if (to > kFirstInvalidServiceDate - 1) to = kFirstInvalidServiceDate - 1;
+    if (to > kFirstInvalidStoredDate - 1) to = kFirstInvalidStoredDate - 1;
     if (from > to) {
       ResetQuery();
       return false;

@@ -1,8 +1,10 @@
 #include "shell/LedgerineApp.h"
 
 #include "resources/resource.h"
+#include "shell/AboutDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/MessageBoxDialog.h"
+#include "shell/SoftwareUpdate.h"
 #include "shell/core/Configuration.h"
 #include "shell/core/MessageBoxRules.h"
 #include "shell/core/ShellServices.h"
@@ -32,7 +34,19 @@ void ShowDatabaseInUse(const CKeelString& folder) {
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CLedgerineApp, CWinApp)
+  ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+END_MESSAGE_MAP()
+
 CLedgerineApp::CLedgerineApp() : CWinApp("Ledgerine") {}
+
+void CLedgerineApp::OnAppAbout() {
+  CMainFrame* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+  if (frame == nullptr || !frame->IsWindowValid()) return;
+  CAboutDialog about(frame);
+  about.m_pMainFrame = frame;
+  about.DoModal();
+}
 
 BOOL CLedgerineApp::InitInstance() {
   CLedgerineConfiguration configuration;
@@ -44,6 +58,7 @@ BOOL CLedgerineApp::InitInstance() {
     return FALSE;
   }
   if (!CWinApp::InitInstance()) return FALSE;
+  SetUpdateEngine(CreateSoftwareUpdateEngine());
   AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CLedgerineDoc), RUNTIME_CLASS(CMainFrame),
                                         RUNTIME_CLASS(CLedgerineView)));
   CCommandLineInfo info;

@@ -11,6 +11,11 @@ class CLedgerineApp : public CWinApp {
   CLedgerineApp();
   BOOL InitInstance() override;
   int ExitInstance() override;
+
+ protected:
+  // The About command: the about box over the main window; nothing without one.
+  void OnAppAbout();
+  DECLARE_MESSAGE_MAP()
 };
 
 class CLedgerineDoc : public CDocument {

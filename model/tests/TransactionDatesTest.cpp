@@ -1,5 +1,5 @@
-// Service dates at the edges: dates that cannot be a transaction's are refused on the way in,
-// and ranges of any start and end select what lies between them.
+// Stored dates at the edges: dates that cannot be a transaction's, a schedule's or a position's are
+// refused on the way in, and ranges of any start and end select what lies between them.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,10 @@
 #include <limits>
 
 #include "foundation/DateTime.h"
+#include "model/MemorizedTransactionEntry.h"
+#include "model/StockClosedPositionEntry.h"
+#include "model/StockOpenPositionEntry.h"
+#include "model/StockWatchListEntry.h"
 #include "model/TransactionEntry.h"
 #include "model/tests/ModelTestDatabase.h"
 
@@ -97,4 +101,58 @@ TEST_F(TransactionDatesTest, LatestDateHoldsForTheLargestDate) {
   EXPECT_EQ(kYear10000 - 1, date);
   ASSERT_TRUE(t.db.GetLatestAccountTransactionDate(checking, &date));
   EXPECT_EQ(kYear10000 - 1, date);
+}
+
+TEST_F(TransactionDatesTest, SchedulesAndPositionsRefuseDatesThatCannotBeStored) {
+  int64_t schedule = -1, open = -1, closed = -1, watch = -1;
+  ASSERT_TRUE(t.db.AddMemorizedTransaction(checking, 0, -1, -1, 2, kT0, 0, "", &schedule));
+  ASSERT_TRUE(t.db.AddStockOpenPosition(kT0, "O", "", -1, 1, 1, 1, 1, 1, 1, 1, "", &open));
+  ASSERT_TRUE(t.db.AddStockClosedPosition(kT0, kT0, "C", "", -1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "",
+                                          &closed));
+  ASSERT_TRUE(t.db.AddStockWatchListEntry(kT0, "W", "", -1, "", &watch));
+  for (int64_t bad : {int64_t{0}, int64_t{-1}, kMin, kYear10000, kMax}) {
+    SCOPED_TRACE(bad);
+    int64_t id = 0;
+    EXPECT_FALSE(t.db.AddMemorizedTransaction(checking, 0, -1, -1, 2, bad, 0, "", &id));
+    EXPECT_EQ(-1, id);
+    EXPECT_FALSE(t.db.UpdateMemorizedTransaction(schedule, checking, 0, -1, -1, 2, bad, 0, ""));
+    EXPECT_FALSE(t.db.SetMemorizedTransactionLastServiceDate(schedule, bad));
+    id = 0;
+    EXPECT_FALSE(t.db.AddStockOpenPosition(bad, "X", "", -1, 1, 1, 1, 1, 1, 1, 1, "", &id));
+    EXPECT_EQ(-1, id);
+    EXPECT_FALSE(t.db.UpdateStockOpenPosition(open, bad, "O", "", -1, 1, 1, 1, 1, 1, 1, 1, ""));
+    // Either date of a closed position.
+    EXPECT_FALSE(t.db.AddStockClosedPosition(bad, kT0, "X", "", -1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                             "", &id));
+    EXPECT_FALSE(t.db.AddStockClosedPosition(kT0, bad, "X", "", -1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                             "", &id));
+    EXPECT_FALSE(t.db.UpdateStockClosedPosition(closed, bad, kT0, "C", "", -1, 1, 1, 1, 1, 1, 1, 1,
+                                                1, 1, 1, ""));
+    EXPECT_FALSE(t.db.UpdateStockClosedPosition(closed, kT0, bad, "C", "", -1, 1, 1, 1, 1, 1, 1, 1,
+                                                1, 1, 1, ""));
+    EXPECT_FALSE(t.db.AddStockWatchListEntry(bad, "X", "", -1, "", &id));
+    EXPECT_FALSE(t.db.UpdateStockWatchListEntry(watch, bad, "W", "", -1, ""));
+  }
+  // Nothing refused was written: one row each, every date still the first one.
+  OwnedMap<CMemorizedTransactionEntry> schedules;
+  ASSERT_TRUE(t.db.LoadMemorizedTransactions(checking, &schedules.map));
+  ASSERT_EQ(1, schedules.map.GetCount());
+  EXPECT_EQ(kT0, schedules.Find(schedule)->LastServiceDate);
+  OwnedMap<CStockOpenPositionEntry> opens;
+  ASSERT_TRUE(t.db.LoadStockOpenPositions(&opens.map));
+  ASSERT_EQ(1, opens.map.GetCount());
+  EXPECT_EQ(kT0, opens.Find(open)->OpenDate);
+  OwnedMap<CStockClosedPositionEntry> closeds;
+  ASSERT_TRUE(t.db.LoadStockClosedPositions(&closeds.map));
+  ASSERT_EQ(1, closeds.map.GetCount());
+  EXPECT_EQ(kT0, closeds.Find(closed)->OpenDate);
+  EXPECT_EQ(kT0, closeds.Find(closed)->CloseDate);
+  OwnedMap<CStockWatchListEntry> watches;
+  ASSERT_TRUE(t.db.LoadStockWatchList(&watches.map));
+  ASSERT_EQ(1, watches.map.GetCount());
+  EXPECT_EQ(kT0, watches.Find(watch)->Date);
+  // The edges themselves are dates.
+  EXPECT_TRUE(t.db.SetMemorizedTransactionLastServiceDate(schedule, 1));
+  EXPECT_TRUE(t.db.UpdateStockOpenPosition(open, kYear10000 - 1, "O", "", -1, 1, 1, 1, 1, 1, 1, 1,
+                                           ""));
 }

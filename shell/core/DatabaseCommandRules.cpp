@@ -1,5 +1,7 @@
 #include "shell/core/DatabaseCommandRules.h"
 
+#include "database/IntegrityCheck.h"
+
 #include <cctype>
 #include <string>
 #include <vector>
@@ -115,7 +117,39 @@ SResultMessage GetIntegrityResultMessage(int32_t result) {
       {6224, "The database integrity check found an index record value container mismatch.", kIconStop},
   };
   if (result >= 0 && result < 13) return messages[result];
+  // Damage to a table's row dictionary is never repaired by the check: the user is told to keep
+  // a copy of the folder before doing anything else with the book.
+  static const SResultMessage layout[] = {
+      {6233,
+       "The database integrity check found two records with the same row ID in a table. "
+       "Nothing was changed; keep a copy of the database folder and restore a backup.",
+       kIconStop},
+      {6234,
+       "The database integrity check found a row ID in a table that was never given out. "
+       "Nothing was changed; keep a copy of the database folder and restore a backup.",
+       kIconStop},
+      {6235,
+       "The database integrity check found records of a table that overlap each other. "
+       "Nothing was changed; keep a copy of the database folder and restore a backup.",
+       kIconStop},
+      {6236,
+       "The database integrity check found a record stored in space marked as free. "
+       "Nothing was changed; keep a copy of the database folder and restore a backup.",
+       kIconStop},
+  };
+  if (result >= kIntegrityRepeatedId && result <= kIntegrityFreedBlockInUse)
+    return layout[result - kIntegrityRepeatedId];
+  if (result == kIntegrityNotOpen)
+    return {6237, "The database integrity check could not run because no database is open.", kIconStop};
   return {6221, "The database integrity check encountered a general error.", kIconStop};
+}
+
+SResultMessage GetIntegrityCheckMessage(int32_t result, int32_t repaired) {
+  if (result != 0 || repaired == 0) return GetIntegrityResultMessage(result);
+  return {6238,
+          "The database integrity check found an index that did not match its table and rebuilt it. "
+          "No further errors were found.",
+          kIconInformation};
 }
 
 SResultMessage GetRestoreResultMessage(int32_t result) {

@@ -29,6 +29,10 @@ struct SResultMessage {
 // general error.
 SResultMessage GetBackupResultMessage(int32_t result);
 SResultMessage GetIntegrityResultMessage(int32_t result);
+// The message after a check: a check that answers 0 after it rebuilt an index that disagreed
+// with its rows (repaired, the code it found) still tells of the repair, since the ledger may
+// have been shown wrong until then.
+SResultMessage GetIntegrityCheckMessage(int32_t result, int32_t repaired);
 // The restore's message: success or failure, both naming the backup file. A failure carries the
 // error icon: an information icon on a failed restore reads as success at a glance.
 SResultMessage GetRestoreResultMessage(int32_t result);

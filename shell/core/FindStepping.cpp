@@ -58,14 +58,23 @@ void CFindStepper::Restart(int32_t caretRow) {
 
 EFindOutcome CFindStepper::Step(const SFindCells* cells, const CKeelString& text,
                                 bool caseSensitive, bool forward, int32_t caretRow) {
-  if (cells == nullptr || text.IsEmpty()) return kFindIgnored;
+  if (cells == nullptr) return kFindIgnored;
+  return Step(
+      [&](bool ahead, int32_t* row, int32_t* column) {
+        return ahead ? FindNextCell(*cells, text, caseSensitive, row, column)
+                     : FindPreviousCell(*cells, text, caseSensitive, row, column);
+      },
+      text, forward, caretRow);
+}
+
+EFindOutcome CFindStepper::Step(const Search& search, const CKeelString& text, bool forward,
+                                int32_t caretRow) {
+  if (!search || text.IsEmpty()) return kFindIgnored;
   if (m_found) {
     m_row = caretRow;
     m_column += forward ? 1 : -1;
   }
-  const bool hit = forward ? FindNextCell(*cells, text, caseSensitive, &m_row, &m_column)
-                           : FindPreviousCell(*cells, text, caseSensitive, &m_row, &m_column);
-  if (hit) {
+  if (search(forward, &m_row, &m_column)) {
     m_found = true;
     return kFindHit;
   }

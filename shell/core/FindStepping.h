@@ -46,6 +46,10 @@ class CFindStepper {
   void Restart(int32_t caretRow);
   EFindOutcome Step(const SFindCells* cells, const CKeelString& text, bool caseSensitive,
                     bool forward, int32_t caretRow);
+  // The same over a search of the list's own (null: no list): forward or not, from (row,
+  // column), true with the hit written back.
+  using Search = std::function<bool(bool forward, int32_t* row, int32_t* column)>;
+  EFindOutcome Step(const Search& search, const CKeelString& text, bool forward, int32_t caretRow);
   int32_t GetRow() const { return m_row; }
   int32_t GetColumn() const { return m_column; }
   bool IsFound() const { return m_found; }

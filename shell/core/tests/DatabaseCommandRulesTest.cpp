@@ -74,6 +74,12 @@ TEST(DatabaseCommandRulesTest, ResultCodesMapToTheirMessagesAndIcons) {
       {GetIntegrityResultMessage, 5, 6219, kIconStop},
       {GetIntegrityResultMessage, 12, 6224, kIconStop},
       {GetIntegrityResultMessage, 13, 6221, kIconStop},
+      {GetIntegrityResultMessage, 14, 6237, kIconStop},
+      {GetIntegrityResultMessage, 15, 6233, kIconStop},
+      {GetIntegrityResultMessage, 16, 6234, kIconStop},
+      {GetIntegrityResultMessage, 17, 6235, kIconStop},
+      {GetIntegrityResultMessage, 18, 6236, kIconStop},
+      {GetIntegrityResultMessage, 19, 6221, kIconStop},
       {GetIntegrityResultMessage, -7, 6221, kIconStop},
       {GetRestoreResultMessage, 0, 6396, kIconInformation},
       {GetRestoreResultMessage, 3, 6394, kIconStop},  // a failure never looks like success
@@ -84,6 +90,16 @@ TEST(DatabaseCommandRulesTest, ResultCodesMapToTheirMessagesAndIcons) {
     EXPECT_EQ(c.icon, message.icon) << c.result;
   }
   EXPECT_EQ(std::string("An error occurred performing the backup. "), GetBackupResultMessage(9).text);
+  // Each of the dictionary codes says what was found in its own words.
+  for (int32_t code = 15; code < 18; ++code)
+    EXPECT_STRNE(GetIntegrityResultMessage(code).text, GetIntegrityResultMessage(code + 1).text);
+  // A repaired index is told even though the check then answers 0; a failure wins over it.
+  struct Check {
+    int32_t result, repaired, stringId;
+  } checks[] = {{0, 0, 6227}, {0, 8, 6238}, {0, 12, 6238}, {9, 8, 6222}, {15, 0, 6233}};
+  for (const Check& c : checks)
+    EXPECT_EQ(c.stringId, GetIntegrityCheckMessage(c.result, c.repaired).stringId) << c.result;
+  EXPECT_EQ(kIconInformation, GetIntegrityCheckMessage(0, 8).icon);
 }
 
 TEST(DatabaseCommandRulesTest, RestoreChecksInOrder) {

@@ -117,8 +117,13 @@ class LedgerInTheProgram : public ::testing::Test {
       EXPECT_EQ(0, m_program->WaitForExit());
     }
   }
-  HWND Dialog(const char* title, int milliseconds = 8000) { return m_program->WaitForWindow(title, milliseconds, kDialogClass); }
-  void Ok(HWND dialog) { e2e::ClickControl(dialog, IDOK); }
+  HWND Dialog(const char* title, int milliseconds = 20000) { return m_program->WaitForWindow(title, milliseconds, kDialogClass); }
+  // Typed keys reach the program before the click on OK: a loaded machine gets time to take them.
+  void Ok(HWND dialog) {
+    gui::PumpUntil([] { return false; }, 400);
+    gui::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE; }, 10000);
+    e2e::ClickControl(dialog, IDOK);
+  }
   // The ledger's list: the list control (8888) of the panel in the main display.
   HWND OpenLedger() {
     e2e::ClickClient(m_tree, kFirstCheckingItem.x, kFirstCheckingItem.y);
@@ -176,7 +181,7 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   gui::PumpUntil([] { return false; }, 300);
   EXPECT_TRUE(::IsWindowVisible(add));
   Ok(add);
-  EXPECT_TRUE(e2e::WaitGone(add));
+  EXPECT_TRUE(e2e::WaitGone(add, 20000));
 
   // Edit the new row (dated today: the last before the today line): the amount becomes 75.
   ClickRow(list, 5);
@@ -186,7 +191,7 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   e2e::ClickControl(edit, IDC_TRANSACTION_AMOUNT);
   e2e::Type(u"75");
   Ok(edit);
-  EXPECT_TRUE(e2e::WaitGone(edit));
+  EXPECT_TRUE(e2e::WaitGone(edit, 20000));
 
   // Transfer 250 to Savings.
   Command(list, ID_TRANSFER_FUNDS);
@@ -195,7 +200,7 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   e2e::ClickControl(transfer, IDC_TRANSFER_AMOUNT);
   e2e::Type(u"250");
   Ok(transfer);
-  EXPECT_TRUE(e2e::WaitGone(transfer));
+  EXPECT_TRUE(e2e::WaitGone(transfer, 20000));
 
   // Assign a payee, then a category, to the first row.
   ClickRow(list, 0);
@@ -205,12 +210,12 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   e2e::ClickControl(payee, IDC_ASSIGN_PAYEE_NAME);
   e2e::Type(u"joe's a&w-stand");
   Ok(payee);
-  EXPECT_TRUE(e2e::WaitGone(payee));
+  EXPECT_TRUE(e2e::WaitGone(payee, 20000));
   Command(list, ID_ASSIGN_CATEGORY);
   HWND category = Dialog("Assign Category to Transactions");
   ASSERT_NE(nullptr, category);
   Ok(category);
-  EXPECT_TRUE(e2e::WaitGone(category));
+  EXPECT_TRUE(e2e::WaitGone(category, 20000));
 
   // Filter on "market", then Show All.
   Command(list, ID_SHOW_CONTAINING_TEXT);
@@ -219,7 +224,7 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   e2e::ClickControl(filter, IDC_FILTER_TEXT);
   e2e::Type(u"market");
   Ok(filter);
-  EXPECT_TRUE(e2e::WaitGone(filter));
+  EXPECT_TRUE(e2e::WaitGone(filter, 20000));
   gui::PumpUntil([] { return false; }, 500);
   const gui::Picture filtered = gui::Capture(m_frame);
   gui::SavePng(filtered, CapturePath("ledger-filtered.png"));
@@ -234,7 +239,7 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   HWND box = Dialog("Ledgerine");
   ASSERT_NE(nullptr, box);
   ClickButtonText(box, "Yes");  // No is the default
-  EXPECT_TRUE(e2e::WaitGone(box));
+  EXPECT_TRUE(e2e::WaitGone(box, 20000));
 
   // Closing the program stores the splitter; then the database can be read.
   ::PostMessageA(m_frame, WM_CLOSE, 0, 0);

@@ -23,6 +23,9 @@ const POINT kAccountTab = {120, 40};
 const POINT kBackupButton = {45, 90};
 const POINT kRestoreButton = {125, 90};
 const POINT kSetFolderButton = {305, 90};
+const POINT kHelpTab = {258, 40};
+const POINT kProgramHelpButton = {47, 90};
+const POINT kEmailSupportButton = {140, 90};
 const POINT kAddAccountButton = {44, 90};
 const POINT kEditAccountButton = {112, 90};
 const POINT kDeleteAccountButton = {179, 90};
@@ -91,6 +94,24 @@ std::map<std::string, SStoredAccount> StoredAccounts(const std::string& folder) 
   db.Close();
   return out;
 }
+
+// Takes the system's default mail client away while it lives, and gives it back.
+class NoDefaultMailClient {
+ public:
+  NoDefaultMailClient() {
+    DWORD size = sizeof m_saved;
+    m_had = ::RegGetValueA(HKEY_LOCAL_MACHINE, kKey, nullptr, RRF_RT_REG_SZ, nullptr, m_saved, &size) == ERROR_SUCCESS;
+    ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, kKey, nullptr, REG_SZ, "", 1);
+  }
+  ~NoDefaultMailClient() {
+    if (m_had) ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, kKey, nullptr, REG_SZ, m_saved, (DWORD)strlen(m_saved) + 1);
+  }
+
+ private:
+  static constexpr const char* kKey = "Software\\Clients\\Mail";
+  char m_saved[256] = {};
+  bool m_had = false;
+};
 
 class ProgramWithAccounts : public ::testing::Test {
  protected:
@@ -339,5 +360,22 @@ TEST_F(ProgramWithAccounts, SetDatabaseFolderOpensTheDatabaseThereAndRefusesTheI
   EXPECT_TRUE(m_program->WaitForTitle(m_frame, Title(other)));
   EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + other + "\r\n"));
 }
+
+TEST_F(ProgramWithAccounts, HelpOpensTheProgramsHelpFileAndMailWithoutAMailProgramSaysSo) {
+  Ribbon(kHelpTab);
+  Ribbon(kProgramHelpButton);
+  // The system's help viewer takes some seconds to come up under the test system.
+  HWND help = m_program->WaitForWindow("Ledgerine Help", 30000);
+  ASSERT_NE(nullptr, help);
+  ::PostMessageA(help, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(e2e::WaitGone(help));
+
+  // With no mail program set up, the command says so instead of doing nothing.
+  NoDefaultMailClient none;
+  e2e::Focus(m_frame);
+  Ribbon(kEmailSupportButton);
+  Answer();
+}
+
 
 }  // namespace

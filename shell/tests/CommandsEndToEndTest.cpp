@@ -162,7 +162,8 @@ class ProgramWithAccounts : public ::testing::Test {
   HWND Dialog(const char* title, int milliseconds = 5000) {
     return m_program->WaitForWindow(title, milliseconds, kDialogClass);
   }
-  // Answers the message box that shows with the given button (Enter takes the default).
+  // Answers the message box that shows: Enter takes the default, a button id clicks it once the
+  // box has come to rest.
   void Answer(int buttonId = 0) {
     HWND box = Dialog("Ledgerine", 10000);
     if (box == nullptr) gui::SavePng(gui::CaptureWithPopups(m_frame), CapturePath("failed.png"));
@@ -171,6 +172,16 @@ class ProgramWithAccounts : public ::testing::Test {
     if (buttonId == 0) {
       e2e::PressKey(VK_RETURN);
     } else {
+      RECT last = {};
+      int still = 0;
+      gui::PumpUntil([&] {
+        RECT now = {};
+        ::GetWindowRect(::GetDlgItem(box, buttonId), &now);
+        still = ::EqualRect(&now, &last) && ::IsWindowVisible(::GetDlgItem(box, buttonId)) ? still + 1 : 0;
+        last = now;
+        ::Sleep(50);
+        return still >= 3;
+      }, 3000);
       e2e::ClickControl(box, buttonId);
     }
     EXPECT_TRUE(e2e::WaitGone(box));

@@ -165,7 +165,9 @@ class ProgramWithAccounts : public ::testing::Test {
   // Answers the message box that shows: Enter takes the default, a button id clicks it once the
   // box has come to rest.
   void Answer(int buttonId = 0) {
-    HWND box = Dialog("Ledgerine", 10000);
+    // The backup and the restore run under a wait cursor before their message; on a busy machine
+    // that takes a while.
+    HWND box = Dialog("Ledgerine", 30000);
     if (box == nullptr) gui::SavePng(gui::CaptureWithPopups(m_frame), CapturePath("failed.png"));
     ASSERT_NE(nullptr, box);
     e2e::Focus(box);
@@ -299,7 +301,7 @@ TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstalla
 
   // One file named after the local time, the folder remembered.
   const std::vector<std::string> files = FilesIn(backups);
-  ASSERT_EQ(1u, files.size());
+  ASSERT_EQ(1u, files.size()) << (files.empty() ? std::string("none") : files[0]);
   std::smatch stamp;
   ASSERT_TRUE(std::regex_match(files[0], stamp,
                                std::regex(R"(LedgerineDatabase_(\d\d)_(\d\d)_(\d{4})_(\d\d)_(\d\d)_(\d\d)_(AM|PM)\.dat)")))

@@ -401,6 +401,28 @@ void CIndexManager::EndPairIteration() {
   m_pairs.EndIteration();
 }
 
+bool CIndexManager::VisitEntries(const std::function<bool(int64_t key, int64_t row)>& visit) {
+  CEngineLockScope lock(m_lock);
+  if (!EnsureOpen()) return false;
+  Touch();
+  bool more = true;
+  if (m_bPair) {
+    for (const CVolatileIndex::Node* node = m_pairs.GetFirst(); node && more;
+         node = m_pairs.GetNext())
+      more = visit(node->key, node->value);
+    m_pairs.EndIteration();
+    return true;
+  }
+  for (void* p = m_valueSets.GetFirst(); p && more; p = m_valueSets.GetNext()) {
+    CIndexManagerContainer* set = static_cast<CIndexManagerContainer*>(p);
+    for (int64_t row = set->GetFirstRow(); row != -1 && more; row = set->GetNextRow())
+      more = visit(set->GetKey(), row);
+    set->EndRowIteration();
+  }
+  m_valueSets.EndIteration();
+  return true;
+}
+
 int32_t CIndexManager::GetRowCount() {
   CEngineLockScope lock(m_lock);
   if (!EnsureOpen()) return -1;

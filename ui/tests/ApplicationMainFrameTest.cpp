@@ -71,6 +71,7 @@ TEST_F(FrameTest, CreatesRibbonAndStatusBarAroundTheClientArea) {
   EXPECT_FALSE(::IsWindowEnabled(frame.m_hWndMDIClient));
   EXPECT_EQ(nullptr, ::GetMenu(frame.m_hWnd));
   EXPECT_TRUE(frame.GetStyle() & WS_CLIPCHILDREN);
+  EXPECT_EQ(0, ::GetClassLongPtrA(frame.m_hWnd, GCLP_HBRBACKGROUND));  // nothing painted under the children
 
   CRect client, area, ribbonRect, statusRect;
   frame.GetClientRect(&client);

@@ -159,3 +159,31 @@ TEST_F(FindDialogTest, PreviousFromTheFirstColumnContinuesInTheRowAbove) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FindDialogTest, TheCloseBoxKeepsThePlaceForTheNextOpening) {
+  RECT closed = {}, reopened = {};
+  Run([&](HWND find) {
+    // Moved away from where it opens, then closed with the caption's close box.
+    ::SetWindowPos(find, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ::GetWindowRect(find, &closed);
+    POINT box = {closed.right - 12, closed.top + 11};
+    ::ScreenToClient(find, &box);
+    modal::Click(find, box.x, box.y);
+    modal::WaitGone(find);
+  });
+  Run([&](HWND find) {
+    ::GetWindowRect(find, &reopened);
+    modal::PressKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(300, closed.left);
+  EXPECT_EQ(closed.left, reopened.left);
+  EXPECT_EQ(closed.top, reopened.top);
+  CKeelString stored;
+  m_frame.GetOptionString("LastPosition", "FindDialog", &stored);
+  EXPECT_EQ("300,200," + std::to_string(closed.right - closed.left) + "," + std::to_string(closed.bottom - closed.top),
+            std::string(stored.GetNarrowText()));
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "database/IndexManager.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -112,7 +113,9 @@ bool CIndexManager::Load(int64_t headerSets, int64_t headerRows) {
     m_entryOffsets.InitHashTableForCount(static_cast<int32_t>(headerRows));
     if (m_bPair) m_pairs.InitHashTableForCount(static_cast<int32_t>(headerRows));
   }
-  std::vector<uint8_t> block(static_cast<size_t>(kIndexLoadBlockEntries) * kIndexEntrySize);
+  // A small index reads into a block of its own size.
+  std::vector<uint8_t> block(
+      static_cast<size_t>(std::min<int64_t>(slots, kIndexLoadBlockEntries)) * kIndexEntrySize);
   int64_t slot = 0;
   bool ok = true;
   while (slot < slots && ok) {

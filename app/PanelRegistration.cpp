@@ -2,4 +2,6 @@
 // adds one call here to its own registration function (see shell/MainDisplay.h).
 #include "app/PanelRegistration.h"
 
-void RegisterProgramPanels(CMainDisplay& display) { (void)display; }
+#include "reports/ExpenseReportPanel.h"
+
+void RegisterProgramPanels(CMainDisplay& display) { RegisterReportPanels(display); }

@@ -10,6 +10,9 @@
 #include "resources/resource.h"
 #include "shell/core/DatabaseCommandRules.h"
 #include "shell/AccountDialog.h"
+#include "shell/DatabaseDialogs.h"
+#include "foundation/DateFormat.h"
+#include "foundation/DateTime.h"
 #include "shell/MessageBoxDialog.h"
 #include "shell/core/AccountCommandRules.h"
 #include "shell/PasswordDialogs.h"
@@ -24,7 +27,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CApplicationMainFrame)
   ON_COMMAND(ID_SET_DATABASE_PASSWORD, OnSetDatabasePassword)
   ON_COMMAND(ID_APP_EXIT, OnExit)
   ON_COMMAND(ID_CHECK_DATABASE_INTEGRITY, OnCheckDatabaseIntegrity)
-  ON_COMMAND_RANGE(ID_BACKUP_DATABASE, ID_RESTORE_DATABASE, OnDatabaseCommand)
+  ON_COMMAND(ID_SET_DATABASE_FOLDER, OnSetDatabaseFolder)
+  ON_COMMAND(ID_BACKUP_DATABASE, OnBackupDatabase)
+  ON_COMMAND(ID_RESTORE_DATABASE, OnRestoreDatabase)
   ON_COMMAND(ID_ADD_ACCOUNT, OnAddAccount)
   ON_COMMAND(ID_EDIT_ACCOUNT, OnEditAccount)
   ON_COMMAND(ID_DELETE_ACCOUNT, OnDeleteAccount)
@@ -350,11 +355,77 @@ void CMainFrame::OnSetDatabasePassword() {
 
 void CMainFrame::OnExit() { PostMessage(WM_CLOSE); }
 
-void CMainFrame::OnDatabaseCommand(UINT id) {
-  // Backup, restore, the integrity check and the folder choice are the database commands'
-  // own work; until they exist the status bar names the command.
-  CKeelString text = LoadText(id);
-  SetStatusText(text);
+namespace {
+
+UINT IconFlag(EMessageIcon icon) { return icon == kIconStop ? MB_ICONHAND : MB_ICONASTERISK; }
+
+CKeelString FillPath(const char* format, const CKeelString& path) {
+  CKeelString text;
+  text.Format(format, CKeelString(path).GetNarrowText());
+  return text;
+}
+
+}  // namespace
+
+void CMainFrame::OnSetDatabaseFolder() {
+  CDatabaseFolderDialog dialog(this);
+  m_configuration.GetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                  CLedgerineConfiguration::kDatabasePathKey, &dialog.m_folder);
+  if (dialog.DoModal() == IDOK) {
+    AfxGetApp()->DoWaitCursor(1);
+    CloseDatabase();
+    AfxGetApp()->DoWaitCursor(-1);
+    // An empty folder deletes the key: the start falls back to the default folder.
+    m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                    CLedgerineConfiguration::kDatabasePathKey, dialog.m_folder);
+    StartUpDatabase();
+  }
+  UpdateWindowTitle();
+}
+
+void CMainFrame::OnBackupDatabase() {
+  if (!IsDatabaseOpen()) return;
+  CBackupDatabaseDialog dialog(this);
+  m_configuration.GetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                  CLedgerineConfiguration::kDatabaseBackupPathKey, &dialog.m_folder);
+  if (dialog.DoModal() != IDOK || dialog.m_folder.IsEmpty()) return;
+  m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                  CLedgerineConfiguration::kDatabaseBackupPathKey, dialog.m_folder);
+  const CKeelString path = BuildBackupFilePath(dialog.m_folder, FormatFileNameTimeStamp(GetCurrentFileTime()));
+  AfxGetApp()->DoWaitCursor(1);
+  const int32_t result = m_database.Backup(path);
+  AfxGetApp()->DoWaitCursor(-1);
+  const SResultMessage message = GetBackupResultMessage(result);
+  ShowMessageBox(this, FillPath(message.text, path), MB_OK | IconFlag(message.icon), false);
+}
+
+void CMainFrame::OnRestoreDatabase() {
+  CRestoreDatabaseDialog dialog(this);
+  m_configuration.GetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                  CLedgerineConfiguration::kDatabaseRestoreSourceFilePathKey, &dialog.m_backupFile);
+  m_configuration.GetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                  CLedgerineConfiguration::kDatabaseRestorePathKey, &dialog.m_folder);
+  if (dialog.DoModal() != IDOK || dialog.m_folder.IsEmpty() || dialog.m_backupFile.IsEmpty()) return;
+  CKeelString folder = dialog.m_folder;
+  folder.AddTrailingBackslash();
+  m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                  CLedgerineConfiguration::kDatabaseRestoreSourceFilePathKey, dialog.m_backupFile);
+  m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                  CLedgerineConfiguration::kDatabaseRestorePathKey, folder);
+  AfxGetApp()->DoWaitCursor(1);
+  m_display.ResetCurrentPanel();
+  m_display.ClearTaskTreeAccounts();
+  const int32_t result = m_database.Restore(dialog.m_backupFile, folder);
+  if (result == 0) {
+    m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                    CLedgerineConfiguration::kDatabasePathKey, folder);
+  }
+  const SResultMessage message = GetRestoreResultMessage(result);
+  AfxGetApp()->DoWaitCursor(-1);
+  UpdateWindowTitle();
+  ShowMessageBox(this, FillPath(message.text, dialog.m_backupFile), MB_OK | IconFlag(message.icon), false);
+  // Opens the restored database after success, the previous one again after a failure.
+  StartUpDatabase();
 }
 
 void CMainFrame::OnCheckDatabaseIntegrity() {

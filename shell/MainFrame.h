@@ -117,7 +117,9 @@ class CMainFrame : public CApplicationMainFrame {
   LRESULT OnRibbonLayoutChanged(WPARAM, LPARAM);
   void OnSetDatabasePassword();
   void OnExit();
-  void OnDatabaseCommand(UINT id);
+  void OnSetDatabaseFolder();
+  void OnBackupDatabase();
+  void OnRestoreDatabase();
   void OnCheckDatabaseIntegrity();
   void OnAddAccount();
   void OnEditAccount();

@@ -4,6 +4,7 @@
 
 #include "foundation/DateTime.h"
 #include "platform/helpers/SystemHelpers.h"
+#include "ui/TimeSelectionControl.h"
 #include "ui/core/CalendarMonth.h"
 
 namespace {
@@ -162,4 +163,12 @@ bool CDateCalendarControl::GetSelectedDay(SYSTEMTIME* day) const {
   if (!day || !GetSelRange(&first, nullptr) || !first.GetAsSystemTime(*day)) return false;
   day->wHour = day->wMinute = day->wSecond = day->wMilliseconds = 0;
   return true;
+}
+
+int64_t CombineCalendarDateAndTime(const CDateCalendarControl* calendar, const CTimeSelectionTimePick* timeField) {
+  SYSTEMTIME day = {}, time = {};
+  if (!calendar || !timeField || !calendar->GetSelectedDay(&day) || !timeField->GetTime(&time)) return 0;
+  OsSystemTime d = {day.wYear, day.wMonth, 0, day.wDay, 0, 0, 0, 0};
+  OsSystemTime t = {0, 0, 0, 0, time.wHour, time.wMinute, time.wSecond, time.wMilliseconds};
+  return CombineCalendarDateAndTime(d, t);
 }

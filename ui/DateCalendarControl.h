@@ -9,6 +9,8 @@
 
 #include "platform/kit/XTPDatePicker.h"
 
+class CTimeSelectionTimePick;
+
 class CDateCalendarControlPaintManager : public CXTPDatePickerPaintManager {
  public:
   COLORREF GetSelectedDayBackColor() const override { return RGB(255, 239, 196); }
@@ -38,3 +40,7 @@ class CDateCalendarControl : public CXTPDatePickerControl {
   void FollowSelection();
   bool m_bInitialised = false;
 };
+
+// The calendar's selected day at the time of day of the time entry, taken as local time, as
+// UTC; 0 when either is missing or the moment cannot be converted.
+int64_t CombineCalendarDateAndTime(const CDateCalendarControl* calendar, const CTimeSelectionTimePick* timeField);

@@ -2,8 +2,11 @@
 // process with real input: add, edit (a refused change of type, then inactivation) and delete.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <map>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "foundation/KeelOptimizedMap.h"
 #include "model/AccountEntry.h"
@@ -15,7 +18,11 @@ namespace {
 
 const char kDialogClass[] = "#32770";
 // Ribbon places in the ribbon's client coordinates.
+const POINT kDatabaseTab = {50, 40};
 const POINT kAccountTab = {120, 40};
+const POINT kBackupButton = {45, 90};
+const POINT kRestoreButton = {125, 90};
+const POINT kSetFolderButton = {305, 90};
 const POINT kAddAccountButton = {44, 90};
 const POINT kEditAccountButton = {112, 90};
 const POINT kDeleteAccountButton = {179, 90};
@@ -27,6 +34,29 @@ const POINT kFirstCreditItem = {80, 148};
 std::string Narrow(const CKeelString& text) {
   CKeelString copy(text);
   return copy.GetNarrowText();
+}
+
+// Makes a database with one account, security off.
+bool MakeDatabase(const std::string& folder, const char* accountName) {
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  CLedgerineDatabaseInterface db;
+  db.SetDatabaseFolder((folder + "\\").c_str());
+  if (!db.OpenDatabase()) return false;
+  int64_t account = -1;
+  const bool ok = db.SetSecurityEnabled(false) && db.AddAccount(accountName, "", 1, &account);
+  return db.Close() && ok;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+  } while (::FindNextFileA(find, &found));
+  ::FindClose(find);
+  return names;
 }
 
 std::string CapturePath(const char* name) { return std::string(LEDGERINE_PROGRAM).substr(2) + "." + name; }
@@ -114,6 +144,7 @@ class ProgramWithAccounts : public ::testing::Test {
   // Answers the message box that shows with the given button (Enter takes the default).
   void Answer(int buttonId = 0) {
     HWND box = Dialog("Ledgerine", 10000);
+    if (box == nullptr) gui::SavePng(gui::CaptureWithPopups(m_frame), CapturePath("failed.png"));
     ASSERT_NE(nullptr, box);
     e2e::Focus(box);
     if (buttonId == 0) {
@@ -123,6 +154,16 @@ class ProgramWithAccounts : public ::testing::Test {
     }
     EXPECT_TRUE(e2e::WaitGone(box));
   }
+  // Replaces an edit's text by typing.
+  void Enter(HWND dialog, int editId, const std::string& text) {
+    ::SendMessageA(::GetDlgItem(dialog, editId), WM_SETTEXT, 0, (LPARAM) "");
+    e2e::Focus(dialog);
+    e2e::ClickControl(dialog, editId);
+    e2e::Type(std::u16string(text.begin(), text.end()));
+  }
+  std::string Config() { return e2e::ReadFile(m_installation.Path("Ledgerine.cfg")); }
+  std::string Title(const std::string& folder) { return "Ledgerine Database [" + folder + "\\]"; }
+
   // Picks a type in the dialog's list by its position, with the keyboard.
   void PickType(HWND dialog, int position) {
     HWND list = ::GetDlgItem(dialog, IDC_ACCOUNT_TYPE);
@@ -202,6 +243,101 @@ TEST_F(ProgramWithAccounts, AccountsAreAddedEditedAndDeletedFromTheRibbonAndTheT
   ASSERT_EQ(1u, stored.count("Checking"));
   EXPECT_EQ(0, stored.at("Checking").type);
   EXPECT_FALSE(stored.at("Checking").active);
+}
+
+TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstallationFolderHoweverSpelled) {
+  e2e::Installation scratch;  // a folder outside the program's own
+  ASSERT_TRUE(scratch.IsValid());
+  const std::string backups = scratch.Path("backups");
+  Ribbon(kDatabaseTab);
+  Ribbon(kBackupButton);
+  HWND backup = Dialog("Backup Database");
+  ASSERT_NE(nullptr, backup);
+  // The installation folder in other case, with the other separator and a detour.
+  std::string spelled = m_installation.Folder() + "/DB/../Sub";
+  for (char& c : spelled) c = (char)toupper((unsigned char)c);
+  Enter(backup, IDC_BACKUP_FOLDER, spelled);
+  e2e::ClickControl(backup, IDOK);
+  Answer();
+  ASSERT_TRUE(::IsWindowVisible(backup));
+  Enter(backup, IDC_BACKUP_FOLDER, backups);
+  e2e::ClickControl(backup, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(backup));
+  Answer();
+
+  // One file named after the local time, the folder remembered.
+  const std::vector<std::string> files = FilesIn(backups);
+  ASSERT_EQ(1u, files.size());
+  std::smatch stamp;
+  ASSERT_TRUE(std::regex_match(files[0], stamp,
+                               std::regex(R"(LedgerineDatabase_(\d\d)_(\d\d)_(\d{4})_(\d\d)_(\d\d)_(\d\d)_(AM|PM)\.dat)")))
+      << files[0];
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  EXPECT_EQ(now.wYear, std::stoi(stamp[3]));
+  EXPECT_EQ(now.wMonth, std::stoi(stamp[1]));
+  EXPECT_EQ((now.wHour + 11) % 12 + 1, std::stoi(stamp[4]) % 24) << "hour on a 12-hour clock";
+  EXPECT_EQ(now.wHour < 12 ? "AM" : "PM", stamp[7].str());
+  EXPECT_NE(std::string::npos, Config().find("DatabaseBackupPath=" + backups));
+  const std::string file = backups + "\\" + files[0];
+
+  // A folder that holds something is refused; an empty one takes the backup, which opens.
+  Ribbon(kRestoreButton);
+  HWND restore = Dialog("Restore Database");
+  ASSERT_NE(nullptr, restore);
+  Enter(restore, IDC_RESTORE_FILE, file);
+  Enter(restore, IDC_RESTORE_FOLDER, scratch.Folder());
+  e2e::ClickControl(restore, IDOK);
+  Answer();
+  ASSERT_TRUE(::IsWindowVisible(restore));
+  const std::string restored = scratch.Path("restored");
+  Enter(restore, IDC_RESTORE_FOLDER, restored);
+  e2e::ClickControl(restore, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(restore));
+  Answer();
+  EXPECT_TRUE(m_program->WaitForTitle(m_frame, Title(restored)));
+  EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + restored + "\\"));
+  EXPECT_NE(std::string::npos, Config().find("DatabaseRestoreSourceFilePath=" + file));
+
+  // A damaged backup fails, reported, and the database in use stays.
+  const std::string damaged = scratch.Path("damaged.dat");
+  FILE* out = fopen(damaged.c_str(), "wb");
+  ASSERT_NE(nullptr, out);
+  fputs("not a backup", out);
+  fclose(out);
+  e2e::Focus(m_frame);
+  Ribbon(kRestoreButton);
+  restore = Dialog("Restore Database");
+  ASSERT_NE(nullptr, restore);
+  Enter(restore, IDC_RESTORE_FILE, damaged);
+  Enter(restore, IDC_RESTORE_FOLDER, scratch.Path("again"));
+  e2e::ClickControl(restore, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(restore));
+  Answer();
+  gui::PumpUntil([] { return false; }, 500);
+  EXPECT_EQ(Title(restored), e2e::WindowText(m_frame));
+  EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + restored + "\\"));
+}
+
+TEST_F(ProgramWithAccounts, SetDatabaseFolderOpensTheDatabaseThereAndRefusesTheInstallationFolder) {
+  e2e::Installation scratch;
+  ASSERT_TRUE(scratch.IsValid());
+  const std::string other = scratch.Path("other");
+  ASSERT_TRUE(MakeDatabase(other, "Reserve"));
+  Ribbon(kDatabaseTab);
+  Ribbon(kSetFolderButton);
+  HWND dialog = Dialog("Set Database Folder");
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_EQ(m_folder + "\\", e2e::WindowText(::GetDlgItem(dialog, IDC_DATABASE_FOLDER)));
+  Enter(dialog, IDC_DATABASE_FOLDER, m_installation.Folder() + "\\.");
+  e2e::ClickControl(dialog, IDOK);
+  Answer();
+  ASSERT_TRUE(::IsWindowVisible(dialog));
+  Enter(dialog, IDC_DATABASE_FOLDER, other);
+  e2e::ClickControl(dialog, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(dialog));
+  EXPECT_TRUE(m_program->WaitForTitle(m_frame, Title(other)));
+  EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + other + "\r\n"));
 }
 
 }  // namespace

@@ -228,13 +228,14 @@ TEST(EndToEnd, ACancelledLoginLeavesTheWindowOpenWithoutTheDatabase) {
 
   // Restoring stays available; setting the password needs the database.
   HWND ribbon = ::GetDlgItem(frame, AFX_IDW_RIBBON_BAR);
-  HWND status = ::GetDlgItem(frame, AFX_IDW_STATUS_BAR);
   ASSERT_NE(nullptr, ribbon);
-  ASSERT_NE(nullptr, status);
   e2e::Focus(frame);
   e2e::ClickClient(ribbon, kRestoreButton.x, kRestoreButton.y);
-  EXPECT_TRUE(gui::PumpUntil([&] { return e2e::WindowText(status) == "Restore Database..."; }, 5000))
-      << e2e::WindowText(status);
+  HWND restore = program.WaitForWindow("Restore Database", 5000, kDialogClass);
+  ASSERT_NE(nullptr, restore);
+  e2e::Focus(restore);
+  e2e::PressKey(VK_ESCAPE);
+  EXPECT_TRUE(e2e::WaitGone(restore));
   e2e::ClickClient(ribbon, kSetPasswordButton.x, kSetPasswordButton.y);
   EXPECT_EQ(nullptr, program.WaitForWindow(kSetPasswordTitle, 1500, kDialogClass));
 

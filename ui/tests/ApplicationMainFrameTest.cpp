@@ -319,6 +319,13 @@ TEST_F(FrameTest, SplitterDragsBetweenItsLimitsAndTellsItsParent) {
   CRect bar;
   splitter.GetRectInParent(&bar);
   EXPECT_EQ(CRect(0, 196, 400, 204), bar);
+  // Eight one-pixel lines, light above and dark below (the pane paints first: it does not clip
+  // its children).
+  pane.UpdateWindow();
+  gui::PumpPending();
+  gui::Picture lines = gui::Capture(splitter.m_hWnd, true);
+  const COLORREF kLines[8] = {0xFBF9F9, 0xE6DBDB, 0xD3CFCB, 0xD3CFCB, 0xD3CFCB, 0xB8B1A9, 0xA99F96, 0xD3CFCB};
+  for (int y = 0; y < 8; ++y) EXPECT_EQ(kLines[y], lines.ColorAt(200, y)) << y;
 
   POINT start = realinput::ScreenPoint(splitter.m_hWnd, 100, 4);
   realinput::MoveTo(start.x, start.y);

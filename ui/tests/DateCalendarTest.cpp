@@ -109,6 +109,24 @@ TEST_F(DateCalendarTest, DropsDownOnTheFieldsDateAndTheSelectionFollowsTheMonths
   EXPECT_TRUE(calendar->SelectDayInFirstMonth(3));
   calendar->GetSelectedDate(&selected);
   EXPECT_EQ(3, Local(selected).wDay);
+
+  // The picked day at the time of day that the time entry holds.
+  CTimeSelectionTimePick time;
+  ASSERT_TRUE(time.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 40, 110, 62), &host, 71));
+  SYSTEMTIME local = {};
+  local.wYear = 2020;
+  local.wMonth = 6;
+  local.wDay = 1;
+  local.wHour = 14;
+  local.wMinute = 30;
+  ASSERT_TRUE(time.SetTime(&local));
+  OsSystemTime combined = Local(CombineCalendarDateAndTime(calendar, &time));
+  EXPECT_EQ(2024, combined.wYear);
+  EXPECT_EQ(2, combined.wMonth);
+  EXPECT_EQ(3, combined.wDay);
+  EXPECT_EQ(14, combined.wHour);
+  EXPECT_EQ(30, combined.wMinute);
+  EXPECT_EQ(0, CombineCalendarDateAndTime(nullptr, &time));
 }
 
 TEST_F(DateCalendarTest, DaysAndHeaderInTheProgramsColours) {

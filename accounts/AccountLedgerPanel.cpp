@@ -1,6 +1,7 @@
 #include "accounts/AccountLedgerPanel.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "accounts/core/LedgerCommands.h"
 #include "foundation/DateTime.h"
@@ -88,7 +89,7 @@ bool CScheduledTransactionsPane::Reload(const std::vector<CTransactionEntry*>& t
 
 // ---- the panel ---------------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CAccountLedgerPanel, CTaskPanelControlBase)
+BEGIN_MESSAGE_MAP(CAccountLedgerPanel, CClientTaskPanelControlBase)
   ON_WM_SIZE()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
@@ -150,6 +151,32 @@ bool CAccountLedgerPanel::CreateToolBarAndImages() {
   return true;
 }
 
+void RegisterLedgerPanels(CMainDisplay& display) {
+  display.SetAccountPanelMaker([](int64_t accountId) -> std::unique_ptr<CClientTaskPanelControlBase> {
+    auto panel = std::make_unique<CAccountLedgerPanel>();
+    panel->SetAccountId(accountId);
+    return panel;
+  });
+}
+
+void CAccountLedgerPanel::SetAccountId(int64_t id) {
+  m_nAccountId = id;
+  m_list.SetAccountId(id);
+  m_pane.m_nAccountId = id;
+  if (id == -1) {
+    m_list.RemoveAllRows();
+    m_list.ClearTransactions();
+    m_pane.Clear();
+    if (m_list.IsWindowValid()) m_list.Redraw();
+    if (m_pane.IsWindowValid()) m_pane.Redraw();
+  }
+}
+
+bool CAccountLedgerPanel::Create(CWnd* parent) {
+  SetMainFrame(static_cast<CMainFrame*>(m_pMainFrame));
+  return CreatePanel(parent, 265);
+}
+
 bool CAccountLedgerPanel::CreatePanel(CWnd* parent, UINT id) {
   if (!CreateControl(parent, id)) return false;
   SetBorder(false);
@@ -183,9 +210,21 @@ bool CAccountLedgerPanel::SaveSplitterPosition() {
   return m_pFrame->SaveSplitterRatio(m_hWnd, CLedgerineConfiguration::kLastPositionSection, key, &m_splitter);
 }
 
+void CAccountLedgerPanel::GetPaneArea(RECT* area) {
+  GetClientRect(area);
+  if (m_pToolBar != nullptr && m_pToolBar->m_hWnd != nullptr) {
+    RECT bar;
+    m_pToolBar->GetWindowRect(&bar);
+    ::MapWindowPoints(nullptr, m_hWnd, (POINT*)&bar, 2);
+    if (bar.bottom > area->top && bar.top <= area->top + 2) area->top = bar.bottom;
+  }
+}
+
 void CAccountLedgerPanel::Layout() {
   if (m_pFrame == nullptr || !IsWindowValid() || !m_list.IsWindowValid() || !m_pane.IsWindowValid()) return;
   SetRedraw(FALSE);
+  // The toolbar takes its place first: the panes share what it leaves.
+  RepositionBars();
   CRect client;
   GetClientRect(&client);
   // The stored position is a share of the height: it is applied once the panel has one.
@@ -198,9 +237,11 @@ void CAccountLedgerPanel::Layout() {
   RECT bar = {};
   m_splitter.GetRectInParent(&bar);
   RECT area;
-  GetPaintRect(&area);
+  GetPaneArea(&area);
+  m_nLaidOutTop = area.top;
   m_pane.MoveWindow(area.left, bar.bottom, area.right - area.left, std::max(0L, area.bottom - bar.bottom), FALSE);
   m_list.MoveWindow(area.left, area.top, area.right - area.left, std::max(0L, bar.top - area.top), FALSE);
+  m_list.ShowRowsFromTopOrLast();
   m_list.UpdateScrollBars();
   m_pane.UpdateScrollBars();
   SetRedraw(TRUE);
@@ -242,11 +283,16 @@ void CAccountLedgerPanel::OnPaint() {
   ::FillRect(dc, &client, background);
   ::DeleteObject(background);
   ::EndPaint(m_hWnd, &ps);
+  // The toolbar gets its height from the frame's layout, which may come after the panel's own:
+  // the panes move down once it has.
+  RECT area;
+  GetPaneArea(&area);
+  if (area.top != m_nLaidOutTop) Layout();
 }
 
 void CAccountLedgerPanel::OnClose() {
   SaveSplitterPosition();
-  CTaskPanelControlBase::OnClose();
+  CClientTaskPanelControlBase::OnClose();
 }
 
 void CAccountLedgerPanel::OnSize(UINT, int, int) { Layout(); }

@@ -17,9 +17,12 @@
 #include "platform/framework/ImageList.h"
 #include "ui/ColumnViewControl.h"
 #include "ui/SplitterWindow.h"
-#include "ui/TaskPanelControlBase.h"
+#include "shell/MainDisplay.h"
 
 class CMainFrame;
+
+// Makes the ledger the panel of every account the user opens in the task tree.
+void RegisterLedgerPanels(CMainDisplay& display);
 
 // The account's scheduled transactions under its ledger: due date, payee, category, period,
 // last amount and notes, earliest due first. It reads the ledger's loaded transactions for the
@@ -41,7 +44,7 @@ class CScheduledTransactionsPane : public CColumnViewControl, public CLedgerName
   CKeelOptimizedMap m_scheduled;  // owned CMemorizedTransactionEntry by id
 };
 
-class CAccountLedgerPanel : public CTaskPanelControlBase, public CLedgerOwner {
+class CAccountLedgerPanel : public CClientTaskPanelControlBase, public CLedgerOwner {
  public:
   static const UINT kSplitterId = 455;
   static const UINT kScheduledPaneId = 377;
@@ -50,12 +53,16 @@ class CAccountLedgerPanel : public CTaskPanelControlBase, public CLedgerOwner {
   ~CAccountLedgerPanel() override;
 
   void SetMainFrame(CMainFrame* frame);
-  void SetAccountId(int64_t id) { m_nAccountId = id; }
-  int64_t GetAccountId() const { return m_nAccountId; }
+  // -1 detaches the panel from an account that is gone: its lists empty and its commands do
+  // nothing.
+  void SetAccountId(int64_t id) override;
+  int64_t GetAccountId() const override { return m_nAccountId; }
   // Creates the window, the toolbar, the splitter and both panes, then lays them out.
   bool CreatePanel(CWnd* parent, UINT id);
+  // The main display's creation: the frame it set, the display as parent.
+  bool Create(CWnd* parent) override;
   // Loads the account into the list and the pane; false without an account.
-  bool RefreshData();
+  bool RefreshData() override;
   void RefreshScheduledPane() override;
   void Layout();
   bool UpdateToolBarState() override;
@@ -82,6 +89,8 @@ class CAccountLedgerPanel : public CTaskPanelControlBase, public CLedgerOwner {
   void OnUpdateCommand(CCmdUI* ui);
   bool CreateToolBarAndImages();
   bool IsOverSplitter(CPoint point) const;
+  // The client area under the toolbar, where the panes go.
+  void GetPaneArea(RECT* area);
   void RestoreSplitterPosition();
 
   CMainFrame* m_pFrame = nullptr;
@@ -91,5 +100,6 @@ class CAccountLedgerPanel : public CTaskPanelControlBase, public CLedgerOwner {
   CSplitterWindow m_splitter;
   CImageList m_toolImages[3];
   bool m_bSplitterRestored = false;
+  LONG m_nLaidOutTop = -1;  // the panes' top edge in the last layout
   DECLARE_MESSAGE_MAP()
 };

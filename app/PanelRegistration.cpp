@@ -2,4 +2,10 @@
 // adds one call here to its own registration function (see shell/MainDisplay.h).
 #include "app/PanelRegistration.h"
 
-void RegisterProgramPanels(CMainDisplay& display) { (void)display; }
+#include "accounts/AccountLedgerPanel.h"
+#include "reports/ExpenseReportPanel.h"
+
+void RegisterProgramPanels(CMainDisplay& display) {
+  RegisterLedgerPanels(display);
+  RegisterReportPanels(display);
+}

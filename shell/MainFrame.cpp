@@ -12,6 +12,7 @@
 #include "shell/AccountDialog.h"
 #include "shell/DatabaseDialogs.h"
 #include "shell/MailMessage.h"
+#include "shell/WelcomeDialog.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
 #include "shell/MessageBoxDialog.h"
@@ -267,6 +268,13 @@ bool CMainFrame::StartUpDatabase() {
   UpdateWindowTitle();
   m_lists.LoadAll();
   m_display.RebuildTaskTree();
+  // A database without accounts: the first steps, then the first account.
+  if (IsDatabaseOpen() && m_database.IsAccountTableEmpty()) {
+    CWelcomeDialog welcome(this);
+    welcome.m_pFrame = this;
+    welcome.DoModal();
+    OnAddAccount();
+  }
   return true;
 }
 

@@ -24,6 +24,8 @@ bool CRowJournal::Append(int64_t row, int64_t recordOffset, uint32_t checksum) {
   return true;
 }
 
+bool CRowJournal::Flush() { return !m_file.IsOpen() || m_file.Flush(); }
+
 void CRowJournal::Close() {
   if (m_file.IsOpen()) m_file.Close();
 }

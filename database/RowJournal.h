@@ -32,6 +32,8 @@ class CRowJournal {
   // Starts an empty journal of the epoch (the file created anew).
   bool Begin(int64_t epoch);
   bool Append(int64_t row, int64_t recordOffset, uint32_t checksum);
+  // Makes the entries durable (true when no journal is open).
+  bool Flush();
   // Closes and deletes the file (after a flush made every journaled write durable).
   bool Discard();
   void Close();

@@ -231,10 +231,15 @@ bool CTableManager::Close() {
 }
 
 // Records and texts first: the dictionary entries that name moved records may reach the disk
-// only after them.
+// only after them. So must the journal: a stop while the entries are written can leave one
+// naming a mix of its old and new places, and only the journal then tells where the row lies.
 bool CTableManager::FlushFiles() {
   bool ok = m_data.Flush();
   ok = m_texts.Flush() && ok;
+  if (ok && !m_movedRows.empty() && !m_journal.Flush()) {
+    m_nLastError = kEngineErrorWriteFailed;
+    ok = false;
+  }
   ok = ok && WriteMovedEntries();
   ok = m_dictionary.Flush() && ok;
   for (CTableColumn* column : m_columns) {

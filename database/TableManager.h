@@ -207,6 +207,7 @@ class CTableManager {
   };
   MarkerFields ReadMarker();
   void ApplyJournal(const MarkerFields& marker);
+  void KeepSoundDeferredBlocks();
   uint32_t RowChecksum(int64_t row, CTableRowUpdateInfo* info);
   bool WriteMovedEntries();
   void NoteRewrittenDictionaries();

@@ -14,8 +14,12 @@
 //   - row identifiers continue after the bound that the marker reserved.
 // A flush then makes the repair durable and removes the marker.
 
+#include <algorithm>
+#include <climits>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "database/EngineBytes.h"
@@ -39,6 +43,7 @@ bool CTableManager::RecoverUnflushed() {
     // The freed-block list on disk is the flushed one: blocks taken since may hold the rows'
     // records now.
     DropFreedBlocksInUse(&m_dictionary, &m_data);
+    KeepSoundDeferredBlocks();
   }
   // One read of every record: rows that cannot be read go; the others keep their text
   // identifiers (textIds holds textColumns of them per row, in column order).
@@ -102,9 +107,11 @@ CTableManager::MarkerFields CTableManager::ReadMarker() {
 }
 
 // Each row takes the newest journaled version whose record and texts give its checksum; a row
-// without one keeps the record its entry names on disk, which is the flushed one, unless it was
-// inserted since the flush (its entry may be torn): then it goes, as an insert the disk lost.
-// The flushed records of rows that moved are released by the flush that ends the repair.
+// without one keeps the record its entry names on disk, which is the flushed one (a flush makes
+// the journal durable before it writes the entry of any row that moved), unless it was inserted
+// since the flush (its entry may be torn): then it goes, as an insert the disk lost. The
+// flushed records of rows that moved are released by the flush that ends the repair, those
+// that KeepSoundDeferredBlocks finds sound.
 void CTableManager::ApplyJournal(const MarkerFields& marker) {
   std::vector<CRowJournalEntry> entries = CRowJournal::Read(m_journal.GetFileName(), marker.epoch);
   std::unordered_map<int64_t, std::vector<size_t>> byRow;
@@ -137,6 +144,61 @@ void CTableManager::ApplyJournal(const MarkerFields& marker) {
   }
   for (int64_t row : gone) m_dictionary.DeleteEntry(row);
   m_pending.ClearValues(Now());
+}
+
+namespace {
+
+typedef std::pair<int64_t, int64_t> ByteRange;  // [start, end)
+
+// Sorted, with touching and overlapping ranges joined; empty ranges left out.
+std::vector<ByteRange> JoinRanges(std::vector<ByteRange> ranges) {
+  std::sort(ranges.begin(), ranges.end());
+  std::vector<ByteRange> joined;
+  for (const ByteRange& r : ranges) {
+    if (r.second <= r.first) continue;
+    if (!joined.empty() && r.first <= joined.back().second)
+      joined.back().second = std::max(joined.back().second, r.second);
+    else
+      joined.push_back(r);
+  }
+  return joined;
+}
+
+bool OverlapsAny(const std::vector<ByteRange>& joined, int64_t start, int64_t end) {
+  auto next = std::upper_bound(joined.begin(), joined.end(), ByteRange(start, INT64_MAX));
+  if (next != joined.begin() && std::prev(next)->second > start) return true;
+  return next != joined.end() && next->first < end;
+}
+
+}  // namespace
+
+// A row that moved since the flush names its flushed record only through its dictionary entry
+// on disk, and a stop while a flush was writing that entry can leave it naming a mix of the old
+// and the new place. So the repair releases such a block only when it lies within the file and
+// clear of every live record, every freed block and every block released before it; any other
+// stays unused until a compaction. Releasing space that nothing uses is harmless; releasing a
+// live row's bytes hands them to the next insert.
+void CTableManager::KeepSoundDeferredBlocks() {
+  if (m_deferredBlocks.empty()) return;
+  std::vector<ByteRange> taken;
+  m_dictionary.GetLiveRanges(&taken);
+  std::vector<std::pair<int64_t, int64_t>> freed;
+  m_data.GetFreedBlocks().GetBlocks(&freed);
+  for (const std::pair<int64_t, int64_t>& block : freed)
+    taken.push_back({block.first, block.first + block.second});
+  const std::vector<ByteRange> joined = JoinRanges(std::move(taken));
+  const int64_t dataEnd = m_data.GetFileSize() - kDataHeaderSize;
+  std::vector<DeferredBlock> sound;
+  for (const DeferredBlock& block : m_deferredBlocks) {
+    if (block.offset < 0 || block.size < 1 || block.offset > dataEnd - block.size) continue;
+    const int64_t end = block.offset + block.size;
+    if (OverlapsAny(joined, block.offset, end)) continue;
+    bool clash = false;
+    for (const DeferredBlock& kept : sound)
+      clash = clash || (kept.offset < end && block.offset < kept.offset + kept.size);
+    if (!clash) sound.push_back(block);
+  }
+  m_deferredBlocks.swap(sound);
 }
 
 // ids: the row's text identifiers in column order, replaced where the row gets a new text; the

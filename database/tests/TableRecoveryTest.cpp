@@ -6,11 +6,13 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/DatabaseManager.h"
 #include "database/NameId.h"
 #include "database/tests/EngineTestSupport.h"
+#include "foundation/Checksum.h"
 #include "foundation/os/OsFile.h"
 
 namespace {
@@ -261,4 +263,134 @@ TEST_F(TableRecoveryTest, ATableWithoutTextsRecoversToo) {
   EXPECT_FALSE(FileThere(m_folder.File("Table_1_unflushed.dat")));
   EXPECT_EQ(counts->GetRowCount(), 1);
   EXPECT_EQ(m_db.CheckIntegrity(), 0);
+}
+
+namespace {
+
+// What the journal keeps of a row's content: its identifier, its record, then each text's
+// length and UTF-16 units (here the one "Payee" text, ASCII).
+uint32_t JournalChecksum(int64_t row, const uint8_t* record, int32_t size, const char* payee) {
+  std::vector<uint8_t> id;
+  AppendI64(&id, row);
+  uint32_t crc = CalculateCrc32(id.data(), 8, 0xFFFFFFFFu, true);
+  crc = CalculateCrc32(record, size, crc, true);
+  std::vector<uint8_t> text;
+  AppendI32(&text, static_cast<int32_t>(strlen(payee)));
+  for (const char* p = payee; *p; ++p) {
+    text.push_back(static_cast<uint8_t>(*p));
+    text.push_back(0);
+  }
+  crc = CalculateCrc32(text.data(), static_cast<int32_t>(text.size()), crc, true);
+  return CalculateCrc32(nullptr, 0, crc, false);
+}
+
+}  // namespace
+
+// A flush writes the new place of each row that moved into the row's dictionary entry, in
+// place, after the records and the journal are durable. A stop during those writes can leave an
+// entry naming the row's old place, or a mix of the old and the new one that lies over other
+// rows. Recovery puts the row where the journal says; the block its entry names is released
+// only when nothing lives there, so that no insert is handed another row's bytes.
+TEST_F(TableRecoveryTest, AMovedRowWhoseEntryWasHalfWrittenFreesNoLiveRecord) {
+  const char kDel[] = "Table_0_data_del.dat";
+  struct Case {
+    const char* what;
+    bool torn;
+  };
+  const Case kCases[] = {{"the entry kept the old place", false},
+                         {"the entry names a mix of both", true}};
+  std::vector<int64_t> rows;
+  for (const char* payee : {"A", "B", "C", "D"}) rows.push_back(Insert(payee, 1));
+  int64_t epoch = 0x5EED;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const int64_t moved = rows[0];
+    // The freed-block list as the last flush left it.
+    m_db.Close();
+    std::vector<uint8_t> flushedDel;
+    bool hadDel = ReadWholeFile(m_folder.File(kDel), &flushedDel);
+    ASSERT_TRUE(m_db.Open());
+    ASSERT_TRUE(Table()->Open());
+    CDictionaryEntry* entry = Table()->GetDictionary().Lookup(moved);
+    const int64_t oldPlace = entry->recordOffset;
+    const int64_t size = entry->recordSize;
+    const int64_t slot = entry->slot;
+    const int64_t firstNewId = Table()->GetDictionary().GetNextId();
+    const int64_t dictSlots = Table()->GetDictionary().GetFileEntryCount();
+    const int64_t textSlots = Table()->GetTextStore().GetDictionary().GetFileEntryCount();
+    const int64_t acrossNext = Table()->GetDictionary().Lookup(rows[1])->recordOffset + 3;
+    int32_t n = -1;
+    ASSERT_TRUE(m_db.PrepareRowForUpdate("Ledger", moved, &n));
+    m_db.SetTextValue(n, "Payee", "Renamed");
+    ASSERT_TRUE(m_db.CommitRow(n));
+    const int64_t newPlace = Table()->GetDictionary().Lookup(moved)->recordOffset;
+    ASSERT_NE(newPlace, oldPlace);
+    // The close completes the flush; the files are then put back to where the stop left them.
+    m_db.Close();
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(ReadWholeFile(m_folder.File("Table_0_data.dat"), &data));
+    ASSERT_LE(54 + newPlace + size, static_cast<int64_t>(data.size()));
+    uint32_t checksum = JournalChecksum(moved, data.data() + 54 + newPlace,
+                                        static_cast<int32_t>(size), "Renamed");
+    std::vector<uint8_t> journal;
+    AppendI64(&journal, ++epoch);
+    AppendI64(&journal, moved);
+    AppendI64(&journal, newPlace);
+    AppendI32(&journal, static_cast<int32_t>(checksum));
+    AppendI32(&journal, static_cast<int32_t>(CalculateCrc32(journal.data(), 28)));
+    ASSERT_TRUE(WriteWholeFile(m_folder.File("Table_0_journal.dat"), journal));
+    std::vector<uint8_t> marker;
+    AppendText(&marker, "Unflushed", 50);
+    AppendI32(&marker, 2);
+    AppendI64(&marker, firstNewId + 256);
+    AppendI64(&marker, dictSlots);
+    AppendI64(&marker, textSlots);
+    AppendI64(&marker, epoch);
+    AppendI64(&marker, firstNewId);
+    ASSERT_TRUE(WriteWholeFile(m_folder.File(kMarker), marker));
+    // A mix of the two places that lies across the records of the next two rows.
+    const int64_t named = c.torn ? acrossNext : oldPlace;
+    std::vector<uint8_t> dict;
+    ASSERT_TRUE(ReadWholeFile(m_folder.File("Table_0_dict.dat"), &dict));
+    std::vector<uint8_t> place;
+    AppendI64(&place, named);
+    memcpy(dict.data() + 62 + slot * 36 + 16, place.data(), 8);
+    ASSERT_TRUE(WriteWholeFile(m_folder.File("Table_0_dict.dat"), dict));
+    if (hadDel)
+      ASSERT_TRUE(WriteWholeFile(m_folder.File(kDel), flushedDel));
+    else
+      OsDeleteFile(m_folder.File(kDel).c_str());
+
+    ASSERT_TRUE(m_db.Open());
+    ASSERT_TRUE(Table()->Open());
+    EXPECT_FALSE(FileThere(m_folder.File(kMarker)));
+    EXPECT_EQ(Table()->GetDictionary().Lookup(moved)->recordOffset, newPlace);
+    std::vector<std::pair<int64_t, int64_t>> freed;
+    Table()->GetDataStore().GetFreedBlocks().GetBlocks(&freed);
+    bool oldPlaceFreed = false;
+    for (const std::pair<int64_t, int64_t>& block : freed) {
+      for (int64_t row : rows) {
+        const CDictionaryEntry* e = Table()->GetDictionary().Lookup(row);
+        EXPECT_FALSE(block.first < e->recordOffset + e->recordSize &&
+                     e->recordOffset < block.first + block.second)
+            << "freed block at " << block.first << " lies over row " << row;
+      }
+      oldPlaceFreed = oldPlaceFreed || (block.first == oldPlace && block.second == size);
+    }
+    // Only a place that is surely the old one is taken back.
+    EXPECT_EQ(oldPlaceFreed, !c.torn);
+    rows.push_back(Insert("Next", 2));
+    EXPECT_EQ(PayeeOf(moved), "Renamed");
+    EXPECT_EQ(PayeeOf(rows[1]), "B");
+    EXPECT_EQ(PayeeOf(rows[2]), "C");
+    EXPECT_EQ(PayeeOf(rows[3]), "D");
+    EXPECT_EQ(PayeeOf(rows.back()), "Next");
+    EXPECT_EQ(m_db.CheckIntegrity(), 0);
+    // The next case moves the same row again: its text is the one this case gave it.
+    int32_t again = -1;
+    ASSERT_TRUE(m_db.PrepareRowForUpdate("Ledger", moved, &again));
+    m_db.SetTextValue(again, "Payee", "A");
+    ASSERT_TRUE(m_db.CommitRow(again));
+    ASSERT_TRUE(Table()->Flush());
+  }
 }

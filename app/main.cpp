@@ -1,9 +1,12 @@
 // Ledgerine's entry point: the one application object, built before WinMain runs.
+#include "app/PanelRegistration.h"
 #include "platform/framework/WinApp.h"
 #include "shell/LedgerineApp.h"
+#include "shell/MainFrame.h"
 
 CLedgerineApp theApp;
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
+  CMainFrame::SetPanelRegistration(RegisterProgramPanels);
   return AfxWinMain(instance, commandLine, show);
 }

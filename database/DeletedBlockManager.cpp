@@ -168,30 +168,52 @@ bool CDeletedBlockManager::Load() {
   return true;
 }
 
-int32_t CDeletedBlockManager::DropOverlapping(std::vector<std::pair<int64_t, int64_t>> live,
+// The live records run to millions and the freed blocks to a few: the blocks are sorted by
+// where they start, and each record looks back only over the blocks that start before its end
+// and, by the running largest end, may still reach into it.
+int32_t CDeletedBlockManager::DropOverlapping(const std::vector<std::pair<int64_t, int64_t>>& live,
                                               int64_t dataEnd) {
   CEngineLockScope lock(m_lock);
-  std::sort(live.begin(), live.end());
   int32_t dropped = 0;
-  Node* node = m_pHead;
-  while (node) {
+  std::vector<Node*> blocks;
+  for (Node* node = m_pHead; node;) {
     Node* next = node->next;
-    int64_t start = node->offset;
-    int64_t end = node->offset + node->size;
-    bool bad = end > dataEnd || end < start;
-    if (!bad) {
-      // Live records never overlap each other, so sorted by start they are sorted by end too:
-      // the last range that starts before the block's end is the only one to test.
-      auto it = std::lower_bound(live.begin(), live.end(), std::make_pair(end, INT64_MIN));
-      if (it != live.begin() && std::prev(it)->second > start) bad = true;
-    }
-    if (bad) {
+    const int64_t end = node->offset + node->size;
+    if (end > dataEnd || end < node->offset) {
       Unlink(node);
       delete node;
       --m_nCount;
       ++dropped;
+    } else {
+      blocks.push_back(node);
     }
     node = next;
+  }
+  if (blocks.empty()) return dropped;
+  std::sort(blocks.begin(), blocks.end(),
+            [](const Node* a, const Node* b) { return a->offset < b->offset; });
+  std::vector<int64_t> starts(blocks.size());
+  std::vector<int64_t> largestEnd(blocks.size());
+  for (size_t k = 0; k < blocks.size(); ++k) {
+    starts[k] = blocks[k]->offset;
+    const int64_t end = blocks[k]->offset + blocks[k]->size;
+    largestEnd[k] = k == 0 ? end : std::max(largestEnd[k - 1], end);
+  }
+  std::vector<char> inUse(blocks.size(), 0);
+  for (const std::pair<int64_t, int64_t>& range : live) {
+    size_t k = static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), range.second) -
+                                   starts.begin());
+    while (k > 0 && largestEnd[k - 1] > range.first) {
+      --k;
+      if (blocks[k]->offset + blocks[k]->size > range.first) inUse[k] = 1;
+    }
+  }
+  for (size_t k = 0; k < blocks.size(); ++k) {
+    if (!inUse[k]) continue;
+    Unlink(blocks[k]);
+    delete blocks[k];
+    --m_nCount;
+    ++dropped;
   }
   return dropped;
 }

@@ -44,7 +44,8 @@ class CDeletedBlockManager {
   bool Clear();
   bool ClearAndSave();
   // Drops every block that overlaps a live record (ranges [start, end)) or reaches past dataEnd.
-  int32_t DropOverlapping(std::vector<std::pair<int64_t, int64_t>> liveRanges, int64_t dataEnd);
+  int32_t DropOverlapping(const std::vector<std::pair<int64_t, int64_t>>& liveRanges,
+                          int64_t dataEnd);
 
   int32_t GetCount() const { return m_nCount; }
   // The list in order, for tests and the integrity check.

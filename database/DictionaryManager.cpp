@@ -1,6 +1,7 @@
 #include "database/DictionaryManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -33,7 +34,7 @@ void CDictionaryManager::SetFileName(const CKeelString& path) {
 
 void CDictionaryManager::EncodeEntry(const CDictionaryEntry& entry, uint8_t* out) {
   PutI64LE(out, entry.id);
-  PutI64LE(out + 8, entry.fileOffset);
+  PutI64LE(out + 8, SlotOffset(entry.slot));
   PutI64LE(out + 16, entry.recordOffset);
   PutI64LE(out + 24, entry.recordSize);
   PutI32LE(out + 32, entry.deleted);
@@ -51,8 +52,6 @@ bool CDictionaryManager::WriteHeader() {
 }
 
 void CDictionaryManager::FreeEntries() {
-  for (void* p = m_entries.GetFirst(); p; p = m_entries.GetNext())
-    delete static_cast<CDictionaryEntry*>(p);
   m_entries.RemoveAll();
   m_nLiveCount = 0;
 }
@@ -96,6 +95,7 @@ bool CDictionaryManager::Load() {
   FreeEntries();
   m_nFileEntries = 0;
   m_damage = CDictionaryDamage();
+  m_nLoadedRecordsEnd = 0;
   const int64_t headerNext = m_nNextId;
   m_nLoadedNextId = headerNext;
   auto noteDamage = [&](int64_t slot) {
@@ -136,24 +136,26 @@ bool CDictionaryManager::Load() {
         noteDamage(slot + i);
         continue;
       }
-      CDictionaryEntry* entry = new (std::nothrow) CDictionaryEntry;
+      CDictionaryEntry* entry = m_entries.Add(id);
       if (!entry) {
         ok = false;
         continue;
       }
-      entry->id = id;
       // The entry's own offset is where it lies, whatever the field says.
-      entry->fileOffset = kDictionaryHeaderSize + (slot + i) * kDictionaryEntrySize;
+      entry->slot = static_cast<int32_t>(slot + i);
       entry->recordOffset = GetI64LE(p + 16);
       entry->recordSize = GetI64LE(p + 24);
       entry->deleted = GetI32LE(p + 32) != 0 ? 1 : 0;
-      if (!m_entries.Add(id, entry)) {
-        delete entry;
-        ok = false;
-        continue;
-      }
       if (id > largest) largest = id;
-      if (!entry->deleted) ++live;
+      if (!entry->deleted) {
+        ++live;
+        const int64_t at = entry->recordOffset;
+        const int64_t size = entry->recordSize;
+        if (at < 0 || size < 1 || at > INT64_MAX - size)
+          m_nLoadedRecordsEnd = INT64_MAX;
+        else if (at + size > m_nLoadedRecordsEnd)
+          m_nLoadedRecordsEnd = at + size;
+      }
     }
     slot += inBlock;
   }
@@ -199,6 +201,7 @@ bool CDictionaryManager::Close() {
   FreeEntries();
   m_nFileEntries = 0;
   m_damage = CDictionaryDamage();
+  m_nLoadedRecordsEnd = 0;
   return wasOpen;
 }
 
@@ -251,41 +254,43 @@ bool CDictionaryManager::DeleteFile() {
 
 int64_t CDictionaryManager::AddEntry(int64_t recordOffset, int64_t recordSize) {
   CEngineLockScope lock(m_lock);
-  if (!m_file.IsOpen() || recordOffset < 0 || recordSize < 1) return -1;
-  CDictionaryEntry* entry = new (std::nothrow) CDictionaryEntry;
-  if (!entry) return -1;
-  entry->id = m_nNextId;
-  entry->fileOffset = kDictionaryHeaderSize + m_nFileEntries * kDictionaryEntrySize;
-  entry->recordOffset = recordOffset;
-  entry->recordSize = recordSize;
-  entry->deleted = 0;
+  if (!m_file.IsOpen() || recordOffset < 0 || recordSize < 1 || m_nFileEntries >= INT32_MAX)
+    return -1;
+  CDictionaryEntry written;
+  written.id = m_nNextId;
+  written.slot = static_cast<int32_t>(m_nFileEntries);
+  written.recordOffset = recordOffset;
+  written.recordSize = recordSize;
   uint8_t bytes[kDictionaryEntrySize];
-  EncodeEntry(*entry, bytes);
-  if (!WriteFileAt(&m_file, entry->fileOffset, bytes, kDictionaryEntrySize)) {
+  EncodeEntry(written, bytes);
+  if (!WriteFileAt(&m_file, SlotOffset(written.slot), bytes, kDictionaryEntrySize)) {
     m_nLastError = kEngineErrorWriteFailed;
-    delete entry;
     return -1;
   }
   ++m_nFileEntries;
-  if (!m_entries.Add(entry->id, entry)) {
+  CDictionaryEntry* entry = m_entries.Add(written.id);
+  if (!entry) {
     // The entry is in the file; the next load will find it. Give its identifier up here.
-    delete entry;
     ++m_nNextId;
     return -1;
   }
+  entry->slot = written.slot;
+  entry->recordOffset = recordOffset;
+  entry->recordSize = recordSize;
+  entry->deleted = 0;
   ++m_nLiveCount;
-  m_nNextId = entry->id + 1;
-  return entry->id;
+  m_nNextId = written.id + 1;
+  return written.id;
 }
 
 bool CDictionaryManager::DeleteEntry(int64_t id) {
   CEngineLockScope lock(m_lock);
   if (id == -1 || !m_file.IsOpen()) return false;
-  CDictionaryEntry* entry = static_cast<CDictionaryEntry*>(m_entries.Lookup(id));
+  CDictionaryEntry* entry = m_entries.Lookup(id);
   if (!entry || entry->deleted) return false;
   uint8_t flag[4];
   PutI32LE(flag, 1);
-  if (!WriteFileAt(&m_file, entry->fileOffset + 32, flag, 4)) {
+  if (!WriteFileAt(&m_file, SlotOffset(entry->slot) + 32, flag, 4)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
@@ -297,12 +302,12 @@ bool CDictionaryManager::DeleteEntry(int64_t id) {
 bool CDictionaryManager::WriteEntryLocation(int64_t id) {
   CEngineLockScope lock(m_lock);
   if (id == -1 || !m_file.IsOpen()) return false;
-  CDictionaryEntry* entry = static_cast<CDictionaryEntry*>(m_entries.Lookup(id));
+  CDictionaryEntry* entry = m_entries.Lookup(id);
   if (!entry) return true;  // dropped since (a rewrite already wrote where it lay)
   uint8_t location[16];
   PutI64LE(location, entry->recordOffset);
   PutI64LE(location + 8, entry->recordSize);
-  if (!WriteFileAt(&m_file, entry->fileOffset + 16, location, 16)) {
+  if (!WriteFileAt(&m_file, SlotOffset(entry->slot) + 16, location, 16)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
@@ -317,17 +322,17 @@ bool CDictionaryManager::Contains(int64_t id) {
 CDictionaryEntry* CDictionaryManager::Lookup(int64_t id) {
   CEngineLockScope lock(m_lock);
   if (id == -1) return nullptr;
-  return static_cast<CDictionaryEntry*>(m_entries.Lookup(id));
+  return m_entries.Lookup(id);
 }
 
 CDictionaryEntry* CDictionaryManager::GetFirstEntry() {
   CEngineLockScope lock(m_lock);
-  return static_cast<CDictionaryEntry*>(m_entries.GetFirst());
+  return m_entries.GetFirst();
 }
 
 CDictionaryEntry* CDictionaryManager::GetNextEntry() {
   CEngineLockScope lock(m_lock);
-  return static_cast<CDictionaryEntry*>(m_entries.GetNext());
+  return m_entries.GetNext();
 }
 
 void CDictionaryManager::EndIteration() {
@@ -356,10 +361,8 @@ bool CDictionaryManager::HasDeletedEntries() {
 }
 
 void CDictionaryManager::CollectLive(std::vector<CDictionaryEntry*>* live) {
-  for (void* p = m_entries.GetFirst(); p; p = m_entries.GetNext()) {
-    CDictionaryEntry* entry = static_cast<CDictionaryEntry*>(p);
+  for (CDictionaryEntry* entry = m_entries.GetFirst(); entry; entry = m_entries.GetNext())
     if (!entry->deleted) live->push_back(entry);
-  }
   m_entries.EndIteration();
 }
 
@@ -381,13 +384,13 @@ bool CDictionaryManager::WriteImage(const CKeelString& path, const CIntegerValue
   PutI64LE(image.data() + 54, m_nNextId);
   for (size_t k = 0; k < live.size(); ++k) {
     CDictionaryEntry copy = *live[k];
-    copy.fileOffset = kDictionaryHeaderSize + static_cast<int64_t>(k) * kDictionaryEntrySize;
+    copy.slot = static_cast<int32_t>(k);
     if (newOffsets) {
       const int64_t* moved = newOffsets->Lookup(copy.id);
       if (moved) copy.recordOffset = *moved;
     }
     if (newSize > 0) copy.recordSize = newSize;
-    EncodeEntry(copy, image.data() + copy.fileOffset);
+    EncodeEntry(copy, image.data() + SlotOffset(copy.slot));
   }
   CEngineFileWriter writer;
   if (!writer.Create(path)) {
@@ -408,18 +411,17 @@ bool CDictionaryManager::AdoptImage(const CIntegerValueMap* newOffsets, int64_t 
                                     bool empty) {
   CEngineLockScope lock(m_lock);
   std::vector<CDictionaryEntry*> all;
-  for (void* p = m_entries.GetFirst(); p; p = m_entries.GetNext())
-    all.push_back(static_cast<CDictionaryEntry*>(p));
+  for (CDictionaryEntry* entry = m_entries.GetFirst(); entry; entry = m_entries.GetNext())
+    all.push_back(entry);
   m_entries.EndIteration();
   int64_t k = 0;
   for (CDictionaryEntry* entry : all) {
     if (empty || entry->deleted) {
       m_entries.Remove(entry->id);
-      delete entry;
       continue;
     }
     // The same order as WriteImage: both walk the live entries in iteration order.
-    entry->fileOffset = kDictionaryHeaderSize + k * kDictionaryEntrySize;
+    entry->slot = static_cast<int32_t>(k);
     ++k;
     if (newOffsets) {
       const int64_t* moved = newOffsets->Lookup(entry->id);

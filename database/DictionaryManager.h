@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "database/EntryMap.h"
+#include "database/EngineBucketTable.h"
 #include "foundation/FileInterface.h"
 #include "foundation/KeelString.h"
 #include "foundation/RecursiveLock.h"
@@ -40,12 +40,48 @@ static const int32_t kDictionaryHeaderSize = 62;
 static const int32_t kDictionaryEntrySize = 36;
 static const int32_t kDictionaryVersion = 1;
 
+// Entries are the nodes of the dictionary's own table: the identifier is also the table's key,
+// and next chains the entries of one bucket. Where the entry lies in the file follows from its
+// slot (kDictionaryHeaderSize + kDictionaryEntrySize x slot).
 struct CDictionaryEntry {
-  int64_t id = 0;
-  int64_t fileOffset = 0;
+  union {
+    int64_t id = 0;
+    int64_t key;
+  };
+  CDictionaryEntry* next = nullptr;
   int64_t recordOffset = 0;
   int64_t recordSize = 0;
+  int32_t slot = 0;
   int32_t deleted = 0;
+};
+
+// Identifier -> entry, the entries held in the table's slabs (no allocation per entry). Iteration
+// runs in bucket order, most recently added first within a bucket; this is the order of table
+// scans and of compaction.
+class CDictionaryEntries {
+ public:
+  bool RemoveAll() { return m_table.Clear(); }
+  // A new entry for id, its other fields for the caller to fill; null when memory runs out.
+  CDictionaryEntry* Add(int64_t id) { return m_table.Insert(id); }
+  bool Remove(int64_t id) {
+    return m_table.RemoveFirst(id, [id](const CDictionaryEntry& e) { return e.id == id; });
+  }
+  bool Contains(int64_t id) const { return Lookup(id) != nullptr; }
+  CDictionaryEntry* Lookup(int64_t id) const {
+    return m_table.Find(id, [id](const CDictionaryEntry& e) { return e.id == id; });
+  }
+  // Only while empty: sizes the table for count entries.
+  bool InitHashTableForCount(int32_t count) {
+    if (m_table.GetCount() != 0) return false;
+    return m_table.Reallocate(CEngineBucketTable<CDictionaryEntry>::BucketsForCount(count));
+  }
+  CDictionaryEntry* GetFirst() { return m_table.First(); }
+  CDictionaryEntry* GetNext() { return m_table.Next(); }
+  void EndIteration() { m_table.EndIteration(); }
+  int32_t GetCount() const { return m_table.GetCount(); }
+
+ private:
+  CEngineBucketTable<CDictionaryEntry> m_table;
 };
 
 class CDictionaryManager {
@@ -112,6 +148,9 @@ class CDictionaryManager {
   void GetLiveRanges(std::vector<std::pair<int64_t, int64_t>>* out);
 
   const CDictionaryDamage& GetLoadDamage() const { return m_damage; }
+  // Where the farthest live record ended as the file was loaded, INT64_MAX when a live entry's
+  // location was negative, empty or overflowing; only true until the entries change.
+  int64_t GetLoadedRecordsEnd() const { return m_nLoadedRecordsEnd; }
   // Whether two live records share a byte of the data file.
   bool HasOverlappingRecords();
   // Entry slots in the file (the next append goes after them).
@@ -129,10 +168,13 @@ class CDictionaryManager {
   void FreeEntries();
   void CollectLive(std::vector<CDictionaryEntry*>* live);
   static void EncodeEntry(const CDictionaryEntry& entry, uint8_t* out);
+  static int64_t SlotOffset(int64_t slot) {
+    return kDictionaryHeaderSize + slot * kDictionaryEntrySize;
+  }
 
   CKeelString m_path;
   CFileInterface m_file;
-  CEntryMap m_entries;  // identifier -> CDictionaryEntry*, owned
+  CDictionaryEntries m_entries;
   CRecursiveLock m_lock;
   int64_t m_nNextId = 0;
   // The header's next identifier as loaded: written back while entries at or above it are
@@ -142,6 +184,7 @@ class CDictionaryManager {
   int64_t m_nFileEntries = 0;  // entry slots in the file; the next append goes after them
   int32_t m_nLastError = 0;
   CDictionaryDamage m_damage;
+  int64_t m_nLoadedRecordsEnd = 0;
 
   CDictionaryManager(const CDictionaryManager&) = delete;
   CDictionaryManager& operator=(const CDictionaryManager&) = delete;

@@ -9,13 +9,17 @@
 // Node is a plain struct with an int64_t key and a Node* next; its other fields are the map's. A
 // Node that also has a Node* prev is linked both ways, which lets Remove(node) unlink it without a
 // walk of its bucket.
-// Nodes come from malloc, or from a pool set while the table is empty. One cursor walks the table
+// Nodes come from the table's own slabs, or from a pool set while the table is empty. A slab holds
+// many nodes, so that a table of millions costs no allocation (and no allocator header) per node;
+// removed nodes wait on a free list for the next insert, and emptying the table frees the slabs
+// whole. One cursor walks the table
 // in bucket order, newest first within a bucket; removal, emptying, re-allocation and growth end
 // it. No lock: the owners of the maps guard them.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -70,15 +74,18 @@ class CEngineBucketTable {
     EndIteration();
     if (!m_pBuckets) return false;
     bool had = m_nCount > 0;
-    for (int32_t b = 0; b < m_nBuckets; ++b) {
-      Node* node = m_pBuckets[b];
-      while (node) {
-        Node* next = node->next;
-        FreeEngineNode(m_pPool, node);
-        node = next;
+    if (m_pPool) {
+      for (int32_t b = 0; b < m_nBuckets; ++b) {
+        Node* node = m_pBuckets[b];
+        while (node) {
+          Node* next = node->next;
+          FreeEngineNode(m_pPool, node);
+          node = next;
+        }
       }
-      m_pBuckets[b] = nullptr;
     }
+    if (had) memset(m_pBuckets, 0, sizeof(Node*) * static_cast<size_t>(m_nBuckets));
+    FreeSlabs();
     m_nCount = 0;
     return had;
   }
@@ -95,7 +102,7 @@ class CEngineBucketTable {
   // when memory runs out or there is no bucket array.
   Node* Insert(int64_t key) {
     if (!m_pBuckets) return nullptr;
-    Node* node = static_cast<Node*>(AllocateEngineNode(m_pPool, sizeof(Node)));
+    Node* node = NewNode();
     if (!node) return nullptr;
     uint32_t b = EngineBucketOf(key, m_nBuckets);
     node->key = key;
@@ -133,7 +140,7 @@ class CEngineBucketTable {
         if constexpr (kLinkedBack) {
           if (node->next) node->next->prev = node->prev;
         }
-        FreeEngineNode(m_pPool, node);
+        ReleaseNode(node);
         --m_nCount;
         return true;
       }
@@ -151,7 +158,7 @@ class CEngineBucketTable {
     else
       m_pBuckets[EngineBucketOf(node->key, m_nBuckets)] = node->next;
     if (node->next) node->next->prev = node->prev;
-    FreeEngineNode(m_pPool, node);
+    ReleaseNode(node);
     --m_nCount;
   }
 
@@ -199,6 +206,53 @@ class CEngineBucketTable {
   }
 
  private:
+  static const int32_t kFirstSlabNodes = 64;
+  static const int32_t kLargestSlabNodes = 65536;
+  // Each slab begins with the link to the previous one, padded so that its nodes stay aligned.
+  static constexpr size_t kSlabHeader =
+      (sizeof(void*) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+
+  Node* NewNode() {
+    if (m_pPool) return static_cast<Node*>(AllocateEngineNode(m_pPool, sizeof(Node)));
+    if (m_pFree) {
+      Node* node = m_pFree;
+      m_pFree = node->next;
+      return node;
+    }
+    if (m_nSlabLeft == 0) {
+      void* slab = malloc(kSlabHeader + sizeof(Node) * static_cast<size_t>(m_nNextSlabNodes));
+      if (!slab) return nullptr;
+      *static_cast<void**>(slab) = m_pSlabs;
+      m_pSlabs = slab;
+      m_pSlabNext = reinterpret_cast<Node*>(static_cast<char*>(slab) + kSlabHeader);
+      m_nSlabLeft = m_nNextSlabNodes;
+      if (m_nNextSlabNodes < kLargestSlabNodes) m_nNextSlabNodes *= 2;
+    }
+    --m_nSlabLeft;
+    return m_pSlabNext++;
+  }
+
+  void ReleaseNode(Node* node) {
+    if (m_pPool) {
+      FreeEngineNode(m_pPool, node);
+      return;
+    }
+    node->next = m_pFree;
+    m_pFree = node;
+  }
+
+  void FreeSlabs() {
+    while (m_pSlabs) {
+      void* previous = *static_cast<void**>(m_pSlabs);
+      free(m_pSlabs);
+      m_pSlabs = previous;
+    }
+    m_pFree = nullptr;
+    m_pSlabNext = nullptr;
+    m_nSlabLeft = 0;
+    m_nNextSlabNodes = kFirstSlabNodes;
+  }
+
   bool Allocate(int32_t buckets) {
     m_pBuckets = static_cast<Node**>(calloc(buckets, sizeof(Node*)));
     m_nBuckets = m_pBuckets ? buckets : 0;
@@ -255,6 +309,11 @@ class CEngineBucketTable {
   int32_t m_nBuckets = 0;
   int32_t m_nCount = 0;
   CCacheMemoryManager* m_pPool = nullptr;
+  void* m_pSlabs = nullptr;  // the newest slab; each links to the one before
+  Node* m_pSlabNext = nullptr;
+  int32_t m_nSlabLeft = 0;
+  int32_t m_nNextSlabNodes = kFirstSlabNodes;
+  Node* m_pFree = nullptr;  // removed nodes, linked through next
   Node* m_pCursor = nullptr;
   int32_t m_nCursorBucket = -1;
 

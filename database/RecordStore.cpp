@@ -22,6 +22,7 @@ bool OpenRecordFiles(CDictionaryManager* dictionary, CDataStore* data, int32_t* 
 }
 
 int32_t DropFreedBlocksInUse(CDictionaryManager* dictionary, CDataStore* data) {
+  if (data->GetFreedBlocks().GetCount() == 0) return 0;
   std::vector<std::pair<int64_t, int64_t>> live;
   dictionary->GetLiveRanges(&live);
   return data->GetFreedBlocks().DropOverlapping(live, data->GetFileSize() - kDataHeaderSize);

@@ -191,6 +191,11 @@ bool CTableManager::Open() {
 void CTableManager::NoteRecordsPastTheEnd() {
   m_recordsPastTheEnd.clear();
   const int64_t dataEnd = m_data.GetFileSize() - kDataHeaderSize;
+  // The load already knows where its farthest record ends: the walk is for damaged files only.
+  if (m_dictionary.GetLoadedRecordsEnd() <= dataEnd) {
+    m_data.SetAppendFloor(0);
+    return;
+  }
   int64_t floor = 0;
   for (CDictionaryEntry* e = m_dictionary.GetFirstEntry(); e; e = m_dictionary.GetNextEntry()) {
     if (e->deleted) continue;

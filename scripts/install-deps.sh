@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev googletest
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth fonts-liberation fonts-dejavu-core
-  openssl imagemagick libsqlite3-dev ccache
+  openssl osslsigncode python3 imagemagick libsqlite3-dev ccache
   qpdf poppler-utils fonts-urw-base35 zlib1g-dev
 )
 missing=()

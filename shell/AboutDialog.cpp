@@ -43,7 +43,8 @@ BOOL CAboutDialog::OnInitDialog() {
   m_picture.LoadBitmap(IDB_ABOUT_BANNER);
   m_running = CVersionInfo().GetProductVersion();
   SetDlgItemText(IDC_ABOUT_VERSION, m_running.GetNarrowText());
-  SetDlgItemText(IDC_ABOUT_UPDATE_LINE, "");
+  m_updateLine.SubclassDlgItem(IDC_ABOUT_UPDATE_LINE, this);
+  ShowUpdateLine("");
   CheckForUpdate();
   return TRUE;
 }
@@ -51,10 +52,10 @@ BOOL CAboutDialog::OnInitDialog() {
 void CAboutDialog::CheckForUpdate() {
   m_offer = SUpdateOffer();
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_ABOUT_APPLY_UPDATE), FALSE);
-  SetDlgItemText(IDC_ABOUT_UPDATE_LINE, FormatText(IDS_UPDATE_LATEST, m_running).GetNarrowText());
+  ShowUpdateLine(FormatText(IDS_UPDATE_LATEST, m_running));
   m_engine = GetUpdateEngine();
   const HWND window = m_hWnd;
-  m_check = CUpdateCheck::Start(m_engine, m_running,
+  m_check = CUpdateQuestion::Start(m_engine, m_running,
                                 [window] { ::PostMessageA(window, WM_LEDGERINE_UPDATE_ANSWER, 0, 0); });
 }
 
@@ -65,9 +66,13 @@ LRESULT CAboutDialog::OnUpdateAnswer(WPARAM, LPARAM) {
   m_bAnswered = true;
   if (!newer) return 0;
   m_offer = offer;
-  SetDlgItemText(IDC_ABOUT_UPDATE_LINE, FormatText(IDS_UPDATE_AVAILABLE, m_offer.newestVersion).GetNarrowText());
+  ShowUpdateLine(FormatText(IDS_UPDATE_AVAILABLE, m_offer.newestVersion));
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_ABOUT_APPLY_UPDATE), TRUE);
   return 0;
+}
+
+void CAboutDialog::ShowUpdateLine(const CKeelString& text) {
+  m_updateLine.SetText(text);
 }
 
 void CAboutDialog::ApplyUpdate() {

@@ -11,6 +11,7 @@
 #include "platform/framework/Gdi.h"
 #include "shell/LedgerineDialogs.h"
 #include "shell/core/UpdateCheck.h"
+#include "ui/StaticField.h"
 
 // The update question's answer, posted to the about box by the asking thread.
 #define WM_LEDGERINE_UPDATE_ANSWER (WM_USER + 210)
@@ -37,12 +38,14 @@ class CAboutDialog : public CLedgerineNonResizableDialog {
   void OnPaint();
   void OnDestroy();
   void OnApplyUpdate() { ApplyUpdate(); }
+  void ShowUpdateLine(const CKeelString& text);
 
   CBitmap m_picture;
+  CStaticField m_updateLine;
   CKeelString m_running;
   SUpdateOffer m_offer;
   bool m_bAnswered = false;
   std::shared_ptr<CUpdateEngine> m_engine;
-  std::shared_ptr<CUpdateCheck> m_check;
+  std::shared_ptr<CUpdateQuestion> m_check;
   DECLARE_MESSAGE_MAP()
 };

@@ -4,6 +4,7 @@
 #include "shell/AboutDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/MessageBoxDialog.h"
+#include "shell/SoftwareUpdate.h"
 #include "shell/core/Configuration.h"
 #include "shell/core/MessageBoxRules.h"
 #include "shell/core/ShellServices.h"
@@ -57,6 +58,7 @@ BOOL CLedgerineApp::InitInstance() {
     return FALSE;
   }
   if (!CWinApp::InitInstance()) return FALSE;
+  SetUpdateEngine(CreateSoftwareUpdateEngine());
   AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CLedgerineDoc), RUNTIME_CLASS(CMainFrame),
                                         RUNTIME_CLASS(CLedgerineView)));
   CCommandLineInfo info;

@@ -9,9 +9,15 @@
 #include "platform/kit/XTPRibbonBar.h"
 #include "resources/resource.h"
 #include "shell/core/DatabaseCommandRules.h"
+#include "shell/AccountDialog.h"
+#include "shell/DatabaseDialogs.h"
+#include "foundation/DateFormat.h"
+#include "foundation/DateTime.h"
 #include "shell/MessageBoxDialog.h"
+#include "shell/core/AccountCommandRules.h"
 #include "shell/PasswordDialogs.h"
 #include "shell/core/ShellServices.h"
+#include "model/AccountEntry.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CApplicationMainFrame)
 
@@ -21,7 +27,19 @@ BEGIN_MESSAGE_MAP(CMainFrame, CApplicationMainFrame)
   ON_COMMAND(ID_SET_DATABASE_PASSWORD, OnSetDatabasePassword)
   ON_COMMAND(ID_APP_EXIT, OnExit)
   ON_COMMAND(ID_CHECK_DATABASE_INTEGRITY, OnCheckDatabaseIntegrity)
-  ON_COMMAND_RANGE(ID_BACKUP_DATABASE, ID_RESTORE_DATABASE, OnDatabaseCommand)
+  ON_COMMAND(ID_SET_DATABASE_FOLDER, OnSetDatabaseFolder)
+  ON_COMMAND(ID_BACKUP_DATABASE, OnBackupDatabase)
+  ON_COMMAND(ID_RESTORE_DATABASE, OnRestoreDatabase)
+  ON_COMMAND(ID_ADD_ACCOUNT, OnAddAccount)
+  ON_COMMAND(ID_EDIT_ACCOUNT, OnEditAccount)
+  ON_COMMAND(ID_DELETE_ACCOUNT, OnDeleteAccount)
+  ON_COMMAND(ID_INACTIVATE_ACCOUNT, OnInactivateAccount)
+  ON_COMMAND(ID_SHOW_ALL_INACTIVE_ACCOUNTS, OnShowAllInactiveAccounts)
+  ON_UPDATE_COMMAND_UI(ID_ADD_ACCOUNT, OnUpdateNeedsDatabase)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_ACCOUNT, OnUpdateNeedsCurrentAccount)
+  ON_UPDATE_COMMAND_UI(ID_DELETE_ACCOUNT, OnUpdateNeedsCurrentAccount)
+  ON_UPDATE_COMMAND_UI(ID_INACTIVATE_ACCOUNT, OnUpdateNeedsCurrentAccount)
+  ON_UPDATE_COMMAND_UI(ID_SHOW_ALL_INACTIVE_ACCOUNTS, OnUpdateAlways)
   ON_UPDATE_COMMAND_UI(ID_SET_DATABASE_PASSWORD, OnUpdateNeedsDatabase)
   ON_UPDATE_COMMAND_UI(ID_BACKUP_DATABASE, OnUpdateNeedsDatabase)
   ON_UPDATE_COMMAND_UI(ID_SET_DATABASE_FOLDER, OnUpdateAlways)
@@ -32,7 +50,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-const UINT kDisplayId = 260;
 // How long the close of the open dialogs waits for each before it goes on.
 const DWORD kDialogCloseWaitMs = 5000;
 
@@ -46,6 +63,13 @@ CKeelString LoadText(UINT id) {
 
 void CMainFrameLists::BeginWaitCursor() { AfxGetApp()->DoWaitCursor(1); }
 void CMainFrameLists::EndWaitCursor() { AfxGetApp()->DoWaitCursor(-1); }
+
+void CMainFrameLists::OnAccountChanged(int64_t accountId) {
+  CAccountEntry* account = GetAccount(accountId);
+  if (account != nullptr) m_pFrame->GetMainDisplay().UpdateAccountBalance(accountId, account->CurrentBalance);
+}
+
+CMainFrame::PanelRegistration CMainFrame::s_panelRegistration = nullptr;
 
 CMainFrame::CMainFrame() : m_lists(this, &m_database, &m_configuration) {
   m_database.SetMainFrame(&m_lists);
@@ -126,11 +150,10 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   const int result = CApplicationMainFrame::OnCreate(lpcs);
   if (result == -1) return -1;
-  // The main display's place: it fills the client area between the ribbon and the status bar.
-  if (!m_display.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), this,
-                          kDisplayId)) {
-    return -1;
-  }
+  // The main display fills the client area between the ribbon and the status bar.
+  m_display.m_pFrame = this;
+  if (!m_display.Create(this, IDC_MAIN_DISPLAY)) return -1;
+  if (s_panelRegistration != nullptr) s_panelRegistration(m_display);
   ShowStatusBar(true);
   UpdateWindowTitle();
   RestoreWindowPosition();
@@ -165,25 +188,43 @@ bool CMainFrame::SetupRibbonMenu() {
       {IDS_TAB_DATABASE, IDS_GROUP_DATABASE,
        {ID_BACKUP_DATABASE, ID_RESTORE_DATABASE, ID_CHECK_DATABASE_INTEGRITY, ID_SET_DATABASE_FOLDER,
         ID_SET_DATABASE_PASSWORD, 0}},
-      {IDS_TAB_HELP, IDS_GROUP_HELP, {ID_APP_ABOUT, 0}},
+      {IDS_TAB_ACCOUNT, IDS_GROUP_ACCOUNT,
+       {ID_ADD_ACCOUNT, ID_EDIT_ACCOUNT, ID_DELETE_ACCOUNT, ID_SHOW_ALL_INACTIVE_ACCOUNTS,
+        ID_ALL_MEMORIZED_TRANSACTIONS, 0}},
+      {IDS_TAB_IMPORT, IDS_GROUP_IMPORT, {ID_IMPORT_QIF_ACCOUNT, ID_IMPORT_QFX, 0}},
+      {IDS_TAB_HELP, IDS_GROUP_HELP, {ID_PROGRAM_HELP, ID_EMAIL_SUPPORT, ID_EMAIL_SUGGESTIONS, ID_APP_ABOUT, 0}},
   };
   for (const TabContent& content : kTabs) {
     CXTPRibbonGroup* group = ribbon->AddTab(content.tab)->AddGroup(content.group);
     for (const UINT* id = content.commands; *id; ++id) AddCommandToGroup(group->GetControls(), (int)*id, false);
   }
+  // The quick-access bar; hidden entries wait in its customisation menu.
+  struct QuickAccess {
+    UINT command;
+    bool beginGroup, hidden;
+  };
+  static const QuickAccess kQuickAccess[] = {
+      {ID_BACKUP_DATABASE, true, false},   {ID_RESTORE_DATABASE, false, true},
+      {ID_CHECK_DATABASE_INTEGRITY, false, true}, {ID_SET_DATABASE_FOLDER, false, true},
+      {ID_IMPORT_QFX, true, false},        {ID_ALL_MEMORIZED_TRANSACTIONS, true, false},
+      {ID_IMPORT_QIF_ACCOUNT, false, true}, {ID_PROGRAM_HELP, true, false},
+  };
+  for (const QuickAccess& entry : kQuickAccess) {
+    AddQuickAccessCommand((int)entry.command, entry.beginGroup, entry.hidden, 20);
+  }
+  ribbon->SetQuickAccessInitialSet();
   return true;
 }
 
 void CMainFrame::RecalcLayout(BOOL bNotify) {
   CApplicationMainFrame::RecalcLayout(bNotify);
   if (m_display.m_hWnd == nullptr) return;
-  RECT area = {};
-  GetClientAreaRect(&area);
-  m_display.MoveWindow(&area);
+  m_display.RecalcLayout();
 }
 
 LRESULT CMainFrame::OnRibbonLayoutChanged(WPARAM, LPARAM) {
   RecalcLayout();
+  m_display.Redraw();
   return 0;
 }
 
@@ -214,6 +255,7 @@ bool CMainFrame::StartUpDatabase() {
   }
   UpdateWindowTitle();
   m_lists.LoadAll();
+  m_display.RebuildTaskTree();
   return true;
 }
 
@@ -239,6 +281,9 @@ bool CMainFrame::OpenDatabase() {
 }
 
 bool CMainFrame::CloseDatabase() {
+  // The panels go first: they may still read the database and the lists while they close.
+  m_display.ResetCurrentPanel();
+  m_display.ClearTaskTreeAccounts();
   const bool closed = m_database.Close();
   m_lists.ClearAll();
   if (m_display.m_hWnd != nullptr && m_display.IsWindowEnabled()) m_display.Invalidate();
@@ -310,11 +355,77 @@ void CMainFrame::OnSetDatabasePassword() {
 
 void CMainFrame::OnExit() { PostMessage(WM_CLOSE); }
 
-void CMainFrame::OnDatabaseCommand(UINT id) {
-  // Backup, restore, the integrity check and the folder choice are the database commands'
-  // own work; until they exist the status bar names the command.
-  CKeelString text = LoadText(id);
-  SetStatusText(text);
+namespace {
+
+UINT IconFlag(EMessageIcon icon) { return icon == kIconStop ? MB_ICONHAND : MB_ICONASTERISK; }
+
+CKeelString FillPath(const char* format, const CKeelString& path) {
+  CKeelString text;
+  text.Format(format, CKeelString(path).GetNarrowText());
+  return text;
+}
+
+}  // namespace
+
+void CMainFrame::OnSetDatabaseFolder() {
+  CDatabaseFolderDialog dialog(this);
+  m_configuration.GetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                  CLedgerineConfiguration::kDatabasePathKey, &dialog.m_folder);
+  if (dialog.DoModal() == IDOK) {
+    AfxGetApp()->DoWaitCursor(1);
+    CloseDatabase();
+    AfxGetApp()->DoWaitCursor(-1);
+    // An empty folder deletes the key: the start falls back to the default folder.
+    m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                    CLedgerineConfiguration::kDatabasePathKey, dialog.m_folder);
+    StartUpDatabase();
+  }
+  UpdateWindowTitle();
+}
+
+void CMainFrame::OnBackupDatabase() {
+  if (!IsDatabaseOpen()) return;
+  CBackupDatabaseDialog dialog(this);
+  m_configuration.GetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                  CLedgerineConfiguration::kDatabaseBackupPathKey, &dialog.m_folder);
+  if (dialog.DoModal() != IDOK || dialog.m_folder.IsEmpty()) return;
+  m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                  CLedgerineConfiguration::kDatabaseBackupPathKey, dialog.m_folder);
+  const CKeelString path = BuildBackupFilePath(dialog.m_folder, FormatFileNameTimeStamp(GetCurrentFileTime()));
+  AfxGetApp()->DoWaitCursor(1);
+  const int32_t result = m_database.Backup(path);
+  AfxGetApp()->DoWaitCursor(-1);
+  const SResultMessage message = GetBackupResultMessage(result);
+  ShowMessageBox(this, FillPath(message.text, path), MB_OK | IconFlag(message.icon), false);
+}
+
+void CMainFrame::OnRestoreDatabase() {
+  CRestoreDatabaseDialog dialog(this);
+  m_configuration.GetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                  CLedgerineConfiguration::kDatabaseRestoreSourceFilePathKey, &dialog.m_backupFile);
+  m_configuration.GetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                  CLedgerineConfiguration::kDatabaseRestorePathKey, &dialog.m_folder);
+  if (dialog.DoModal() != IDOK || dialog.m_folder.IsEmpty() || dialog.m_backupFile.IsEmpty()) return;
+  CKeelString folder = dialog.m_folder;
+  folder.AddTrailingBackslash();
+  m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                  CLedgerineConfiguration::kDatabaseRestoreSourceFilePathKey, dialog.m_backupFile);
+  m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                  CLedgerineConfiguration::kDatabaseRestorePathKey, folder);
+  AfxGetApp()->DoWaitCursor(1);
+  m_display.ResetCurrentPanel();
+  m_display.ClearTaskTreeAccounts();
+  const int32_t result = m_database.Restore(dialog.m_backupFile, folder);
+  if (result == 0) {
+    m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                    CLedgerineConfiguration::kDatabasePathKey, folder);
+  }
+  const SResultMessage message = GetRestoreResultMessage(result);
+  AfxGetApp()->DoWaitCursor(-1);
+  UpdateWindowTitle();
+  ShowMessageBox(this, FillPath(message.text, dialog.m_backupFile), MB_OK | IconFlag(message.icon), false);
+  // Opens the restored database after success, the previous one again after a failure.
+  StartUpDatabase();
 }
 
 void CMainFrame::OnCheckDatabaseIntegrity() {
@@ -326,5 +437,100 @@ void CMainFrame::OnCheckDatabaseIntegrity() {
   ShowMessageBox(this, message.text, MB_OK | (message.icon == kIconStop ? MB_ICONHAND : MB_ICONASTERISK), false);
 }
 
+// --- Account commands ---
+
+namespace {
+
+CKeelString FillName(const SResultMessage& message, const CKeelString& name) {
+  CKeelString text;
+  text.Format(message.text, CKeelString(name).GetNarrowText());
+  return text;
+}
+
+UINT IconOf(const SResultMessage& message) { return message.icon == kIconStop ? MB_ICONHAND : MB_ICONASTERISK; }
+
+}  // namespace
+
+bool CMainFrame::ReloadAccounts() {
+  const bool loaded = m_lists.ReloadAccounts();
+  m_display.RebuildTaskTree();
+  return loaded;
+}
+
+void CMainFrame::OnAddAccount() {
+  if (!IsDatabaseOpen()) return;
+  CAddAccountDialog dialog(this);
+  if (dialog.DoModal() != IDOK) return;
+  int64_t id = -1;
+  if (m_database.AddAccount(dialog.m_name, dialog.m_description, dialog.m_accountType, &id)) {
+    ShowMessageBox(this, FillName(kAccountAddedMessage, dialog.m_name), MB_OK | IconOf(kAccountAddedMessage), false);
+    ReloadAccounts();
+  } else {
+    ShowMessageBox(this, FillName(kAccountAddFailedMessage, dialog.m_name), MB_OK | IconOf(kAccountAddFailedMessage),
+                   false);
+  }
+}
+
+void CMainFrame::OnEditAccount() {
+  if (!HasCurrentAccount()) return;
+  CAccountEntry* account = m_lists.GetCurrentAccount();
+  const int64_t id = account->ID;
+  CAddAccountDialog dialog(this);
+  dialog.SetEditedAccount(account);
+  if (dialog.DoModal() != IDOK) return;
+  // Looked up again: the map may have been reloaded while the dialog was open.
+  account = GetAccount(id);
+  const bool updated =
+      account != nullptr && m_database.UpdateAccount(id, dialog.m_name, dialog.m_description, dialog.m_accountType,
+                                                     account->CurrentBalance, account->LatestCheckNumber,
+                                                     dialog.m_bActive);
+  if (updated) {
+    ShowMessageBox(this, FillName(kAccountUpdatedMessage, dialog.m_name), MB_OK | IconOf(kAccountUpdatedMessage),
+                   false);
+    ReloadAccounts();
+  } else {
+    ShowMessageBox(this, FillName(kAccountUpdateFailedMessage, dialog.m_name),
+                   MB_OK | IconOf(kAccountUpdateFailedMessage), false);
+  }
+}
+
+void CMainFrame::OnDeleteAccount() {
+  if (!HasCurrentAccount()) return;
+  const CAccountEntry* account = m_lists.GetCurrentAccount();
+  const int64_t id = account->ID;
+  const CKeelString name = account->Name;
+  const int answer = ShowMessageBox(this, FillName(kAccountDeleteQuestion, name),
+                                    MB_YESNO | MB_DEFBUTTON2 | IconOf(kAccountDeleteQuestion), false);
+  if (answer != IDYES) return;
+  if (!m_database.DeleteAccount(id)) {
+    ShowMessageBox(this, FillName(kAccountDeleteFailedMessage, name), MB_OK | IconOf(kAccountDeleteFailedMessage),
+                   false);
+    return;
+  }
+  ReloadAccounts();
+  m_display.SetLedgerAccount(-1);
+  m_display.RefreshClientPanel();
+  m_display.Redraw();
+}
+
+void CMainFrame::OnInactivateAccount() {
+  if (!HasCurrentAccount()) return;
+  if (!m_database.SetAccountActive(m_lists.GetCurrentAccountId())) return;
+  ReloadAccounts();
+  m_display.SetLedgerAccount(-1);
+  m_display.RefreshClientPanel();
+}
+
+void CMainFrame::OnShowAllInactiveAccounts() {
+  if (!IsDatabaseOpen()) return;
+  if (!m_database.ActivateAllAccounts()) {
+    ShowMessageBox(this, kShowInactiveFailedMessage.text, MB_OK | IconOf(kShowInactiveFailedMessage), false);
+    return;
+  }
+  ReloadAccounts();
+}
+
 void CMainFrame::OnUpdateNeedsDatabase(CCmdUI* ui) { ui->Enable(IsDatabaseOpen()); }
+void CMainFrame::OnUpdateNeedsCurrentAccount(CCmdUI* ui) { ui->Enable(HasCurrentAccount()); }
+
 void CMainFrame::OnUpdateAlways(CCmdUI* ui) { ui->Enable(TRUE); }

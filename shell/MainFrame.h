@@ -10,6 +10,7 @@
 #include "foundation/KeelString.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "shell/core/Configuration.h"
+#include "shell/MainDisplay.h"
 #include "shell/core/ShellLists.h"
 #include "ui/ApplicationMainFrame.h"
 
@@ -27,6 +28,9 @@ class CMainFrameLists : public CShellLists {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
 
+ protected:
+  void OnAccountChanged(int64_t accountId) override;
+
  private:
   CMainFrame* m_pFrame;
 };
@@ -36,6 +40,12 @@ class CMainFrame : public CApplicationMainFrame {
  public:
   CMainFrame();
   ~CMainFrame() override;
+
+  // The program's panels: called once with the display when the frame is created (the program
+  // sets it before the frame exists; see app/PanelRegistration.cpp).
+  using PanelRegistration = void (*)(CMainDisplay& display);
+  static void SetPanelRegistration(PanelRegistration registration) { s_panelRegistration = registration; }
+  CMainDisplay& GetMainDisplay() { return m_display; }
 
   // --- Configuration ---
   CLedgerineConfiguration& GetConfiguration() { return m_configuration; }
@@ -76,6 +86,9 @@ class CMainFrame : public CApplicationMainFrame {
   int64_t GetPayeeIdByName(CKeelString name) { return m_lists.GetPayeeIdByName(name); }
   int64_t GetOrAddPayee(CKeelString name) { return m_lists.GetOrAddPayee(name); }
 
+  // Reloads the account map whole (which clears the current account) and rebuilds the tree.
+  bool ReloadAccounts();
+
   // --- Messages ---
   // 0 without showing anything for an empty text or caption; otherwise the answer.
   int ShowMessageBox(CWnd* parent, CKeelString text, CKeelString caption, UINT type, bool topMost);
@@ -104,16 +117,25 @@ class CMainFrame : public CApplicationMainFrame {
   LRESULT OnRibbonLayoutChanged(WPARAM, LPARAM);
   void OnSetDatabasePassword();
   void OnExit();
-  void OnDatabaseCommand(UINT id);
+  void OnSetDatabaseFolder();
+  void OnBackupDatabase();
+  void OnRestoreDatabase();
   void OnCheckDatabaseIntegrity();
+  void OnAddAccount();
+  void OnEditAccount();
+  void OnDeleteAccount();
+  void OnInactivateAccount();
+  void OnShowAllInactiveAccounts();
   void OnUpdateNeedsDatabase(CCmdUI* ui);
+  void OnUpdateNeedsCurrentAccount(CCmdUI* ui);
   void OnUpdateAlways(CCmdUI* ui);
 
   CLedgerineDatabaseInterface m_database;
   CLedgerineConfiguration m_configuration;
   CMainFrameLists m_lists;
-  // The client area: the main display's place.
-  CWnd m_display;
+  // The client area: the task tree and the current panel.
+  CMainDisplay m_display;
+  static PanelRegistration s_panelRegistration;
   CImageList m_commandImages;
   DECLARE_MESSAGE_MAP()
 };

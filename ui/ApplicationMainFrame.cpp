@@ -1,11 +1,14 @@
 #include "ui/ApplicationMainFrame.h"
 
+#include "ui/core/OptionsStore.h"
+
 #include "foundation/ProgramFolders.h"
 #include "platform/helpers/SystemHelpers.h"
 #include "platform/kit/XTPPaintManager.h"
 #include "platform/kit/XTPRibbonBar.h"
 #include "ui/SplitterWindow.h"
 #include "ui/core/FrameGeometry.h"
+#include "ui/core/OptionsStore.h"
 
 IMPLEMENT_DYNCREATE(CApplicationMainFrame, CXTPMDIFrameWnd)
 
@@ -54,8 +57,13 @@ BOOL CApplicationMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
 
 BOOL CApplicationMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
   BOOL client = CXTPMDIFrameWnd::OnCreateClient(lpcs, pContext);
-  if (GetStatusBar()->Create(this)) return TRUE;
-  return client;
+  if (!GetStatusBar()->Create(this)) return client;
+  if (m_pOptionsStore) {
+    bool shown = true;
+    m_pOptionsStore->GetStatusBarShown(&shown);
+    ShowStatusBar(shown);
+  }
+  return TRUE;
 }
 
 int CApplicationMainFrame::OnCreateFrameOnly(LPCREATESTRUCT lpcs) { return CFrameWnd::OnCreate(lpcs); }
@@ -157,26 +165,68 @@ bool CApplicationMainFrame::AddQuickAccessCommand(int commandId, bool beginGroup
   return true;
 }
 
-// The four operations below keep their state in the options store, which this program never
-// attaches.
-bool CApplicationMainFrame::SaveQuickAccessCommandState(int, int) { return false; }
-bool CApplicationMainFrame::RestoreQuickAccessCommandState(int, int) { return false; }
-bool CApplicationMainFrame::RestoreRibbonState() { return false; }
-bool CApplicationMainFrame::SaveRibbonState() { return false; }
+bool CApplicationMainFrame::SaveQuickAccessCommandState(int commandId, int optionId) {
+  if (!m_pRibbonBar || !m_pOptionsStore) return false;
+  CXTPControl* control = m_pRibbonBar->GetQuickAccessControls()->FindControl(commandId);
+  return m_pOptionsStore->SetBooleanOption(optionId, control && control->GetHideFlags() == 0);
+}
+
+bool CApplicationMainFrame::RestoreQuickAccessCommandState(int commandId, int optionId) {
+  if (!m_pRibbonBar || !m_pOptionsStore) return false;
+  bool shown = m_pOptionsStore->GetBooleanOption(optionId);
+  CXTPControl* control = m_pRibbonBar->GetQuickAccessControls()->FindControl(commandId);
+  if (!control) return false;
+  if (shown) {
+    if (control->GetHideFlags() != 0) control->SetHideFlag(CXTPControl::hideCustomize, false);
+  } else {
+    control->SetHideFlags(CXTPControl::hideCustomize);
+  }
+  return true;
+}
+
+bool CApplicationMainFrame::RestoreRibbonState() {
+  if (!m_pRibbonBar || !m_pOptionsStore) return false;
+  if (m_pOptionsStore->GetRibbonState1()) m_pRibbonBar->SetRibbonMinimized(true);
+  m_pRibbonBar->ShowQuickAccessBelowRibbon(m_pOptionsStore->GetRibbonState2());
+  return true;
+}
+
+bool CApplicationMainFrame::SaveRibbonState() {
+  if (!m_pRibbonBar || !m_pOptionsStore) return false;
+  m_pOptionsStore->SetRibbonState1(m_pRibbonBar->IsRibbonMinimized());
+  m_pOptionsStore->SetRibbonState2(m_pRibbonBar->IsQuickAccessBelowRibbon());
+  return true;
+}
 
 void CApplicationMainFrame::SaveWindowPlacement() {
-  if (IsIconic() || !m_pOptionsStore) return;
+  if (!m_pOptionsStore || !IsWindowValid() || IsIconic()) return;
+  RECT bounds;
+  GetFrameBounds(&bounds);
+  int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+  if (width >= 1 && height >= 1) m_pOptionsStore->SetWindowPosition(bounds.left, bounds.top, width, height);
 }
 
 void CApplicationMainFrame::RestoreWindowPlacement() {
-  if (!m_pOptionsStore) return;
+  if (!m_pOptionsStore || !IsWindowValid()) return;
+  int32_t left, top, width, height;
+  if (m_pOptionsStore->GetWindowPosition(&left, &top, &width, &height)) {
+    if (width >= 1 && height >= 1) MoveWindow(left, top, width, height, TRUE);
+    return;
+  }
+  RECT desktop;
+  ::GetClientRect(::GetDesktopWindow(), &desktop);
+  KeelRect r = ComputeCentredRect(desktop.right - desktop.left, desktop.bottom - desktop.top, m_defaultSize.cx,
+                                  m_defaultSize.cy);
+  MoveWindow(r.left, r.top, r.Width(), r.Height(), TRUE);
 }
 
 void CApplicationMainFrame::OnClose() {
   CloseHelpWindow();
   if (m_pOptionsStore) {
+    m_pOptionsStore->SetStatusBarShown(GetStatusBar()->IsWindowValid() && GetStatusBar()->IsWindowVisible());
     SaveWindowPlacement();
     SaveRibbonState();
+    m_pOptionsStore->Save();
   }
   ShowWindow(SW_HIDE);
   XTPSkinManager()->LoadSkin(nullptr);

@@ -2,12 +2,17 @@
 
 #include <cstring>
 
+#include <string>
+
+#include "foundation/FileInterface.h"
+#include "foundation/ProgramFolders.h"
 #include "platform/framework/Dc.h"
 #include "platform/framework/WinApp.h"
 #include "platform/helpers/SystemHelpers.h"
 #include "platform/kit/XTPToolBar.h"
 #include "ui/ApplicationMainFrame.h"
 #include "ui/DialogKeyRouting.h"
+#include "ui/core/OptionsStore.h"
 
 BEGIN_MESSAGE_MAP(CResizableDialog, CXTPDialog)
   ON_WM_SIZE()
@@ -285,8 +290,89 @@ bool CResizableDialog::GetRememberedRect(CWnd* control, RECT* out) {
 }
 
 // The toolbar layout lives in the options store, which this program never attaches.
-bool CResizableDialog::SaveToolBarLayout(int, UINT) { return false; }
-bool CResizableDialog::LoadToolBarLayout(int, UINT) { return false; }
+namespace {
+
+// Points the application's profile file at a path while the kit reads or writes the bars'
+// state there, and puts the old name back when it goes.
+class ProfileRedirect {
+ public:
+  ProfileRedirect(CWinApp* app, const char* path) : m_app(app), m_old(app->m_pszProfileName) {
+    app->m_pszProfileName = path;
+  }
+  ~ProfileRedirect() { m_app->m_pszProfileName = m_old; }
+
+ private:
+  CWinApp* m_app;
+  LPCSTR m_old;
+};
+
+}  // namespace
+
+bool CResizableDialog::ExportToolBarLayout(CKeelString* out, int, UINT sectionStringId) {
+  CWinApp* app = AfxGetApp();
+  if (!out || !m_pCommandBars || !app) return false;
+  CKeelString section;
+  section.LoadString(sectionStringId);
+  CKeelString path = GetUniqueTempFilePath("SRI", ".ini");
+  if (path.IsEmpty()) return false;
+  bool read = false;
+  {
+    ProfileRedirect redirect(app, path.GetNarrowText());
+    if (m_pCommandBars->SaveBarState(section.GetNarrowText())) {
+      CFileInterface file;
+      if (file.OpenForReading(path)) {
+        int64_t size = file.GetSize();
+        if (size > 0 && size < (1 << 24)) {
+          std::string text((size_t)size, '\0');
+          int32_t got = 0;
+          read = file.Read(&text[0], (int32_t)size, &got, true);
+          if (read) *out = CKeelString(text.c_str());
+        }
+        file.Close();
+      }
+    }
+  }
+  ::DeleteFileA(path.GetNarrowText());
+  return read;
+}
+
+bool CResizableDialog::ImportToolBarLayout(const CKeelString* text, int, UINT sectionStringId) {
+  CWinApp* app = AfxGetApp();
+  if (!text || !m_pCommandBars || !app) return false;
+  CKeelString section;
+  section.LoadString(sectionStringId);
+  CKeelString path = GetUniqueTempFilePath("SRI", ".ini");
+  if (path.IsEmpty()) return false;
+  bool loaded = false;
+  CFileInterface file;
+  bool written = false;
+  if (file.Create(path)) {
+    CKeelString narrow = *text;
+    int32_t length = (int32_t)strlen(narrow.GetNarrowText()), done = 0;
+    written = file.Write(narrow.GetNarrowText(), length, &done) && done == length;
+    file.Close();
+  }
+  if (written) {
+    ProfileRedirect redirect(app, path.GetNarrowText());
+    loaded = m_pCommandBars->LoadBarState(section.GetNarrowText());
+  }
+  ::DeleteFileA(path.GetNarrowText());
+  return loaded;
+}
+
+bool CResizableDialog::SaveToolBarLayout(int key, UINT sectionStringId) {
+  if (!m_pOptionsStore) return false;
+  CKeelString text;
+  if (!ExportToolBarLayout(&text, key, sectionStringId) || text.IsEmpty()) return false;
+  return m_pOptionsStore->SetClientString(text, key);
+}
+
+bool CResizableDialog::LoadToolBarLayout(int key, UINT sectionStringId) {
+  if (!m_pOptionsStore) return false;
+  CKeelString text;
+  if (!m_pOptionsStore->GetClientString(key, &text) || text.IsEmpty()) return false;
+  return ImportToolBarLayout(&text, key, sectionStringId);
+}
 
 int CResizableDialog::GetControlBottom(CWnd* control, bool less6) {
   RECT r;

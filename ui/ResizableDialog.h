@@ -55,6 +55,9 @@ class CResizableDialog : public CXTPDialog {
   virtual bool GetRememberedRect(CWnd* control, RECT* out);
   virtual bool SaveToolBarLayout(int key, UINT sectionStringId);
   virtual bool LoadToolBarLayout(int key, UINT sectionStringId);
+  // The command bars' state as the text of a profile file, and back.
+  bool ExportToolBarLayout(CKeelString* out, int key, UINT sectionStringId);
+  bool ImportToolBarLayout(const CKeelString* text, int key, UINT sectionStringId);
   virtual int GetControlBottom(CWnd* control, bool less6);
   virtual bool ShiftRight(CWnd* control, int dx);
   virtual bool StretchRightTo(CWnd* control, int right);

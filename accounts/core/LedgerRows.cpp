@@ -287,14 +287,13 @@ int64_t CLedgerRows::NumericKey(const SLedgerRow& row, LedgerField field, int32_
   }
 }
 
-int64_t CLedgerRows::GetTodayLinePosition(int64_t now) const {
-  if (m_nSortColumn != 0 && m_nSortColumn != 1) return -1;
+int64_t FindTodayLine(const std::vector<const CTransactionEntry*>& shown, bool ascending, int64_t now) {
   bool seenFuture = false;
-  for (size_t i = 0; i < m_display.size(); ++i) {
-    const CTransactionEntry* t = m_rows[m_display[i]].record;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const CTransactionEntry* t = shown[i];
     if (t == nullptr) continue;
     const bool future = t->ServiceDate > now;
-    if (m_bSortAscending) {
+    if (ascending) {
       if (future) return static_cast<int64_t>(i);
     } else if (future) {
       seenFuture = true;
@@ -303,6 +302,14 @@ int64_t CLedgerRows::GetTodayLinePosition(int64_t now) const {
     }
   }
   return -1;
+}
+
+int64_t CLedgerRows::GetTodayLinePosition(int64_t now) const {
+  if (m_nSortColumn != 0 && m_nSortColumn != 1) return -1;
+  std::vector<const CTransactionEntry*> shown;
+  shown.reserve(m_display.size());
+  for (size_t number : m_display) shown.push_back(m_rows[number].record);
+  return FindTodayLine(shown, m_bSortAscending, now);
 }
 
 bool CLedgerRows::ApplyTextFilter(const STextFilter& filter) {

@@ -38,6 +38,12 @@ struct SLedgerRow {
   std::vector<CKeelString> cells;
 };
 
+// The display position above which the today line stands, for rows in display order sorted by
+// Index or Date (null: a row without a record, passed over); -1 for no line. Ascending: above
+// the first row dated after now. Descending: above the first row dated up to now that follows
+// a row dated after now.
+int64_t FindTodayLine(const std::vector<const CTransactionEntry*>& shown, bool ascending, int64_t now);
+
 class CLedgerRows {
  public:
   CLedgerRows();

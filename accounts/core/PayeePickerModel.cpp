@@ -33,27 +33,27 @@ void CPayeePickerModel::UpdateScrollRange(int32_t clientHeight) {
 void CPayeePickerModel::Scroll(PayeeScroll how, int64_t barPosition) {
   int64_t top = m_nTop;
   switch (how) {
-    case kScrollLineDown:
-    case kScrollPageDown:
+    case kPayeeScrollLineDown:
+    case kPayeeScrollPageDown:
       top += 20;
       break;
-    case kScrollLineUp:
-    case kScrollPageUp:
+    case kPayeeScrollLineUp:
+    case kPayeeScrollPageUp:
       top -= 20;
       break;
-    case kScrollThumb:
+    case kPayeeScrollThumb:
       top = barPosition * m_nScale;
       break;
-    case kScrollTop:
+    case kPayeeScrollTop:
       top = 0;
       break;
-    case kScrollBottom:
+    case kPayeeScrollBottom:
       top = m_nMaximum;
       break;
-    case kScrollWheelDown:
+    case kPayeeScrollWheelDown:
       if (top < m_nMaximum) top += 2;
       break;
-    case kScrollWheelUp:
+    case kPayeeScrollWheelUp:
       top -= 2;
       break;
   }

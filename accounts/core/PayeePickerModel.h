@@ -20,15 +20,15 @@ struct SPayeePickerEntry {
 };
 
 enum PayeeScroll {
-  kScrollLineDown,
-  kScrollPageDown,
-  kScrollLineUp,
-  kScrollPageUp,
-  kScrollThumb,  // thumb position or thumb track: the bar's position
-  kScrollTop,
-  kScrollBottom,
-  kScrollWheelDown,  // wheel turned towards the user
-  kScrollWheelUp,
+  kPayeeScrollLineDown,
+  kPayeeScrollPageDown,
+  kPayeeScrollLineUp,
+  kPayeeScrollPageUp,
+  kPayeeScrollThumb,  // thumb position or thumb track: the bar's position
+  kPayeeScrollTop,
+  kPayeeScrollBottom,
+  kPayeeScrollWheelDown,  // wheel turned towards the user
+  kPayeeScrollWheelUp,
 };
 
 class CPayeePickerModel {

@@ -46,6 +46,24 @@ TEST(EngineMaps, EntryMapRemoveDuringWalkEndsTheWalk) {
   EXPECT_FALSE(map.Remove(2));
 }
 
+// Nodes live in the table's slabs: removed ones serve the next inserts, and emptying the table
+// leaves it as usable as a new one.
+TEST(EngineMaps, RemovedNodesAreReusedAndEmptyingStartsAfresh) {
+  CEntryMap map;
+  for (intptr_t key = 0; key < 5000; ++key) ASSERT_TRUE(map.Add(key, Value(key)));
+  for (intptr_t key = 0; key < 5000; key += 2) ASSERT_TRUE(map.Remove(key));
+  for (intptr_t key = 5000; key < 7500; ++key) ASSERT_TRUE(map.Add(key, Value(key)));
+  EXPECT_EQ(map.GetCount(), 5000);
+  for (intptr_t key = 0; key < 7500; ++key)
+    ASSERT_EQ(map.Lookup(key), key < 5000 && key % 2 == 0 ? nullptr : Value(key)) << key;
+  EXPECT_TRUE(map.RemoveAll());
+  EXPECT_EQ(map.GetCount(), 0);
+  EXPECT_EQ(map.GetFirst(), nullptr);
+  EXPECT_FALSE(map.Contains(1));
+  for (intptr_t key : {3, 0, 5}) ASSERT_TRUE(map.Add(key, Value(key)));
+  EXPECT_EQ(Walk(&map), (std::vector<intptr_t>{0, 3, 5}));
+}
+
 TEST(EngineMaps, EntryMapGrowsPastTwiceItsBuckets) {
   CEntryMap map;
   for (intptr_t key = 0; key <= 2 * 1009; ++key) map.Add(key, Value(key));

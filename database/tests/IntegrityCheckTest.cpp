@@ -183,7 +183,12 @@ TEST_F(IntegrityCheckTest, RecordThatCannotBeReadIsSetAsideAndTheRestReads) {
   // The data file loses all but the first 5 bytes of its last record: that row is unreadable to
   // the row walk and the index walk alike.
   size_t last = RecordAt(rows.back());
-  std::vector<uint8_t> data = ReadBytes(TableFile("_data"));
+  // Read while closed: on Windows the open table shares its data file with no reader.
+  std::string dataPath = TableFile("_data");
+  ASSERT_TRUE(db.Close());
+  std::vector<uint8_t> data = ReadBytes(dataPath);
+  ASSERT_TRUE(db.Open());
+  ASSERT_GE(data.size(), last + 5);
   std::vector<uint8_t> kept(data.begin() + last, data.begin() + last + 5);
   EditClosed(
       TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { b->resize(at + 5); }, last);
@@ -267,8 +272,10 @@ TEST_F(IntegrityCheckTest, DamagedDictionariesAreReportedAndKept) {
     const std::string dictPath = TableFile("_dict");
     const std::string dataPath = TableFile("_data");
     EditClosed(dictPath, damage.edit, 62 + 36 * 3);
+    ASSERT_TRUE(db.Close());
     std::vector<uint8_t> dictionary = ReadBytes(dictPath);
     std::vector<uint8_t> data = ReadBytes(dataPath);
+    ASSERT_TRUE(db.Open());
     EXPECT_EQ(damage.found, db.CheckIntegrity());
     EXPECT_FALSE(Payee()->Compact());
     ASSERT_TRUE(db.Close());

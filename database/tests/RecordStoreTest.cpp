@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -194,6 +195,41 @@ TEST(FreedBlocks, BlocksOverlappingLiveRecordsAreDropped) {
   EXPECT_EQ(list.DropOverlapping({{45, 55}, {5, 15}}, 100), 2);
   std::vector<std::pair<int64_t, int64_t>> expected = {{40, 5}, {20, 10}};
   EXPECT_EQ(Blocks(list), expected);
+}
+
+// Blocks that overlap each other or span several records, against records in no order: each
+// block is kept exactly when no record shares a byte with it.
+TEST(FreedBlocks, DropOverlappingMatchesAByteByByteTest) {
+  uint64_t state = 12345;
+  auto next = [&state](int64_t bound) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int64_t>((state >> 33) % static_cast<uint64_t>(bound));
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::pair<int64_t, int64_t>> live;  // [start, end), disjoint, shuffled
+    for (int64_t at = next(4); at < 300; at += 1 + next(12)) {
+      const int64_t end = at + 1 + next(6);
+      live.push_back({at, end});
+      at = end;
+    }
+    for (size_t k = live.size(); k > 1; --k) std::swap(live[k - 1], live[next(k)]);
+    CDeletedBlockManager list;
+    std::vector<std::pair<int64_t, int64_t>> kept;
+    for (int b = 0; b < 12; ++b) {
+      const int64_t offset = next(320);
+      const int64_t size = 1 + next(b % 3 == 0 ? 40 : 4);
+      list.AddBlock(offset, size);
+      bool free = offset + size <= 310;
+      for (const std::pair<int64_t, int64_t>& r : live)
+        if (r.first < offset + size && r.second > offset) free = false;
+      if (free) kept.push_back({offset, size});
+    }
+    list.DropOverlapping(live, 310);
+    std::vector<std::pair<int64_t, int64_t>> left = Blocks(list);
+    std::sort(left.begin(), left.end());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(left, kept) << "round " << round;
+  }
 }
 
 TEST(DataStore, ReusesFreedBlocksBeforeAppending) {

@@ -43,3 +43,28 @@ BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) const {
   if (!m_hImageList || !pDC) return FALSE;
   return ImageList_Draw(m_hImageList, nImage, pDC->m_hDC, pt.x, pt.y, nStyle);
 }
+
+BOOL CImageList::DrawIndirect(CDC* pDC, int nImage, POINT pt, SIZE sz, POINT ptOrigin, UINT fStyle, DWORD dwRop,
+                              COLORREF rgbBack, COLORREF rgbFore, DWORD fState, DWORD dwFrame,
+                              COLORREF crEffect) const {
+  if (!m_hImageList || !pDC || nImage < 0 || nImage >= GetImageCount()) return FALSE;
+  IMAGELISTDRAWPARAMS params = {};
+  params.cbSize = sizeof params;
+  params.himl = m_hImageList;
+  params.i = nImage;
+  params.hdcDst = pDC->m_hDC;
+  params.x = pt.x;
+  params.y = pt.y;
+  params.cx = sz.cx;
+  params.cy = sz.cy;
+  params.xBitmap = ptOrigin.x;
+  params.yBitmap = ptOrigin.y;
+  params.rgbBk = rgbBack;
+  params.rgbFg = rgbFore;
+  params.fStyle = fStyle;
+  params.dwRop = dwRop;
+  params.fState = fState;
+  params.Frame = dwFrame;
+  params.crEffect = crEffect;
+  return ImageList_DrawIndirect(&params);
+}

@@ -46,56 +46,133 @@ void CXTPToolBar::OnControlStateChanged(CXTPControl* control) {
   if (!m_hWnd || m_bRebuilding) return;
   SendMessage(TB_ENABLEBUTTON, (WPARAM)control->GetID(), MAKELPARAM(control->GetEnabled(), 0));
   SendMessage(TB_CHECKBUTTON, (WPARAM)control->GetID(), MAKELPARAM(control->GetChecked(), 0));
+  for (Button& b : m_buttons)
+    if (!b.separator && b.id == control->GetID())
+      b.state = (BYTE)((b.state & ~(TBSTATE_ENABLED | TBSTATE_CHECKED)) | (control->GetEnabled() ? TBSTATE_ENABLED : 0) |
+                       (control->GetChecked() ? TBSTATE_CHECKED : 0));
+}
+
+int CXTPToolBar::CommandToIndex(UINT id) const {
+  if (!m_hWnd) return -1;
+  int index = (int)SendMessage(TB_COMMANDTOINDEX, id);
+  if (index < 0 || SendMessage(TB_ISBUTTONHIDDEN, id)) return -1;
+  return index;
+}
+
+std::vector<CXTPToolBar::Button> CXTPToolBar::DescribeButtons(std::vector<std::pair<HIMAGELIST, int>>* icons) const {
+  CXTPImageManager* manager = m_pCommandBars ? m_pCommandBars->GetImageManager() : nullptr;
+  static const int kStates[3] = {CXTPImageManager::imageNormal, CXTPImageManager::imageHot,
+                                 CXTPImageManager::imageDisabled};
+  std::vector<Button> buttons;
+  bool anyShown = false;
+  for (int i = 0; i < m_controls.GetCount(); ++i) {
+    CXTPControl* control = m_controls.GetAt(i);
+    bool shown = control->IsVisible();
+    if (control->GetBeginGroup() && i > 0) {
+      Button separator;
+      separator.separator = true;
+      separator.style = BTNS_SEP;
+      separator.state = (shown && anyShown) ? 0 : TBSTATE_HIDDEN;
+      buttons.push_back(separator);
+    }
+    Button button;
+    button.id = control->GetID();
+    HIMAGELIST list;
+    int index;
+    if (manager && manager->GetIcon((UINT)control->GetID(), CXTPImageManager::imageNormal, &list, &index)) {
+      button.image = (int)icons->size() / 3;
+      for (int s = 0; s < 3; ++s) {
+        manager->GetIcon((UINT)control->GetID(), kStates[s], &list, &index);
+        icons->emplace_back(list, index);
+      }
+    }
+    button.state = (BYTE)((control->GetEnabled() ? TBSTATE_ENABLED : 0) | (control->GetChecked() ? TBSTATE_CHECKED : 0) |
+                          (shown ? 0 : TBSTATE_HIDDEN));
+    button.style = BTNS_BUTTON | BTNS_AUTOSIZE;
+    if (control->GetStyle() == CXTPControl::styleIconAndCaption || control->GetStyle() == CXTPControl::styleCaption)
+      button.style |= BTNS_SHOWTEXT;
+    button.caption = control->GetCaption();
+    buttons.push_back(button);
+    anyShown = anyShown || shown;
+  }
+  return buttons;
 }
 
 void CXTPToolBar::RebuildButtons() {
   if (!m_hWnd) return;
   m_bRebuilding = true;
-  while (SendMessage(TB_BUTTONCOUNT) > 0) SendMessage(TB_DELETEBUTTON, 0);
-
-  // One image list per state, holding the visible controls' images in order.
-  CXTPImageManager* manager = m_pCommandBars ? m_pCommandBars->GetImageManager() : nullptr;
-  int size = m_pCommandBars ? m_pCommandBars->GetCommandBarsOptions()->szIcons.cx : 16;
-  for (CImageList& list : m_images) list.Create(size, size, ILC_COLOR32, 8, 8);
-  static const int kStates[3] = {CXTPImageManager::imageNormal, CXTPImageManager::imageHot,
-                                 CXTPImageManager::imageDisabled};
-  std::vector<TBBUTTON> buttons;
-  int images = 0;
-  for (int i = 0; i < m_controls.GetCount(); ++i) {
-    CXTPControl* control = m_controls.GetAt(i);
-    if (!control->IsVisible()) continue;
-    if (control->GetBeginGroup() && !buttons.empty()) {
-      TBBUTTON separator = {};
-      separator.fsStyle = BTNS_SEP;
-      buttons.push_back(separator);
+  std::vector<std::pair<HIMAGELIST, int>> icons;
+  std::vector<Button> wanted = DescribeButtons(&icons);
+  bool sameButtons = icons == m_icons && wanted.size() == m_buttons.size() &&
+                     (int)SendMessage(TB_BUTTONCOUNT) == (int)m_buttons.size();
+  for (size_t i = 0; sameButtons && i < wanted.size(); ++i)
+    sameButtons = wanted[i].separator == m_buttons[i].separator && wanted[i].id == m_buttons[i].id;
+  if (sameButtons) {
+    bool changed = false;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+      if (wanted[i] == m_buttons[i]) continue;
+      UpdateButton((int)i, wanted[i]);
+      changed = true;
     }
-    TBBUTTON button = {};
-    button.idCommand = control->GetID();
-    button.iBitmap = I_IMAGENONE;
-    HIMAGELIST list;
-    int index;
-    if (manager && manager->GetIcon((UINT)control->GetID(), CXTPImageManager::imageNormal, &list, &index)) {
-      for (int s = 0; s < 3; ++s) {
-        manager->GetIcon((UINT)control->GetID(), kStates[s], &list, &index);
-        HICON icon = ImageList_GetIcon(list, index, ILD_NORMAL);
-        m_images[s].Add(icon);
-        ::DestroyIcon(icon);
-      }
-      button.iBitmap = images++;
-    }
-    button.fsState = (BYTE)((control->GetEnabled() ? TBSTATE_ENABLED : 0) | (control->GetChecked() ? TBSTATE_CHECKED : 0));
-    button.fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE;
-    if (control->GetStyle() == CXTPControl::styleIconAndCaption || control->GetStyle() == CXTPControl::styleCaption)
-      button.fsStyle |= BTNS_SHOWTEXT;
-    button.iString = (INT_PTR)control->GetCaption().c_str();
-    buttons.push_back(button);
+    m_bRebuilding = false;
+    if (changed) FitToSite();
+    return;
   }
-  SendMessage(TB_SETIMAGELIST, 0, (LPARAM)m_images[0].m_hImageList);
-  SendMessage(TB_SETHOTIMAGELIST, 0, (LPARAM)m_images[1].m_hImageList);
-  SendMessage(TB_SETDISABLEDIMAGELIST, 0, (LPARAM)m_images[2].m_hImageList);
-  if (!buttons.empty()) SendMessage(TB_ADDBUTTONSA, buttons.size(), (LPARAM)buttons.data());
-  SendMessage(TB_AUTOSIZE);
+  MakeButtons(wanted, icons);
   m_bRebuilding = false;
+  FitToSite();
+}
+
+void CXTPToolBar::MakeButtons(const std::vector<Button>& wanted, const std::vector<std::pair<HIMAGELIST, int>>& icons) {
+  while (SendMessage(TB_BUTTONCOUNT) > 0) SendMessage(TB_DELETEBUTTON, 0);
+  int size = m_pCommandBars ? m_pCommandBars->GetCommandBarsOptions()->szIcons.cx : 16;
+  CImageList fresh[3];
+  for (CImageList& list : fresh) list.Create(size, size, ILC_COLOR32, 8, 8);
+  for (size_t i = 0; i < icons.size(); ++i) {
+    HICON icon = ImageList_GetIcon(icons[i].first, icons[i].second, ILD_NORMAL);
+    fresh[i % 3].Add(icon);
+    ::DestroyIcon(icon);
+  }
+  SendMessage(TB_SETIMAGELIST, 0, (LPARAM)fresh[0].m_hImageList);
+  SendMessage(TB_SETHOTIMAGELIST, 0, (LPARAM)fresh[1].m_hImageList);
+  SendMessage(TB_SETDISABLEDIMAGELIST, 0, (LPARAM)fresh[2].m_hImageList);
+  // The toolbar holds the new lists now; the old ones may go.
+  for (int s = 0; s < 3; ++s) {
+    m_images[s].DeleteImageList();
+    m_images[s].Attach(fresh[s].Detach());
+  }
+  std::vector<TBBUTTON> native;
+  for (const Button& b : wanted) {
+    TBBUTTON button = {};
+    button.idCommand = b.separator ? 0 : b.id;
+    button.iBitmap = b.separator ? 0 : b.image;
+    button.fsState = b.state;
+    button.fsStyle = b.style;
+    button.iString = b.separator ? 0 : (INT_PTR)b.caption.c_str();
+    native.push_back(button);
+  }
+  if (!native.empty()) SendMessage(TB_ADDBUTTONSA, native.size(), (LPARAM)native.data());
+  m_buttons = wanted;
+  m_icons = icons;
+}
+
+void CXTPToolBar::UpdateButton(int index, const Button& wanted) {
+  TBBUTTONINFOA info = {};
+  info.cbSize = sizeof info;
+  info.dwMask = TBIF_BYINDEX | TBIF_STATE | TBIF_STYLE | TBIF_SIZE;
+  info.fsState = wanted.state;
+  info.fsStyle = wanted.style;
+  info.cx = 0;  // measured again from the caption and the image
+  if (!wanted.separator) {
+    info.dwMask |= TBIF_TEXT;
+    info.pszText = const_cast<char*>(wanted.caption.c_str());
+  }
+  SendMessage(TB_SETBUTTONINFOA, (WPARAM)index, (LPARAM)&info);
+  m_buttons[(size_t)index] = wanted;
+}
+
+void CXTPToolBar::FitToSite() {
+  SendMessage(TB_AUTOSIZE);
   if (CWnd* parent = GetParent()) {
     if (parent->IsWindowVisible()) {
       CFrameWnd* frame = parent->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(parent) : nullptr;

@@ -3,6 +3,10 @@
 // for controls in the icon-and-caption style, tooltips, and no gripper.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/framework/ImageList.h"
 #include "platform/kit/XTPCommandBar.h"
 
@@ -16,14 +20,39 @@ class CXTPToolBar : public CXTPCommandBar {
   void OnControlStateChanged(CXTPControl* control) override;
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-  // Rebuilds the native buttons from the controls (ids, images, captions, states).
+  // Brings the native buttons in line with the controls. While the controls are the same ones
+  // in the same order, only the buttons whose caption, style, state or visibility changed are
+  // touched; otherwise the buttons and their image lists are made again.
   void RebuildButtons();
   // The native button index of a command, -1 when it has none (hidden or missing).
-  int CommandToIndex(UINT id) const { return (int)SendMessage(TB_COMMANDTOINDEX, id); }
+  int CommandToIndex(UINT id) const;
   // Commands come from the toolbar as WM_COMMAND to its parent; the site may be another window.
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
  protected:
-  CImageList m_images[3];  // normal, hot, disabled: built from the image manager
+  // One native button (or the separator before a group) as the controls want it.
+  struct Button {
+    bool separator = false;
+    int id = 0;
+    int image = I_IMAGENONE;
+    BYTE state = 0;
+    BYTE style = 0;
+    std::string caption;
+    bool operator==(const Button& o) const {
+      return separator == o.separator && id == o.id && image == o.image && state == o.state && style == o.style &&
+             caption == o.caption;
+    }
+  };
+  std::vector<Button> DescribeButtons(std::vector<std::pair<HIMAGELIST, int>>* icons) const;
+  void MakeButtons(const std::vector<Button>& wanted, const std::vector<std::pair<HIMAGELIST, int>>& icons);
+  void UpdateButton(int index, const Button& wanted);
+  void FitToSite();
+
+  // Normal, hot and disabled images of every control, hidden ones too, so that hiding or
+  // showing a button needs no new lists. The toolbar draws from these lists: they are replaced
+  // only after the toolbar has been given their successors.
+  CImageList m_images[3];
+  std::vector<Button> m_buttons;                       // what the native buttons show now
+  std::vector<std::pair<HIMAGELIST, int>> m_icons;     // where their images came from
   bool m_bRebuilding = false;
 };

@@ -6,8 +6,11 @@
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/ComboBox.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/Dc.h"
 #include "platform/framework/Dialog.h"
 #include "platform/framework/FrameWnd.h"
+#include "platform/framework/Gdi.h"
+#include "platform/framework/ImageList.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/ModalSeams.h"
 #include "platform/framework/WideText.h"
@@ -192,6 +195,64 @@ TEST_F(Owner, WideTextMeasuresWhatItDraws) {
   EXPECT_EQ(0, KeelGetTextExtentW(dc, "").cx);
   EXPECT_TRUE(KeelTextOutW(dc, 2, 2, wide));
   ::ReleaseDC(owner.m_hWnd, dc);
+}
+
+TEST_F(Owner, LayeredPopUpKeepsItsOpacity) {
+  CWnd popup;
+  ASSERT_TRUE(popup.CreateEx(WS_EX_TOOLWINDOW, nullptr, "", WS_POPUP, 10, 10, 40, 20, owner.m_hWnd, nullptr));
+  EXPECT_FALSE(popup.GetExStyle() & WS_EX_LAYERED);
+  ASSERT_TRUE(popup.SetLayeredWindowAttributes(0, 128, LWA_ALPHA));
+  EXPECT_TRUE(popup.GetExStyle() & WS_EX_LAYERED);
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(popup.GetLayeredWindowAttributes(nullptr, &alpha, &flags));
+  EXPECT_EQ(128, alpha);
+  EXPECT_EQ((DWORD)LWA_ALPHA, flags);
+  popup.DestroyWindow();
+  CWnd none;
+  EXPECT_FALSE(none.SetLayeredWindowAttributes(0, 255, LWA_ALPHA));
+}
+
+TEST_F(Owner, ImageListDrawsItsStates) {
+  // One red 8 x 8 image; drawn plain, selected (blended with the highlight) and blended 50 %
+  // over white, each state gives its own pixels.
+  CImageList list;
+  ASSERT_TRUE(list.Create(8, 8, ILC_COLOR24, 1, 1));
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP red = ::CreateCompatibleBitmap(screen, 8, 8);
+  HGDIOBJ old = ::SelectObject(memory, red);
+  RECT all = {0, 0, 8, 8};
+  HBRUSH brush = ::CreateSolidBrush(RGB(255, 0, 0));
+  ::FillRect(memory, &all, brush);
+  ::SelectObject(memory, old);
+  CBitmap image;
+  image.Attach(red);
+  ASSERT_EQ(0, list.Add(&image, (CBitmap*)nullptr));
+
+  HBITMAP target = ::CreateCompatibleBitmap(screen, 40, 8);
+  old = ::SelectObject(memory, target);
+  RECT wide = {0, 0, 40, 8};
+  ::FillRect(memory, &wide, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+  CDC dc;
+  dc.Attach(memory);
+  EXPECT_TRUE(list.DrawIndirect(&dc, 0, CPoint(0, 0), CSize(8, 8), CPoint(0, 0)));
+  EXPECT_TRUE(list.DrawIndirect(&dc, 0, CPoint(10, 0), CSize(8, 8), CPoint(0, 0), ILD_SELECTED));
+  EXPECT_TRUE(list.DrawIndirect(&dc, 0, CPoint(20, 0), CSize(4, 4), CPoint(0, 0)));
+  EXPECT_FALSE(list.DrawIndirect(&dc, 1, CPoint(30, 0), CSize(8, 8), CPoint(0, 0)));
+  EXPECT_FALSE(list.DrawIndirect(nullptr, 0, CPoint(30, 0), CSize(8, 8), CPoint(0, 0)));
+  EXPECT_EQ(RGB(255, 0, 0), ::GetPixel(memory, 4, 4));
+  EXPECT_NE(RGB(255, 0, 0), ::GetPixel(memory, 14, 4));
+  EXPECT_NE(RGB(255, 255, 255), ::GetPixel(memory, 14, 4));
+  EXPECT_EQ(RGB(255, 0, 0), ::GetPixel(memory, 23, 3));    // the size given is what is drawn
+  EXPECT_EQ(RGB(255, 255, 255), ::GetPixel(memory, 25, 5));
+  EXPECT_EQ(RGB(255, 255, 255), ::GetPixel(memory, 34, 4));  // a missing image draws nothing
+  dc.Detach();
+  ::SelectObject(memory, old);
+  ::DeleteObject(target);
+  ::DeleteObject(brush);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
 }
 
 }  // namespace

@@ -112,6 +112,34 @@ TEST_F(ToolBarTest, HiddenControlsHaveNoButton) {
   EXPECT_GE(toolbar->CommandToIndex(ID_EDIT_TRANSACTION), 0);
 }
 
+TEST_F(ToolBarTest, ChangesTouchTheirButtonsAndTheImageListsStayInUse) {
+  HIMAGELIST shown = (HIMAGELIST)toolbar->SendMessage(TB_GETIMAGELIST);
+  ASSERT_NE(nullptr, shown);
+  LRESULT count = toolbar->SendMessage(TB_BUTTONCOUNT);
+  TBBUTTONINFOA mark = {sizeof mark, TBIF_BYINDEX | TBIF_LPARAM};
+  mark.lParam = 0x5151;  // a rebuilt button would lose this mark
+  toolbar->SendMessage(TB_SETBUTTONINFOA, 0, (LPARAM)&mark);
+  CXTPControl* edit = toolbar->GetControls()->FindControl(ID_EDIT_TRANSACTION);
+  edit->SetHideFlag(CXTPControl::hideGeneric, true);
+  edit->SetCaption("Edit");
+  edit->SetHideFlag(CXTPControl::hideGeneric, false);
+  // Hiding, showing and captioning one control made no new buttons and no new lists.
+  EXPECT_EQ(shown, (HIMAGELIST)toolbar->SendMessage(TB_GETIMAGELIST));
+  EXPECT_EQ(count, toolbar->SendMessage(TB_BUTTONCOUNT));
+  TBBUTTON first = {};
+  toolbar->SendMessage(TB_GETBUTTON, 0, (LPARAM)&first);
+  EXPECT_EQ(0x5151u, first.dwData);
+  EXPECT_GE(toolbar->CommandToIndex(ID_EDIT_TRANSACTION), 0);
+  // A new control makes the buttons again; the toolbar's lists are the bar's live ones.
+  toolbar->GetControls()->Add(CXTPControl::typeButton, ID_ADD_TRANSACTION + 500);
+  HIMAGELIST now = (HIMAGELIST)toolbar->SendMessage(TB_GETIMAGELIST);
+  ASSERT_NE(nullptr, now);
+  EXPECT_EQ(14, ImageList_GetImageCount(now));
+  EXPECT_EQ(count + 1, toolbar->SendMessage(TB_BUTTONCOUNT));
+  gui::Picture picture = gui::Capture(toolbar->m_hWnd, true);
+  EXPECT_GT(picture.CountColor(ButtonRect(ID_ADD_TRANSACTION), kNormal), 200);
+}
+
 TEST_F(ToolBarTest, IdleUpdateSetsStatesAndTheImagesFollowThem) {
   bars->UpdateCommandBars();
   CXTPControls* controls = toolbar->GetControls();

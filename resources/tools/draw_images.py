@@ -276,6 +276,34 @@ FRAME_STRIP = [4023, 4022, 4025, 4024, 4046, 4045, 4006, 4000, 4032, 4026, 4005,
 TOOLBAR_STRIP = [4005, 4037, 4031, 4078, 4045, 4008, 4009, 4082, 4081, 4085, 4074, 4010, 4076, 9]
 
 
+# The task tree's item images, by index: the five account types (checking, savings, investment,
+# credit, loan), budget, categories, renaming rules, reports, charts, check printing, stocks.
+TREE_STRIP = [
+    compose(card, lambda c: check(c, 14, 14)),
+    coins,
+    bars,
+    card,
+    scale,
+    lines,
+    tag,
+    pencil,
+    document,
+    bars,
+    printer,
+    compose(bars, lambda c: arrow(c, 15, 12, False)),
+]
+
+
+def tree_glyph(expanded):
+    """The 9-pixel expand state glyph of a task tree group header."""
+    c = Canvas(9)
+    if expanded:
+        c.polygon([(1, 2.5), (8, 2.5), (4.5, 7)], DARK)
+    else:
+        c.polygon([(2.5, 1), (7, 4.5), (2.5, 8)], DARK)
+    return c.px
+
+
 def render(cmd, size=20):
     c = Canvas(size)
     GLYPHS[cmd](c)
@@ -358,6 +386,13 @@ def main():
     write_bmp(os.path.join(OUT, "account_toolbar.bmp"), base, 20)
     write_bmp(os.path.join(OUT, "account_toolbar_hot.bmp"), [variant(p, "hot") for p in base], 20)
     write_bmp(os.path.join(OUT, "account_toolbar_disabled.bmp"), [variant(p, "disabled") for p in base], 20)
+    trees = []
+    for draw in TREE_STRIP:
+        c = Canvas(20)
+        draw(c)
+        trees.append(c.px)
+    write_bmp(os.path.join(OUT, "tree_items.bmp"), trees, 20)
+    write_bmp(os.path.join(OUT, "tree_glyphs.bmp"), [tree_glyph(True), tree_glyph(False)], 9)
     write_ico(os.path.join(OUT, "ledgerine.ico"), [(32, app_icon(32)), (16, app_icon(16))])
 
 

@@ -49,4 +49,4 @@ const uint32_t kWrongPasswordMessage = 6307;
 const uint32_t kPasswordMismatchMessage = 6399;
 const uint32_t kPasswordUpdatedMessage = 6400;
 const uint32_t kPasswordDisabledMessage = 6398;
-const uint32_t kPasswordNotSavedMessage = 6401;
+const uint32_t kPasswordNotSavedMessage = 6501;

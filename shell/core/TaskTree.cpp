@@ -1,5 +1,7 @@
 #include "shell/core/TaskTree.h"
 
+#include <algorithm>
+
 const int32_t kAccountGroupTitleIds[5] = {6200, 6397, 6287, 6205, 6306};
 
 const std::vector<STaskTreeGroup>& GetTaskTreeGroups() {
@@ -89,4 +91,15 @@ CKeelString FormatAccountItemText(const CKeelString& name, const CKeelString& ba
   if (text.GetLength() > 0) text.Truncate(text.GetLength() - 1);
   text.Append(balance);
   return text;
+}
+
+std::vector<STreeAccount> OrderTreeAccounts(std::vector<STreeAccount> accounts) {
+  accounts.erase(std::remove_if(accounts.begin(), accounts.end(),
+                                [](const STreeAccount& a) { return !a.active || GetAccountGroupTitleId(a.type) == 0; }),
+                 accounts.end());
+  std::sort(accounts.begin(), accounts.end(), [](const STreeAccount& a, const STreeAccount& b) {
+    const int32_t order = a.name.CompareNoCase(b.name);
+    return order != 0 ? order < 0 : a.id < b.id;
+  });
+  return accounts;
 }

@@ -60,6 +60,18 @@ class CAccountItemIds {
   int32_t m_next = kFirstId;
 };
 
+// An account as the tree lists it.
+struct STreeAccount {
+  int64_t id;
+  CKeelString name;
+  int32_t type;
+  bool active;
+};
+// The accounts that get items, in the order they are added: active ones of the five kinds,
+// by name without regard to case (the record ID breaks ties, so the order never depends on how
+// the account map happens to iterate).
+std::vector<STreeAccount> OrderTreeAccounts(std::vector<STreeAccount> accounts);
+
 // The item text: the name padded with blanks until name and balance together reach the
 // available width, its last character dropped, then the balance. measure gives a text's width
 // in pixels. The padding stops when a blank adds no width (no font bound, or a zero-width

@@ -20,9 +20,9 @@ std::shared_ptr<CUpdateEngine> GetUpdateEngine() {
   return g_engine;
 }
 
-std::shared_ptr<CUpdateCheck> CUpdateCheck::Start(std::shared_ptr<CUpdateEngine> engine,
+std::shared_ptr<CUpdateQuestion> CUpdateQuestion::Start(std::shared_ptr<CUpdateEngine> engine,
                                                   const CKeelString& running, Done done) {
-  std::shared_ptr<CUpdateCheck> check(new CUpdateCheck());
+  std::shared_ptr<CUpdateQuestion> check(new CUpdateQuestion());
   check->m_done = std::move(done);
   if (engine == nullptr) {
     check->Finish(false, SUpdateOffer());
@@ -37,7 +37,7 @@ std::shared_ptr<CUpdateCheck> CUpdateCheck::Start(std::shared_ptr<CUpdateEngine>
   return check;
 }
 
-void CUpdateCheck::Finish(bool newer, const SUpdateOffer& offer) {
+void CUpdateQuestion::Finish(bool newer, const SUpdateOffer& offer) {
   std::lock_guard<std::mutex> hold(m_lock);
   m_bAnswered = true;
   m_bNewer = newer;
@@ -46,7 +46,7 @@ void CUpdateCheck::Finish(bool newer, const SUpdateOffer& offer) {
   if (m_done) m_done();
 }
 
-bool CUpdateCheck::GetAnswer(bool* newer, SUpdateOffer* offer) {
+bool CUpdateQuestion::GetAnswer(bool* newer, SUpdateOffer* offer) {
   std::lock_guard<std::mutex> hold(m_lock);
   if (!m_bAnswered) return false;
   *newer = m_bNewer;
@@ -54,7 +54,7 @@ bool CUpdateCheck::GetAnswer(bool* newer, SUpdateOffer* offer) {
   return true;
 }
 
-void CUpdateCheck::Abandon() {
+void CUpdateQuestion::Abandon() {
   std::lock_guard<std::mutex> hold(m_lock);
   m_done = nullptr;
 }

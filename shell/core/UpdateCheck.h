@@ -1,6 +1,6 @@
 #pragma once
 // The about box's link to the software update. The window asks through CUpdateEngine so that
-// the network code stays out of it, and asks off its own thread (CUpdateCheck) so that opening
+// the network code stays out of it, and asks off its own thread (CUpdateQuestion) so that opening
 // the about box stays immediate however slow or absent the network is.
 
 #include <functional>
@@ -34,11 +34,11 @@ std::shared_ptr<CUpdateEngine> GetUpdateEngine();
 // One update question asked on a thread of its own. done is called on that thread once the
 // answer is there, unless Abandon came first; after Abandon returns it is never called, so a
 // closing window does not wait for the network.
-class CUpdateCheck {
+class CUpdateQuestion {
  public:
   using Done = std::function<void()>;
   // Starts the question; a null engine answers "no update" at once (done is still called).
-  static std::shared_ptr<CUpdateCheck> Start(std::shared_ptr<CUpdateEngine> engine,
+  static std::shared_ptr<CUpdateQuestion> Start(std::shared_ptr<CUpdateEngine> engine,
                                              const CKeelString& running, Done done);
   // True once answered; then newer and offer hold the answer.
   bool GetAnswer(bool* newer, SUpdateOffer* offer);

@@ -9,6 +9,7 @@
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/PayeeEntry.h"
 #include "resources/resource.h"
+#include "resources/shell_windows_resource.h"
 #include "shell/core/Configuration.h"
 #include "shell/core/ShellServices.h"
 #include "shell/tests/ProgramDriver.h"
@@ -22,6 +23,9 @@ const char kLoginTitle[] = "Enter the Database Password";
 const POINT kRestoreButton = {125, 90};
 const POINT kIntegrityButton = {215, 90};
 const POINT kSetPasswordButton = {400, 90};
+// The Help tab and its About button, in the ribbon's client coordinates.
+const POINT kHelpTab = {258, 42};
+const POINT kAboutButton = {314, 90};
 
 std::string Narrow(const CKeelString& text) {
   CKeelString copy(text);
@@ -224,13 +228,14 @@ TEST(EndToEnd, ACancelledLoginLeavesTheWindowOpenWithoutTheDatabase) {
 
   // Restoring stays available; setting the password needs the database.
   HWND ribbon = ::GetDlgItem(frame, AFX_IDW_RIBBON_BAR);
-  HWND status = ::GetDlgItem(frame, AFX_IDW_STATUS_BAR);
   ASSERT_NE(nullptr, ribbon);
-  ASSERT_NE(nullptr, status);
   e2e::Focus(frame);
   e2e::ClickClient(ribbon, kRestoreButton.x, kRestoreButton.y);
-  EXPECT_TRUE(gui::PumpUntil([&] { return e2e::WindowText(status) == "Restore Database..."; }, 5000))
-      << e2e::WindowText(status);
+  HWND restore = program.WaitForWindow("Restore Database", 5000, kDialogClass);
+  ASSERT_NE(nullptr, restore);
+  e2e::Focus(restore);
+  e2e::PressKey(VK_ESCAPE);
+  EXPECT_TRUE(e2e::WaitGone(restore));
   e2e::ClickClient(ribbon, kSetPasswordButton.x, kSetPasswordButton.y);
   EXPECT_EQ(nullptr, program.WaitForWindow(kSetPasswordTitle, 1500, kDialogClass));
 
@@ -324,6 +329,40 @@ TEST(EndToEnd, TheCloseDeletesPayeesThatNothingUses) {
   db.Close();
   EXPECT_EQ("Used;", names);
   EXPECT_NE(std::string::npos, e2e::ReadFile(installation.Path("Ledgerine.cfg")).find("[LastPosition]\r\nMainFrame="));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EndToEnd, AboutFromTheRibbonOpensTheAboutBoxAtOnceWithTheVersion) {
+  e2e::Installation installation;
+  ASSERT_TRUE(installation.IsValid());
+  const std::string folder = installation.Path("db");
+  ASSERT_TRUE(PrepareDatabase(folder, nullptr));
+  ASSERT_TRUE(installation.WriteConfig(ConfigWithDatabase(folder)));
+  e2e::RunningProgram program(installation.Program());
+  HWND frame = program.WaitForWindow(DatabaseTitle(folder), 30000, nullptr);
+  ASSERT_NE(nullptr, frame);
+  HWND ribbon = ::GetDlgItem(frame, AFX_IDW_RIBBON_BAR);
+  ASSERT_NE(nullptr, ribbon);
+  e2e::Focus(frame);
+  e2e::ClickClient(ribbon, kHelpTab.x, kHelpTab.y);
+  e2e::ClickClient(ribbon, kAboutButton.x, kAboutButton.y);
+  // No update service answers here; the box does not wait for one.
+  HWND about = program.WaitForWindow("About Ledgerine", 3000, kDialogClass);
+  ASSERT_NE(nullptr, about);
+  EXPECT_EQ("1.0.0.1", e2e::WindowText(::GetDlgItem(about, IDC_ABOUT_VERSION)));
+  EXPECT_EQ("The currently installed version 1.0.0.1 is the latest available",
+            e2e::WindowText(::GetDlgItem(about, IDC_ABOUT_UPDATE_LINE)));
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(about, IDC_ABOUT_APPLY_UPDATE)));
+  gui::SavePng(gui::Capture(about), CapturePath("about-box.png"));
+  e2e::Focus(about);
+  e2e::PressKey(VK_ESCAPE);
+  EXPECT_TRUE(e2e::WaitGone(about));
+
+  ::PostMessageA(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, program.WaitForExit());
 }
 
 }  // namespace

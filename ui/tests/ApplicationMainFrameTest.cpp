@@ -9,6 +9,7 @@
 #include "ui/ApplicationMainFrame.h"
 #include "ui/NonResizableDialog.h"
 #include "ui/SplitterWindow.h"
+#include "ui/core/OptionsStore.h"
 #include "ui/tests/RealInput.h"
 #include "resources/ui_test_resource.h"
 
@@ -71,6 +72,7 @@ TEST_F(FrameTest, CreatesRibbonAndStatusBarAroundTheClientArea) {
   EXPECT_FALSE(::IsWindowEnabled(frame.m_hWndMDIClient));
   EXPECT_EQ(nullptr, ::GetMenu(frame.m_hWnd));
   EXPECT_TRUE(frame.GetStyle() & WS_CLIPCHILDREN);
+  EXPECT_EQ(0, ::GetClassLongPtrA(frame.m_hWnd, GCLP_HBRBACKGROUND));  // nothing painted under the children
 
   CRect client, area, ribbonRect, statusRect;
   frame.GetClientRect(&client);
@@ -126,6 +128,83 @@ TEST_F(FrameTest, RibbonCommandsAndQuickAccess) {
   // Nothing is kept without an options store.
   EXPECT_FALSE(frame.SaveRibbonState());
   EXPECT_FALSE(frame.RestoreQuickAccessCommandState(4022, 3));
+}
+
+// A store that keeps what it writes in memory.
+class MemoryOptionsStore : public COptionsStore {
+ public:
+  int writes = 0;
+  bool WriteBlob(const CKeelString&, const uint8_t*, int32_t) override {
+    ++writes;
+    return true;
+  }
+};
+
+TEST_F(FrameTest, WithoutAnOptionsStoreNothingIsKeptAndTheFrameStaysWhereItIs) {
+  frame.MoveWindow(60, 70, 800, 600);
+  frame.RestoreWindowPlacement();
+  frame.SaveWindowPlacement();
+  CRect r;
+  frame.GetWindowRect(&r);
+  EXPECT_EQ(CRect(60, 70, 860, 670), r);
+  ASSERT_TRUE(frame.AddQuickAccessCommand(4022, false, false, 20));
+  EXPECT_FALSE(frame.RestoreRibbonState());
+  EXPECT_FALSE(frame.SaveQuickAccessCommandState(4022, 3));
+  EXPECT_EQ(0u, frame.GetRibbonBar()->GetQuickAccessControls()->GetAt(0)->GetHideFlags());
+  CSplitterWindow splitter;
+  EXPECT_FALSE(frame.SaveSplitterRatio(frame.m_hWnd, "Section", "Key", &splitter));
+  frame.SendMessage(WM_CLOSE);
+  EXPECT_FALSE(frame.IsWindowValid());
+}
+
+TEST_F(FrameTest, AnOptionsStoreKeepsPlacementRibbonAndQuickAccessState) {
+  MemoryOptionsStore store;
+  store.m_name = "Options";
+  frame.SetOptionsStore(&store);
+  // Nothing stored yet: the frame is centred at its default size.
+  frame.RestoreWindowPlacement();
+  CRect r, desktop;
+  frame.GetWindowRect(&r);
+  ::GetClientRect(::GetDesktopWindow(), &desktop);
+  EXPECT_EQ(675, r.Width());
+  EXPECT_EQ(desktop.Width() / 2 - 675 / 2, r.left);
+
+  frame.MoveWindow(40, 50, 700, 580);
+  frame.SaveWindowPlacement();
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  ASSERT_TRUE(store.GetWindowPosition(&left, &top, &width, &height));
+  EXPECT_EQ(40, left);
+  EXPECT_EQ(50, top);
+  frame.MoveWindow(10, 10, 690, 560);
+  frame.RestoreWindowPlacement();
+  frame.GetWindowRect(&r);
+  EXPECT_EQ(CPoint(40, 50), r.TopLeft());
+  EXPECT_EQ(width, r.Width());
+
+  CXTPRibbonBar* ribbon = frame.GetRibbonBar();
+  ribbon->SetRibbonMinimized(true);
+  ASSERT_TRUE(frame.SaveRibbonState());
+  ribbon->SetRibbonMinimized(false);
+  ASSERT_TRUE(frame.RestoreRibbonState());
+  EXPECT_TRUE(ribbon->IsRibbonMinimized());
+
+  ASSERT_TRUE(frame.AddQuickAccessCommand(4022, false, false, 20));
+  CXTPControl* quick = ribbon->GetQuickAccessControls()->GetAt(0);
+  EXPECT_TRUE(frame.RestoreQuickAccessCommandState(4022, 21));  // nothing stored: shown
+  EXPECT_EQ(0u, quick->GetHideFlags());
+  quick->SetHideFlags(CXTPControl::hideCustomize);
+  ASSERT_TRUE(frame.SaveQuickAccessCommandState(4022, 21));
+  quick->SetHideFlags(0);
+  ASSERT_TRUE(frame.RestoreQuickAccessCommandState(4022, 21));
+  EXPECT_EQ((DWORD)CXTPControl::hideCustomize, quick->GetHideFlags());
+
+  // Closing keeps the status bar's visibility and writes the store.
+  frame.ShowStatusBar(false);
+  frame.SendMessage(WM_CLOSE);
+  bool shown = true;
+  ASSERT_TRUE(store.GetStatusBarShown(&shown));
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(1, store.writes);
 }
 
 class ClosingDialog : public CNonResizableDialog {
@@ -240,6 +319,13 @@ TEST_F(FrameTest, SplitterDragsBetweenItsLimitsAndTellsItsParent) {
   CRect bar;
   splitter.GetRectInParent(&bar);
   EXPECT_EQ(CRect(0, 196, 400, 204), bar);
+  // Eight one-pixel lines, light above and dark below (the pane paints first: it does not clip
+  // its children).
+  pane.UpdateWindow();
+  gui::PumpPending();
+  gui::Picture lines = gui::Capture(splitter.m_hWnd, true);
+  const COLORREF kLines[8] = {0xFBF9F9, 0xE6DBDB, 0xD3CFCB, 0xD3CFCB, 0xD3CFCB, 0xB8B1A9, 0xA99F96, 0xD3CFCB};
+  for (int y = 0; y < 8; ++y) EXPECT_EQ(kLines[y], lines.ColorAt(200, y)) << y;
 
   POINT start = realinput::ScreenPoint(splitter.m_hWnd, 100, 4);
   realinput::MoveTo(start.x, start.y);

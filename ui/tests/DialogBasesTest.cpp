@@ -3,8 +3,13 @@
 // dragged with real mouse input.
 #include <gtest/gtest.h>
 
+#include "platform/framework/WinApp.h"
+#include "platform/kit/XTPToolBar.h"
+#include "resources/resource.h"
+#include "ui/ApplicationMainFrame.h"
 #include "ui/NonResizableDialog.h"
 #include "ui/ResizableDialog.h"
+#include "ui/core/OptionsStore.h"
 #include "ui/tests/RealInput.h"
 #include "resources/ui_test_resource.h"
 
@@ -166,6 +171,42 @@ TEST_F(DialogBasesTest, PlacementOperations) {
   // Without a toolbar a control cannot be placed below it.
   EXPECT_FALSE(dialog.PlaceControlBelow(ok, 10));
   dialog.DestroyWindow();
+}
+
+class MemoryOptionsStore : public COptionsStore {
+ public:
+  bool WriteBlob(const CKeelString&, const uint8_t*, int32_t) override { return true; }
+};
+
+TEST_F(DialogBasesTest, ToolBarLayoutIsKeptOnlyInAnOptionsStore) {
+  CWinApp app;
+  CApplicationMainFrame frame;
+  ASSERT_TRUE(frame.Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 560)));
+  ResizingDialog dialog;
+  dialog.m_pMainFrame = &frame;
+  Open(&dialog, &owner);
+  ASSERT_TRUE(dialog.CreateToolBar(IDS_ACCOUNT_TOOLBAR, IDR_ACCOUNT_TOOLBAR, IDB_ACCOUNT_TOOLBAR,
+                                   IDB_ACCOUNT_TOOLBAR_DISABLED, IDB_ACCOUNT_TOOLBAR_HOT, 0, 16));
+  CXTPControl* report = dialog.GetToolBar()->GetControls()->FindControl(ID_QUICK_REPORT);
+  ASSERT_NE(nullptr, report);
+  // The program gives its dialogs no store: nothing is saved or loaded.
+  EXPECT_FALSE(dialog.SaveToolBarLayout(5, IDS_ACCOUNT_TOOLBAR));
+  EXPECT_FALSE(dialog.LoadToolBarLayout(5, IDS_ACCOUNT_TOOLBAR));
+
+  MemoryOptionsStore store;
+  dialog.m_pOptionsStore = &store;
+  EXPECT_FALSE(dialog.LoadToolBarLayout(5, IDS_ACCOUNT_TOOLBAR));  // nothing stored under the key
+  report->SetHideFlag(CXTPControl::hideCustomize, true);
+  ASSERT_TRUE(dialog.SaveToolBarLayout(5, IDS_ACCOUNT_TOOLBAR));
+  CKeelString text;
+  ASSERT_TRUE(store.GetClientString(5, &text));
+  EXPECT_FALSE(text.IsEmpty());
+  report->SetHideFlags(0);
+  ASSERT_TRUE(dialog.LoadToolBarLayout(5, IDS_ACCOUNT_TOOLBAR));
+  EXPECT_EQ((DWORD)CXTPControl::hideCustomize, report->GetHideFlags());
+  EXPECT_EQ(nullptr, app.m_pszProfileName);  // the profile name is given back
+  dialog.DestroyWindow();
+  frame.DestroyWindow();
 }
 
 TEST_F(DialogBasesTest, SizeGripGrowsTheDialogWhenDragged) {

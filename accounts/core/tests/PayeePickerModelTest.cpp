@@ -61,10 +61,10 @@ TEST(PayeePicker, ScrollArithmetic) {
   struct Step {
     PayeeScroll how;
     int64_t bar, top;
-  } steps[] = {{kScrollTop, 0, 0},        {kScrollLineDown, 0, 20}, {kScrollPageDown, 0, 40},
-               {kScrollLineDown, 0, 40},  {kScrollWheelUp, 0, 38},  {kScrollWheelDown, 0, 40},
-               {kScrollWheelDown, 0, 40}, {kScrollLineUp, 0, 20},   {kScrollPageUp, 0, 0},
-               {kScrollThumb, 17, 17},    {kScrollBottom, 0, 40},   {kScrollThumb, 99, 40}};
+  } steps[] = {{kPayeeScrollTop, 0, 0},        {kPayeeScrollLineDown, 0, 20}, {kPayeeScrollPageDown, 0, 40},
+               {kPayeeScrollLineDown, 0, 40},  {kPayeeScrollWheelUp, 0, 38},  {kPayeeScrollWheelDown, 0, 40},
+               {kPayeeScrollWheelDown, 0, 40}, {kPayeeScrollLineUp, 0, 20},   {kPayeeScrollPageUp, 0, 0},
+               {kPayeeScrollThumb, 17, 17},    {kPayeeScrollBottom, 0, 40},   {kPayeeScrollThumb, 99, 40}};
   for (const Step& s : steps) {
     m.Scroll(s.how, s.bar);
     EXPECT_EQ(m.GetTopRow(), s.top) << s.how;
@@ -89,11 +89,11 @@ TEST(PayeePicker, ScaledBarStaysInsideTheList) {
   EXPECT_EQ(m.GetMaximum(), 60000);
   EXPECT_EQ(m.GetScale(), 3);
   EXPECT_EQ(m.GetBarMaximum(), 20000);
-  m.Scroll(kScrollBottom);
+  m.Scroll(kPayeeScrollBottom);
   EXPECT_EQ(m.GetTopRow(), 60000);
-  m.Scroll(kScrollThumb, 20000);
+  m.Scroll(kPayeeScrollThumb, 20000);
   EXPECT_EQ(m.GetTopRow(), 60000);
-  m.Scroll(kScrollThumb, 100);
+  m.Scroll(kPayeeScrollThumb, 100);
   EXPECT_EQ(m.GetTopRow(), 300);
   EXPECT_EQ(m.GetBarPosition(), 100);
 }

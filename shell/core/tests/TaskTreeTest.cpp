@@ -123,4 +123,15 @@ TEST(TaskTreeTest, PanelFactoryMakesRegisteredPanelsOnly) {
   EXPECT_EQ(nullptr, factory.Create(4064));
 }
 
+TEST(TaskTreeTest, TreeAccountsAreActiveOnesOfTheFiveKindsByNameWithoutCase) {
+  std::vector<STreeAccount> accounts = {
+      {7, "visa", 3, true},  {3, "Brokerage", 2, true}, {5, "Old", 0, false},
+      {9, "Mystery", 5, true}, {2, "Visa", 3, true},     {4, "Mortgage", 4, true},
+      {8, "bank", 0, true},   {6, "Negative", -1, true},
+  };
+  std::string order;
+  for (const STreeAccount& a : OrderTreeAccounts(accounts)) order += std::to_string(a.id);
+  EXPECT_EQ("83427", order);
+}
+
 }  // namespace

@@ -50,7 +50,7 @@ class CHeldEngine : public CUpdateEngine {
 TEST(UpdateCheckTest, StartsWithoutWaitingAndAnswersOnce) {
   auto engine = std::make_shared<CHeldEngine>();
   std::atomic<int> calls(0);
-  auto check = CUpdateCheck::Start(engine, "1.0.0.1", [&] { ++calls; });
+  auto check = CUpdateQuestion::Start(engine, "1.0.0.1", [&] { ++calls; });
   // The service has not answered, yet Start has returned.
   bool newer = true;
   SUpdateOffer offer;
@@ -68,7 +68,7 @@ TEST(UpdateCheckTest, StartsWithoutWaitingAndAnswersOnce) {
 TEST(UpdateCheckTest, AnAbandonedQuestionNeverCallsBack) {
   auto engine = std::make_shared<CHeldEngine>();
   std::atomic<int> calls(0);
-  auto check = CUpdateCheck::Start(engine, "1.0.0.1", [&] { ++calls; });
+  auto check = CUpdateQuestion::Start(engine, "1.0.0.1", [&] { ++calls; });
   check->Abandon();
   check.reset();  // the window is gone; the thread keeps what it needs
   engine->Release();
@@ -78,7 +78,7 @@ TEST(UpdateCheckTest, AnAbandonedQuestionNeverCallsBack) {
 
 TEST(UpdateCheckTest, WithoutAnEngineThereIsNoUpdate) {
   int calls = 0;
-  auto check = CUpdateCheck::Start(nullptr, "1.0.0.1", [&] { ++calls; });
+  auto check = CUpdateQuestion::Start(nullptr, "1.0.0.1", [&] { ++calls; });
   bool newer = true;
   SUpdateOffer offer;
   ASSERT_TRUE(check->GetAnswer(&newer, &offer));

@@ -1,0 +1,696 @@
+#include "accounts/AccountDisplayControl.h"
+
+#include <cstdio>
+
+#include "accounts/LedgerDialogs.h"
+#include "accounts/core/AccountLayout.h"
+#include "accounts/core/ColumnWidths.h"
+#include "accounts/core/LedgerCommands.h"
+#include "accounts/core/LedgerMoney.h"
+#include "accounts/core/SelectionTotals.h"
+#include "accounts/core/TransactionForm.h"
+#include "accounts/core/TransferFunds.h"
+#include "foundation/DateTime.h"
+#include "model/AccountEntry.h"
+#include "model/CategoryEntry.h"
+#include "model/PayeeEntry.h"
+#include "model/TransactionEntry.h"
+#include "platform/framework/Menu.h"
+#include "platform/helpers/SystemHelpers.h"
+#include "resources/ledger_resource.h"
+#include "resources/resource.h"
+#include "shell/MainFrame.h"
+#include "shell/core/Configuration.h"
+#include "shell/core/ShellServices.h"
+
+BEGIN_MESSAGE_MAP(CAccountDisplayControl, CColumnViewControl)
+  ON_WM_KEYDOWN()
+  ON_COMMAND_RANGE(ID_ADD_TRANSACTION, ID_TRANSFER_FUNDS, OnListCommand)
+END_MESSAGE_MAP()
+
+namespace {
+
+const int kLedgerHelpTopic = 1009;
+
+class CSelectedRows : public CColumnViewSelectionVisitor {
+ public:
+  bool Visit(CColumnViewControlEntry* row) override {
+    rows.push_back(static_cast<CAccountDisplayControlEntry*>(row));
+    return true;
+  }
+  std::vector<CAccountDisplayControlEntry*> rows;
+};
+
+}  // namespace
+
+CAccountDisplayControl::CAccountDisplayControl() : m_columnWidthsKey("CheckingAccount"), m_publishTitle("Publish to PDF") {
+  m_bMultiSelect = true;
+  m_bMultiLine = true;
+  m_bImageColumn = true;
+  m_bAlternateRows = true;
+  m_alternateTop = RGB(238, 247, 238);
+  m_alternateBottom = RGB(224, 239, 224);
+}
+
+CAccountDisplayControl::~CAccountDisplayControl() {
+  RemoveAllRows();
+  ClearTransactions();
+}
+
+void CAccountDisplayControl::SetMainFrame(CMainFrame* frame) {
+  m_pFrame = frame;
+  m_pMainFrame = frame;
+}
+
+CAccountEntry* CAccountDisplayControl::GetAccount() const {
+  if (m_pFrame == nullptr || m_nAccountId < 0) return nullptr;
+  return m_pFrame->GetAccount(m_nAccountId);
+}
+
+CKeelString CAccountDisplayControl::GetCategoryName(int64_t categoryId) {
+  if (m_pFrame == nullptr || categoryId == -1) return CKeelString();
+  CCategoryEntry* category = m_pFrame->GetCategory(categoryId);
+  return category != nullptr ? category->Name : CKeelString();
+}
+
+// ---- columns, images, widths -------------------------------------------------------------
+
+bool CAccountDisplayControl::InitColumns() {
+  CAccountEntry* account = GetAccount();
+  if (account == nullptr) return false;
+  bool balance = false;
+  for (const SLedgerColumn& column : GetLedgerColumns(account->AccountType)) {
+    const int32_t type = column.kind == kLedgerNumberColumn ? kColumnTypeNumber
+                         : column.kind == kLedgerDateColumn ? kColumnTypeDate
+                                                            : kColumnTypeText;
+    AddColumn(CKeelString(column.title), type);
+    if (column.field == kFieldBalance) balance = true;
+  }
+  m_publishTitle = account->Name;
+  return balance;
+}
+
+bool CAccountDisplayControl::InitImageList() {
+  return CreateImageListFromBitmap(IDB_LEDGER_ROW_IMAGES, &m_rowImages, 16);
+}
+
+bool CAccountDisplayControl::OnColumnResized(int column) {
+  const bool changed = CColumnViewControl::OnColumnResized(column);
+  // Before a rebuild has loaded or sized the widths, a resize is the layout's, not the user's.
+  if (changed && m_bWidthsSettled && !m_bLoadingWidths && !m_bAutoSizeBusy) {
+    Guard guard(this);
+    SaveColumnWidths();
+  }
+  return changed;
+}
+
+bool CAccountDisplayControl::SaveColumnWidths() {
+  if (m_pFrame == nullptr || m_columnWidthsKey.IsEmpty() || GetColumnCount() == 0) return false;
+  std::vector<int32_t> widths;
+  for (int32_t c = 0; c < GetColumnCount(); ++c) widths.push_back(GetColumnWidth(c));
+  return m_pFrame->SetOptionString(CLedgerineConfiguration::kColumnWidthsSection, m_columnWidthsKey,
+                                   FormatColumnWidthList(widths));
+}
+
+bool CAccountDisplayControl::LoadColumnWidths() {
+  if (m_pFrame == nullptr || m_columnWidthsKey.IsEmpty() || GetColumnCount() == 0) return false;
+  CKeelString value;
+  if (!m_pFrame->GetOptionString(CLedgerineConfiguration::kColumnWidthsSection, m_columnWidthsKey, &value) ||
+      value.IsEmpty()) {
+    WidenColumnsToTitles();
+    return false;
+  }
+  std::vector<int32_t> widths;
+  for (int32_t c = 0; c < GetColumnCount(); ++c) widths.push_back(GetColumnWidth(c));
+  if (!ParseColumnWidthList(value, &widths)) {
+    WidenColumnsToTitles();
+    return false;
+  }
+  m_bLoadingWidths = true;
+  SetRedraw(FALSE);
+  for (int32_t c = 0; c < GetColumnCount(); ++c) SetColumnWidth(c, widths[c]);
+  RecomputeColumnLayout();
+  RemeasureAllRows();
+  SetRedraw(TRUE);
+  m_bLoadingWidths = false;
+  return true;
+}
+
+// ---- loading -------------------------------------------------------------------------------
+
+void CAccountDisplayControl::ClearTransactions() {
+  m_ledger.SetTransactions(std::vector<CTransactionEntry*>());
+  for (void* v = m_loaded.GetFirst(); v != nullptr; v = m_loaded.GetNext()) {
+    delete static_cast<CTransactionEntry*>(v);
+  }
+  m_loaded.EndIteration();
+  m_loaded.RemoveAll();
+}
+
+bool CAccountDisplayControl::LoadTransactions(bool fill) {
+  // The rows point into the loaded transactions: they go first.
+  RemoveAllRows();
+  ClearTransactions();
+  CAccountEntry* account = GetAccount();
+  if (account == nullptr || m_pFrame == nullptr || !m_pFrame->IsDatabaseOpen()) return false;
+  const bool loaded = m_pFrame->GetDatabase()->LoadAccountTransactions(account->ID, &m_loaded, false);
+  m_ledger.SetAccountType(account->AccountType);
+  m_ledger.SetTransactions(&m_loaded);
+  m_ledger.ResolvePayeeNames(&m_pFrame->GetLists());
+  m_ledger.UpdateBalances();
+  // The stored balance and check number follow the transactions (the task tree shows them).
+  m_pFrame->GetLists().SetAccountBalance(account->ID, m_ledger.GetCurrentBalance());
+  m_pFrame->GetLists().SetAccountLatestCheckNumber(account->ID, m_ledger.GetLatestCheckNumber());
+  if (!loaded) return false;
+  if (fill) FillRows();
+  return true;
+}
+
+bool CAccountDisplayControl::AddTransactionRow(CTransactionEntry* transaction, const SLedgerRow& ledgerRow) {
+  Guard guard(this);
+  CAccountDisplayControlEntry* row = new CAccountDisplayControlEntry();
+  row->m_pRecord = transaction;
+  row->m_nRowNumber = m_nRowCounter++;
+  row->m_nImage = ledgerRow.image;
+  if (!AddRow(row)) {
+    delete row;
+    return false;
+  }
+  for (size_t c = 0; c < ledgerRow.cells.size(); ++c) row->SetColumnText((int32_t)c, ledgerRow.cells[c]);
+  return true;
+}
+
+bool CAccountDisplayControl::FillRows() {
+  if (m_loaded.GetCount() == 0) return false;
+  SetRedraw(FALSE);
+  m_nRowCounter = 0;
+  m_ledger.FillRows(this);
+  bool any = false;
+  for (size_t i = 0; i < m_ledger.GetRowCount(); ++i) {
+    const SLedgerRow& ledgerRow = m_ledger.GetRow(i);
+    any = AddTransactionRow(ledgerRow.record, ledgerRow) || any;
+  }
+  NoteContentChanged();
+  RemeasureAllRows();
+  Sort();
+  UpdateScrollBars();
+  SelectLastRow();
+  SetRedraw(TRUE);
+  Redraw();
+  return any;
+}
+
+bool CAccountDisplayControl::UpdateTransactionRow(CAccountDisplayControlEntry* row, bool redraw) {
+  if (row == nullptr || row->m_pRecord == nullptr || m_pFrame == nullptr || GetAccount() == nullptr) return false;
+  if (!m_ledger.UpdateRow(row->m_nRowNumber, this)) return false;
+  const SLedgerRow& ledgerRow = m_ledger.GetRow((size_t)row->m_nRowNumber);
+  for (size_t c = 1; c < ledgerRow.cells.size(); ++c) row->SetColumnText((int32_t)c, ledgerRow.cells[c]);
+  const int32_t image = GetRowImage(GetAccount()->AccountType, row->m_pRecord->TransactionType);
+  if (image >= 0) row->m_nImage = image;
+  NoteContentChanged();
+  if (redraw) {
+    SetRedraw(FALSE);
+    RemeasureAllRows();
+    RecomputeColumnLayout();
+    SetRedraw(TRUE);
+    Redraw();
+  }
+  return true;
+}
+
+bool CAccountDisplayControl::RebuildGrid() {
+  SetRedraw(FALSE);
+  m_bFiltered = false;
+  RemoveAllRows();
+  RemoveAllColumns();
+  InitColumns();
+  ClearHighlightedRows();
+  bool result = false;
+  bool loaded = true;
+  CAccountEntry* account = GetAccount();
+  if (account != nullptr) {
+    const CKeelString key = ::GetColumnWidthsKey(account->AccountType);
+    if (!key.IsEmpty()) m_columnWidthsKey = key;
+    loaded = LoadColumnWidths();
+    result = LoadTransactions(true);
+  }
+  SetRedraw(TRUE);
+  // Without stored widths the columns take their contents' widths, measured once the header
+  // lays out again.
+  if (!loaded && HasRows()) {
+    AutoSizeAllColumns();
+    SaveColumnWidths();
+  }
+  m_bWidthsSettled = account != nullptr;
+  UpdateScrollBars();
+  Redraw();
+  return result;
+}
+
+// ---- sorting and the today line -------------------------------------------------------------
+
+bool CAccountDisplayControl::Sort() {
+  if (m_pFrame != nullptr) m_pFrame->BeginWaitCursor();
+  const bool result = CColumnViewControl::Sort();
+  MarkTodayLine();
+  if (m_pFrame != nullptr) m_pFrame->EndWaitCursor();
+  return result;
+}
+
+void CAccountDisplayControl::MarkTodayLine() {
+  RemoveAllSeparatorLines();
+  if (m_nSortColumn != 0 && m_nSortColumn != 1) return;
+  std::vector<const CTransactionEntry*> shown;
+  shown.reserve(GetDisplayRowCount());
+  for (int32_t i = 0; i < GetDisplayRowCount(); ++i) {
+    shown.push_back(static_cast<CAccountDisplayControlEntry*>(GetRowAt(i))->m_pRecord);
+  }
+  const int64_t at = FindTodayLine(shown, m_nDescending == 0, GetCurrentFileTime());
+  if (at >= 0) AddSeparatorLine(GetRowAt((int32_t)at)->m_nRowId, kTodayLineUpper, kTodayLineLower);
+}
+
+void CAccountDisplayControl::ShowRowsFromTopOrLast() {
+  const int32_t count = GetDisplayRowCount();
+  if (count == 0) return;
+  // A list that fits every row shows them from the top; a longer one puts its last row at the
+  // bottom.
+  m_nTopIndex = 0;
+  CalculateBottomRowFromTop();
+  if (m_nBottomIndex < count - 1) {
+    m_nBottomIndex = count - 1;
+    CalculateTopRowFromBottom();
+    if (m_nTopIndex < 0) m_nTopIndex = 0;
+  }
+}
+
+bool CAccountDisplayControl::SelectLastRow() {
+  const int32_t count = GetDisplayRowCount();
+  if (count <= 1) return false;
+  ShowRowsFromTopOrLast();
+  m_nCaretIndex = count - 1;
+  UpdateScrollBars();
+  return true;
+}
+
+// ---- rows and selection ---------------------------------------------------------------------
+
+CAccountDisplayControlEntry* CAccountDisplayControl::FindRowByRecord(const CTransactionEntry* record) {
+  Guard guard(this);
+  for (int32_t i = 0; i < GetDisplayRowCount(); ++i) {
+    auto* row = static_cast<CAccountDisplayControlEntry*>(GetRowAt(i));
+    if (row->m_pRecord == record) return row;
+  }
+  return nullptr;
+}
+
+std::vector<CAccountDisplayControlEntry*> CAccountDisplayControl::GetSelectedRows() {
+  CSelectedRows visitor;
+  ForEachSelectedRow(&visitor);
+  return visitor.rows;
+}
+
+int64_t CAccountDisplayControl::GetBalanceBeforeCents(int64_t transactionId) const {
+  int64_t cents = 0;
+  m_ledger.GetBalanceBeforeCents(transactionId, &cents);
+  return cents;
+}
+
+// ---- text filter ------------------------------------------------------------------------------
+
+bool CAccountDisplayControl::ApplyTextFilter(const STextFilter& filter) {
+  if (m_pFrame != nullptr) m_pFrame->BeginWaitCursor();
+  const CPreparedTextFilter prepared(filter);
+  std::vector<int32_t> drop;
+  bool anyMatch = false;
+  std::vector<CKeelString> cells;
+  for (int32_t i = 0; i < GetDisplayRowCount(); ++i) {
+    auto* row = static_cast<CAccountDisplayControlEntry*>(GetRowAt(i));
+    if (row->m_pRecord == nullptr) continue;
+    cells.clear();
+    for (int32_t c = 0; c < row->GetColumnCount(); ++c) cells.push_back(row->PeekColumnText(c));
+    if (prepared.Matches(cells)) {
+      anyMatch = true;
+    } else {
+      drop.push_back(row->m_nRowId);
+    }
+  }
+  if (!anyMatch) {
+    if (m_pFrame != nullptr) m_pFrame->EndWaitCursor();
+    ShowError(0, BuildNoMatchMessage(filter.text), MB_ICONERROR | MB_OK);
+    Redraw();
+    return false;
+  }
+  if (!drop.empty()) {
+    SetRedraw(FALSE);
+    for (int32_t id : drop) RemoveRow(id, false);
+    RebuildDisplayList();
+    MarkTodayLine();
+    SetRedraw(TRUE);
+  }
+  DeselectAll();
+  m_nTopIndex = 0;
+  m_nCaretIndex = 0;
+  SelectRowAtIndex(0);
+  UpdateScrollBars();
+  if (m_pFrame != nullptr) m_pFrame->EndWaitCursor();
+  m_bFiltered = true;
+  Redraw();
+  return true;
+}
+
+// ---- enabling ----------------------------------------------------------------------------------
+
+bool CAccountDisplayControl::CanTransferFunds() {
+  CAccountEntry* account = GetAccount();
+  if (account == nullptr) return false;
+  return ::CanTransferFunds(account->AccountType, m_pFrame->GetLists().CountActiveAssetAccounts());
+}
+
+bool CAccountDisplayControl::CanPrintCheck() {
+  CAccountEntry* account = GetAccount();
+  if (account == nullptr) return false;
+  auto* row = static_cast<CAccountDisplayControlEntry*>(GetFirstSelectedRow());
+  if (row == nullptr || row->m_pRecord == nullptr) return false;
+  return ::CanPrintCheck(account->AccountType, GetSelectedCount(), row->m_pRecord->Check,
+                         row->m_pRecord->TransactionType);
+}
+
+bool CAccountDisplayControl::CanBankReconcile() {
+  CAccountEntry* account = GetAccount();
+  return account != nullptr && ::CanBankReconcile(account->AccountType);
+}
+
+void CAccountDisplayControl::OnUpdateAlways(CCmdUI* ui) { ui->Enable(TRUE); }
+void CAccountDisplayControl::OnUpdateAddTransaction(CCmdUI* ui) { ui->Enable(GetAccount() != nullptr); }
+void CAccountDisplayControl::OnUpdateEditTransaction(CCmdUI* ui) { ui->Enable(CanEditSelection(GetSelectedCount())); }
+void CAccountDisplayControl::OnUpdateNeedsSelection(CCmdUI* ui) { ui->Enable(CanActOnSelection(GetSelectedCount())); }
+void CAccountDisplayControl::OnUpdateTransferFunds(CCmdUI* ui) { ui->Enable(CanTransferFunds()); }
+void CAccountDisplayControl::OnUpdateNeedsRows(CCmdUI* ui) { ui->Enable(HasRows()); }
+void CAccountDisplayControl::OnUpdateNever(CCmdUI* ui) { ui->Enable(FALSE); }
+
+// ---- input ------------------------------------------------------------------------------------
+
+void CAccountDisplayControl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  CColumnViewControl::OnKeyDown(key, repeat, flags);
+  if ((::GetKeyState(VK_CONTROL) & 0x8000) == 0) return;
+  if (key == 'W') OnSizeColumnsToData();
+}
+
+void CAccountDisplayControl::OnDeleteKey() { OnDeleteTransaction(); }
+void CAccountDisplayControl::OnRowOpened() { OnEditTransaction(); }
+
+void CAccountDisplayControl::OnListCommand(UINT id) {
+  switch (id) {
+    case ID_ADD_TRANSACTION: OnAddTransaction(); break;
+    case ID_EDIT_TRANSACTION: OnEditTransaction(); break;
+    case ID_DELETE_TRANSACTION: OnDeleteTransaction(); break;
+    case ID_TRANSFER_FUNDS: OnTransferFunds(); break;
+    case ID_ASSIGN_CATEGORY: OnAssignCategory(); break;
+    case ID_ASSIGN_PAYEE: OnAssignPayee(); break;
+    case ID_SHOW_TOTAL: OnShowTotalForSelected(); break;
+    case ID_SHOW_ALL: OnShowAll(); break;
+    case ID_SHOW_CONTAINING_TEXT: OnShowEntriesContainingText(); break;
+    case ID_SIZE_COLUMNS_TO_DATA: OnSizeColumnsToData(); break;
+    default: break;
+  }
+}
+
+bool BuildLedgerContextMenu(CAccountDisplayControl* list, CMenu* menu, CMenu** popup) {
+  if (!menu->LoadMenu(IDR_LIST_POPUPS)) return false;
+  CAccountEntry* account = list->GetAccount();
+  const bool checking = account != nullptr && account->AccountType == 0;
+  *popup = menu->GetSubMenu(checking ? 9 : 1);
+  if (*popup == nullptr) return false;
+  auto enable = [&](UINT id, bool on) { (*popup)->EnableMenuItem(id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
+  enable(ID_SHOW_ALL, true);
+  enable(ID_SHOW_CONTAINING_TEXT, list->HasRows());
+  if (checking) enable(ID_PRINT_CHECK, list->CanPrintCheck());
+  const bool import = account != nullptr && CanImportInto(account->AccountType);
+  enable(ID_IMPORT_QFX, import);
+  enable(ID_IMPORT_CSV, import);
+  enable(ID_TRANSFER_FUNDS, list->CanTransferFunds());
+  // What this ledger cannot run yet stays greyed rather than doing nothing.
+  enable(ID_QUICK_REPORT, false);
+  enable(ID_PUBLISH_PDF, false);
+  if (checking) enable(ID_BANK_RECONCILIATION, false);
+  if (checking) enable(ID_PRINT_CHECK, false);
+  const int32_t selected = list->GetSelectedCount();
+  enable(ID_EDIT_TRANSACTION, CanEditSelection(selected));
+  for (UINT id : {ID_DELETE_TRANSACTION, ID_ASSIGN_CATEGORY, ID_ASSIGN_PAYEE, ID_SHOW_TOTAL})
+    enable(id, CanActOnSelection(selected));
+  return true;
+}
+
+void CAccountDisplayControl::OnContextMenu() {
+  if (m_pFrame == nullptr) return;
+  if (::GetKeyState(VK_SHIFT) & 0x8000) {
+    OnShowTotalForSelected();
+    return;
+  }
+  CMenu menu;
+  CMenu* popup = nullptr;
+  if (!BuildLedgerContextMenu(this, &menu, &popup)) return;
+  POINT at;
+  ::GetCursorPos(&at);
+  const int chosen = (int)::TrackPopupMenu(popup->m_hMenu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x,
+                                           at.y, 0, m_hWnd, nullptr);
+  if (chosen != 0) PostMessage(WM_COMMAND, (WPARAM)chosen, 0);
+}
+
+// ---- messages ---------------------------------------------------------------------------------
+
+void CAccountDisplayControl::ShowError(UINT, const CKeelString& text, UINT type) {
+  if (m_pFrame != nullptr) m_pFrame->ShowMessageBox(this, text, type, false);
+}
+
+void CAccountDisplayControl::RefreshOwner() {
+  if (m_pOwner != nullptr) m_pOwner->RefreshScheduledPane();
+}
+
+// ---- commands ---------------------------------------------------------------------------------
+
+bool CAccountDisplayControl::StoreDialogTransaction(CAddTransactionDialog* dialog, int64_t* newId) {
+  CAccountEntry* account = GetAccount();
+  if (account == nullptr) return false;
+  const int64_t payeeId = m_pFrame->GetPayeeIdByName(dialog->m_payeeName);
+  if (payeeId == -1) return false;
+  return m_pFrame->GetDatabase()->AddTransaction(
+      account->ID, NormalizeTransactionDate(dialog->m_nDate), dialog->m_nCheck, dialog->m_paymentType,
+      dialog->m_nType, payeeId, dialog->m_nCategoryId, dialog->m_dAmount, 0, dialog->m_memo, newId);
+}
+
+void CAccountDisplayControl::OnAddTransaction() {
+  if (m_pFrame == nullptr || GetAccount() == nullptr) return;
+  CAddTransactionDialog dialog(this, kDialogAdd);
+  dialog.Setup(m_pFrame, m_nAccountId, this, -1);
+  if (dialog.DoModal() != IDOK) return;
+  int64_t id = -1;
+  if (!StoreDialogTransaction(&dialog, &id)) return;
+  RebuildGrid();
+  RefreshOwner();
+}
+
+void CAccountDisplayControl::OnEditTransaction() {
+  if (m_pFrame == nullptr || GetAccount() == nullptr) return;
+  auto* row = static_cast<CAccountDisplayControlEntry*>(GetFirstSelectedRow());
+  if (row == nullptr || row->m_pRecord == nullptr) return;
+  CTransactionEntry* record = row->m_pRecord;
+  const int64_t transactionId = record->ID;
+  CAddTransactionDialog dialog(this, kDialogEdit);
+  dialog.Setup(m_pFrame, m_nAccountId, this, transactionId);
+  if (dialog.DoModal() != IDOK) return;
+  // A name the user left as it stood keeps its stored spelling; only an edited name renames the
+  // payee everywhere.
+  if (dialog.m_bPayeeEdited) m_pFrame->GetLists().UpdatePayeeSpelling(dialog.m_payeeName);
+  const int64_t payeeId = m_pFrame->GetPayeeIdByName(dialog.m_payeeName);
+  if (!m_pFrame->GetDatabase()->UpdateTransaction(transactionId, m_nAccountId, NormalizeTransactionDate(dialog.m_nDate),
+                                                  dialog.m_nCheck, dialog.m_paymentType, dialog.m_nType, payeeId,
+                                                  dialog.m_nCategoryId, dialog.m_dAmount, record->FitID,
+                                                  dialog.m_memo)) {
+    return;
+  }
+  m_pFrame->GetDatabase()->LoadTransaction(transactionId, record);
+  if (m_bFiltered) {
+    record->GetPayeeName(&m_pFrame->GetLists());
+    UpdateTransactionRow(row, true);
+  } else {
+    RebuildGrid();
+    for (int32_t i = 0; i < GetDisplayRowCount(); ++i) {
+      auto* shown = static_cast<CAccountDisplayControlEntry*>(GetRowAt(i));
+      if (shown->m_pRecord != nullptr && shown->m_pRecord->ID == transactionId) {
+        SelectRowAtIndex(i);
+        m_nCaretIndex = i;
+        EnsureRowVisible(i);
+      }
+    }
+    Redraw();
+  }
+  RefreshOwner();
+}
+
+void CAccountDisplayControl::OnDeleteTransaction() {
+  if (m_pFrame == nullptr) return;
+  std::vector<CAccountDisplayControlEntry*> rows = GetSelectedRows();
+  if (rows.empty()) return;
+  if (m_pFrame->ShowMessageBox(this, "Are you sure you want to delete the selected transactions?",
+                               MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2, false) != IDYES) {
+    return;
+  }
+  int deleted = 0, failed = 0;
+  for (CAccountDisplayControlEntry* row : rows) {
+    if (row->m_pRecord == nullptr) continue;
+    if (m_pFrame->GetDatabase()->DeleteTransaction(row->m_pRecord->ID)) {
+      ++deleted;
+    } else {
+      ++failed;
+    }
+  }
+  if (deleted > 0) RebuildGrid();
+  if (failed > 0) ShowError(0, "An error occurred deleting the selected transactions.", MB_ICONERROR | MB_OK);
+}
+
+void CAccountDisplayControl::OnTransferFunds() {
+  CAccountEntry* account = GetAccount();
+  if (account == nullptr || !IsAssetAccountType(account->AccountType)) return;
+  CTransferFundsDialog dialog(this);
+  dialog.Setup(m_pFrame, m_nAccountId);
+  if (dialog.DoModal() != IDOK || dialog.m_nTargetAccountId < 0) return;
+  CAccountEntry* target = m_pFrame->GetAccount(dialog.m_nTargetAccountId);
+  account = GetAccount();
+  if (target == nullptr || account == nullptr) return;
+  CDatabaseTransferStore store(m_pFrame->GetDatabase(), &m_pFrame->GetLists());
+  STransferRequest request;
+  request.source = account;
+  request.target = target;
+  request.date = dialog.m_nDate;
+  request.categoryId = dialog.m_nCategoryId;
+  request.amount = dialog.m_dAmount;
+  request.memo = dialog.m_memo;
+  const STransferResult result = TransferFunds(&store, request);
+  if (result.Written()) {
+    m_pFrame->GetLists().SetAccountBalance(target->ID, CentsToAmount(result.targetBalanceCents));
+    RebuildGrid();
+    return;
+  }
+  ShowError(0,
+            result.outcome == kTransferHalfLeft
+                ? "The transfer could not be completed: the withdrawal was stored but the deposit was not."
+                : "The transfer could not be stored. Neither account was changed.",
+            MB_ICONERROR | MB_OK);
+}
+
+void CAccountDisplayControl::OnAssignCategory() {
+  if (m_pFrame == nullptr || GetAccount() == nullptr) return;
+  std::vector<CAccountDisplayControlEntry*> rows = GetSelectedRows();
+  if (rows.empty()) return;
+  CAssignCategoryDialog dialog(this);
+  dialog.m_pFrame = m_pFrame;
+  if (dialog.DoModal() != IDOK || dialog.m_nCategoryId == -1) return;
+  bool any = false;
+  for (CAccountDisplayControlEntry* row : rows) {
+    if (row->m_pRecord == nullptr) continue;
+    any = m_pFrame->GetDatabase()->SetTransactionCategory(row->m_pRecord->ID, dialog.m_nCategoryId) || any;
+  }
+  if (!any) return;
+  for (CAccountDisplayControlEntry* row : rows) {
+    if (row->m_pRecord == nullptr) continue;
+    m_pFrame->GetDatabase()->LoadTransaction(row->m_pRecord->ID, row->m_pRecord);
+    row->m_pRecord->GetPayeeName(&m_pFrame->GetLists());
+    UpdateTransactionRow(row, false);
+  }
+  SetRedraw(FALSE);
+  RemeasureAllRows();
+  RecomputeColumnLayout();
+  SetRedraw(TRUE);
+  Redraw();
+}
+
+void CAccountDisplayControl::OnAssignPayee() {
+  if (m_pFrame == nullptr || GetAccount() == nullptr) return;
+  std::vector<CAccountDisplayControlEntry*> rows = GetSelectedRows();
+  if (rows.empty()) return;
+  CAssignPayeeDialog dialog(this);
+  dialog.m_pFrame = m_pFrame;
+  dialog.m_nAccountId = m_nAccountId;
+  if (dialog.DoModal() == IDOK && !dialog.m_payeeName.IsEmpty()) {
+    bool any = false;
+    for (CAccountDisplayControlEntry* row : rows) {
+      if (row->m_pRecord == nullptr) continue;
+      if (m_pFrame->GetDatabase()->SetTransactionPayeeByName(row->m_pRecord->ID, dialog.m_payeeName)) {
+        any = true;
+        row->m_pRecord->PayeeID = m_pFrame->GetPayeeIdByName(dialog.m_payeeName);
+      }
+    }
+    if (any) {
+      for (CAccountDisplayControlEntry* row : rows) {
+        if (row->m_pRecord == nullptr) continue;
+        m_pFrame->GetDatabase()->LoadTransaction(row->m_pRecord->ID, row->m_pRecord);
+        row->m_pRecord->GetPayeeName(&m_pFrame->GetLists());
+        UpdateTransactionRow(row, false);
+      }
+      SetRedraw(FALSE);
+      RemeasureAllRows();
+      RecomputeColumnLayout();
+      SetRedraw(TRUE);
+      Redraw();
+    }
+  }
+  RefreshOwner();
+}
+
+void CAccountDisplayControl::OnShowTotalForSelected() {
+  if (m_pFrame == nullptr) return;
+  std::vector<CAccountDisplayControlEntry*> rows = GetSelectedRows();
+  if (rows.empty()) return;
+  CAccountEntry* account = GetAccount();
+  if (account == nullptr) return;
+  std::vector<const CTransactionEntry*> selected;
+  for (CAccountDisplayControlEntry* row : rows) {
+    if (row->m_pRecord != nullptr) selected.push_back(row->m_pRecord);
+  }
+  const SSelectionTotals totals = ComputeSelectionTotals(account->AccountType, selected);
+  const STotalsCaptions captions = GetTotalsCaptions(account->AccountType);
+  CKeelString text;
+  auto group = [&](const char* caption, const SAmountGroup& g) {
+    char line[160];
+    snprintf(line, sizeof line, "%s\n    Count: %d\n    Total: ", caption, (int)g.count);
+    text += line;
+    text += FormatCurrencyCents(g.sumCents);
+    text += "\n    Average: ";
+    text += FormatCurrencyCents(g.AverageCents());
+    text += "\n    High: ";
+    text += FormatCurrencyCents(g.highCents);
+    text += "\n    Low: ";
+    text += FormatCurrencyCents(g.lowCents);
+    text += "\n\n";
+  };
+  group(captions.first, totals.first);
+  group(captions.second, totals.second);
+  m_pFrame->ShowMessageBox(this, text, "Selected Transaction Information", MB_ICONINFORMATION | MB_OK, false);
+}
+
+void CAccountDisplayControl::OnShowAll() {
+  if (m_pFrame == nullptr) return;
+  RebuildGrid();
+}
+
+void CAccountDisplayControl::OnShowEntriesContainingText() {
+  if (m_pFrame == nullptr || !HasRows()) return;
+  CShowEntriesContainingTextDialog dialog(this);
+  dialog.m_pFrame = m_pFrame;
+  if (dialog.DoModal() != IDOK) return;
+  ApplyTextFilter(dialog.GetFilter());
+}
+
+void CAccountDisplayControl::OnSizeColumnsToData() {
+  if (!HasRows()) return;
+  Guard guard(this);
+  AutoSizeAllColumns();
+  SaveColumnWidths();
+  Redraw();
+}
+
+void CAccountDisplayControl::OnHelp() {
+  if (m_pFrame != nullptr) m_pFrame->ShowHelp(kLedgerHelpTopic);
+  Invalidate();
+}

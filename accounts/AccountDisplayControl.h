@@ -1,0 +1,146 @@
+// CAccountDisplayControl: the transactions of one account in the multi-column list. The
+// window-free ledger (CLedgerRows) runs the balances in cents and writes each row's cells; this
+// window loads the account's transactions, shows those rows with their images, sorts them with
+// the today line, filters them by text, keeps the column widths in the configuration file, and
+// runs the ledger's commands (add, edit, delete, transfer, assign, totals, filter).
+//
+// The list keeps the account's identifier, never the account object: the main frame's account
+// map is reloaded while a ledger is open, and every use looks the account up again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "accounts/core/LedgerRows.h"
+#include "accounts/core/TextFilter.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "foundation/KeelString.h"
+#include "platform/framework/CmdUI.h"
+#include "ui/ColumnViewControl.h"
+
+class CAccountEntry;
+class CMainFrame;
+class CTransactionEntry;
+
+// The colours of the today line and of the alternate-row shading.
+static const COLORREF kTodayLineUpper = RGB(255, 210, 210);
+static const COLORREF kTodayLineLower = RGB(255, 53, 53);
+
+class CAccountDisplayControlEntry : public CColumnViewControlEntry {
+ public:
+  int64_t m_nRowNumber = 0;
+  CTransactionEntry* m_pRecord = nullptr;  // the list's loaded transaction, not owned by the row
+};
+
+// The owner of the list: its scheduled-transactions pane is refreshed after changes.
+class CMenu;
+class CAccountDisplayControl;
+// Loads the list's context menu (the checking popup for a checking account, else the accounts
+// popup) with each item enabled as the list's state allows; *popup is the sub-menu to show.
+bool BuildLedgerContextMenu(CAccountDisplayControl* list, CMenu* menu, CMenu** popup);
+
+class CLedgerOwner {
+ public:
+  virtual ~CLedgerOwner() = default;
+  virtual void RefreshScheduledPane() {}
+};
+
+class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
+ public:
+  CAccountDisplayControl();
+  ~CAccountDisplayControl() override;
+
+  void SetMainFrame(CMainFrame* frame);
+  CMainFrame* GetLedgerFrame() const { return m_pFrame; }
+  void SetAccountId(int64_t id) { m_nAccountId = id; }
+  int64_t GetAccountId() const { return m_nAccountId; }
+  // The shown account, looked up in the main frame's account map; null when it is gone.
+  CAccountEntry* GetAccount() const;
+  void SetOwner(CLedgerOwner* owner) { m_pOwner = owner; }
+  void SetColumnWidthsKey(const CKeelString& key) { m_columnWidthsKey = key; }
+  const CKeelString& GetColumnWidthsKey() const { return m_columnWidthsKey; }
+  const CKeelString& GetPublishTitle() const { return m_publishTitle; }
+
+  // --- The list control's hooks ---
+  bool InitColumns() override;
+  bool InitImageList() override;
+  bool Sort() override;
+  bool OnColumnResized(int column) override;
+  void OnDeleteKey() override;
+  void OnRowOpened() override;
+  void OnContextMenu() override;
+  CKeelString GetCategoryName(int64_t categoryId) override;
+
+  // --- Loading and rows ---
+  // Columns, widths, transactions, balances, rows and sort for the shown account; the filter
+  // ends. False without an account or when the load failed.
+  bool RebuildGrid();
+  bool LoadTransactions(bool fill);
+  void ClearTransactions();
+  bool FillRows();
+  bool UpdateTransactionRow(CAccountDisplayControlEntry* row, bool redraw);
+  void MarkTodayLine();
+  bool SelectLastRow();
+  void ShowRowsFromTopOrLast();
+  bool SaveColumnWidths();
+  bool LoadColumnWidths();
+  // Removes the rows that do not match; when none matches, shows the no-match message and keeps
+  // every row. True when the list was filtered.
+  bool ApplyTextFilter(const STextFilter& filter);
+  bool IsFiltered() const { return m_bFiltered; }
+  bool HasRows() const { return GetDisplayRowCount() > 0; }
+  CAccountDisplayControlEntry* FindRowByRecord(const CTransactionEntry* record);
+  std::vector<CAccountDisplayControlEntry*> GetSelectedRows();
+  const CLedgerRows& GetLedger() const { return m_ledger; }
+  // The last transaction of the payee in load order (the transaction dialog fills from it).
+  CTransactionEntry* FindLatestByPayee(const CKeelString& name) const { return m_ledger.FindLatestByPayee(name); }
+  // The balance after the transaction before this one in transaction order.
+  int64_t GetBalanceBeforeCents(int64_t transactionId) const;
+  int32_t GetLoadedCount() const { return m_loaded.GetCount(); }
+
+  // --- Enabling tests ---
+  bool CanTransferFunds();
+  bool CanPrintCheck();
+  bool CanBankReconcile();
+
+  // --- Commands ---
+  void OnAddTransaction();
+  void OnEditTransaction();
+  void OnDeleteTransaction();
+  void OnTransferFunds();
+  void OnAssignCategory();
+  void OnAssignPayee();
+  void OnShowTotalForSelected();
+  void OnShowAll();
+  void OnShowEntriesContainingText();
+  void OnSizeColumnsToData();
+  void OnHelp();
+  void OnUpdateAlways(CCmdUI* ui);
+  void OnUpdateAddTransaction(CCmdUI* ui);
+  void OnUpdateEditTransaction(CCmdUI* ui);
+  void OnUpdateNeedsSelection(CCmdUI* ui);
+  void OnUpdateTransferFunds(CCmdUI* ui);
+  void OnUpdateNeedsRows(CCmdUI* ui);
+  void OnUpdateNever(CCmdUI* ui);
+
+ protected:
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  void OnListCommand(UINT id);
+  bool AddTransactionRow(CTransactionEntry* transaction, const SLedgerRow& ledgerRow);
+  void ShowError(UINT stringId, const CKeelString& text, UINT type);
+  void RefreshOwner();
+  bool StoreDialogTransaction(class CAddTransactionDialog* dialog, int64_t* newId);
+
+  CMainFrame* m_pFrame = nullptr;
+  int64_t m_nAccountId = -1;
+  CLedgerOwner* m_pOwner = nullptr;
+  int64_t m_nRowCounter = 0;
+  CKeelString m_columnWidthsKey;
+  CKeelString m_publishTitle;
+  CKeelOptimizedMap m_loaded;  // transaction id -> owned CTransactionEntry, in load order
+  CLedgerRows m_ledger;
+  bool m_bFiltered = false;
+  bool m_bLoadingWidths = false;
+  bool m_bWidthsSettled = false;
+  DECLARE_MESSAGE_MAP()
+};

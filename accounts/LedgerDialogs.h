@@ -1,0 +1,202 @@
+// The ledger's dialogs: the transaction dialog (add, edit, record) with the payee picker beside
+// its payee field, transfer funds, assign category, assign payee, and show entries containing
+// text. Each reads and writes its controls and leaves the rules to the window-free models
+// (TransactionDialogModel, TransactionForm, AmountExpression, PayeePickerModel, TextFilter).
+// The dialogs hold identifiers of the account and the transaction, never the objects.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "accounts/core/PayeePickerModel.h"
+#include "accounts/core/TextFilter.h"
+#include "accounts/core/TransactionDialogModel.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "foundation/KeelString.h"
+#include "platform/framework/Controls.h"
+#include "shell/LedgerineDialogs.h"
+#include "ui/EditField.h"
+#include "ui/NativeDisplayControl.h"
+#include "ui/TimeSelectionControl.h"
+
+class CAccountDisplayControl;
+class CMainFrame;
+class CTransactionEntry;
+
+// The picker tells its owner that the user picked a payee.
+#define WM_PAYEE_PICKED (WM_USER + 177)
+
+// The control's text as the program keeps text: 8-bit when it is plain ASCII, wide otherwise.
+CKeelString ReadItemText(HWND dialog, int id);
+void WriteItemText(HWND dialog, int id, const CKeelString& text);
+
+// The owner-drawn list of payee names beside a payee field: one row per payee with at least one
+// transaction (of the account, or of all accounts), in natural order; a click picks, typing in
+// the owner's field highlights the best match.
+class CPayeeSelectionControl : public CNativeDisplayControl {
+ public:
+  CPayeeSelectionControl();
+  ~CPayeeSelectionControl() override;
+
+  bool CreatePicker(CWnd* owner, UINT id);
+  void Reload();
+  void HighlightBestMatch(const CKeelString& text);
+  // The last transaction of the picked payee; null when nothing is picked.
+  CTransactionEntry* GetPickedTransaction();
+  const CPayeePickerModel& GetModel() const { return m_model; }
+  void UpdateScrollRange();
+
+  CMainFrame* m_pFrame = nullptr;
+  int64_t m_nAccountId = -1;
+  bool m_bAccountOnly = false;
+
+  void OnPaint() override;
+
+ protected:
+  void OnSize(UINT type, int cx, int cy);
+  void OnLButtonDown(UINT flags, CPoint point);
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  void FreeTransactions();
+  void SyncBar();
+
+  CPayeePickerModel m_model;
+  CKeelOptimizedMap m_transactions;  // transaction id -> owned last transaction of a payee
+  std::vector<RECT> m_rects;         // entry index -> text rectangle as last drawn
+  CScrollBar m_bar;
+  DECLARE_MESSAGE_MAP()
+};
+
+class CDialogDateField : public CTimeSelectionControl {
+ public:
+  CWnd* m_pNotify = nullptr;
+  void OnDateChanged() override {
+    if (m_pNotify != nullptr) m_pNotify->PostMessage(WM_COMMAND, MAKEWPARAM(265, EN_CHANGE), 0);
+  }
+};
+
+class CAddTransactionDialog : public CLedgerineResizableDialog {
+ public:
+  CAddTransactionDialog(CWnd* parent, TransactionDialogMode mode);
+  // The list that opened the dialog, the account and, when editing, the transaction's id.
+  void Setup(CMainFrame* frame, int64_t accountId, CAccountDisplayControl* list, int64_t transactionId);
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  void OnHelp() override;
+  bool LayoutControls() override;
+
+  // Results after IDOK.
+  CKeelString m_payeeName;
+  int64_t m_nCategoryId = -1;
+  int64_t m_nDate = 0;
+  int32_t m_nCheck = 0;
+  CKeelString m_paymentType;
+  int32_t m_nType = 0;
+  double m_dAmount = 0;
+  CKeelString m_memo;
+  // The user changed the payee text (an edited transaction's untouched name keeps its spelling).
+  bool m_bPayeeEdited = false;
+
+  CPayeeSelectionControl* GetPicker() { return &m_picker; }
+  const STransactionDialogState& GetState() const { return m_state; }
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnPayeePicked(WPARAM, LPARAM);
+  LRESULT OnAmountChanged(WPARAM, LPARAM);
+  void ReadControls();
+  void WriteControls();
+  void UpdateState();
+  void ApplyNextCheck();
+  void SelectCategory(int64_t id);
+  CTransactionEntry* FindEdited();
+  int32_t LatestCheck();
+
+  CMainFrame* m_pFrame = nullptr;
+  int64_t m_nAccountId = -1;
+  CAccountDisplayControl* m_pList = nullptr;
+  int64_t m_nTransactionId = -1;
+  TransactionDialogMode m_mode;
+  STransactionDialogState m_state;
+  CKeelString m_originalPayee;
+  CNumberEditControl m_amount;
+  CDialogDateField m_date;
+  CPayeeSelectionControl m_picker;
+  bool m_bInitialised = false;
+  bool m_bCheckLive = true;
+  DECLARE_MESSAGE_MAP()
+};
+
+class CTransferFundsDialog : public CLedgerineResizableDialog {
+ public:
+  explicit CTransferFundsDialog(CWnd* parent);
+  void Setup(CMainFrame* frame, int64_t sourceAccountId);
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnHelp() override;
+
+  int64_t m_nTargetAccountId = -1;
+  int64_t m_nDate = 0;
+  int64_t m_nCategoryId = -1;
+  double m_dAmount = 0;
+  CKeelString m_memo;
+
+ protected:
+  CMainFrame* m_pFrame = nullptr;
+  int64_t m_nSourceAccountId = -1;
+  CNumberEditControl m_amount;
+  CDialogDateField m_date;
+  DECLARE_MESSAGE_MAP()
+};
+
+class CAssignCategoryDialog : public CLedgerineResizableDialog {
+ public:
+  explicit CAssignCategoryDialog(CWnd* parent);
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnHelp() override;
+  CMainFrame* m_pFrame = nullptr;
+  int64_t m_nCategoryId = -1;
+};
+
+class CAssignPayeeDialog : public CLedgerineResizableDialog {
+ public:
+  explicit CAssignPayeeDialog(CWnd* parent);
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnHelp() override;
+  bool LayoutControls() override;
+  CMainFrame* m_pFrame = nullptr;
+  int64_t m_nAccountId = -1;
+  CKeelString m_payeeName;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnPayeePicked(WPARAM, LPARAM);
+  void UpdateState();
+  CPayeeSelectionControl m_picker;
+  bool m_bInitialised = false;
+  DECLARE_MESSAGE_MAP()
+};
+
+class CShowEntriesContainingTextDialog : public CLedgerineNonResizableDialog {
+ public:
+  explicit CShowEntriesContainingTextDialog(CWnd* parent);
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnHelp() override;
+  // The text, its words and the choices, after IDOK.
+  STextFilter GetFilter() const;
+
+  CMainFrame* m_pFrame = nullptr;
+  CKeelString m_findText;
+  bool m_bExact = false;
+  bool m_bAnyWord = false;
+  bool m_bAllWords = false;
+  bool m_bCaseSensitive = false;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+};

@@ -1,0 +1,441 @@
+// The account ledger's windows under Wine on a seeded database: the panel's list (columns, rows,
+// balances, images, today line), sorting, the text filter, the context menu's enabling, the
+// column widths in the configuration file, and the commands driven through their dialogs with
+// real input (add "100-20", edit, transfer, assign category and payee, delete).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "accounts/AccountLedgerPanel.h"
+#include "accounts/LedgerDialogs.h"
+#include "foundation/DateTime.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "model/AccountEntry.h"
+#include "model/CategoryEntry.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "model/TransactionEntry.h"
+#include "platform/framework/Menu.h"
+#include "platform/harness/GuiHarness.h"
+#include "resources/ledger_resource.h"
+#include "resources/resource.h"
+#include "shell/MainFrame.h"
+#include "shell/core/Configuration.h"
+
+namespace {
+
+const int64_t kDay = 864000000000LL;
+
+std::string Text(const CKeelString& text) {
+  CKeelString copy(text);
+  return copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
+}
+
+std::string MakeScratchFolder() {
+  char temp[MAX_PATH];
+  ::GetTempPathA(MAX_PATH, temp);
+  std::string folder = std::string(temp) + "ledger-windows-" + std::to_string(::GetTickCount()) + "-" +
+                       std::to_string(::GetCurrentProcessId());
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  return folder + "\\";
+}
+
+void RemoveFolder(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &found);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveFolder(folder + name + "\\");
+      } else {
+        ::DeleteFileA((folder + name).c_str());
+      }
+    } while (::FindNextFileA(h, &found));
+    ::FindClose(h);
+  }
+  ::RemoveDirectoryA(folder.c_str());
+}
+
+// A visible top-level window of this thread with the title; null when none shows within the
+// bound.
+HWND FindThreadWindow(const char* title) {
+  struct Search {
+    const char* title;
+    HWND found;
+  } search = {title, nullptr};
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    Search* s = reinterpret_cast<Search*>(data);
+    char text[128] = "";
+    ::GetWindowTextA(top, text, sizeof text);
+    if (::IsWindowVisible(top) && std::string(text) == s->title) s->found = top;
+    return s->found == nullptr;
+  }, (LPARAM)&search);
+  return search.found;
+}
+
+HWND WaitForDialog(const char* title, int bound = 5000) {
+  HWND found = nullptr;
+  gui::PumpUntil([&] { return (found = FindThreadWindow(title)) != nullptr; }, bound);
+  return found;
+}
+
+// Runs open (which shows a modal dialog and returns when it closed) while drive works the dialog
+// from a timer inside the dialog's own loop.
+std::function<void()>* g_drive = nullptr;
+// True when a dialog of this thread is on the screen: the modal loop shows its dialog once it
+// first runs out of messages, so the driving waits for that.
+bool DialogShown() {
+  bool shown = false;
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    char cls[16] = "";
+    ::GetClassNameA(top, cls, sizeof cls);
+    if (::IsWindowVisible(top) && std::string(cls) == "#32770") *reinterpret_cast<bool*>(data) = true;
+    return TRUE;
+  }, (LPARAM)&shown);
+  return shown;
+}
+
+void CALLBACK DriveTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  if (!DialogShown()) return;
+  ::KillTimer(nullptr, id);
+  if (g_drive != nullptr) {
+    std::function<void()> drive = *g_drive;
+    g_drive = nullptr;
+    drive();
+  }
+}
+void WhileModal(const std::function<void()>& open, std::function<void()> drive) {
+  g_drive = &drive;
+  ::SetTimer(nullptr, 0, 30, DriveTimer);
+  open();
+  g_drive = nullptr;
+}
+
+void PressOk(HWND dialog) {
+  HWND ok = ::GetDlgItem(dialog, IDOK);
+  RECT r;
+  ::GetClientRect(ok, &r);
+  gui::Click(ok, r.right / 2, r.bottom / 2);
+  gui::SettleInput();
+}
+
+// A visible button of this thread's top-level windows whose text, without "&", is the text.
+HWND FindButton(const char* text) {
+  struct Search {
+    const char* text;
+    HWND found;
+  } search = {text, nullptr};
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    if (!::IsWindowVisible(top)) return TRUE;
+    ::EnumChildWindows(top, [](HWND child, LPARAM data) -> BOOL {
+      Search* s = reinterpret_cast<Search*>(data);
+      char title[64] = "";
+      ::GetWindowTextA(child, title, sizeof title);
+      std::string plain;
+      for (const char* c = title; *c; ++c) if (*c != '&') plain += *c;
+      if (plain == s->text && ::IsWindowVisible(child)) s->found = child;
+      return s->found == nullptr;
+    }, data);
+    return reinterpret_cast<Search*>(data)->found == nullptr;
+  }, (LPARAM)&search);
+  return search.found;
+}
+
+void ClickButton(const char* text) {
+  HWND button = nullptr;
+  gui::PumpUntil([&] { return (button = FindButton(text)) != nullptr; });
+  ASSERT_NE(nullptr, button);
+  RECT r;
+  ::GetClientRect(button, &r);
+  gui::Click(button, r.right / 2, r.bottom / 2);
+  gui::SettleInput();
+}
+
+class LedgerWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = MakeScratchFolder();
+    frame.GetConfiguration().SetFolders(folder.c_str(), folder.c_str());
+    CLedgerineDatabaseInterface* db = frame.GetDatabase();
+    db->SetDatabaseFolder(folder.c_str());
+    ASSERT_TRUE(db->OpenDatabase());
+    ASSERT_TRUE(db->AddAccount("Checking", "", 0, &checking));
+    ASSERT_TRUE(db->AddAccount("Savings", "", 1, &savings));
+    ASSERT_TRUE(db->AddAccount("Card", "", 3, &card));
+    ASSERT_TRUE(db->AddCategory("Groceries", true, true, false, true, true, true, true, &groceries));
+    ASSERT_TRUE(db->AddCategory("Transfer", true, true, false, true, true, true, true, &transferCategory));
+    int64_t market = -1, ebay = -1, payroll = -1, id = -1;
+    ASSERT_TRUE(db->AddPayee("Green Market", &market));
+    ASSERT_TRUE(db->AddPayee("eBay", &ebay));
+    ASSERT_TRUE(db->AddPayee("Acme Payroll", &payroll));
+    const int64_t now = GetCurrentFileTime();
+    ASSERT_TRUE(db->AddTransaction(checking, now - 20 * kDay, 0, "EFT", 1, payroll, -1, 1000.0, 0, "salary", &id));
+    ASSERT_TRUE(db->AddTransaction(checking, now - 10 * kDay, 101, "", 0, market, groceries, 84.17, 0, "", &id));
+    ASSERT_TRUE(db->AddTransaction(checking, now - 5 * kDay, 0, "EFT", 0, ebay, -1, 15.83, 0, "cable", &ebayId));
+    ASSERT_TRUE(db->AddTransaction(checking, now + 5 * kDay, 102, "", 0, market, groceries, 100.0, 0, "", &id));
+    frame.GetLists().LoadAll();
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "ledger host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+                              CRect(10, 10, 1010, 610), nullptr, 0));
+    panel.SetMainFrame(&frame);
+    panel.SetAccountId(checking);
+    ASSERT_TRUE(panel.CreatePanel(&host, 500));
+    panel.MoveWindow(0, 0, 980, 560, TRUE);
+    ASSERT_TRUE(panel.RefreshData());
+    gui::PumpPending();
+  }
+  void TearDown() override {
+    if (panel.IsWindowValid()) panel.DestroyWindow();
+    host.DestroyWindow();
+    frame.GetDatabase()->Close();
+    RemoveFolder(folder);
+  }
+
+  CAccountDisplayControl& List() { return *panel.GetList(); }
+  std::string Cell(int row, int column) { return Text(List().GetRowAt(row)->GetColumnText(column)); }
+  int FindRow(const char* payee) {
+    for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
+      if (Cell(i, 3) == payee) return i;
+    }
+    return -1;
+  }
+  void SelectOnly(int row) {
+    List().DeselectAll();
+    List().SelectRowAtIndex(row);
+    List().m_nCaretIndex = row;
+  }
+  int CountAccountRows(int64_t account) {
+    CKeelOptimizedMap loaded;
+    frame.GetDatabase()->LoadAccountTransactions(account, &loaded, false);
+    const int count = loaded.GetCount();
+    for (void* v = loaded.GetFirst(); v != nullptr; v = loaded.GetNext()) delete static_cast<CTransactionEntry*>(v);
+    loaded.EndIteration();
+    return count;
+  }
+  std::string Option(const char* section, const char* key) {
+    CKeelString value;
+    frame.GetOptionString(section, key, &value);
+    return Text(value);
+  }
+
+  std::string folder;
+  CMainFrame frame;
+  CWnd host;
+  CAccountLedgerPanel panel;
+  int64_t checking = -1, savings = -1, card = -1, groceries = -1, transferCategory = -1, ebayId = -1;
+};
+
+TEST_F(LedgerWindowsTest, OpensWithBalancesImagesTodayLineAndStoredBalance) {
+  ASSERT_EQ(9, List().GetColumnCount());
+  ASSERT_EQ(4, List().GetDisplayRowCount());
+  printf("widths %s\n", Option("ColumnWidths", "CheckingAccount").c_str());
+  // Index order; the running balance runs in transaction order.
+  EXPECT_EQ("Acme Payroll", Cell(0, 3));
+  EXPECT_EQ("$1,000.00", Cell(0, 7));
+  EXPECT_EQ("", Cell(0, 6));
+  EXPECT_EQ("101", Cell(1, 2));
+  EXPECT_EQ("$84.17", Cell(1, 6));
+  EXPECT_EQ("$915.83", Cell(1, 8));
+  EXPECT_EQ("EFT", Cell(2, 2));
+  EXPECT_EQ("$900.00", Cell(2, 8));
+  EXPECT_EQ("$800.00", Cell(3, 8));
+  EXPECT_EQ(2, List().GetRowAt(0)->m_nImage);
+  EXPECT_EQ(1, List().GetRowAt(1)->m_nImage);
+  // One today line, above the transaction dated after now.
+  ASSERT_EQ(1, List().GetSeparatorLineCount());
+  EXPECT_NE(nullptr, List().FindSeparatorLine(List().GetRowAt(3)->m_nRowId));
+  CAccountEntry* account = frame.GetAccount(checking);
+  EXPECT_DOUBLE_EQ(800.0, account->CurrentBalance);
+  EXPECT_EQ(102, account->LatestCheckNumber);
+  // No widths were stored: the columns were sized to their contents and saved.
+  EXPECT_FALSE(Option("ColumnWidths", "CheckingAccount").empty());
+  // The caret is on the last row.
+  EXPECT_EQ(3, List().m_nCaretIndex);
+  gui::Picture picture = gui::Capture(List().m_hWnd, true);
+  RECT all = {0, 0, picture.width, picture.height};
+  EXPECT_GT(picture.CountColor(all, kTodayLineLower), 20);
+  gui::SavePng(picture, std::string(LEDGERINE_SOURCE_DIR) + "/build/win/ledger-panel.png");
+}
+
+TEST_F(LedgerWindowsTest, HeaderSortDropsTheTodayLineAndWidthsFollowAResize) {
+  List().OnHeaderClick(3);
+  EXPECT_EQ(3, List().m_nSortColumn);
+  EXPECT_EQ(0, List().GetSeparatorLineCount());
+  List().SortByColumn(1, false);
+  // Descending by date: the line stands above the first row dated up to now.
+  ASSERT_EQ(1, List().GetSeparatorLineCount());
+  EXPECT_NE(nullptr, List().FindSeparatorLine(List().GetRowAt(1)->m_nRowId));
+  List().SetColumnWidth(4, 140);
+  List().OnColumnResized(4);
+  const std::string widths = Option("ColumnWidths", "CheckingAccount");
+  int parts[9] = {};
+  ASSERT_EQ(9, sscanf(widths.c_str(), "%d,%d,%d,%d,%d,%d,%d,%d,%d", &parts[0], &parts[1], &parts[2], &parts[3],
+                      &parts[4], &parts[5], &parts[6], &parts[7], &parts[8]));
+  EXPECT_EQ(140, parts[4]);
+}
+
+TEST_F(LedgerWindowsTest, FilterThroughTheDialogThenShowAll) {
+  WhileModal([&] { List().SendMessage(WM_COMMAND, ID_SHOW_CONTAINING_TEXT, 0); },
+             [&] {
+               HWND dialog = WaitForDialog("Show Entries Containing Text");
+               ASSERT_NE(nullptr, dialog);
+               gui::TypeText(::GetDlgItem(dialog, IDC_FILTER_TEXT), "market");
+               PressOk(dialog);
+             });
+  EXPECT_TRUE(List().IsFiltered());
+  ASSERT_EQ(2, List().GetDisplayRowCount());
+  // The rows keep their balances over the whole account.
+  EXPECT_EQ("$915.83", Cell(0, 8));
+  EXPECT_EQ("market", Option("LastPosition", "LastShowContainingText"));
+  // A text that no row holds removes nothing and says so.
+  STextFilter none;
+  none.text = "zzz";
+  WhileModal([&] { EXPECT_FALSE(List().ApplyTextFilter(none)); }, [] { ClickButton("OK"); });
+  EXPECT_EQ(2, List().GetDisplayRowCount());
+  List().SendMessage(WM_COMMAND, ID_SHOW_ALL, 0);
+  EXPECT_FALSE(List().IsFiltered());
+  EXPECT_EQ(4, List().GetDisplayRowCount());
+}
+
+TEST_F(LedgerWindowsTest, ContextMenuFollowsTheSelectionAndTheAccount) {
+  SelectOnly(0);
+  List().SelectRowAtIndex(1);
+  CMenu menu;
+  CMenu* popup = nullptr;
+  ASSERT_TRUE(BuildLedgerContextMenu(&List(), &menu, &popup));
+  EXPECT_EQ(2, frame.GetLists().CountActiveAssetAccounts());
+  auto enabled = [&](UINT id) { return (popup->GetMenuState(id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0; };
+  EXPECT_FALSE(enabled(ID_EDIT_TRANSACTION));  // two rows selected
+  EXPECT_TRUE(enabled(ID_DELETE_TRANSACTION));
+  EXPECT_TRUE(enabled(ID_ASSIGN_CATEGORY));
+  EXPECT_TRUE(enabled(ID_SHOW_TOTAL));
+  EXPECT_TRUE(enabled(ID_TRANSFER_FUNDS));  // two active asset accounts
+  EXPECT_NE(popup->GetMenuState(ID_BANK_RECONCILIATION, MF_BYCOMMAND), (UINT)-1);  // the checking popup
+  panel.SetAccountId(card);
+  EXPECT_FALSE(panel.RefreshData());  // an account without transactions loads nothing
+  CMenu cardMenu;
+  ASSERT_TRUE(BuildLedgerContextMenu(&List(), &cardMenu, &popup));
+  EXPECT_EQ((UINT)-1, popup->GetMenuState(ID_PRINT_CHECK, MF_BYCOMMAND));
+  EXPECT_FALSE(enabled(ID_TRANSFER_FUNDS));  // a credit account transfers nothing
+  EXPECT_EQ(8, List().GetColumnCount());
+}
+
+TEST_F(LedgerWindowsTest, AddTypedAsAnExpressionShowsTheResultThenStoresIt) {
+  WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
+             [&] {
+               HWND dialog = WaitForDialog("Add Transaction");
+               ASSERT_NE(nullptr, dialog);
+               gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_PAYEE), "corner shop");
+               // A deposit: no check number needed.
+               ::SendDlgItemMessageA(dialog, IDC_TRANSACTION_TYPE, CB_SETCURSEL, 1, 0);
+               ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TRANSACTION_TYPE, CBN_SELCHANGE), 0);
+               gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "100-20");
+               PressOk(dialog);
+               // The expression is shown as its result first; the dialog stays open.
+               EXPECT_TRUE(::IsWindowVisible(dialog));
+               PressOk(dialog);
+             });
+  EXPECT_EQ(5, CountAccountRows(checking));
+  const int row = FindRow("Corner Shop");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ("$80.00", Cell(row, 7));
+  EXPECT_EQ(List().GetDisplayRowCount() - 1, List().m_nCaretIndex);
+  EXPECT_DOUBLE_EQ(880.0, frame.GetAccount(checking)->CurrentBalance);
+}
+
+TEST_F(LedgerWindowsTest, EditKeepsAnUntouchedPayeeSpellingAndRebuilds) {
+  const int row = FindRow("eBay");
+  ASSERT_GE(row, 0);
+  SelectOnly(row);
+  WhileModal([&] { List().SendMessage(WM_COMMAND, ID_EDIT_TRANSACTION, 0); },
+             [&] {
+               HWND dialog = WaitForDialog("Edit Transaction");
+               ASSERT_NE(nullptr, dialog);
+               char payee[64] = "";
+               ::GetDlgItemTextA(dialog, IDC_TRANSACTION_PAYEE, payee, sizeof payee);
+               EXPECT_STREQ("eBay", payee);
+               gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "20");
+               PressOk(dialog);
+             });
+  CTransactionEntry stored;
+  ASSERT_TRUE(frame.GetDatabase()->LoadTransaction(ebayId, &stored));
+  EXPECT_DOUBLE_EQ(20.0, stored.Amount);
+  EXPECT_EQ("eBay", Text(frame.GetPayeeName(stored.PayeeID)));
+  EXPECT_EQ("cable", Text(stored.Memo));
+  EXPECT_EQ("eBay", Cell(FindRow("eBay"), 3));
+  EXPECT_EQ("$895.83", Cell(FindRow("eBay"), 8));
+  EXPECT_TRUE(List().GetRowAt(FindRow("eBay"))->m_bSelected);
+}
+
+TEST_F(LedgerWindowsTest, TransferWritesBothHalvesAndRaisesTheTarget) {
+  WhileModal([&] { List().SendMessage(WM_COMMAND, ID_TRANSFER_FUNDS, 0); },
+             [&] {
+               HWND dialog = WaitForDialog("Transfer Funds");
+               ASSERT_NE(nullptr, dialog);
+               // The category named Transfer is preselected on a fresh configuration.
+               char category[64] = "";
+               ::GetDlgItemTextA(dialog, IDC_TRANSFER_CATEGORY, category, sizeof category);
+               EXPECT_STREQ("Transfer", category);
+               gui::TypeText(::GetDlgItem(dialog, IDC_TRANSFER_AMOUNT), "250");
+               PressOk(dialog);
+             });
+  EXPECT_EQ(5, CountAccountRows(checking));
+  EXPECT_EQ(1, CountAccountRows(savings));
+  const int row = FindRow("Transfer To Savings");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ("EFT", Cell(row, 2));
+  EXPECT_EQ("$250.00", Cell(row, 6));
+  EXPECT_DOUBLE_EQ(250.0, frame.GetAccount(savings)->CurrentBalance);
+  // The remembered category is the one preselected by its name.
+  CCategoryEntry* remembered = frame.GetCategory(std::stoll(Option("LastPosition", "LastTransferFundsCategory")));
+  ASSERT_NE(nullptr, remembered);
+  EXPECT_EQ(0, remembered->Name.CompareNoCase("Transfer"));
+  panel.SetAccountId(savings);
+  ASSERT_TRUE(panel.RefreshData());
+  ASSERT_EQ(1, List().GetDisplayRowCount());
+  EXPECT_EQ("Transfer From Checking", Text(List().GetRowAt(0)->GetColumnText(2)));
+}
+
+TEST_F(LedgerWindowsTest, AssignCategoryAndPayeeRewriteTheSelectedRows) {
+  SelectOnly(FindRow("Acme Payroll"));
+  List().SelectRowAtIndex(FindRow("eBay"));
+  WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ASSIGN_CATEGORY, 0); },
+             [&] {
+               HWND dialog = WaitForDialog("Assign Category to Transactions");
+               ASSERT_NE(nullptr, dialog);
+               ::SendDlgItemMessageA(dialog, IDC_ASSIGN_CATEGORY_LIST, CB_SELECTSTRING, (WPARAM)-1, (LPARAM) "Groceries");
+               PressOk(dialog);
+             });
+  EXPECT_EQ("Groceries", Cell(FindRow("Acme Payroll"), 4));
+  EXPECT_EQ("Groceries", Cell(FindRow("eBay"), 4));
+  EXPECT_EQ(2, List().GetSelectedCount());
+  WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ASSIGN_PAYEE, 0); },
+             [&] {
+               HWND dialog = WaitForDialog("Assign Payee to Transactions");
+               ASSERT_NE(nullptr, dialog);
+               gui::TypeText(::GetDlgItem(dialog, IDC_ASSIGN_PAYEE_NAME), "joe's stand");
+               PressOk(dialog);
+             });
+  CTransactionEntry stored;
+  ASSERT_TRUE(frame.GetDatabase()->LoadTransaction(ebayId, &stored));
+  EXPECT_EQ("Joe's Stand", Text(frame.GetPayeeName(stored.PayeeID)));
+  EXPECT_EQ(groceries, stored.CategoryID);
+  int shown = 0;
+  for (int i = 0; i < List().GetDisplayRowCount(); ++i) shown += Cell(i, 3) == "Joe's Stand" ? 1 : 0;
+  EXPECT_EQ(2, shown);
+}
+
+TEST_F(LedgerWindowsTest, DeleteAsksThenRemovesTheSelectedRows) {
+  SelectOnly(FindRow("eBay"));
+  WhileModal([&] { List().SendMessage(WM_COMMAND, ID_DELETE_TRANSACTION, 0); },
+             [&] {
+               // No is the default button: the user clicks Yes.
+               ClickButton("Yes");
+             });
+  EXPECT_EQ(3, CountAccountRows(checking));
+  EXPECT_EQ(3, List().GetDisplayRowCount());
+  EXPECT_EQ(-1, FindRow("eBay"));
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+// Every feature's panels, registered with the main display when the frame is created. A feature
+// adds one call here to its own registration function (see shell/MainDisplay.h).
+#include "app/PanelRegistration.h"
+
+#include "accounts/AccountLedgerPanel.h"
+
+void RegisterProgramPanels(CMainDisplay& display) { RegisterLedgerPanels(display); }

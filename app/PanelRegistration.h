@@ -1,0 +1,5 @@
+#pragma once
+
+#include "shell/MainDisplay.h"
+
+void RegisterProgramPanels(CMainDisplay& display);

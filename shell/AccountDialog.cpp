@@ -1,0 +1,124 @@
+#include "shell/AccountDialog.h"
+
+#include <string>
+
+#include "model/AccountEntry.h"
+#include "resources/resource.h"
+#include "shell/MainFrame.h"
+#include "shell/core/AccountCommandRules.h"
+#include "shell/core/MessageBoxRules.h"
+
+namespace {
+
+const int kAddAccountHelpTopic = 1010;
+const int kEditAccountHelpTopic = 1017;
+
+// An edit's text as typed (UTF-16 kept).
+CKeelString ControlText(HWND dialog, int id) {
+  HWND control = ::GetDlgItem(dialog, id);
+  const int length = ::GetWindowTextLengthW(control);
+  std::u16string text((size_t)length + 1, u'\0');
+  ::GetWindowTextW(control, (LPWSTR)&text[0], length + 1);
+  text.resize((size_t)length);
+  CKeelString result;
+  result = text.c_str();
+  return result;
+}
+
+void SetControlText(HWND dialog, int id, const CKeelString& text) {
+  CKeelString copy(text);
+  if (copy.IsWide()) {
+    ::SetWindowTextW(::GetDlgItem(dialog, id), (LPCWSTR)copy.GetWideText());
+  } else {
+    ::SetWindowTextA(::GetDlgItem(dialog, id), copy.GetNarrowText());
+  }
+}
+
+}  // namespace
+
+CAddAccountDialog::CAddAccountDialog(CMainFrame* frame)
+    : CLedgerineNonResizableDialog(IDD_ADD_ACCOUNT, (CWnd*)frame), m_pFrame(frame), m_modeStringId(IDS_ADD_ACCOUNT_TITLE) {
+  m_pMainFrame = (CApplicationMainFrame*)frame;
+}
+
+void CAddAccountDialog::SetEditedAccount(const CAccountEntry* account) {
+  if (account == nullptr) return;
+  m_bEdit = true;
+  m_modeStringId = IDS_EDIT_ACCOUNT_TITLE;
+  m_accountId = account->ID;
+  m_editedName = account->Name;
+  m_editedDescription = account->Description;
+  m_editedType = account->AccountType;
+  m_bEditedActive = account->Active;
+}
+
+BOOL CAddAccountDialog::OnInitDialog() {
+  CLedgerineNonResizableDialog::OnInitDialog();
+  m_name = "";
+  m_description = "";
+  m_bActive = true;
+  HWND types = ::GetDlgItem(m_hWnd, IDC_ACCOUNT_TYPE);
+  for (const SAccountTypeChoice& choice : kAccountTypeChoices) {
+    const LRESULT index = ::SendMessageA(types, CB_ADDSTRING, 0, (LPARAM)choice.text);
+    ::SendMessageA(types, CB_SETITEMDATA, (WPARAM)index, (LPARAM)choice.type);
+  }
+  ::SendMessageA(types, CB_SETCURSEL, 0, 0);
+  if (m_bEdit) {
+    SetControlText(m_hWnd, IDC_ACCOUNT_NAME, m_editedName);
+    SetControlText(m_hWnd, IDC_ACCOUNT_DESCRIPTION, m_editedDescription);
+    if (m_editedType >= 0 && m_editedType < 5) ::SendMessageA(types, CB_SETCURSEL, (WPARAM)m_editedType, 0);
+    CheckDlgButton(IDC_ACCOUNT_ACTIVE, m_bEditedActive ? BST_CHECKED : BST_UNCHECKED);
+  } else {
+    // A new account is always active.
+    HWND active = ::GetDlgItem(m_hWnd, IDC_ACCOUNT_ACTIVE);
+    ::EnableWindow(active, FALSE);
+    ::ShowWindow(active, SW_HIDE);
+  }
+  CKeelString title;
+  title.LoadString(m_modeStringId);
+  SetWindowText(title.GetNarrowText());
+  return TRUE;
+}
+
+void CAddAccountDialog::ReadControls() {
+  m_name = ControlText(m_hWnd, IDC_ACCOUNT_NAME);
+  m_description = ControlText(m_hWnd, IDC_ACCOUNT_DESCRIPTION);
+  HWND types = ::GetDlgItem(m_hWnd, IDC_ACCOUNT_TYPE);
+  const LRESULT selected = ::SendMessageA(types, CB_GETCURSEL, 0, 0);
+  m_accountType = selected == CB_ERR ? 0 : (int32_t)::SendMessageA(types, CB_GETITEMDATA, (WPARAM)selected, 0);
+  m_bActive = m_bEdit ? IsDlgButtonChecked(IDC_ACCOUNT_ACTIVE) == BST_CHECKED : true;
+}
+
+void CAddAccountDialog::EnableButtons(bool enable) {
+  ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), enable);
+  ::EnableWindow(::GetDlgItem(m_hWnd, IDCANCEL), enable);
+}
+
+void CAddAccountDialog::OnOK() {
+  if (m_pFrame == nullptr) return;
+  ReadControls();
+  EnableButtons(false);
+  if (m_bEdit) {
+    int64_t latest = 0;
+    const bool hasTransactions = m_pFrame->GetDatabase()->GetLatestAccountTransactionDate(m_accountId, &latest);
+    if (CheckAccountEdit(m_editedType, m_accountType, hasTransactions) == kAccountTypeLocked) {
+      CKeelString text;
+      text.Format(kAccountTypeLockedMessage.text, CKeelString(m_editedName).GetNarrowText());
+      m_pFrame->ShowMessageBox(this, text, kBoxOk | kBoxIconHand, false);
+      EnableButtons(true);
+      ::SetFocus(::GetDlgItem(m_hWnd, IDC_ACCOUNT_TYPE));
+      return;
+    }
+  }
+  EndDialog(IDOK);
+}
+
+void CAddAccountDialog::OnCancel() {
+  ReadControls();
+  EnableButtons(false);
+  EndDialog(IDCANCEL);
+}
+
+void CAddAccountDialog::OnHelp() {
+  if (m_pFrame != nullptr) m_pFrame->ShowHelp(m_bEdit ? kEditAccountHelpTopic : kAddAccountHelpTopic);
+}

@@ -1,0 +1,68 @@
+// The dialogs of Set Database Folder, Backup Database and Restore Database. The folder and backup
+// dialogs ask for one folder; the restore dialog for a backup file and an empty folder to restore
+// into. None of them accepts a folder that is, or lies in, the installation folder, compared as
+// full normalised paths so no spelling slips past (a relative path, "..", "/" or other case).
+#pragma once
+
+#include "foundation/KeelString.h"
+#include "shell/LedgerineDialogs.h"
+
+class CMainFrame;
+
+// Reads one folder from an edit with a "..." chooser beside it.
+class CFolderChoiceDialog : public CLedgerineNonResizableDialog {
+ public:
+  CFolderChoiceDialog(UINT templateId, CMainFrame* frame, int editId, UINT browseTitleId, int helpTopic);
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  void OnHelp() override;
+
+  CKeelString m_folder;
+
+ protected:
+  void OnBrowseFolder();
+  void EnableButtons(bool enable);
+  // Message 6276 and false when the folder is or lies in the installation folder.
+  bool CheckNotInInstallation(const CKeelString& folder);
+
+  CMainFrame* m_pFrame;
+  int m_editId;
+  UINT m_browseTitleId;
+  int m_helpTopic;
+};
+
+class CDatabaseFolderDialog : public CFolderChoiceDialog {
+ public:
+  explicit CDatabaseFolderDialog(CMainFrame* frame);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CBackupDatabaseDialog : public CFolderChoiceDialog {
+ public:
+  explicit CBackupDatabaseDialog(CMainFrame* frame);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CRestoreDatabaseDialog : public CFolderChoiceDialog {
+ public:
+  explicit CRestoreDatabaseDialog(CMainFrame* frame);
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnHelp() override;
+
+  CKeelString m_backupFile;
+
+ protected:
+  void OnBrowseFile();
+  DECLARE_MESSAGE_MAP()
+};
+
+// True when folder is the installation folder or inside it, however it is spelled.
+bool IsInInstallationFolder(const CKeelString& folder);

@@ -1,0 +1,343 @@
+// The ribbon's account commands and the task tree in the real program, driven from a second
+// process with real input: add, edit (a refused change of type, then inactivation) and delete.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "foundation/KeelOptimizedMap.h"
+#include "model/AccountEntry.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "resources/resource.h"
+#include "shell/tests/ProgramDriver.h"
+
+namespace {
+
+const char kDialogClass[] = "#32770";
+// Ribbon places in the ribbon's client coordinates.
+const POINT kDatabaseTab = {50, 40};
+const POINT kAccountTab = {120, 40};
+const POINT kBackupButton = {45, 90};
+const POINT kRestoreButton = {125, 90};
+const POINT kSetFolderButton = {305, 90};
+const POINT kAddAccountButton = {44, 90};
+const POINT kEditAccountButton = {112, 90};
+const POINT kDeleteAccountButton = {179, 90};
+// Task tree places in the tree's client coordinates: the first item of the Checking group, and
+// the first of the Credit group while the groups before it hold no account.
+const POINT kFirstCheckingItem = {80, 43};
+const POINT kFirstCreditItem = {80, 148};
+
+std::string Narrow(const CKeelString& text) {
+  CKeelString copy(text);
+  return copy.GetNarrowText();
+}
+
+// Makes a database with one account, security off.
+bool MakeDatabase(const std::string& folder, const char* accountName) {
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  CLedgerineDatabaseInterface db;
+  db.SetDatabaseFolder((folder + "\\").c_str());
+  if (!db.OpenDatabase()) return false;
+  int64_t account = -1;
+  const bool ok = db.SetSecurityEnabled(false) && db.AddAccount(accountName, "", 1, &account);
+  return db.Close() && ok;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+  } while (::FindNextFileA(find, &found));
+  ::FindClose(find);
+  return names;
+}
+
+std::string CapturePath(const char* name) { return std::string(LEDGERINE_PROGRAM).substr(2) + "." + name; }
+
+int CountDifferent(const gui::Picture& a, const gui::Picture& b, const RECT& area) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int count = 0;
+  for (int y = area.top; y < area.bottom && y < a.height; ++y) {
+    for (int x = area.left; x < area.right && x < a.width; ++x) count += a.At(x, y) != b.At(x, y) ? 1 : 0;
+  }
+  return count;
+}
+
+struct SStoredAccount {
+  int32_t type;
+  bool active;
+};
+
+std::map<std::string, SStoredAccount> StoredAccounts(const std::string& folder) {
+  std::map<std::string, SStoredAccount> out;
+  CLedgerineDatabaseInterface db;
+  db.SetDatabaseFolder((folder + "\\").c_str());
+  if (!db.OpenDatabase()) return out;
+  CKeelOptimizedMap accounts;
+  db.LoadAccounts(&accounts);
+  for (void* v = accounts.GetFirst(); v != nullptr; v = accounts.GetNext()) {
+    const CAccountEntry* account = static_cast<CAccountEntry*>(v);
+    out[Narrow(account->Name)] = {account->AccountType, account->Active};
+    delete account;
+  }
+  accounts.RemoveAll();
+  db.Close();
+  return out;
+}
+
+class ProgramWithAccounts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_installation.IsValid());
+    m_folder = m_installation.Path("db");
+    ::CreateDirectoryA(m_folder.c_str(), nullptr);
+    {
+      CLedgerineDatabaseInterface db;
+      db.SetDatabaseFolder((m_folder + "\\").c_str());
+      ASSERT_TRUE(db.OpenDatabase());
+      int64_t account = -1, payee = -1, transaction = -1;
+      ASSERT_TRUE(db.SetSecurityEnabled(false));
+      ASSERT_TRUE(db.AddAccount("Checking", "", 0, &account));
+      ASSERT_TRUE(db.AddPayee("Grocer", &payee));
+      ASSERT_TRUE(db.AddTransaction(account, 133000000000000000LL, 0, "", 0, payee, -1, 12.5, 0, "", &transaction));
+      ASSERT_TRUE(db.Close());
+    }
+    ASSERT_TRUE(m_installation.WriteConfig("[FileFolder]\r\nDatabasePath=" + m_folder + "\\\r\n"));
+    m_program.reset(new e2e::RunningProgram(m_installation.Program()));
+    m_frame = m_program->WaitForWindow("Ledgerine Database [" + m_folder + "\\]", 30000, nullptr);
+    ASSERT_NE(nullptr, m_frame);
+    m_ribbon = ::GetDlgItem(m_frame, AFX_IDW_RIBBON_BAR);
+    m_tree = ::GetDlgItem(::GetDlgItem(m_frame, IDC_MAIN_DISPLAY), IDC_TASK_TREE);
+    ASSERT_NE(nullptr, m_ribbon);
+    ASSERT_NE(nullptr, m_tree);
+    e2e::Focus(m_frame);
+  }
+  void TearDown() override {
+    if (m_program && m_frame != nullptr) {
+      ::PostMessageA(m_frame, WM_CLOSE, 0, 0);
+      EXPECT_EQ(0, m_program->WaitForExit());
+    }
+  }
+  void Ribbon(POINT p) { e2e::ClickClient(m_ribbon, p.x, p.y); }
+  // Clicks an account item, then waits until the ribbon has caught up: the account commands'
+  // buttons turn from grey to coloured.
+  void SelectInTree(POINT item) {
+    RECT buttons = {kEditAccountButton.x - 30, 60, kDeleteAccountButton.x + 30, 120};
+    ::MapWindowPoints(m_ribbon, nullptr, (POINT*)&buttons, 2);
+    RECT frame = {};
+    ::GetWindowRect(m_frame, &frame);
+    ::OffsetRect(&buttons, -frame.left, -frame.top);
+    const gui::Picture before = gui::Capture(m_frame);
+    e2e::ClickClient(m_tree, item.x, item.y);
+    EXPECT_TRUE(gui::PumpUntil([&] { return CountDifferent(gui::Capture(m_frame), before, buttons) > 20; }, 3000));
+  }
+  HWND Dialog(const char* title, int milliseconds = 5000) {
+    return m_program->WaitForWindow(title, milliseconds, kDialogClass);
+  }
+  // Answers the message box that shows with the given button (Enter takes the default).
+  void Answer(int buttonId = 0) {
+    HWND box = Dialog("Ledgerine", 10000);
+    if (box == nullptr) gui::SavePng(gui::CaptureWithPopups(m_frame), CapturePath("failed.png"));
+    ASSERT_NE(nullptr, box);
+    e2e::Focus(box);
+    if (buttonId == 0) {
+      e2e::PressKey(VK_RETURN);
+    } else {
+      e2e::ClickControl(box, buttonId);
+    }
+    EXPECT_TRUE(e2e::WaitGone(box));
+  }
+  // Replaces an edit's text by typing.
+  void Enter(HWND dialog, int editId, const std::string& text) {
+    ::SendMessageA(::GetDlgItem(dialog, editId), WM_SETTEXT, 0, (LPARAM) "");
+    e2e::Focus(dialog);
+    e2e::ClickControl(dialog, editId);
+    e2e::Type(std::u16string(text.begin(), text.end()));
+  }
+  std::string Config() { return e2e::ReadFile(m_installation.Path("Ledgerine.cfg")); }
+  std::string Title(const std::string& folder) { return "Ledgerine Database [" + folder + "\\]"; }
+
+  // Picks a type in the dialog's list by its position, with the keyboard.
+  void PickType(HWND dialog, int position) {
+    HWND list = ::GetDlgItem(dialog, IDC_ACCOUNT_TYPE);
+    ::SetFocus(list);
+    e2e::Focus(dialog);
+    e2e::ClickControl(dialog, IDC_ACCOUNT_TYPE);
+    e2e::PressKey(VK_HOME);
+    for (int i = 0; i < position; ++i) e2e::PressKey(VK_DOWN);
+    e2e::PressKey(VK_RETURN);
+    ASSERT_TRUE(gui::PumpUntil([&] { return ::SendMessageA(list, CB_GETCURSEL, 0, 0) == position; }, 3000));
+  }
+
+  e2e::Installation m_installation;
+  std::string m_folder;
+  std::unique_ptr<e2e::RunningProgram> m_program;
+  HWND m_frame = nullptr, m_ribbon = nullptr, m_tree = nullptr;
+};
+
+TEST_F(ProgramWithAccounts, AccountsAreAddedEditedAndDeletedFromTheRibbonAndTheTree) {
+  Ribbon(kAccountTab);
+  // No account is current yet: Edit opens nothing.
+  Ribbon(kEditAccountButton);
+  EXPECT_EQ(nullptr, Dialog("Edit Account", 1500));
+
+  // Add: a new account has no Active box and is always active.
+  Ribbon(kAddAccountButton);
+  HWND add = Dialog("Add Account");
+  ASSERT_NE(nullptr, add);
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(add, IDC_ACCOUNT_ACTIVE)));
+  e2e::Focus(add);
+  e2e::ClickControl(add, IDC_ACCOUNT_NAME);
+  e2e::Type(u"Visa");
+  PickType(add, 3);
+  e2e::ClickControl(add, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(add));
+  Answer();
+
+  // Edit the account with a transaction: another type is refused, the dialog stays.
+  e2e::Focus(m_frame);
+  SelectInTree(kFirstCheckingItem);
+  Ribbon(kEditAccountButton);
+  HWND edit = Dialog("Edit Account");
+  ASSERT_NE(nullptr, edit);
+  EXPECT_EQ("Checking", e2e::WindowText(::GetDlgItem(edit, IDC_ACCOUNT_NAME)));
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(edit, IDC_ACCOUNT_ACTIVE)));
+  EXPECT_EQ(BST_CHECKED, ::SendMessageA(::GetDlgItem(edit, IDC_ACCOUNT_ACTIVE), BM_GETCHECK, 0, 0));
+  PickType(edit, 3);
+  e2e::ClickControl(edit, IDOK);
+  Answer();
+  ASSERT_TRUE(::IsWindowVisible(edit));
+  EXPECT_TRUE(gui::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(edit, IDOK)) != FALSE; }, 3000));
+  // Back to its own type and inactive: stored, and gone from the tree with the current account.
+  PickType(edit, 0);
+  e2e::ClickControl(edit, IDC_ACCOUNT_ACTIVE);
+  e2e::ClickControl(edit, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(edit));
+  Answer();
+  e2e::Focus(m_frame);
+  Ribbon(kEditAccountButton);
+  EXPECT_EQ(nullptr, Dialog("Edit Account", 1500));
+
+  // Delete asks with No as the default; Yes deletes.
+  SelectInTree(kFirstCreditItem);
+  gui::SavePng(gui::Capture(m_frame), CapturePath("accounts.png"));
+  Ribbon(kDeleteAccountButton);
+  Answer();
+  // The ribbon reacts to a button the pointer comes to, so it leaves the button first.
+  e2e::ClickClient(::GetDlgItem(m_frame, IDC_MAIN_DISPLAY), 600, 300);
+  Ribbon(kDeleteAccountButton);
+  Answer(IDC_MESSAGE_BUTTON1);
+
+  ::PostMessageA(m_frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, m_program->WaitForExit());
+  m_frame = nullptr;
+  const std::map<std::string, SStoredAccount> stored = StoredAccounts(m_folder);
+  ASSERT_EQ(1u, stored.size());
+  ASSERT_EQ(1u, stored.count("Checking"));
+  EXPECT_EQ(0, stored.at("Checking").type);
+  EXPECT_FALSE(stored.at("Checking").active);
+}
+
+TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstallationFolderHoweverSpelled) {
+  e2e::Installation scratch;  // a folder outside the program's own
+  ASSERT_TRUE(scratch.IsValid());
+  const std::string backups = scratch.Path("backups");
+  Ribbon(kDatabaseTab);
+  Ribbon(kBackupButton);
+  HWND backup = Dialog("Backup Database");
+  ASSERT_NE(nullptr, backup);
+  // The installation folder in other case, with the other separator and a detour.
+  std::string spelled = m_installation.Folder() + "/DB/../Sub";
+  for (char& c : spelled) c = (char)toupper((unsigned char)c);
+  Enter(backup, IDC_BACKUP_FOLDER, spelled);
+  e2e::ClickControl(backup, IDOK);
+  Answer();
+  ASSERT_TRUE(::IsWindowVisible(backup));
+  Enter(backup, IDC_BACKUP_FOLDER, backups);
+  e2e::ClickControl(backup, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(backup));
+  Answer();
+
+  // One file named after the local time, the folder remembered.
+  const std::vector<std::string> files = FilesIn(backups);
+  ASSERT_EQ(1u, files.size());
+  std::smatch stamp;
+  ASSERT_TRUE(std::regex_match(files[0], stamp,
+                               std::regex(R"(LedgerineDatabase_(\d\d)_(\d\d)_(\d{4})_(\d\d)_(\d\d)_(\d\d)_(AM|PM)\.dat)")))
+      << files[0];
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  EXPECT_EQ(now.wYear, std::stoi(stamp[3]));
+  EXPECT_EQ(now.wMonth, std::stoi(stamp[1]));
+  EXPECT_EQ((now.wHour + 11) % 12 + 1, std::stoi(stamp[4]) % 24) << "hour on a 12-hour clock";
+  EXPECT_EQ(now.wHour < 12 ? "AM" : "PM", stamp[7].str());
+  EXPECT_NE(std::string::npos, Config().find("DatabaseBackupPath=" + backups));
+  const std::string file = backups + "\\" + files[0];
+
+  // A folder that holds something is refused; an empty one takes the backup, which opens.
+  Ribbon(kRestoreButton);
+  HWND restore = Dialog("Restore Database");
+  ASSERT_NE(nullptr, restore);
+  Enter(restore, IDC_RESTORE_FILE, file);
+  Enter(restore, IDC_RESTORE_FOLDER, scratch.Folder());
+  e2e::ClickControl(restore, IDOK);
+  Answer();
+  ASSERT_TRUE(::IsWindowVisible(restore));
+  const std::string restored = scratch.Path("restored");
+  Enter(restore, IDC_RESTORE_FOLDER, restored);
+  e2e::ClickControl(restore, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(restore));
+  Answer();
+  EXPECT_TRUE(m_program->WaitForTitle(m_frame, Title(restored)));
+  EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + restored + "\\"));
+  EXPECT_NE(std::string::npos, Config().find("DatabaseRestoreSourceFilePath=" + file));
+
+  // A damaged backup fails, reported, and the database in use stays.
+  const std::string damaged = scratch.Path("damaged.dat");
+  FILE* out = fopen(damaged.c_str(), "wb");
+  ASSERT_NE(nullptr, out);
+  fputs("not a backup", out);
+  fclose(out);
+  e2e::Focus(m_frame);
+  Ribbon(kRestoreButton);
+  restore = Dialog("Restore Database");
+  ASSERT_NE(nullptr, restore);
+  Enter(restore, IDC_RESTORE_FILE, damaged);
+  Enter(restore, IDC_RESTORE_FOLDER, scratch.Path("again"));
+  e2e::ClickControl(restore, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(restore));
+  Answer();
+  gui::PumpUntil([] { return false; }, 500);
+  EXPECT_EQ(Title(restored), e2e::WindowText(m_frame));
+  EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + restored + "\\"));
+}
+
+TEST_F(ProgramWithAccounts, SetDatabaseFolderOpensTheDatabaseThereAndRefusesTheInstallationFolder) {
+  e2e::Installation scratch;
+  ASSERT_TRUE(scratch.IsValid());
+  const std::string other = scratch.Path("other");
+  ASSERT_TRUE(MakeDatabase(other, "Reserve"));
+  Ribbon(kDatabaseTab);
+  Ribbon(kSetFolderButton);
+  HWND dialog = Dialog("Set Database Folder");
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_EQ(m_folder + "\\", e2e::WindowText(::GetDlgItem(dialog, IDC_DATABASE_FOLDER)));
+  Enter(dialog, IDC_DATABASE_FOLDER, m_installation.Folder() + "\\.");
+  e2e::ClickControl(dialog, IDOK);
+  Answer();
+  ASSERT_TRUE(::IsWindowVisible(dialog));
+  Enter(dialog, IDC_DATABASE_FOLDER, other);
+  e2e::ClickControl(dialog, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(dialog));
+  EXPECT_TRUE(m_program->WaitForTitle(m_frame, Title(other)));
+  EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + other + "\r\n"));
+}
+
+}  // namespace

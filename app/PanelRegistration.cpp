@@ -3,5 +3,9 @@
 #include "app/PanelRegistration.h"
 
 #include "accounts/AccountLedgerPanel.h"
+#include "reports/ReportPanel.h"
 
-void RegisterProgramPanels(CMainDisplay& display) { RegisterLedgerPanels(display); }
+void RegisterProgramPanels(CMainDisplay& display) {
+  RegisterLedgerPanels(display);
+  RegisterReportPanels(display);
+}

@@ -107,8 +107,10 @@ bool CDictionaryManager::Load() {
   int64_t slots = bytes / kDictionaryEntrySize;
   if (slots > 0x3FFFFFFF) slots = 0x3FFFFFFF;
   m_entries.InitHashTableForCount(static_cast<int32_t>(slots));
-  std::vector<uint8_t> block(static_cast<size_t>(kDictionaryLoadBlockEntries) *
-                             kDictionaryEntrySize);
+  // A small dictionary reads into a block of its own size: most tables of a book are small.
+  std::vector<uint8_t> block(
+      static_cast<size_t>(std::min<int64_t>(slots, kDictionaryLoadBlockEntries)) *
+      kDictionaryEntrySize);
   bool ok = true;
   int64_t largest = -1;
   int32_t live = 0;

@@ -75,11 +75,15 @@ class CEngineBucketTable {
     if (!m_pBuckets) return false;
     bool had = m_nCount > 0;
     if (m_pPool) {
-      for (int32_t b = 0; b < m_nBuckets; ++b) {
+      // The walk ends with the last node: most tables are small beside their buckets, and many
+      // are empty when they close.
+      int32_t left = m_nCount;
+      for (int32_t b = 0; b < m_nBuckets && left > 0; ++b) {
         Node* node = m_pBuckets[b];
         while (node) {
           Node* next = node->next;
           FreeEngineNode(m_pPool, node);
+          --left;
           node = next;
         }
       }

@@ -112,18 +112,45 @@ CEngineFileWriter::~CEngineFileWriter() {
   if (m_file.IsOpen()) Abandon();
 }
 
+namespace {
+const size_t kWriterBufferBytes = 256 * 1024;
+}  // namespace
+
 bool CEngineFileWriter::Create(const CKeelString& path) {
   m_path = path;
   m_nPosition = 0;
+  m_buffer.clear();
   m_bOk = m_file.Create(path);
   return m_bOk;
 }
 
 void CEngineFileWriter::Append(const void* data, int32_t size) {
-  WriteAt(m_nPosition, data, size);
+  if (!m_bOk || size <= 0) return;
+  if (m_buffer.size() + static_cast<size_t>(size) > kWriterBufferBytes) FlushBuffer();
+  if (static_cast<size_t>(size) >= kWriterBufferBytes) {
+    WriteOut(m_nPosition, data, size);
+    return;
+  }
+  if (m_buffer.capacity() < kWriterBufferBytes) m_buffer.reserve(kWriterBufferBytes);
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  m_buffer.insert(m_buffer.end(), bytes, bytes + size);
+  m_nPosition += size;
 }
 
 void CEngineFileWriter::WriteAt(int64_t offset, const void* data, int32_t size) {
+  FlushBuffer();
+  WriteOut(offset, data, size);
+}
+
+void CEngineFileWriter::FlushBuffer() {
+  if (m_buffer.empty()) return;
+  const int64_t start = m_nPosition - static_cast<int64_t>(m_buffer.size());
+  if (m_bOk && !WriteFileAt(&m_file, start, m_buffer.data(), static_cast<int32_t>(m_buffer.size())))
+    m_bOk = false;
+  m_buffer.clear();
+}
+
+void CEngineFileWriter::WriteOut(int64_t offset, const void* data, int32_t size) {
   if (!m_bOk) return;
   if (!WriteFileAt(&m_file, offset, data, size)) {
     m_bOk = false;
@@ -134,12 +161,14 @@ void CEngineFileWriter::WriteAt(int64_t offset, const void* data, int32_t size) 
 
 bool CEngineFileWriter::Finish() {
   if (!m_file.IsOpen()) return false;
+  FlushBuffer();
   if (m_bOk && !m_file.Flush()) m_bOk = false;
   m_file.Close();
   return m_bOk;
 }
 
 void CEngineFileWriter::Abandon() {
+  m_buffer.clear();
   m_file.Close();
   m_bOk = false;
   EngineDeleteFile(m_path);

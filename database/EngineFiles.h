@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/FileInterface.h"
 #include "foundation/KeelString.h"
@@ -37,7 +38,9 @@ bool ReadFileAt(CFileInterface* file, int64_t offset, void* buffer, int32_t size
 bool WriteFileAt(CFileInterface* file, int64_t offset, const void* buffer, int32_t size);
 
 // Writes a new file from the start; after the first failure every further call does nothing, and
-// Finish (flush to disk, close) reports it. Abandon closes and deletes the file.
+// Finish (flush to disk, close) reports it. Abandon closes and deletes the file. Appends gather
+// in memory and go to the file in large writes (a compaction appends one record at a time), so
+// a failed write may only show in Finish.
 class CEngineFileWriter {
  public:
   CEngineFileWriter() = default;
@@ -51,10 +54,14 @@ class CEngineFileWriter {
   void Abandon();
 
  private:
+  void WriteOut(int64_t offset, const void* data, int32_t size);
+  void FlushBuffer();
+
   CFileInterface m_file;
   CKeelString m_path;
   int64_t m_nPosition = 0;
   bool m_bOk = false;
+  std::vector<uint8_t> m_buffer;  // appended bytes not yet written, ending at m_nPosition
 };
 
 // Writes a whole small file (schema, definition, freed-block list) durably: a temporary copy is

@@ -1,5 +1,6 @@
 #include "database/IndexManager.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -112,7 +113,9 @@ bool CIndexManager::Load(int64_t headerSets, int64_t headerRows) {
     m_entryOffsets.InitHashTableForCount(static_cast<int32_t>(headerRows));
     if (m_bPair) m_pairs.InitHashTableForCount(static_cast<int32_t>(headerRows));
   }
-  std::vector<uint8_t> block(static_cast<size_t>(kIndexLoadBlockEntries) * kIndexEntrySize);
+  // A small index reads into a block of its own size.
+  std::vector<uint8_t> block(
+      static_cast<size_t>(std::min<int64_t>(slots, kIndexLoadBlockEntries)) * kIndexEntrySize);
   int64_t slot = 0;
   bool ok = true;
   while (slot < slots && ok) {
@@ -399,6 +402,28 @@ const CVolatileIndex::Node* CIndexManager::GetNextPair() {
 void CIndexManager::EndPairIteration() {
   CEngineLockScope lock(m_lock);
   m_pairs.EndIteration();
+}
+
+bool CIndexManager::VisitEntries(const std::function<bool(int64_t key, int64_t row)>& visit) {
+  CEngineLockScope lock(m_lock);
+  if (!EnsureOpen()) return false;
+  Touch();
+  bool more = true;
+  if (m_bPair) {
+    for (const CVolatileIndex::Node* node = m_pairs.GetFirst(); node && more;
+         node = m_pairs.GetNext())
+      more = visit(node->key, node->value);
+    m_pairs.EndIteration();
+    return true;
+  }
+  for (void* p = m_valueSets.GetFirst(); p && more; p = m_valueSets.GetNext()) {
+    CIndexManagerContainer* set = static_cast<CIndexManagerContainer*>(p);
+    for (int64_t row = set->GetFirstRow(); row != -1 && more; row = set->GetNextRow())
+      more = visit(set->GetKey(), row);
+    set->EndRowIteration();
+  }
+  m_valueSets.EndIteration();
+  return true;
 }
 
 int32_t CIndexManager::GetRowCount() {

@@ -22,6 +22,7 @@
 // under it.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "database/IndexManagerCloseTimer.h"
@@ -106,6 +107,11 @@ class CIndexManager {
   const CVolatileIndex::Node* GetFirstPair();
   const CVolatileIndex::Node* GetNextPair();
   void EndPairIteration();
+
+  // Every entry of either form, (value key, row), under one hold of the lock, until visit
+  // returns false; false when the index cannot be loaded. For walks over the whole index (the
+  // integrity check), which the stepwise calls above would lock and stamp once per entry.
+  bool VisitEntries(const std::function<bool(int64_t key, int64_t row)>& visit);
 
   // Rows indexed (the entry-offset count) and distinct keys; the index is loaded first.
   int32_t GetRowCount();

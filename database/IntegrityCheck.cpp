@@ -97,10 +97,18 @@ int32_t CheckRecordLayout(CDictionaryManager* dictionary, CDataStore* data, int3
   const CDictionaryDamage& damage = dictionary->GetLoadDamage();
   if (damage.repeatedIds > 0) return kIntegrityRepeatedId;
   if (damage.idsAtOrAboveNext > 0) return kIntegrityIdAboveNext;
-  if (dictionary->HasOverlappingRecords()) return kIntegrityRecordsOverlap;
   std::vector<std::pair<int64_t, int64_t>> live;
   dictionary->GetLiveRanges(&live);
   std::sort(live.begin(), live.end());
+  // Records without bytes overlap nothing.
+  int64_t end = 0;
+  bool any = false;
+  for (const std::pair<int64_t, int64_t>& range : live) {
+    if (range.second <= range.first) continue;
+    if (any && range.first < end) return kIntegrityRecordsOverlap;
+    end = any ? std::max(end, range.second) : range.second;
+    any = true;
+  }
   if (freedInUse > 0) return kIntegrityFreedBlockInUse;
   std::vector<std::pair<int64_t, int64_t>> freed;
   data->GetFreedBlocks().GetBlocks(&freed);
@@ -161,11 +169,15 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   if (columns == 0) return kIntegrityNoColumns;
   result = CheckRows(table, &keys);
   if (result != kIntegrityOk) return result;
-  // Only a table whose rows read back is compacted. A failed compaction is not an error of its
-  // own: the deleted entries it leaves are. Compaction keeps identifiers and values, so the keys
-  // stay valid.
-  table->Compact();
-  if (HasDeletedRows(table)) return kIntegrityDeletedEntry;
+  // Only a table whose rows read back is compacted, and only when it has deleted rows: with none
+  // there is nothing to drop, and the flush that opens a compaction would force every file of
+  // the table to the disk for nothing. A failed compaction is not an error of its own: the
+  // deleted entries it leaves are. Compaction keeps identifiers and values, so the keys stay
+  // valid.
+  if (HasDeletedRows(table)) {
+    table->Compact();
+    if (HasDeletedRows(table)) return kIntegrityDeletedEntry;
+  }
   result = CheckIndexesAgainst(keys);
   if (result == kIntegrityOk) return result;
   NoteRepaired(result);
@@ -177,46 +189,71 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
 // the walk is over, and reported; the keys of the other rows are noted for the index check.
 int32_t CIntegrityCheck::CheckRows(CTableManager* table, RowKeys* keys) {
   CTableRowUpdateInfo* pending = table->GetPendingValues();
+  const std::vector<TextColumn> columns = DescribeColumns(table, pending);
+  const std::vector<CTableRowUpdateInfoValue*> keyValues = FindKeyValues(*keys, pending);
+  const std::vector<int64_t> rows = CollectLiveRows(table);
+  ReserveKeys(keys, rows.size());
   std::vector<int64_t> unreadable;
-  for (int64_t row : CollectLiveRows(table)) {
-    if (!table->ReadRowLeniently(row)) {
+  for (int64_t row : rows) {
+    if (!table->ReadRowRecord(row)) {
       unreadable.push_back(row);
       continue;
     }
     if (!unreadable.empty()) continue;
-    int32_t result = CheckRowTexts(table, pending);
+    int32_t result = CheckRowTexts(&table->GetTextStore(), columns);
     if (result != kIntegrityOk) return result;
-    NoteKeys(table, row, keys);
+    NoteKeys(row, keyValues, keys);
   }
   if (unreadable.empty()) return kIntegrityOk;
   table->SetRowsAside(unreadable);
   return kIntegrityRecordUnreadable;
 }
 
-void CIntegrityCheck::NoteKeys(CTableManager* table, int64_t row, RowKeys* keys) {
+// The row's values stay where they are from one read to the next: each column's is found once.
+std::vector<CIntegrityCheck::TextColumn> CIntegrityCheck::DescribeColumns(
+    CTableManager* table, CTableRowUpdateInfo* pending) {
+  std::vector<TextColumn> columns;
+  for (CTableColumn* column = table->GetFirstColumn(); column; column = table->GetNextColumn())
+    columns.push_back({column->GetType(), column->IsIndexed(), pending->FindValue(column->GetId())});
+  table->EndColumnIteration();
+  return columns;
+}
+
+std::vector<CTableRowUpdateInfoValue*> CIntegrityCheck::FindKeyValues(const RowKeys& keys,
+                                                                      CTableRowUpdateInfo* pending) {
+  std::vector<CTableRowUpdateInfoValue*> values;
+  for (CTableColumn* column : keys.columns) values.push_back(pending->FindValue(column->GetId()));
+  return values;
+}
+
+void CIntegrityCheck::ReserveKeys(RowKeys* keys, size_t rows) {
+  keys->rows.reserve(rows);
+  keys->keys.resize(keys->columns.size());
+  for (std::vector<int64_t>& column : keys->keys) column.reserve(rows);
+}
+
+void CIntegrityCheck::NoteKeys(int64_t row, const std::vector<CTableRowUpdateInfoValue*>& values,
+                               RowKeys* keys) {
   if (keys->columns.empty()) return;
   keys->keys.resize(keys->columns.size());
   keys->rows.push_back(row);
-  CTableRowUpdateInfo* pending = table->GetPendingValues();
-  for (size_t c = 0; c < keys->columns.size(); ++c) {
-    CTableRowUpdateInfoValue* value = pending->FindValue(keys->columns[c]->GetId());
-    keys->keys[c].push_back(value ? value->GetIndexKey() : 0);
-  }
+  for (size_t c = 0; c < values.size(); ++c)
+    keys->keys[c].push_back(values[c] ? values[c]->GetIndexKey() : 0);
 }
 
-// Every text column is checked and a failing one overwrites the code, so a row with several bad
-// cells reports its last. Per cell the first that applies wins: a differing text, a failed read,
-// no live entry, the identifier -1; an identifier of -1 therefore reads as unreadable.
-int32_t CIntegrityCheck::CheckRowTexts(CTableManager* table, CTableRowUpdateInfo* row) {
+// Every text is read once, into the row's value (where the index keys come from). Every column
+// is checked and a failing one overwrites the code, so a row with several bad cells reports its
+// last. Per cell the first that applies wins: a failed read, no live entry; an identifier of -1
+// never reads and so reads as unreadable.
+int32_t CIntegrityCheck::CheckRowTexts(CTextManager* texts, const std::vector<TextColumn>& columns) {
   int32_t result = kIntegrityOk;
-  CTextManager& texts = table->GetTextStore();
-  for (CTableColumn* column = table->GetFirstColumn(); column; column = table->GetNextColumn()) {
-    CTableRowUpdateInfoValue* value = row->FindValue(column->GetId());
-    if (column->IsIndexed() && value && value->type != column->GetType()) {
+  for (const TextColumn& column : columns) {
+    CTableRowUpdateInfoValue* value = column.value;
+    if (column.indexed && value && value->type != column.type) {
       result = kIntegrityIndexValueType;
       continue;
     }
-    if (column->GetType() != kColumnText) continue;
+    if (column.type != kColumnText) continue;
     if (!value) {
       result = kIntegrityTextUnreadable;
       continue;
@@ -225,27 +262,30 @@ int32_t CIntegrityCheck::CheckRowTexts(CTableManager* table, CTableRowUpdateInfo
       result = kIntegrityTextType;
       continue;
     }
-    CKeelString again;
-    bool read = texts.ReadText(value->textId, &again);
-    if (again != value->text)
-      result = kIntegrityTextMismatch;
-    else if (!read)
+    if (!texts->ReadText(value->textId, &value->text)) {
+      value->text = CKeelString();
       result = kIntegrityTextUnreadable;
-    else if (!texts.TextExists(value->textId))
+    } else if (!texts->TextExists(value->textId)) {
       result = kIntegrityTextIdMissing;
-    else if (value->textId == -1)
-      result = kIntegrityTextIdNone;
+    }
   }
-  table->EndColumnIteration();
   return result;
 }
 
 // The keys as CheckRows notes them, for a check of the indexes alone: a row that cannot be read
-// gives kIntegrityIndexRowUnreadable.
+// gives kIntegrityIndexRowUnreadable; a text that cannot be read is keyed as empty.
 int32_t CIntegrityCheck::CollectKeys(CTableManager* table, RowKeys* keys) {
-  for (int64_t row : CollectLiveRows(table)) {
-    if (!table->ReadRowLeniently(row)) return kIntegrityIndexRowUnreadable;
-    NoteKeys(table, row, keys);
+  CTableRowUpdateInfo* pending = table->GetPendingValues();
+  CTextManager& texts = table->GetTextStore();
+  const std::vector<CTableRowUpdateInfoValue*> keyValues = FindKeyValues(*keys, pending);
+  const std::vector<int64_t> rows = CollectLiveRows(table);
+  ReserveKeys(keys, rows.size());
+  for (int64_t row : rows) {
+    if (!table->ReadRowRecord(row)) return kIntegrityIndexRowUnreadable;
+    for (CTableRowUpdateInfoValue* value : pending->GetValues())
+      if (value->type == kColumnText && !texts.ReadText(value->textId, &value->text))
+        value->text = CKeelString();
+    NoteKeys(row, keyValues, keys);
   }
   return kIntegrityOk;
 }
@@ -265,46 +305,59 @@ int32_t CIntegrityCheck::CheckIndexesAgainst(const RowKeys& keys) {
   // Loaded as they are (writes go through, so a loaded index is its file): a load that rebuilt
   // a disagreeing index would hide what this check is meant to find.
   for (CTableColumn* column : keys.columns) column->GetIndex()->EnsureOpen();
+  const RowPositions positions(keys.rows);
   int32_t result = kIntegrityOk;
   for (size_t c = 0; c < keys.columns.size() && result == kIntegrityOk; ++c)
-    result = CheckIndex(keys.columns[c], keys, c);
+    result = CheckIndex(keys.columns[c], keys, positions, c);
   return result;
 }
 
+// Row identifiers are handed out in order, so the live ones are usually dense: a table by
+// identifier then finds a row's place in one step. Sparse identifiers (a table that lost most
+// of its rows) fall back to a search of the sorted rows.
+CIntegrityCheck::RowPositions::RowPositions(const std::vector<int64_t>& rows) {
+  if (rows.empty() || rows.front() < 0) return;
+  const int64_t span = rows.back() + 1;
+  if (span > static_cast<int64_t>(rows.size()) * 4 + 4096) return;
+  m_byRow.assign(static_cast<size_t>(span), -1);
+  for (size_t i = 0; i < rows.size(); ++i) m_byRow[static_cast<size_t>(rows[i])] = static_cast<int32_t>(i);
+}
+
+int64_t CIntegrityCheck::RowPositions::Find(const std::vector<int64_t>& rows, int64_t row) const {
+  if (!m_byRow.empty()) {
+    if (row < 0 || row >= static_cast<int64_t>(m_byRow.size())) return -1;
+    return m_byRow[static_cast<size_t>(row)];
+  }
+  auto it = std::lower_bound(rows.begin(), rows.end(), row);
+  if (row == -1 || it == rows.end() || *it != row) return -1;
+  return it - rows.begin();
+}
+
 // Each live row exactly once, under its own key, and no other entry.
-int32_t CIntegrityCheck::CheckIndex(CTableColumn* column, const RowKeys& keys, size_t c) {
+int32_t CIntegrityCheck::CheckIndex(CTableColumn* column, const RowKeys& keys,
+                                    const RowPositions& positions, size_t c) {
   CIndexManager* index = column->GetIndex();
   CIndexLookupScope hold(index);
   if (!index->IsOpen() || index->GetRowCount() != static_cast<int32_t>(keys.rows.size()))
     return kIntegrityIndexRowCount;
   std::vector<uint8_t> seen(keys.rows.size(), 0);
+  const std::vector<int64_t>& rowKeys = keys.keys[c];
   size_t filed = 0;
   auto visit = [&](int64_t row, int64_t key) {
-    auto it = std::lower_bound(keys.rows.begin(), keys.rows.end(), row);
-    if (row == -1 || it == keys.rows.end() || *it != row) return kIntegrityIndexRowUnknown;
-    size_t i = static_cast<size_t>(it - keys.rows.begin());
-    if (keys.keys[c][i] != key) return kIntegrityIndexKeyMismatch;
-    if (seen[i]) return kIntegrityIndexRowCount;
-    seen[i] = 1;
+    const int64_t i = positions.Find(keys.rows, row);
+    if (i < 0) return kIntegrityIndexRowUnknown;
+    if (rowKeys[static_cast<size_t>(i)] != key) return kIntegrityIndexKeyMismatch;
+    if (seen[static_cast<size_t>(i)]) return kIntegrityIndexRowCount;
+    seen[static_cast<size_t>(i)] = 1;
     ++filed;
     return kIntegrityOk;
   };
   int32_t result = kIntegrityOk;
-  if (index->IsPairIndex()) {
-    for (const CVolatileIndex::Node* node = index->GetFirstPair(); node && result == kIntegrityOk;
-         node = index->GetNextPair())
-      result = visit(node->value, node->key);
-    index->EndPairIteration();
-  } else {
-    for (CIndexManagerContainer* set = index->GetFirstValueSet(); set && result == kIntegrityOk;
-         set = index->GetNextValueSet()) {
-      for (int64_t row = set->GetFirstRow(); row != -1 && result == kIntegrityOk;
-           row = set->GetNextRow())
-        result = visit(row, set->GetKey());
-      set->EndRowIteration();
-    }
-    index->EndValueSetIteration();
-  }
+  if (!index->VisitEntries([&](int64_t key, int64_t row) {
+        result = visit(row, key);
+        return result == kIntegrityOk;
+      }))
+    return kIntegrityIndexRowCount;
   if (result == kIntegrityOk && filed != keys.rows.size()) result = kIntegrityIndexRowCount;
   return result;
 }

@@ -27,6 +27,8 @@ class CDatabaseManager;
 class CTableColumn;
 class CTableManager;
 class CTableRowUpdateInfo;
+class CTableRowUpdateInfoValue;
+class CTextManager;
 
 enum EIntegrityResult : int32_t {
   kIntegrityOk = 0,
@@ -78,12 +80,35 @@ class CIntegrityCheck {
     std::vector<int64_t> rows;
     std::vector<std::vector<int64_t>> keys;
   };
+  // Where each live row stands in RowKeys::rows.
+  class RowPositions {
+   public:
+    explicit RowPositions(const std::vector<int64_t>& rows);
+    // The position of row in rows (the same vector as given to the constructor), or -1.
+    int64_t Find(const std::vector<int64_t>& rows, int64_t row) const;
+
+   private:
+    std::vector<int32_t> m_byRow;  // empty when the identifiers are too sparse for it
+  };
+  // A column as the row walk checks it, with the table's value that each read fills.
+  struct TextColumn {
+    int32_t type;
+    bool indexed;
+    CTableRowUpdateInfoValue* value;
+  };
   int32_t CheckRows(CTableManager* table, RowKeys* keys);
-  int32_t CheckRowTexts(CTableManager* table, CTableRowUpdateInfo* row);
-  void NoteKeys(CTableManager* table, int64_t row, RowKeys* keys);
+  static std::vector<TextColumn> DescribeColumns(CTableManager* table,
+                                                 CTableRowUpdateInfo* pending);
+  static std::vector<CTableRowUpdateInfoValue*> FindKeyValues(const RowKeys& keys,
+                                                              CTableRowUpdateInfo* pending);
+  static int32_t CheckRowTexts(CTextManager* texts, const std::vector<TextColumn>& columns);
+  static void ReserveKeys(RowKeys* keys, size_t rows);
+  static void NoteKeys(int64_t row, const std::vector<CTableRowUpdateInfoValue*>& values,
+                       RowKeys* keys);
   int32_t CollectKeys(CTableManager* table, RowKeys* keys);
   int32_t CheckIndexesAgainst(const RowKeys& keys);
-  int32_t CheckIndex(CTableColumn* column, const RowKeys& keys, size_t c);
+  int32_t CheckIndex(CTableColumn* column, const RowKeys& keys, const RowPositions& positions,
+                     size_t c);
   static std::vector<CTableColumn*> IndexedColumns(CTableManager* table, int32_t* columns);
   static std::vector<int64_t> CollectLiveRows(CTableManager* table);
   static bool HasDeletedRows(CTableManager* table);

@@ -1021,10 +1021,10 @@ bool CTableManager::ReadRow(int64_t row) {
   return NoteRead(row, ReadRecordOf(row, &m_pending) && m_pending.UnpackAll(&m_texts));
 }
 
-bool CTableManager::ReadRowLeniently(int64_t row) {
+bool CTableManager::ReadRowRecord(int64_t row) {
   CEngineLockScope lock(m_lock);
   if (!ReadRecordOf(row, &m_pending)) return false;
-  m_pending.UnpackAll(&m_texts);
+  m_pending.UnpackAll(nullptr);
   return true;
 }
 

@@ -135,8 +135,9 @@ class CTableManager {
 
   // False for a row that is not live, a record that cannot be read and a text that cannot be.
   bool ReadRow(int64_t row);
-  // As ReadRow, but a text that cannot be read is left empty: true once the record was read.
-  bool ReadRowLeniently(int64_t row);
+  // The record's values without their texts (left empty, for the caller to read): true once
+  // the record was read.
+  bool ReadRowRecord(int64_t row);
   bool ReadRowColumn(int64_t row, int64_t columnId);
   bool ReadRowColumns(int64_t row, CInclusionMap* columnIds);
   bool ReadRowInto(int64_t row, CTableRowUpdateInfo* info);

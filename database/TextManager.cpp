@@ -62,11 +62,18 @@ bool DecodeTextRecord(CCompressionManager* compressor, const uint8_t* record, in
   }
   if (!StringRecordFits(start, n)) return false;
   CVLStringManager codec;
-  std::vector<uint8_t> copy(start, start + n);
-  codec.SetPosition(copy.data(), n);
+  // The codec reads through a writable position: the exploded bytes are already a copy.
+  std::vector<uint8_t> copy;
+  if (!record[0]) copy.assign(start, start + n);
+  uint8_t* bytes = record[0] ? plain.data() : copy.data();
+  codec.SetPosition(bytes, n);
   // An empty text reads as false too; only a record with characters can be damaged.
-  return codec.ReadString(text) || GetI32LE(copy.data()) < 1;
+  return codec.ReadString(text) || GetI32LE(bytes) < 1;
 }
+
+namespace {
+const int64_t kKeptReadBufferBytes = 64 * 1024;
+}  // namespace
 
 CTextManager::CTextManager() { SetDefaults(); }
 
@@ -94,7 +101,10 @@ bool CTextManager::ReadText(int64_t id, CKeelString* text) {
   if (entry->recordOffset < 0 ||
       entry->recordOffset + size > m_data.GetFileSize() - kDataHeaderSize)
     return false;
-  std::vector<uint8_t> record(static_cast<size_t>(size));
+  // Texts are mostly short: their buffer stays between reads; a rare long one gets its own.
+  std::vector<uint8_t> large;
+  std::vector<uint8_t>& record = size > kKeptReadBufferBytes ? large : m_readBuffer;
+  if (record.size() < static_cast<size_t>(size)) record.resize(static_cast<size_t>(size));
   if (!m_data.ReadRecord(record.data(), size, entry->recordOffset)) return false;
   return DecodeTextRecord(&m_compressor, record.data(), size, text);
 }

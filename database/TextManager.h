@@ -40,6 +40,7 @@ class CTextManager : public CRecordStore {
   CVLStringManager m_codec;
   CCompressionManager m_compressor;
   bool m_bCompress = true;
+  std::vector<uint8_t> m_readBuffer;  // ReadText's record, kept between reads (under the lock)
 
   CTextManager(const CTextManager&) = delete;
   CTextManager& operator=(const CTextManager&) = delete;

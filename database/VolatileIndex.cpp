@@ -1,6 +1,7 @@
 #include "database/VolatileIndex.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 CVolatileIndex::CVolatileIndex() { RebuildRowBuckets(); }
@@ -27,9 +28,10 @@ bool CVolatileIndex::RebuildRowBuckets() {
     m_pRowBuckets = buckets > 0 ? static_cast<Node**>(calloc(buckets, sizeof(Node*))) : nullptr;
     m_nRowBuckets = m_pRowBuckets ? buckets : 0;
   } else {
-    for (int32_t b = 0; b < m_nRowBuckets; ++b) m_pRowBuckets[b] = nullptr;
+    memset(m_pRowBuckets, 0, sizeof(Node*) * static_cast<size_t>(m_nRowBuckets));
   }
   if (!m_pRowBuckets) return false;
+  if (m_table.GetCount() == 0) return true;
   // Newest first within a key stays newest first within a row: the walk meets a bucket's nodes
   // newest first, so they are linked at the tail.
   std::vector<Node*> tails(static_cast<size_t>(m_nRowBuckets), nullptr);

@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth fonts-liberation fonts-dejavu-core
   openssl osslsigncode python3 imagemagick libsqlite3-dev ccache
-  qpdf poppler-utils fonts-urw-base35 zlib1g-dev
+  qpdf poppler-utils fonts-urw-base35 zlib1g-dev fp-utils
 )
 missing=()
 for p in "${packages[@]}"; do

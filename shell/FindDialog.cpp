@@ -50,6 +50,8 @@ BOOL CFindDialog::OnInitDialog() {
   return TRUE;
 }
 
+bool CFindDialog::IsCaseSensitive() { return IsDlgButtonChecked(IDC_FIND_CASE) == BST_CHECKED; }
+
 void CFindDialog::OnTextOrCaseChanged() {
   m_stepper.Restart(m_pList != nullptr ? m_pList->m_nCaretIndex : 0);
 }

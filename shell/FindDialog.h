@@ -29,9 +29,8 @@ class CFindDialog : public CLedgerineNonResizableDialog {
   void OnClose();
   void SaveWindowPosition();
   void RestoreWindowPosition();
-  bool IsCaseSensitive() { return IsDlgButtonChecked(kCaseButtonId) == BST_CHECKED; }
+  bool IsCaseSensitive();
 
-  static const int kCaseButtonId = 2094;
   CKeelString m_findText;
   CFindStepper m_stepper;
   DECLARE_MESSAGE_MAP()

@@ -55,6 +55,8 @@ class CClientTaskPanelControlBase : public CTaskPanelControlBase {
   virtual void SetAccountId(int64_t accountId) {}
   // The frame's account map was reloaded; look anything kept by identifier up again.
   virtual void OnAccountsReloaded() {}
+  // An account panel selects that scheduled transaction and records it; false when it cannot.
+  virtual bool RecordScheduledTransactionById(int64_t scheduledId) { return false; }
 
   COLORREF GetBackgroundColor() override;
   // Fills the host's client-panel rectangle.

@@ -11,6 +11,8 @@
 #include "shell/core/DatabaseCommandRules.h"
 #include "shell/AccountDialog.h"
 #include "shell/DatabaseDialogs.h"
+#include "shell/MailMessage.h"
+#include "shell/WelcomeDialog.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
 #include "shell/MessageBoxDialog.h"
@@ -23,6 +25,16 @@ IMPLEMENT_DYNCREATE(CMainFrame, CApplicationMainFrame)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CApplicationMainFrame)
   ON_MESSAGE(WM_LEDGERINE_START_UP, OnStartUp)
+  ON_MESSAGE(WM_LEDGERINE_RECORD_SCHEDULED, OnRecordScheduledRequest)
+  ON_WM_KEYDOWN()
+  ON_COMMAND(ID_HELP_COMMAND, OnHelpCommand)
+  ON_COMMAND(ID_PROGRAM_HELP, OnProgramHelp)
+  ON_COMMAND(ID_EMAIL_SUPPORT, OnEmailSupport)
+  ON_COMMAND(ID_EMAIL_SUGGESTIONS, OnEmailSuggestions)
+  ON_UPDATE_COMMAND_UI(ID_HELP_COMMAND, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI(ID_PROGRAM_HELP, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI(ID_EMAIL_SUPPORT, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI(ID_EMAIL_SUGGESTIONS, OnUpdateAlways)
   ON_MESSAGE(XTP_RIBBON_LAYOUT_CHANGED, OnRibbonLayoutChanged)
   ON_COMMAND(ID_SET_DATABASE_PASSWORD, OnSetDatabasePassword)
   ON_COMMAND(ID_APP_EXIT, OnExit)
@@ -256,6 +268,13 @@ bool CMainFrame::StartUpDatabase() {
   UpdateWindowTitle();
   m_lists.LoadAll();
   m_display.RebuildTaskTree();
+  // A database without accounts: the first steps, then the first account.
+  if (IsDatabaseOpen() && m_database.IsAccountTableEmpty()) {
+    CWelcomeDialog welcome(this);
+    welcome.m_pFrame = this;
+    welcome.DoModal();
+    OnAddAccount();
+  }
   return true;
 }
 
@@ -435,6 +454,72 @@ void CMainFrame::OnCheckDatabaseIntegrity() {
   AfxGetApp()->DoWaitCursor(-1);
   const SResultMessage message = GetIntegrityCheckMessage(result, m_database.GetLastIntegrityRepair());
   ShowMessageBox(this, message.text, MB_OK | (message.icon == kIconStop ? MB_ICONHAND : MB_ICONASTERISK), false);
+}
+
+// --- Help, e-mail and the record request ---
+
+namespace {
+
+const int kHelpOverviewTopic = 1006;
+const int kProgramHelpTopic = 1008;
+
+}  // namespace
+
+CKeelString* CMainFrame::GetHelpFilePath(CKeelString* out) {
+  if (out == nullptr) return out;
+  CApplicationMainFrame::GetHelpFilePath(out);
+  out->Append(LoadText(IDS_HELP_FILE));
+  return out;
+}
+
+bool CMainFrame::ShowHelp(int topic) {
+  if (CApplicationMainFrame::ShowHelp(topic)) return true;
+  // A help file without a context map still holds each topic under its number.
+  CKeelString path;
+  GetHelpFilePath(&path);
+  CKeelString topicPath;
+  topicPath.Format("%s::/topic_%d.htm", path.GetNarrowText(), topic);
+  HWND window = nullptr;
+  if (!ShowHtmlHelp(topicPath, 0, &window)) return false;
+  m_hHelpWindow = window;
+  return true;
+}
+
+void CMainFrame::OnHelpCommand() { ShowHelp(kHelpOverviewTopic); }
+void CMainFrame::OnProgramHelp() { ShowHelp(kProgramHelpTopic); }
+
+void CMainFrame::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  Default();
+  if (key != VK_F1) return;
+  CClientTaskPanelControlBase* panel = m_display.GetCurrentPanel();
+  if (panel != nullptr && panel->IsWindowValid()) {
+    panel->PostMessage(WM_COMMAND, ID_HELP, 0);
+  } else {
+    ShowHelp(kProgramHelpTopic);
+  }
+}
+
+void CMainFrame::OnEmailSupport() { SendMailTo(IDS_SUPPORT_ADDRESS); }
+void CMainFrame::OnEmailSuggestions() { SendMailTo(IDS_SUGGESTIONS_ADDRESS); }
+
+void CMainFrame::SendMailTo(UINT addressStringId) {
+  const CKeelString address = LoadText(addressStringId);
+  const EMailOutcome outcome = OpenMailMessage(address);
+  if (outcome != kMailNoMailProgram) return;  // opened, or the user cancelled it
+  // Without a mail program nothing would happen at all; the address lets the user write anyway.
+  CKeelString text;
+  text.Format(LoadText(IDS_NO_MAIL_PROGRAM), CKeelString(address).GetNarrowText());
+  ShowMessageBox(this, text, MB_OK | MB_ICONHAND, false);
+}
+
+LRESULT CMainFrame::OnRecordScheduledRequest(WPARAM, LPARAM) {
+  if (m_pendingAccountId == -1 || m_pendingScheduledId == -1) return 0;
+  if (GetAccount(m_pendingAccountId) == nullptr || !m_display.ShowAccountLedger(m_pendingAccountId)) return 0;
+  CClientTaskPanelControlBase* panel = m_display.GetCurrentPanel();
+  if (panel != nullptr && panel->GetAccountId() == m_pendingAccountId) {
+    panel->RecordScheduledTransactionById(m_pendingScheduledId);
+  }
+  return 0;
 }
 
 // --- Account commands ---

@@ -16,6 +16,9 @@
 
 // The private start message the frame posts to itself when it is created.
 #define WM_LEDGERINE_START_UP (WM_USER + 100)
+// Posted to the frame after its pending account and scheduled-transaction identifiers were
+// written: show that account's ledger and record that scheduled transaction.
+#define WM_LEDGERINE_RECORD_SCHEDULED (WM_USER + 101)
 
 class CMainFrame;
 
@@ -109,6 +112,12 @@ class CMainFrame : public CApplicationMainFrame {
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   void OnClose() override;
   void RecalcLayout(BOOL bNotify = TRUE) override;
+  CKeelString* GetHelpFilePath(CKeelString* out) override;
+  bool ShowHelp(int topic) override;
+
+  // Written by whoever posts WM_LEDGERINE_RECORD_SCHEDULED; -1 for none.
+  int64_t m_pendingAccountId = -1;
+  int64_t m_pendingScheduledId = -1;
   bool SetupRibbonMenu() override;
   bool LoadCommandImages() override;
 
@@ -121,6 +130,13 @@ class CMainFrame : public CApplicationMainFrame {
   void OnBackupDatabase();
   void OnRestoreDatabase();
   void OnCheckDatabaseIntegrity();
+  LRESULT OnRecordScheduledRequest(WPARAM, LPARAM);
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  void OnHelpCommand();
+  void OnProgramHelp();
+  void OnEmailSupport();
+  void OnEmailSuggestions();
+  void SendMailTo(UINT addressStringId);
   void OnAddAccount();
   void OnEditAccount();
   void OnDeleteAccount();

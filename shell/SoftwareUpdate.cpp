@@ -107,6 +107,13 @@ EUpdateResult CSoftwareUpdate::Download(const SUpdateOffer& offer) {
   if (name.IsEmpty() || Narrow(name) != Narrow(offer.installerName)) return kUpdateNothingOffered;
 
   RemoveUpdateDownloads(m_userFolder);
+  // The program's own per-user folder is normally made with its configuration file; a first
+  // update before that makes it here.
+  std::string userFolder = Narrow(m_userFolder);
+  while (!userFolder.empty() && (userFolder.back() == '\\' || userFolder.back() == '/')) {
+    userFolder.pop_back();
+  }
+  if (!userFolder.empty()) ::CreateDirectoryA(userFolder.c_str(), nullptr);
   if (!CreateUpdateDownloadFolder(m_userFolder, &m_folder)) {
     m_folder = CKeelString();
     return kUpdateNoFolder;

@@ -23,6 +23,9 @@ const POINT kAccountTab = {120, 40};
 const POINT kBackupButton = {45, 90};
 const POINT kRestoreButton = {125, 90};
 const POINT kSetFolderButton = {305, 90};
+const POINT kHelpTab = {258, 40};
+const POINT kProgramHelpButton = {47, 90};
+const POINT kEmailSupportButton = {140, 90};
 const POINT kAddAccountButton = {44, 90};
 const POINT kEditAccountButton = {112, 90};
 const POINT kDeleteAccountButton = {179, 90};
@@ -92,6 +95,24 @@ std::map<std::string, SStoredAccount> StoredAccounts(const std::string& folder) 
   return out;
 }
 
+// Takes the system's default mail client away while it lives, and gives it back.
+class NoDefaultMailClient {
+ public:
+  NoDefaultMailClient() {
+    DWORD size = sizeof m_saved;
+    m_had = ::RegGetValueA(HKEY_LOCAL_MACHINE, kKey, nullptr, RRF_RT_REG_SZ, nullptr, m_saved, &size) == ERROR_SUCCESS;
+    ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, kKey, nullptr, REG_SZ, "", 1);
+  }
+  ~NoDefaultMailClient() {
+    if (m_had) ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, kKey, nullptr, REG_SZ, m_saved, (DWORD)strlen(m_saved) + 1);
+  }
+
+ private:
+  static constexpr const char* kKey = "Software\\Clients\\Mail";
+  char m_saved[256] = {};
+  bool m_had = false;
+};
+
 class ProgramWithAccounts : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -141,15 +162,28 @@ class ProgramWithAccounts : public ::testing::Test {
   HWND Dialog(const char* title, int milliseconds = 5000) {
     return m_program->WaitForWindow(title, milliseconds, kDialogClass);
   }
-  // Answers the message box that shows with the given button (Enter takes the default).
+  // Answers the message box that shows: Enter takes the default, a button id clicks it once the
+  // box has come to rest.
   void Answer(int buttonId = 0) {
-    HWND box = Dialog("Ledgerine", 10000);
+    // The backup and the restore run under a wait cursor before their message; on a busy machine
+    // that takes a while.
+    HWND box = Dialog("Ledgerine", 30000);
     if (box == nullptr) gui::SavePng(gui::CaptureWithPopups(m_frame), CapturePath("failed.png"));
     ASSERT_NE(nullptr, box);
     e2e::Focus(box);
     if (buttonId == 0) {
       e2e::PressKey(VK_RETURN);
     } else {
+      RECT last = {};
+      int still = 0;
+      gui::PumpUntil([&] {
+        RECT now = {};
+        ::GetWindowRect(::GetDlgItem(box, buttonId), &now);
+        still = ::EqualRect(&now, &last) && ::IsWindowVisible(::GetDlgItem(box, buttonId)) ? still + 1 : 0;
+        last = now;
+        ::Sleep(50);
+        return still >= 3;
+      }, 3000);
       e2e::ClickControl(box, buttonId);
     }
     EXPECT_TRUE(e2e::WaitGone(box));
@@ -267,7 +301,7 @@ TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstalla
 
   // One file named after the local time, the folder remembered.
   const std::vector<std::string> files = FilesIn(backups);
-  ASSERT_EQ(1u, files.size());
+  ASSERT_EQ(1u, files.size()) << (files.empty() ? std::string("none") : files[0]);
   std::smatch stamp;
   ASSERT_TRUE(std::regex_match(files[0], stamp,
                                std::regex(R"(LedgerineDatabase_(\d\d)_(\d\d)_(\d{4})_(\d\d)_(\d\d)_(\d\d)_(AM|PM)\.dat)")))
@@ -339,5 +373,22 @@ TEST_F(ProgramWithAccounts, SetDatabaseFolderOpensTheDatabaseThereAndRefusesTheI
   EXPECT_TRUE(m_program->WaitForTitle(m_frame, Title(other)));
   EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + other + "\r\n"));
 }
+
+TEST_F(ProgramWithAccounts, HelpOpensTheProgramsHelpFileAndMailWithoutAMailProgramSaysSo) {
+  Ribbon(kHelpTab);
+  Ribbon(kProgramHelpButton);
+  // The system's help viewer takes some seconds to come up under the test system.
+  HWND help = m_program->WaitForWindow("Ledgerine Help", 30000);
+  ASSERT_NE(nullptr, help);
+  ::PostMessageA(help, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(e2e::WaitGone(help));
+
+  // With no mail program set up, the command says so instead of doing nothing.
+  NoDefaultMailClient none;
+  e2e::Focus(m_frame);
+  Ribbon(kEmailSupportButton);
+  Answer();
+}
+
 
 }  // namespace

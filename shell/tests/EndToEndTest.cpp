@@ -43,9 +43,12 @@ bool PrepareDatabase(const std::string& folder, const char* password, bool withP
   db.SetPasswordIterations(1000);
   if (!db.OpenDatabase()) return false;
   bool ok = password != nullptr ? db.SetPassword(password) : db.SetSecurityEnabled(false);
+  // An account, so the start goes straight to the main window.
+  int64_t account = -1;
+  ok = ok && db.AddAccount("Checking", "", 0, &account);
   if (withPayees) {
-    int64_t account = -1, used = -1, unused = -1, transaction = -1;
-    ok = ok && db.AddAccount("Checking", "", 0, &account) && db.AddPayee("Used", &used) &&
+    int64_t used = -1, unused = -1, transaction = -1;
+    ok = ok && db.AddPayee("Used", &used) &&
          db.AddPayee("Unused", &unused) &&
          db.AddTransaction(account, 133000000000000000LL, 0, "", 0, used, -1, 1.0, 0, "", &transaction);
   }
@@ -65,6 +68,24 @@ void ConfirmMessage(e2e::RunningProgram& program) {
   e2e::Focus(box);
   e2e::PressKey(VK_RETURN);
   EXPECT_TRUE(e2e::WaitGone(box));
+}
+
+// A database without accounts greets with the welcome, then offers Add Account; both go.
+void DismissWelcome(e2e::RunningProgram& program, const char* capture = nullptr) {
+  HWND welcome = program.WaitForWindow("Welcome to Ledgerine", 10000, kDialogClass);
+  ASSERT_NE(nullptr, welcome);
+  if (capture != nullptr) {
+    gui::PumpUntil([] { return false; }, 500);
+    gui::SavePng(gui::Capture(welcome), CapturePath(capture));
+  }
+  e2e::Focus(welcome);
+  e2e::PressKey(VK_RETURN);
+  EXPECT_TRUE(e2e::WaitGone(welcome));
+  HWND add = program.WaitForWindow("Add Account", 10000, kDialogClass);
+  ASSERT_NE(nullptr, add);
+  e2e::Focus(add);
+  e2e::PressKey(VK_ESCAPE);
+  EXPECT_TRUE(e2e::WaitGone(add));
 }
 
 // Keeps the per-user configuration and the default database folder of the prefix out of the
@@ -132,6 +153,7 @@ TEST(EndToEnd, FirstStartWritesTheConfigurationCreatesTheDatabaseAndAsksForAPass
   e2e::ClickControl(dialog, IDOK);
   ConfirmMessage(program);
   EXPECT_TRUE(e2e::WaitGone(dialog));
+  DismissWelcome(program, "welcome-dialog.png");
   EXPECT_TRUE(program.WaitForTitle(frame, "Ledgerine Database [C:\\LedgerineDatabase\\]"));
   gui::PumpUntil([] { return false; }, 800);
   gui::SavePng(gui::Capture(frame), CapturePath("main-window.png"));
@@ -162,6 +184,7 @@ TEST(EndToEnd, APasswordSetAtFirstStartIsAskedForAtTheNextAndAWrongOneRefused) {
     ASSERT_TRUE(gui::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE; }, 5000));
     e2e::PressKey(VK_RETURN);
     ConfirmMessage(program);
+    DismissWelcome(program);
     HWND frame = program.WaitForWindow(DatabaseTitle(folder), 10000);
     ASSERT_NE(nullptr, frame);
     ::PostMessageA(frame, WM_CLOSE, 0, 0);
@@ -190,6 +213,7 @@ TEST(EndToEnd, APasswordSetAtFirstStartIsAskedForAtTheNextAndAWrongOneRefused) {
   e2e::Type(password);
   e2e::PressKey(VK_RETURN);
   EXPECT_TRUE(e2e::WaitGone(login));
+  DismissWelcome(program);
   HWND frame = program.WaitForWindow(DatabaseTitle(folder), 10000);
   ASSERT_NE(nullptr, frame);
 

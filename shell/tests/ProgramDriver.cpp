@@ -85,6 +85,10 @@ Installation::Installation() {
     if (::CreateDirectoryA(name, nullptr)) m_folder = name;
   }
   if (!m_folder.empty() && !::CopyFileA(LEDGERINE_PROGRAM, Program().c_str(), FALSE)) m_folder.clear();
+  // The help file goes beside the program, as the installer puts it.
+  std::string help = LEDGERINE_PROGRAM;
+  help = help.substr(0, help.size() - 4) + ".chm";
+  if (!m_folder.empty()) ::CopyFileA(help.c_str(), Path("Ledgerine.chm").c_str(), FALSE);
 }
 
 Installation::~Installation() {

@@ -42,7 +42,6 @@ class SoftwareUpdateTest : public ::testing::Test {
     const std::string port = FixtureFile("port");
     ASSERT_FALSE(port.empty()) << "the test HTTPS server is not running";
     SetUpdateHostForTests(("localhost:" + port).c_str());
-    ASSERT_TRUE(OsCreateFolder(folder.Path("user").c_str()));
     user = folder.Path("user").c_str();
     mark = folder.Path("installer-ran");
     ::SetEnvironmentVariableA("LEDGERINE_TEST_INSTALLER_MARK", mark.c_str());

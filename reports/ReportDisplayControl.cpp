@@ -1,0 +1,172 @@
+#include "reports/ReportDisplayControl.h"
+
+#include "foundation/NumberFormat.h"
+#include "platform/framework/Menu.h"
+#include "shell/MainFrame.h"
+#include "shell/core/ColumnWidths.h"
+#include "shell/core/Configuration.h"
+
+BEGIN_MESSAGE_MAP(CReportDisplayControl, CColumnViewControl)
+ON_COMMAND_RANGE(4000, 4199, OnListCommand)
+END_MESSAGE_MAP()
+
+CReportDisplayControl::CReportDisplayControl(const char* widthsKey, std::vector<SReportColumn> columns)
+    : m_widthsKey(widthsKey), m_columns(std::move(columns)) {
+  m_bMultiSelect = true;
+}
+
+void CReportDisplayControl::SetMainFrame(CMainFrame* frame) {
+  m_pFrame = frame;
+  m_pMainFrame = frame;
+}
+
+bool CReportDisplayControl::InitColumns() {
+  for (const SReportColumn& column : m_columns) AddColumn(CKeelString(column.title.c_str()), column.type);
+  return true;
+}
+
+bool CReportDisplayControl::FillReport(const std::vector<ReportRow>& rows, const std::vector<int64_t>& lineTotals,
+                                       bool totalLast) {
+  Guard guard(this);
+  SetRedraw(FALSE);
+  RemoveAllRows();
+  SetPinnedRowId(-1);
+  if (m_nTotalFont < 0) m_nTotalFont = AddFont(CreateFontWithHeight(GetFontAt(0), 16));
+  if (m_nSubtotalFont < 0) m_nSubtotalFont = AddFont(CreateBoldFont(GetFontAt(0)));
+  bool any = false;
+  for (size_t index = 0; index < rows.size(); ++index) {
+    const ReportRow& source = rows[index];
+    CReportDisplayEntry* row = new CReportDisplayEntry();
+    row->m_nReportRow = index;
+    row->m_nLine = source.line;
+    row->m_pTransaction = source.transaction;
+    row->m_bTotal = source.total;
+    if (source.line >= 0 && (size_t)source.line < lineTotals.size()) row->m_nTotalCents = lineTotals[(size_t)source.line];
+    if (!AddRow(row)) {
+      delete row;
+      continue;
+    }
+    for (size_t c = 0; c < source.cells.size(); ++c) {
+      row->SetColumnText((int32_t)c, CKeelString(source.cells[c].c_str()));
+      const uint32_t colour = source.ColourOf(c);
+      if (colour != kReportDefaultColour) row->SetColumnTextColor((int32_t)c, colour);
+    }
+    const int font = LabelFont(source);
+    if (font >= 0) row->SetColumnFont(1, font);
+    if (source.total && totalLast) SetPinnedRowId(row->m_nRowId);
+    any = any || !source.total;
+  }
+  NoteContentChanged();
+  RemeasureAllRows();
+  Sort();
+  if (!LoadColumnWidths()) {
+    AutoSizeAllColumns();
+    WidenColumnsToTitles();
+    SaveColumnWidths();
+  }
+  m_bWidthsSettled = true;
+  UpdateScrollBars();
+  if (GetDisplayRowCount() > 0) {
+    DeselectAll();
+    SelectRowAtIndex(GetDisplayRowCount() - 1);
+    m_nCaretIndex = GetDisplayRowCount() - 1;
+  }
+  SetRedraw(TRUE);
+  Redraw();
+  return any;
+}
+
+int CReportDisplayControl::LabelFont(const ReportRow& row) const {
+  if (row.labelFont == kReportHeadingFont) return m_nTotalFont;
+  if (row.labelFont == kReportSubtotalFont) return m_nSubtotalFont;
+  return row.total && m_bTotalLabelLarge ? m_nTotalFont : -1;
+}
+
+std::vector<CReportDisplayEntry*> CReportDisplayControl::GetSelectedReportRows() {
+  std::vector<CReportDisplayEntry*> rows;
+  for (int32_t i = 0; i < GetDisplayRowCount(); ++i) {
+    CColumnViewControlEntry* row = GetRowAt(i);
+    if (row != nullptr && row->m_bSelected) rows.push_back(static_cast<CReportDisplayEntry*>(row));
+  }
+  return rows;
+}
+
+bool CReportDisplayControl::SaveColumnWidths() {
+  if (m_pFrame == nullptr || GetColumnCount() == 0) return false;
+  std::vector<int32_t> widths;
+  for (int32_t c = 0; c < GetColumnCount(); ++c) widths.push_back(GetColumnWidth(c));
+  return m_pFrame->SetOptionString(CLedgerineConfiguration::kColumnWidthsSection, m_widthsKey,
+                                   FormatColumnWidths(widths));
+}
+
+bool CReportDisplayControl::LoadColumnWidths() {
+  if (m_pFrame == nullptr || GetColumnCount() == 0) return false;
+  CKeelString value;
+  std::vector<int32_t> widths;
+  if (!m_pFrame->GetOptionString(CLedgerineConfiguration::kColumnWidthsSection, m_widthsKey, &value) ||
+      !ParseColumnWidths(value, GetColumnCount(), &widths)) {
+    return false;
+  }
+  for (int32_t c = 0; c < GetColumnCount(); ++c) {
+    if (widths[(size_t)c] >= 0) SetColumnWidth(c, widths[(size_t)c]);
+  }
+  RecomputeColumnLayout();
+  RemeasureAllRows();
+  return true;
+}
+
+bool CReportDisplayControl::OnColumnResized(int column) {
+  const bool changed = CColumnViewControl::OnColumnResized(column);
+  // Until the first fill has settled the widths, a resize is the layout's, not the user's.
+  if (changed && m_bWidthsSettled && !m_bAutoSizeBusy) SaveColumnWidths();
+  return changed;
+}
+
+void CReportDisplayControl::OnRowOpened() {
+  if (m_pOwner != nullptr) m_pOwner->OnReportRowOpened();
+}
+
+bool CReportDisplayControl::FormatSelectedTotals(std::string* text) {
+  std::vector<int64_t> totals;
+  for (CReportDisplayEntry* row : GetSelectedReportRows()) {
+    // A Total row is not a line of the report: it would count without adding an amount.
+    if (!row->m_bTotal) totals.push_back(row->m_nTotalCents);
+  }
+  return SummarizeSelectedTotals(totals, text);
+}
+
+void CReportDisplayControl::OnShowTotalForSelected() {
+  if (m_pOwner != nullptr && m_pOwner->ShowTotalForSelected()) return;
+  std::string text;
+  if (m_pFrame == nullptr || !FormatSelectedTotals(&text)) return;
+  m_pFrame->ShowMessageBox(this, CKeelString(text.c_str()), CKeelString("Selected Transaction Information"),
+                           MB_OK | MB_ICONINFORMATION, false);
+}
+
+void CReportDisplayControl::OnContextMenu() {
+  if (m_pFrame == nullptr) return;
+  if (::GetKeyState(VK_SHIFT) & 0x8000) {
+    OnShowTotalForSelected();
+    return;
+  }
+  HMENU menu = ::CreatePopupMenu();
+  ::AppendMenuA(menu, MF_STRING, kShowTotalCommand, "Show Total for Selected Transactions...");
+  if (m_pOwner != nullptr) m_pOwner->AddContextMenuItems(menu);
+  ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  // Publishing a list is not offered yet by the program.
+  ::AppendMenuA(menu, MF_STRING | MF_GRAYED, kPublishCommand, "Publish to PDF...");
+  POINT at;
+  ::GetCursorPos(&at);
+  const int chosen = (int)::TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0,
+                                           m_hWnd, nullptr);
+  ::DestroyMenu(menu);
+  if (chosen != 0) PostMessage(WM_COMMAND, (WPARAM)chosen, 0);
+}
+
+void CReportDisplayControl::OnListCommand(UINT id) {
+  if (id == kShowTotalCommand) {
+    OnShowTotalForSelected();
+  } else if (id != kPublishCommand && m_pOwner != nullptr) {
+    m_pOwner->OnReportCommand(id);
+  }
+}

@@ -1,0 +1,87 @@
+// CReportDisplayControl: a report's list. Its rows come whole from the window-free report
+// builders (cell texts, colours, the label's font, the line or transaction behind the row); the
+// list shows them, keeps its column widths in the configuration file, and hands a double click,
+// the totals box and the context menu to its owner.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/KeelString.h"
+#include "reports/core/ExpenseReport.h"
+#include "ui/ColumnViewControl.h"
+
+class CMainFrame;
+
+class CReportDisplayEntry : public CColumnViewControlEntry {
+ public:
+  int64_t m_nLine = -1;  // index of the report line; -1 for the Total row
+  size_t m_nReportRow = 0;  // index of the row among the rows the list was filled with
+  int64_t m_nTotalCents = 0;
+  const CTransactionEntry* m_pTransaction = nullptr;
+  bool m_bTotal = false;
+};
+
+// What the list asks of the window that owns it.
+class CReportListOwner {
+ public:
+  virtual ~CReportListOwner() = default;
+  virtual void OnReportRowOpened() {}
+  // The owner's own totals box; false leaves it to the list's.
+  virtual bool ShowTotalForSelected() { return false; }
+  // Items the owner adds to the context menu before "Publish to PDF...", and their command.
+  virtual void AddContextMenuItems(HMENU menu) {}
+  virtual void OnReportCommand(UINT id) {}
+};
+
+struct SReportColumn {
+  std::string title;
+  int32_t type;  // kColumnTypeText, kColumnTypeDate or kColumnTypeNumber
+};
+
+class CReportDisplayControl : public CColumnViewControl {
+ public:
+  // Commands of the list's context menu.
+  static const UINT kShowTotalCommand = 4085;
+  static const UINT kPublishCommand = 4076;
+
+  CReportDisplayControl(const char* widthsKey, std::vector<SReportColumn> columns);
+
+  void SetMainFrame(CMainFrame* frame);
+  void SetOwner(CReportListOwner* owner) { m_pOwner = owner; }
+  // Replaces every row; lineTotals[i] is the total of report line i (the totals box sums them).
+  // The Total row's label is drawn in the large font; with totalLast it stays last in every sort.
+  bool FillReport(const std::vector<ReportRow>& rows, const std::vector<int64_t>& lineTotals,
+                  bool totalLast = false);
+  // The rows of the current selection in display order.
+  std::vector<CReportDisplayEntry*> GetSelectedReportRows();
+  bool SaveColumnWidths();
+  bool LoadColumnWidths();
+  // The text of the totals box for the selected rows; false when no line row is selected.
+  bool FormatSelectedTotals(std::string* text);
+  void OnShowTotalForSelected();
+
+  bool InitColumns() override;
+  void OnRowOpened() override;
+  void OnContextMenu() override;
+  bool OnColumnResized(int column) override;
+
+  CKeelString m_publishTitle;
+  CKeelString m_publishSubtitle;
+  // The Total row's label in the large font, for reports whose rows name no font of their own.
+  bool m_bTotalLabelLarge = true;
+
+ protected:
+  void OnListCommand(UINT id);
+  int LabelFont(const ReportRow& row) const;
+
+  CMainFrame* m_pFrame = nullptr;
+  CReportListOwner* m_pOwner = nullptr;
+  CKeelString m_widthsKey;
+  std::vector<SReportColumn> m_columns;
+  int m_nTotalFont = -1;
+  int m_nSubtotalFont = -1;
+  bool m_bWidthsSettled = false;
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,525 @@
+#include "reports/ReportPanel.h"
+
+#include <cstdio>
+
+#include "foundation/DateFormat.h"
+#include "foundation/NumberFormat.h"
+#include "model/AccountEntry.h"
+#include "model/CategoryEntry.h"
+#include "resources/reports_resource.h"
+#include "shell/MainFrame.h"
+#include "shell/core/Configuration.h"
+
+namespace {
+
+const int32_t kNumber = kColumnTypeNumber;
+const int32_t kText = kColumnTypeText;
+
+std::vector<SReportColumn> LineColumns(const char* label) {
+  return {{"Index", kNumber}, {label, kText}, {"Number Transactions", kNumber}, {"Total", kNumber},
+          {"Percentage", kNumber}};
+}
+
+std::vector<SReportColumn> NetIncomeListColumns(const NetIncomeOptions& options) {
+  std::vector<SReportColumn> columns;
+  for (const std::string& title : NetIncomeColumns(options)) {
+    const bool text = title == "Category" || title == "Account" || title == "Payee" || title == "Memo";
+    columns.push_back({title, title == "Date" ? kColumnTypeDate : text ? kText : kNumber});
+  }
+  return columns;
+}
+
+std::vector<SReportColumn> ReportColumns(CReportPanel::Kind kind) {
+  NetIncomeOptions options;
+  switch (kind) {
+    case CReportPanel::kByCategory: return LineColumns("Category");
+    case CReportPanel::kNetIncomeSummary: return NetIncomeListColumns(options);
+    case CReportPanel::kNetIncomeDetail: options.detail = true; return NetIncomeListColumns(options);
+    default: return LineColumns("Payee");
+  }
+}
+
+const char* WidthsKey(CReportPanel::Kind kind) {
+  switch (kind) {
+    case CReportPanel::kByCategory: return "CategoryExpenseReport";
+    case CReportPanel::kByPayee: return "PayeeExpenseReport";
+    case CReportPanel::kNetIncomeSummary: return "NetIncomeReport";
+    case CReportPanel::kNetIncomeDetail: return "NetIncomeDetailReport";
+    default: return "AccountPayeeExpenseReport";
+  }
+}
+
+const char* PublishTitle(CReportPanel::Kind kind) {
+  switch (kind) {
+    case CReportPanel::kByCategory: return "Expenses by Category";
+    case CReportPanel::kByPayee: return "Expenses by Payee";
+    case CReportPanel::kNetIncomeSummary: return "Net Income Summary";
+    case CReportPanel::kNetIncomeDetail: return "Net Income Detail";
+    default: return "";
+  }
+}
+
+const char* DrillDownWidthsKey(CReportPanel::Kind kind) {
+  switch (kind) {
+    case CReportPanel::kByCategory: return "CategoryExpenseReportDrillDown";
+    case CReportPanel::kByPayee: return "PayeeExpenseReportDrillDown";
+    case CReportPanel::kNetIncomeSummary: return "NetIncomeReportDrillDown";
+    default: return "AccountPayeeExpenseDrillDown";
+  }
+}
+
+// Both payee drill-downs open where either was last closed, and so do the category and the net
+// income drill-downs.
+const char* DrillDownPositionKey(CReportPanel::Kind kind) {
+  return kind == CReportPanel::kByPayee || kind == CReportPanel::kByAccountPayee
+             ? "PayeeExpenseReportDrillDownDialog"
+             : "CategoryExpenseReportDrillDownDialog";
+}
+
+std::string Narrow(const CKeelString& text) {
+  CKeelString copy(text);
+  return copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
+}
+
+CKeelString PeriodText(const ExpenseFilter& filter) {
+  return CKeelString(("Period " + Narrow(FormatDate(filter.start, false, false)) + " - " +
+                      Narrow(FormatDate(filter.end, false, false))).c_str());
+}
+
+}  // namespace
+
+// ---- the strip, the selector and the switch --------------------------------------------------------------
+
+bool CReportFilterStrip::Render(bool present) {
+  if (!CViewHeaderPanel::Render(false)) return false;
+  if (GetGroupCount() > 0) {
+    const RECT& group = GetGroup(0)->m_rect;
+    DrawText(CKeelString("Date Range:"), group.top + 15, group.left + 12, RGB(0, 0, 0));
+    if (m_bAccountLabel) DrawText(CKeelString("Account:"), group.top + 43, group.left + 12, RGB(0, 0, 0));
+  }
+  return present ? PresentSurface() : true;
+}
+
+bool CReportDateRange::OnDateRangeChanged(int64_t start, int64_t end, bool valid) {
+  return m_pPanel != nullptr && m_pPanel->SetDateRange(start, end, valid);
+}
+
+void CReportSwitch::ToggleChecked() {
+  CRadioButton::ToggleChecked();
+  if (m_pPanel != nullptr) m_pPanel->SetShowExcluded(IsChecked());
+}
+
+// ---- the panel ---------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CReportPanel, CClientTaskPanelControlBase)
+ON_WM_SIZE()
+ON_WM_ERASEBKGND()
+ON_CONTROL(CBN_SELCHANGE, CReportPanel::kAccountListId, OnAccountChanged)
+END_MESSAGE_MAP()
+
+CReportPanel::CReportPanel(Kind kind)
+    : m_kind(kind), m_list(WidthsKey(kind), ReportColumns(kind)) {
+  m_list.m_publishTitle = PublishTitle(kind);
+  m_netOptions.detail = kind == kNetIncomeDetail;
+  // The net income rows name the fonts of their labels themselves.
+  m_list.m_bTotalLabelLarge = !IsNetIncome();
+}
+
+CReportPanel::~CReportPanel() {
+  m_range.m_pPanel = nullptr;
+  m_switch.m_pPanel = nullptr;
+}
+
+bool CReportPanel::Create(CWnd* parent) {
+  if (!CClientTaskPanelControlBase::Create(parent) || parent == nullptr) return false;
+  CMainFrame* frame = GetFrame();
+  if (frame == nullptr) return false;
+  m_host.reset(new CListsReportHost(&frame->GetLists(), frame->GetDatabase()));
+  HFONT font = (HFONT)SendMessage(WM_GETFONT);
+  m_header.Create(this, kHeaderId);
+  m_header.AddGroup(IDS_REPORT_FILTERS);
+  m_header.m_bAccountLabel = m_kind == kByAccountPayee;
+  m_range.m_pMainFrame = frame;
+  m_range.CreateControl(this, kDateRangeId);
+  m_range.SetDefaultSize();
+  m_switch.Create(this, kSwitchId);
+  m_switch.SetText("Show Excluded Categories");
+  if (m_kind == kByAccountPayee) {
+    m_accounts.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL | CBS_SORT,
+                      CRect(10, 10, 200, 100), this, kAccountListId);
+    if (font != nullptr) m_accounts.SendMessage(WM_SETFONT, (WPARAM)font, TRUE);
+    FillAccountList();
+  }
+  // The strip redraws the controls of its group after painting itself.
+  if (m_header.GetGroupCount() > 0) {
+    m_header.GetGroup(0)->AddItem(&m_range);
+    m_header.GetGroup(0)->AddItem(&m_switch);
+    if (m_kind == kByAccountPayee) m_header.GetGroup(0)->AddItem(&m_accounts);
+  }
+  m_list.SetMainFrame(frame);
+  m_list.SetOwner(this);
+  m_list.Create(this);
+  // The stored range is announced before the load: its report is empty and replaced below.
+  m_range.LoadDateRange();
+  m_range.m_pPanel = this;
+  m_switch.m_pPanel = this;
+  LoadTransactions();
+  ComputeReport();
+  LayoutControls();
+  UpdatePublishTitle();
+  return true;
+}
+
+bool CReportPanel::LoadTransactions() {
+  m_categoryLines.clear();
+  m_payeeLines.clear();
+  m_loaded.Clear();
+  if (m_host == nullptr) return false;
+  return m_loaded.Load(m_host->GetDatabase(), IsNetIncome()           ? kNetIncomeTypes
+                                              : m_kind == kByCategory ? kCategoryExpenseTypes
+                                                                      : kPayeeExpenseTypes);
+}
+
+bool CReportPanel::ComputeReport() {
+  if (m_host == nullptr) return false;
+  std::vector<ReportRow> rows;
+  std::vector<int64_t> totals;
+  if (IsNetIncome()) {
+    m_netOptions.filter = m_filter;
+    m_netLines = ComputeNetIncome(m_loaded, m_netOptions, m_host.get());
+    for (const NetIncomeLine& line : m_netLines) totals.push_back(line.totalCents);
+    rows = NetIncomeRows(m_netLines, m_loaded, m_netOptions, m_host.get());
+  } else if (m_kind == kByCategory) {
+    m_categoryLines = ComputeCategoryExpenses(m_loaded, m_filter, m_host.get());
+    for (const CategoryExpenseLine& line : m_categoryLines) totals.push_back(line.totalCents);
+    rows = CategoryExpenseRows(m_categoryLines, m_host.get());
+  } else {
+    m_payeeLines = ComputePayeeExpenses(m_loaded, m_filter, m_host.get(),
+                                        m_kind == kByAccountPayee ? m_filterAccountId : -1);
+    for (const PayeeExpenseLine& line : m_payeeLines) totals.push_back(line.totalCents);
+    rows = PayeeExpenseRows(m_payeeLines);
+  }
+  m_rows = rows;
+  if (!m_list.IsWindowValid()) return !totals.empty();
+  m_list.FillReport(m_rows, totals);
+  return !totals.empty();
+}
+
+bool CReportPanel::SetDateRange(int64_t start, int64_t end, bool applies) {
+  m_filter.start = start;
+  m_filter.end = end;
+  m_filter.rangeOn = applies;
+  ComputeReport();
+  UpdatePublishTitle();
+  Redraw();
+  return true;
+}
+
+void CReportPanel::SetShowExcluded(bool show) {
+  m_filter.showExcluded = show;
+  ComputeReport();
+  Redraw();
+}
+
+bool CReportPanel::FillAccountList() {
+  if (m_host == nullptr || !m_accounts.IsWindowValid()) return false;
+  m_accounts.ResetContent();
+  for (const CAccountEntry* account : AccountPayeeChoices(m_host.get())) {
+    const int index = m_accounts.AddString(Narrow(account->Name).c_str());
+    if (index >= 0) m_accounts.SetItemData(index, (DWORD_PTR)account->ID);
+  }
+  if (m_accounts.GetCount() == 0) return false;
+  m_accounts.SetCurSel(0);
+  m_filterAccountId = (int64_t)m_accounts.GetItemData(0);
+  return true;
+}
+
+bool CReportPanel::SelectAccount(int64_t accountId) {
+  for (int i = 0; i < m_accounts.GetCount(); ++i) {
+    if ((int64_t)m_accounts.GetItemData(i) == accountId) {
+      m_accounts.SetCurSel(i);
+      OnAccountChanged();
+      return true;
+    }
+  }
+  return false;
+}
+
+void CReportPanel::OnAccountChanged() {
+  const int index = m_accounts.GetCurSel();
+  m_filterAccountId = index >= 0 ? (int64_t)m_accounts.GetItemData(index) : -1;
+  ComputeReport();
+  Redraw();
+  UpdatePublishTitle();
+}
+
+void CReportPanel::UpdatePublishTitle() {
+  if (m_kind != kByAccountPayee || m_host == nullptr) return;
+  const CAccountEntry* account = m_host->GetAccount(m_filterAccountId);
+  if (account == nullptr) return;
+  m_list.m_publishTitle = CKeelString(("Expenses by Payee for " + Narrow(account->Name)).c_str());
+  m_list.m_publishSubtitle = PeriodText(m_filter);
+}
+
+std::string CReportPanel::DrillDownTitle(int64_t line) {
+  if (m_kind == kByCategory || m_kind == kNetIncomeSummary) {
+    const size_t count = m_kind == kByCategory ? m_categoryLines.size() : m_netLines.size();
+    if (line < 0 || (size_t)line >= count || m_host == nullptr) return std::string();
+    const int64_t categoryId =
+        m_kind == kByCategory ? m_categoryLines[(size_t)line].categoryId : m_netLines[(size_t)line].categoryId;
+    const CCategoryEntry* category = m_host->GetCategory(categoryId);
+    // A line without a known category keeps the dialog's own caption.
+    return category == nullptr ? std::string() : "Transactions for " + Narrow(category->Name);
+  }
+  if (line < 0 || (size_t)line >= m_payeeLines.size()) return std::string();
+  return "Transactions for " + m_payeeLines[(size_t)line].payee;
+}
+
+std::vector<const CTransactionEntry*> CReportPanel::DrillDown(int64_t line, int64_t* totalCents) {
+  *totalCents = 0;
+  if (m_host == nullptr) return {};
+  if (m_kind == kNetIncomeSummary) {
+    if (line < 0 || (size_t)line >= m_netLines.size()) return {};
+    const NetIncomeLine& l = m_netLines[(size_t)line];
+    return NetIncomeDrillDown(m_loaded, m_filter, l.categoryId, l.kind, m_host.get(), totalCents);
+  }
+  if (m_kind == kNetIncomeDetail) return {};
+  if (m_kind == kByCategory) {
+    if (line < 0 || (size_t)line >= m_categoryLines.size()) return {};
+    return CategoryDrillDown(m_loaded, m_filter, m_categoryLines[(size_t)line].categoryId, m_host.get(), totalCents);
+  }
+  if (line < 0 || (size_t)line >= m_payeeLines.size()) return {};
+  return PayeeDrillDown(m_loaded, m_filter, m_payeeLines[(size_t)line].payee, m_host.get(),
+                        m_kind == kByAccountPayee ? m_filterAccountId : -1, totalCents);
+}
+
+void CReportPanel::OpenDrillDown() {
+  if (GetFrame() == nullptr) return;
+  std::vector<CReportDisplayEntry*> selected = m_list.GetSelectedReportRows();
+  // The detail lists its transactions already: a double click there opens nothing.
+  if (m_kind == kNetIncomeDetail) return;
+  if (selected.empty() || selected.front()->m_bTotal || selected.front()->m_nLine < 0) return;
+  CReportDrillDownDialog dialog(this, selected.front()->m_nLine);
+  dialog.DoModal();
+}
+
+int64_t CReportPanel::ExclusionId(const CReportDisplayEntry* row) const {
+  if (m_kind == kNetIncomeDetail) return row->m_pTransaction != nullptr ? row->m_pTransaction->ID : -1;
+  if (m_kind != kNetIncomeSummary || row->m_pTransaction != nullptr || row->m_nLine < 0 ||
+      (size_t)row->m_nLine >= m_netLines.size()) {
+    return -1;
+  }
+  return m_netLines[(size_t)row->m_nLine].categoryId;
+}
+
+bool CReportPanel::CanExcludeSelected(bool exclude) {
+  for (CReportDisplayEntry* row : m_list.GetSelectedReportRows()) {
+    const int64_t id = ExclusionId(row);
+    if (id != -1 && (m_netOptions.excluded.count(id) == 0) == exclude) return true;
+  }
+  return false;
+}
+
+bool CReportPanel::ExcludeSelectedItems(bool exclude) {
+  bool changed = false;
+  for (CReportDisplayEntry* row : m_list.GetSelectedReportRows()) {
+    const int64_t id = ExclusionId(row);
+    if (id == -1) continue;
+    changed = (exclude ? m_netOptions.excluded.insert(id).second : m_netOptions.excluded.erase(id) > 0) || changed;
+  }
+  if (changed) {
+    ComputeReport();
+    Redraw();
+  }
+  return changed;
+}
+
+void CReportPanel::AddContextMenuItems(HMENU menu) {
+  if (!IsNetIncome()) return;
+  ::AppendMenuA(menu, MF_STRING | (CanExcludeSelected(true) ? 0 : MF_GRAYED), kExcludeCommand,
+                "Exclude Selected Items...");
+  ::AppendMenuA(menu, MF_STRING | (CanExcludeSelected(false) ? 0 : MF_GRAYED), kIncludeCommand,
+                "Include Selected Items...");
+}
+
+void CReportPanel::OnReportCommand(UINT id) {
+  if (id == kExcludeCommand) ExcludeSelectedItems(true);
+  if (id == kIncludeCommand) ExcludeSelectedItems(false);
+}
+
+bool CReportPanel::ShowTotalForSelected() {
+  if (!IsNetIncome()) return false;
+  CMainFrame* frame = GetFrame();
+  std::vector<const ReportRow*> selected;
+  for (CReportDisplayEntry* row : m_list.GetSelectedReportRows()) {
+    if (row->m_nReportRow < m_rows.size()) selected.push_back(&m_rows[row->m_nReportRow]);
+  }
+  if (frame == nullptr || selected.empty()) return true;
+  SideTotals payments, deposits;
+  SelectedNetIncomeTotals(selected, m_netLines, &payments, &deposits);
+  std::string text;
+  auto side = [&](const char* caption, const SideTotals& t) {
+    char line[96];
+    snprintf(line, sizeof line, "%s\n    Count: %d\n    Total: ", caption, (int)t.count);
+    text += line;
+    text += Narrow(FormatCurrency((double)t.sumCents / 100.0)) + "\n    Average: " + Narrow(FormatCurrency((double)t.averageCents / 100.0)) +
+            "\n    High: " + Narrow(FormatCurrency((double)t.highCents / 100.0)) + "\n    Low: " +
+            Narrow(FormatCurrency((double)t.lowCents / 100.0)) + "\n\n";
+  };
+  side("Payments", payments);
+  side("Deposits", deposits);
+  frame->ShowMessageBox(&m_list, CKeelString(text.c_str()), CKeelString("Selected Transaction Information"),
+                        MB_OK | MB_ICONINFORMATION, false);
+  return true;
+}
+
+void CReportPanel::LayoutControls() {
+  if (!IsWindowValid() || !m_list.IsWindowValid()) return;
+  SetRedraw(FALSE);
+  RECT paint;
+  GetPaintRect(&paint);
+  const bool accountRow = m_kind == kByAccountPayee;
+  const int stripHeight = accountRow ? 115 : 95;
+  m_header.MoveWindow(paint.left - 12, paint.top, (paint.right - paint.left) + 24, stripHeight, FALSE);
+  if (m_header.GetGroupCount() > 0) m_header.GetGroup(0)->m_nWidth = paint.right - paint.left;
+  m_header.LayoutGroups();
+  RECT group = {paint.left, paint.top, paint.right, paint.top + stripHeight};
+  if (m_header.GetGroupCount() > 0) {
+    group = m_header.GetGroup(0)->m_rect;
+    ::MapWindowPoints(m_header.m_hWnd, m_hWnd, (POINT*)&group, 2);
+  }
+  const int groupWidth = group.right - group.left;
+  const int width = std::min(265, groupWidth - 96);
+  const int x = group.left + 84;
+  m_range.MoveWindow(x, group.top + 12, width, 20, FALSE);
+  if (accountRow) {
+    m_accounts.MoveWindow(x, group.top + 37, width, 200, FALSE);
+    m_switch.MoveWindow(x, group.top + 62, std::min(265, groupWidth - 108), 20, FALSE);
+  } else {
+    m_switch.MoveWindow(x, group.top + 37, width, 20, FALSE);
+  }
+  for (CWnd* control : {(CWnd*)&m_range, (CWnd*)&m_switch, (CWnd*)&m_accounts}) {
+    if (control->IsWindowValid()) ::SetWindowPos(control->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  }
+  m_list.MoveWindow(paint.left, paint.top + stripHeight, paint.right - paint.left,
+                    std::max(0L, paint.bottom - (paint.top + stripHeight)), FALSE);
+  SetRedraw(TRUE);
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
+}
+
+void CReportPanel::OnSize(UINT, int, int) { LayoutControls(); }
+
+void CReportPanel::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  HBRUSH background = ::CreateSolidBrush(GetBackgroundColor());
+  ::FillRect(dc, &ps.rcPaint, background);
+  ::DeleteObject(background);
+  ::EndPaint(m_hWnd, &ps);
+}
+
+void CReportPanel::OnClose() {
+  m_range.m_pPanel = nullptr;
+  m_switch.m_pPanel = nullptr;
+  if (m_list.IsWindowValid()) m_list.RemoveAllRows();
+  m_categoryLines.clear();
+  m_payeeLines.clear();
+  m_loaded.Clear();
+  CClientTaskPanelControlBase::OnClose();
+}
+
+// ---- the drill-down ----------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CReportDrillDownDialog, CLedgerineResizableDialog)
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CReportDrillDownDialog::CReportDrillDownDialog(CReportPanel* panel, int64_t line)
+    : CLedgerineResizableDialog(panel, panel->GetKind() == CReportPanel::kByPayee ||
+                                               panel->GetKind() == CReportPanel::kByAccountPayee
+                                           ? IDD_PAYEE_DRILLDOWN
+                                           : IDD_CATEGORY_DRILLDOWN),
+      m_pPanel(panel),
+      m_nLine(line),
+      m_list(DrillDownWidthsKey(panel->GetKind()),
+             {{"Index", kNumber}, {"Date", kColumnTypeDate}, {"Account", kText}, {"Check/Type", kNumber},
+              {"Payee", kText}, {"Category", kText}, {"Memo", kText}, {"Payment", kNumber}}) {
+  m_pMainFrame = panel->GetFrame();
+}
+
+BOOL CReportDrillDownDialog::OnInitDialog() {
+  const BOOL result = CLedgerineResizableDialog::OnInitDialog();
+  const std::string title = m_pPanel->DrillDownTitle(m_nLine);
+  if (!title.empty()) {
+    SetWindowText(title.c_str());
+    m_list.m_publishTitle = CKeelString(title.c_str());
+    m_list.m_publishSubtitle = PeriodText(m_pPanel->GetFilter());
+  }
+  RECT window;
+  GetWindowRect(&window);
+  SetMinTrackSize(window.right - window.left, window.bottom - window.top);
+  m_list.SetMainFrame(m_pPanel->GetFrame());
+  m_list.Create(this);
+  RestoreWindowPosition();
+  LayoutControls();
+  int64_t total = 0;
+  std::vector<const CTransactionEntry*> transactions = m_pPanel->DrillDown(m_nLine, &total);
+  std::vector<int64_t> totals;
+  for (const CTransactionEntry* t : transactions) totals.push_back((int64_t)(t->Amount * 100.0 + (t->Amount < 0 ? -0.5 : 0.5)));
+  // Sorted by date, with the Total row kept last.
+  m_list.FillReport(DrillDownRows(transactions, total, m_pPanel->GetReportHost()), totals, true);
+  m_list.SortByColumn(1, true);
+  return result;
+}
+
+bool CReportDrillDownDialog::LayoutControls() {
+  if (!m_list.IsWindowValid()) return false;
+  RECT area = *GetLayoutRect();
+  const int grip = ::GetSystemMetrics(SM_CYHSCROLL);
+  m_list.MoveWindow(area.left, area.top, area.right - area.left,
+                    std::max(0L, (area.bottom - area.top) - grip), FALSE);
+  Invalidate();
+  return true;
+}
+
+bool CReportDrillDownDialog::SaveWindowPosition() {
+  CMainFrame* frame = m_pPanel->GetFrame();
+  if (frame == nullptr || IsIconic()) return false;
+  RECT r;
+  GetWindowRect(&r);
+  char text[96];
+  snprintf(text, sizeof text, "%ld,%ld,%ld,%ld", (long)std::max(0L, r.left), (long)std::max(0L, r.top),
+           (long)(r.right - r.left), (long)(r.bottom - r.top));
+  return frame->SetOptionString(CLedgerineConfiguration::kLastPositionSection,
+                                DrillDownPositionKey(m_pPanel->GetKind()), CKeelString(text));
+}
+
+bool CReportDrillDownDialog::RestoreWindowPosition() {
+  CMainFrame* frame = m_pPanel->GetFrame();
+  if (frame == nullptr) return false;
+  CKeelString value;
+  long left = 0, top = 0, width = 0, height = 0;
+  if (!frame->GetOptionString(CLedgerineConfiguration::kLastPositionSection,
+                              DrillDownPositionKey(m_pPanel->GetKind()), &value) ||
+      value.IsEmpty() || sscanf(value.GetNarrowText(), "%ld,%ld,%ld,%ld", &left, &top, &width, &height) != 4 ||
+      width <= 0 || height <= 0) {
+    return false;
+  }
+  MoveWindow((int)left, (int)top, (int)width, (int)height, TRUE);
+  return true;
+}
+
+void CReportDrillDownDialog::OnClose() {
+  SaveWindowPosition();
+  OnCancel();
+}
+
+// ---- registration ------------------------------------------------------------------------------
+
+void RegisterReportPanels(CMainDisplay& display) {
+  display.GetPanelFactory().Register(4017, [] { return std::make_unique<CReportPanel>(CReportPanel::kByCategory); });
+  display.GetPanelFactory().Register(4071, [] { return std::make_unique<CReportPanel>(CReportPanel::kByPayee); });
+  display.GetPanelFactory().Register(4070, [] { return std::make_unique<CReportPanel>(CReportPanel::kByAccountPayee); });
+  display.GetPanelFactory().Register(4066, [] { return std::make_unique<CReportPanel>(CReportPanel::kNetIncomeSummary); });
+  display.GetPanelFactory().Register(4065, [] { return std::make_unique<CReportPanel>(CReportPanel::kNetIncomeDetail); });
+}

@@ -1,0 +1,277 @@
+// The report panels under Wine on a seeded book: the category report's lines, its Total
+// row and percentages, the switch clicked with the mouse bringing in the red "Uncategorized"
+// line, a date range, the drill-down dialog of a line, the totals box without the Total row, the
+// account-payee report's account list, the net income summary with excluded lines and its
+// detail, and the panels made by the main display's factory.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "foundation/DateTime.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "platform/harness/GuiHarness.h"
+#include "reports/ReportPanel.h"
+#include "shell/MainFrame.h"
+
+namespace {
+
+const int64_t kDay = 864000000000LL;
+
+std::string Text(const CKeelString& text) {
+  CKeelString copy(text);
+  return copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
+}
+
+std::string MakeScratchFolder() {
+  char temp[MAX_PATH];
+  ::GetTempPathA(MAX_PATH, temp);
+  std::string folder = std::string(temp) + "expense-reports-" + std::to_string(::GetTickCount()) + "-" +
+                       std::to_string(::GetCurrentProcessId());
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  return folder + "\\";
+}
+
+void RemoveFolder(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &found);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name != "." && name != "..") ::DeleteFileA((folder + name).c_str());
+    } while (::FindNextFileA(h, &found));
+    ::FindClose(h);
+  }
+  ::RemoveDirectoryA(folder.c_str());
+}
+
+// Runs open (which shows a modal dialog and returns when it closed) while drive works the dialog
+// from a timer inside the dialog's own loop.
+std::function<void(HWND)>* g_drive = nullptr;
+HWND ShownDialog() {
+  HWND shown = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    char cls[16] = "";
+    ::GetClassNameA(top, cls, sizeof cls);
+    if (::IsWindowVisible(top) && std::string(cls) == "#32770") *reinterpret_cast<HWND*>(data) = top;
+    return TRUE;
+  }, (LPARAM)&shown);
+  return shown;
+}
+void CALLBACK DriveTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = ShownDialog();
+  if (dialog == nullptr) return;
+  ::KillTimer(nullptr, id);
+  if (g_drive != nullptr) {
+    std::function<void(HWND)> drive = *g_drive;
+    g_drive = nullptr;
+    drive(dialog);
+  }
+}
+void WhileModal(const std::function<void()>& open, std::function<void(HWND)> drive) {
+  g_drive = &drive;
+  ::SetTimer(nullptr, 0, 30, DriveTimer);
+  open();
+  g_drive = nullptr;
+}
+
+class ReportPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = MakeScratchFolder();
+    frame.GetConfiguration().SetFolders(folder.c_str(), folder.c_str());
+    CLedgerineDatabaseInterface* db = frame.GetDatabase();
+    db->SetDatabaseFolder(folder.c_str());
+    ASSERT_TRUE(db->OpenDatabase());
+    ASSERT_TRUE(db->AddAccount("Main", "", 0, &main));
+    ASSERT_TRUE(db->AddAccount("Visa", "", 3, &visa));
+    ASSERT_TRUE(db->AddAccount("Rainy Day", "", 1, &savings));
+    ASSERT_TRUE(db->AddCategory("Groceries", true, true, false, true, true, true, true, &groceries));
+    ASSERT_TRUE(db->AddCategory("Fuel", true, true, false, true, true, true, true, &fuel));
+    int64_t market = -1, station = -1, id = -1;
+    ASSERT_TRUE(db->AddPayee("Green Market", &market));
+    ASSERT_TRUE(db->AddPayee("Fast Fuel", &station));
+    now = GetCurrentFileTime();
+    // Spending: 300.00 on groceries (200 + 100 on the card), 100.00 on fuel, 50.00 without a
+    // category; a deposit and a card credit never count.
+    ASSERT_TRUE(db->AddTransaction(main, now - 30 * kDay, 0, "", 0, market, groceries, 200.0, 0, "", &id));
+    ASSERT_TRUE(db->AddTransaction(visa, now - 20 * kDay, 0, "", 2, market, groceries, 100.0, 0, "", &id));
+    ASSERT_TRUE(db->AddTransaction(main, now - 10 * kDay, 0, "", 0, station, fuel, 100.0, 0, "", &id));
+    ASSERT_TRUE(db->AddTransaction(main, now - 5 * kDay, 0, "", 0, -1, -1, 50.0, 0, "", &id));
+    ASSERT_TRUE(db->AddTransaction(main, now - 3 * kDay, 0, "", 1, -1, groceries, 999.0, 0, "", &id));
+    ASSERT_TRUE(db->AddTransaction(visa, now - 3 * kDay, 0, "", 0, market, groceries, 77.0, 0, "", &id));
+    frame.GetLists().LoadAll();
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "report host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+                              CRect(10, 10, 1010, 610), nullptr, 0));
+  }
+  void TearDown() override {
+    if (panel != nullptr && panel->IsWindowValid()) {
+      panel->OnClose();
+      if (panel->IsWindowValid()) panel->DestroyWindow();
+    }
+    panel.reset();
+    host.DestroyWindow();
+    frame.GetDatabase()->Close();
+    RemoveFolder(folder);
+  }
+  void Open(CReportPanel::Kind kind) {
+    panel.reset(new CReportPanel(kind));
+    panel->m_pMainFrame = &frame;
+    ASSERT_TRUE(panel->Create(&host));
+    panel->MoveWindow(0, 0, 980, 560, TRUE);
+    gui::PumpPending();
+  }
+  CReportDisplayControl& List() { return *panel->GetList(); }
+  std::string Cell(int row, int column) { return Text(List().GetRowAt(row)->GetColumnText(column)); }
+  std::vector<std::string> Column(int column) {
+    std::vector<std::string> cells;
+    for (int i = 0; i < List().GetDisplayRowCount(); ++i) cells.push_back(Cell(i, column));
+    return cells;
+  }
+
+  std::string folder;
+  CMainFrame frame;
+  CWnd host;
+  std::unique_ptr<CReportPanel> panel;
+  int64_t now = 0, main = -1, visa = -1, savings = -1, groceries = -1, fuel = -1;
+};
+
+TEST_F(ReportPanelTest, CategoryLinesTotalsAndTheSwitchClicked) {
+  Open(CReportPanel::kByCategory);
+  EXPECT_EQ((std::vector<std::string>{"Groceries", "Fuel", "Total"}), Column(1));
+  EXPECT_EQ((std::vector<std::string>{"2", "1", "3"}), Column(2));
+  EXPECT_EQ("$300.00", Cell(0, 3));
+  EXPECT_EQ("$400.00", Cell(2, 3));
+  EXPECT_EQ("       75.00", Cell(0, 4));
+  EXPECT_EQ("", Cell(2, 4));
+  // A click on the switch brings in the line without a category, in red.
+  RECT r;
+  ::GetClientRect(panel->GetSwitch()->m_hWnd, &r);
+  gui::Click(panel->GetSwitch()->m_hWnd, 6, r.bottom / 2);
+  gui::SettleInput();
+  ASSERT_TRUE(panel->GetSwitch()->IsChecked());
+  EXPECT_EQ((std::vector<std::string>{"Groceries", "Fuel", "Uncategorized", "Total"}), Column(1));
+  EXPECT_EQ("$450.00", Cell(3, 3));
+  gui::Picture picture = gui::Capture(List().m_hWnd, true);
+  RECT all = {0, 0, picture.width, picture.height};
+  EXPECT_GT(picture.CountColor(all, RGB(220, 0, 0)), 10);
+  gui::SavePng(gui::Capture(panel->m_hWnd, true), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/expense-report.png");
+  // A range of the last 15 days keeps only the fuel and the uncategorized payment.
+  panel->SetDateRange(now - 15 * kDay, now, true);
+  EXPECT_EQ((std::vector<std::string>{"Fuel", "Uncategorized", "Total"}), Column(1));
+}
+
+TEST_F(ReportPanelTest, DrillDownListsTheLineAndTotalsLeaveOutTheTotalRow) {
+  Open(CReportPanel::kByCategory);
+  List().DeselectAll();
+  List().SelectRowAtIndex(0);
+  List().m_nCaretIndex = 0;
+  std::string title, total;
+  int rows = 0;
+  WhileModal([&] { panel->OpenDrillDown(); },
+             [&](HWND dialog) {
+               char text[128] = "";
+               ::GetWindowTextA(dialog, text, sizeof text);
+               title = text;
+               CReportDrillDownDialog* d = static_cast<CReportDrillDownDialog*>(CWnd::FromHandlePermanent(dialog));
+               if (d != nullptr) {
+                 CReportDisplayControl* list = d->GetList();
+                 rows = list->GetDisplayRowCount();
+                 if (rows > 0) total = Text(list->GetRowAt(rows - 1)->GetColumnText(7));
+               }
+               ::PostMessage(dialog, WM_CLOSE, 0, 0);
+             });
+  EXPECT_EQ("Transactions for Groceries", title);
+  EXPECT_EQ(3, rows);
+  EXPECT_EQ("$300.00", total);
+  // Two lines and the Total row selected: the box counts the two lines only.
+  List().SelectRowAtIndex(0);
+  List().SelectRowAtIndex(1);
+  List().SelectRowAtIndex(2);
+  std::string text;
+  ASSERT_TRUE(List().FormatSelectedTotals(&text));
+  EXPECT_NE(std::string::npos, text.find("Number Items:     2"));
+  EXPECT_NE(std::string::npos, text.find("$400.00"));
+  // The Total row alone opens nothing and sums nothing.
+  List().DeselectAll();
+  List().SelectRowAtIndex(2);
+  EXPECT_FALSE(List().FormatSelectedTotals(&text));
+}
+
+TEST_F(ReportPanelTest, AccountPayeeReportCountsTheChosenAccountOnly) {
+  Open(CReportPanel::kByAccountPayee);
+  CComboBox* accounts = panel->GetAccountList();
+  ASSERT_EQ(2, accounts->GetCount());
+  EXPECT_EQ("Main", accounts->GetLBText(0));
+  EXPECT_EQ("Visa", accounts->GetLBText(1));
+  EXPECT_EQ(main, panel->GetSelectedAccountId());
+  // The payment without a category counts only with excluded categories shown.
+  EXPECT_EQ((std::vector<std::string>{"Green Market", "Fast Fuel", "Total"}), Column(1));
+  EXPECT_EQ("Expenses by Payee for Main", Text(List().m_publishTitle));
+  ASSERT_TRUE(panel->SelectAccount(visa));
+  EXPECT_EQ((std::vector<std::string>{"Green Market", "Total"}), Column(1));
+  EXPECT_EQ("$100.00", Cell(0, 3));
+  EXPECT_EQ("Expenses by Payee for Visa", Text(List().m_publishTitle));
+}
+
+TEST_F(ReportPanelTest, DisplayMakesTheReportsOfTheirTasks) {
+  CMainDisplay display;
+  RegisterReportPanels(display);
+  for (int32_t task : {4017, 4071, 4070, 4066, 4065}) {
+    std::unique_ptr<CClientTaskPanelControlBase> made = display.GetPanelFactory().Create(task);
+    ASSERT_NE(nullptr, made) << task;
+    EXPECT_NE(nullptr, dynamic_cast<CReportPanel*>(made.get()));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class NetIncomePanelTest : public ReportPanelTest {
+ protected:
+  int FindRow(const char* label) {
+    for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
+      if (Cell(i, 1) == label) return i;
+    }
+    return -1;
+  }
+};
+
+TEST_F(NetIncomePanelTest, SummaryTotalsExcludedCategoriesAndTheNet) {
+  Open(CReportPanel::kNetIncomeSummary);
+  // Income: the deposit and the card's credit with a category; expenses: the payments and the
+  // card's charge.
+  ASSERT_GE(FindRow("Total Income"), 0);
+  EXPECT_EQ("$1,076.00", Cell(FindRow("Total Income"), 3));
+  EXPECT_EQ("$400.00", Cell(FindRow("Total Expense"), 3));
+  EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 3));
+  // Excluding the fuel line takes it out of the totals and leaves its row in place.
+  int fuel = FindRow("Fuel");
+  ASSERT_GE(fuel, 0);
+  List().DeselectAll();
+  List().SelectRowAtIndex(fuel);
+  EXPECT_TRUE(panel->CanExcludeSelected(true));
+  EXPECT_FALSE(panel->CanExcludeSelected(false));
+  ASSERT_TRUE(panel->ExcludeSelectedItems(true));
+  EXPECT_EQ("$300.00", Cell(FindRow("Total Expense"), 3));
+  EXPECT_EQ("$776.00", Cell(FindRow("Net Income"), 3));
+  List().DeselectAll();
+  List().SelectRowAtIndex(FindRow("Fuel"));
+  EXPECT_TRUE(panel->CanExcludeSelected(false));
+  ASSERT_TRUE(panel->ExcludeSelectedItems(false));
+  EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 3));
+}
+
+TEST_F(NetIncomePanelTest, DetailListsEachCategorysTransactions) {
+  Open(CReportPanel::kNetIncomeDetail);
+  ASSERT_EQ(8, List().GetColumnCount());
+  int transactions = 0;
+  for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
+    if (static_cast<CReportDisplayEntry*>(List().GetRowAt(i))->m_pTransaction != nullptr) ++transactions;
+  }
+  EXPECT_EQ(5, transactions);
+  EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 7));
+}
+
+}  // namespace

@@ -95,7 +95,14 @@ bool CAccountDisplayControl::InitImageList() {
 }
 
 bool CAccountDisplayControl::OnColumnResized(int column) {
+  // The header reports every change of an item, the sort arrow's too; only a change of width
+  // lays the columns out and measures the rows again.
+  std::vector<int32_t> widths;
+  for (int32_t c = 0; c < GetColumnCount(); ++c) widths.push_back(GetColumnWidth(c));
+  if (widths == m_seenWidths && !m_bLoadingWidths && !m_bAutoSizeBusy) return false;
   const bool changed = CColumnViewControl::OnColumnResized(column);
+  m_seenWidths.clear();
+  for (int32_t c = 0; c < GetColumnCount(); ++c) m_seenWidths.push_back(GetColumnWidth(c));
   // Before a rebuild has loaded or sized the widths, a resize is the layout's, not the user's.
   if (changed && m_bWidthsSettled && !m_bLoadingWidths && !m_bAutoSizeBusy) {
     Guard guard(this);
@@ -108,8 +115,14 @@ bool CAccountDisplayControl::SaveColumnWidths() {
   if (m_pFrame == nullptr || m_columnWidthsKey.IsEmpty() || GetColumnCount() == 0) return false;
   std::vector<int32_t> widths;
   for (int32_t c = 0; c < GetColumnCount(); ++c) widths.push_back(GetColumnWidth(c));
-  return m_pFrame->SetOptionString(CLedgerineConfiguration::kColumnWidthsSection, m_columnWidthsKey,
-                                   FormatColumnWidthList(widths));
+  const CKeelString text = FormatColumnWidthList(widths);
+  // The header reports every change of an item, a sort arrow too: the file is written only when
+  // a width differs from what it holds.
+  if (text == m_savedWidths && m_columnWidthsKey == m_savedWidthsKey) return true;
+  if (!m_pFrame->SetOptionString(CLedgerineConfiguration::kColumnWidthsSection, m_columnWidthsKey, text)) return false;
+  m_savedWidths = text;
+  m_savedWidthsKey = m_columnWidthsKey;
+  return true;
 }
 
 bool CAccountDisplayControl::LoadColumnWidths() {
@@ -126,6 +139,8 @@ bool CAccountDisplayControl::LoadColumnWidths() {
     WidenColumnsToTitles();
     return false;
   }
+  m_savedWidths = value;
+  m_savedWidthsKey = m_columnWidthsKey;
   m_bLoadingWidths = true;
   SetRedraw(FALSE);
   for (int32_t c = 0; c < GetColumnCount(); ++c) SetColumnWidth(c, widths[c]);
@@ -139,6 +154,7 @@ bool CAccountDisplayControl::LoadColumnWidths() {
 // ---- loading -------------------------------------------------------------------------------
 
 void CAccountDisplayControl::ClearTransactions() {
+  m_rowsByNumber.clear();
   m_ledger.SetTransactions(std::vector<CTransactionEntry*>());
   for (void* v = m_loaded.GetFirst(); v != nullptr; v = m_loaded.GetNext()) {
     delete static_cast<CTransactionEntry*>(v);
@@ -149,6 +165,7 @@ void CAccountDisplayControl::ClearTransactions() {
 
 bool CAccountDisplayControl::LoadTransactions(bool fill) {
   // The rows point into the loaded transactions: they go first.
+  m_rowsByNumber.clear();
   RemoveAllRows();
   ClearTransactions();
   CAccountEntry* account = GetAccount();
@@ -176,6 +193,7 @@ bool CAccountDisplayControl::AddTransactionRow(CTransactionEntry* transaction, c
     delete row;
     return false;
   }
+  if ((size_t)row->m_nRowNumber < m_rowsByNumber.size()) m_rowsByNumber[(size_t)row->m_nRowNumber] = row;
   for (size_t c = 0; c < ledgerRow.cells.size(); ++c) row->SetColumnText((int32_t)c, ledgerRow.cells[c]);
   return true;
 }
@@ -185,6 +203,7 @@ bool CAccountDisplayControl::FillRows() {
   SetRedraw(FALSE);
   m_nRowCounter = 0;
   m_ledger.FillRows(this);
+  m_rowsByNumber.assign(m_ledger.GetRowCount(), nullptr);
   bool any = false;
   for (size_t i = 0; i < m_ledger.GetRowCount(); ++i) {
     const SLedgerRow& ledgerRow = m_ledger.GetRow(i);
@@ -251,7 +270,29 @@ bool CAccountDisplayControl::RebuildGrid() {
 
 bool CAccountDisplayControl::Sort() {
   if (m_pFrame != nullptr) m_pFrame->BeginWaitCursor();
-  const bool result = CColumnViewControl::Sort();
+  Guard guard(this);
+  // The ledger sorts its own rows by their values (dates, amounts, check numbers, names in
+  // natural order) without reading the cell texts back; the list then takes that order for the
+  // rows it shows.
+  bool result = false;
+  bool sorted = false;
+  if (GetColumnCount() > 0 && m_rowsByNumber.size() == m_ledger.GetRowCount() && m_display.size() >= 2) {
+    m_ledger.Sort(m_nSortColumn, m_nDescending == 0);
+    std::vector<CColumnViewControlEntry*> order;
+    order.reserve(m_display.size());
+    for (size_t p = 0; p < m_ledger.GetDisplayCount(); ++p) {
+      CAccountDisplayControlEntry* row = m_rowsByNumber[(size_t)m_ledger.GetDisplayRow(p).number];
+      if (row != nullptr) order.push_back(row);
+    }
+    if (order.size() == m_display.size()) {
+      m_display.swap(order);
+      Renumber();
+      UpdateColumnRects();
+      SetHeaderSortArrow(m_nSortColumn);
+      sorted = result = true;
+    }
+  }
+  if (!sorted) result = CColumnViewControl::Sort();
   MarkTodayLine();
   if (m_pFrame != nullptr) m_pFrame->EndWaitCursor();
   return result;
@@ -321,6 +362,7 @@ bool CAccountDisplayControl::ApplyTextFilter(const STextFilter& filter) {
   if (m_pFrame != nullptr) m_pFrame->BeginWaitCursor();
   const CPreparedTextFilter prepared(filter);
   std::vector<int32_t> drop;
+  std::vector<int64_t> dropNumbers;
   bool anyMatch = false;
   std::vector<CKeelString> cells;
   for (int32_t i = 0; i < GetDisplayRowCount(); ++i) {
@@ -332,6 +374,7 @@ bool CAccountDisplayControl::ApplyTextFilter(const STextFilter& filter) {
       anyMatch = true;
     } else {
       drop.push_back(row->m_nRowId);
+      dropNumbers.push_back(row->m_nRowNumber);
     }
   }
   if (!anyMatch) {
@@ -342,6 +385,9 @@ bool CAccountDisplayControl::ApplyTextFilter(const STextFilter& filter) {
   }
   if (!drop.empty()) {
     SetRedraw(FALSE);
+    for (int64_t number : dropNumbers) {
+      if ((size_t)number < m_rowsByNumber.size()) m_rowsByNumber[(size_t)number] = nullptr;
+    }
     for (int32_t id : drop) RemoveRow(id, false);
     RebuildDisplayList();
     MarkTodayLine();

@@ -137,8 +137,12 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   int64_t m_nRowCounter = 0;
   CKeelString m_columnWidthsKey;
   CKeelString m_publishTitle;
+  CKeelString m_savedWidths;  // the widths text last read or written, and its key
+  CKeelString m_savedWidthsKey;
   CKeelOptimizedMap m_loaded;  // transaction id -> owned CTransactionEntry, in load order
   CLedgerRows m_ledger;
+  std::vector<CAccountDisplayControlEntry*> m_rowsByNumber;
+  std::vector<int32_t> m_seenWidths;  // the widths of the last layout  // the list's row of each ledger row
   bool m_bFiltered = false;
   bool m_bLoadingWidths = false;
   bool m_bWidthsSettled = false;

@@ -3,7 +3,7 @@
 #include "app/PanelRegistration.h"
 
 #include "accounts/AccountLedgerPanel.h"
-#include "reports/ExpenseReportPanel.h"
+#include "reports/ReportPanel.h"
 
 void RegisterProgramPanels(CMainDisplay& display) {
   RegisterLedgerPanels(display);

@@ -7,7 +7,7 @@
 #include "shell/core/Configuration.h"
 
 BEGIN_MESSAGE_MAP(CReportDisplayControl, CColumnViewControl)
-ON_COMMAND_RANGE(CReportDisplayControl::kPublishCommand, CReportDisplayControl::kShowTotalCommand, OnListCommand)
+ON_COMMAND_RANGE(4000, 4199, OnListCommand)
 END_MESSAGE_MAP()
 
 CReportDisplayControl::CReportDisplayControl(const char* widthsKey, std::vector<SReportColumn> columns)
@@ -21,7 +21,7 @@ void CReportDisplayControl::SetMainFrame(CMainFrame* frame) {
 }
 
 bool CReportDisplayControl::InitColumns() {
-  for (const SReportColumn& column : m_columns) AddColumn(CKeelString(column.title), column.type);
+  for (const SReportColumn& column : m_columns) AddColumn(CKeelString(column.title.c_str()), column.type);
   return true;
 }
 
@@ -32,9 +32,12 @@ bool CReportDisplayControl::FillReport(const std::vector<ReportRow>& rows, const
   RemoveAllRows();
   SetPinnedRowId(-1);
   if (m_nTotalFont < 0) m_nTotalFont = AddFont(CreateFontWithHeight(GetFontAt(0), 16));
+  if (m_nSubtotalFont < 0) m_nSubtotalFont = AddFont(CreateBoldFont(GetFontAt(0)));
   bool any = false;
-  for (const ReportRow& source : rows) {
+  for (size_t index = 0; index < rows.size(); ++index) {
+    const ReportRow& source = rows[index];
     CReportDisplayEntry* row = new CReportDisplayEntry();
+    row->m_nReportRow = index;
     row->m_nLine = source.line;
     row->m_pTransaction = source.transaction;
     row->m_bTotal = source.total;
@@ -48,7 +51,8 @@ bool CReportDisplayControl::FillReport(const std::vector<ReportRow>& rows, const
       const uint32_t colour = source.ColourOf(c);
       if (colour != kReportDefaultColour) row->SetColumnTextColor((int32_t)c, colour);
     }
-    if (source.total && m_nTotalFont >= 0) row->SetColumnFont(1, m_nTotalFont);
+    const int font = LabelFont(source);
+    if (font >= 0) row->SetColumnFont(1, font);
     if (source.total && totalLast) SetPinnedRowId(row->m_nRowId);
     any = any || !source.total;
   }
@@ -70,6 +74,12 @@ bool CReportDisplayControl::FillReport(const std::vector<ReportRow>& rows, const
   SetRedraw(TRUE);
   Redraw();
   return any;
+}
+
+int CReportDisplayControl::LabelFont(const ReportRow& row) const {
+  if (row.labelFont == kReportHeadingFont) return m_nTotalFont;
+  if (row.labelFont == kReportSubtotalFont) return m_nSubtotalFont;
+  return row.total && m_bTotalLabelLarge ? m_nTotalFont : -1;
 }
 
 std::vector<CReportDisplayEntry*> CReportDisplayControl::GetSelectedReportRows() {
@@ -126,6 +136,7 @@ bool CReportDisplayControl::FormatSelectedTotals(std::string* text) {
 }
 
 void CReportDisplayControl::OnShowTotalForSelected() {
+  if (m_pOwner != nullptr && m_pOwner->ShowTotalForSelected()) return;
   std::string text;
   if (m_pFrame == nullptr || !FormatSelectedTotals(&text)) return;
   m_pFrame->ShowMessageBox(this, CKeelString(text.c_str()), CKeelString("Selected Transaction Information"),
@@ -140,6 +151,7 @@ void CReportDisplayControl::OnContextMenu() {
   }
   HMENU menu = ::CreatePopupMenu();
   ::AppendMenuA(menu, MF_STRING, kShowTotalCommand, "Show Total for Selected Transactions...");
+  if (m_pOwner != nullptr) m_pOwner->AddContextMenuItems(menu);
   ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   // Publishing a list is not offered yet by the program.
   ::AppendMenuA(menu, MF_STRING | MF_GRAYED, kPublishCommand, "Publish to PDF...");
@@ -152,5 +164,9 @@ void CReportDisplayControl::OnContextMenu() {
 }
 
 void CReportDisplayControl::OnListCommand(UINT id) {
-  if (id == kShowTotalCommand) OnShowTotalForSelected();
+  if (id == kShowTotalCommand) {
+    OnShowTotalForSelected();
+  } else if (id != kPublishCommand && m_pOwner != nullptr) {
+    m_pOwner->OnReportCommand(id);
+  }
 }

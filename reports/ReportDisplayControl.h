@@ -17,6 +17,7 @@ class CMainFrame;
 class CReportDisplayEntry : public CColumnViewControlEntry {
  public:
   int64_t m_nLine = -1;  // index of the report line; -1 for the Total row
+  size_t m_nReportRow = 0;  // index of the row among the rows the list was filled with
   int64_t m_nTotalCents = 0;
   const CTransactionEntry* m_pTransaction = nullptr;
   bool m_bTotal = false;
@@ -27,10 +28,15 @@ class CReportListOwner {
  public:
   virtual ~CReportListOwner() = default;
   virtual void OnReportRowOpened() {}
+  // The owner's own totals box; false leaves it to the list's.
+  virtual bool ShowTotalForSelected() { return false; }
+  // Items the owner adds to the context menu before "Publish to PDF...", and their command.
+  virtual void AddContextMenuItems(HMENU menu) {}
+  virtual void OnReportCommand(UINT id) {}
 };
 
 struct SReportColumn {
-  const char* title;
+  std::string title;
   int32_t type;  // kColumnTypeText, kColumnTypeDate or kColumnTypeNumber
 };
 
@@ -63,15 +69,19 @@ class CReportDisplayControl : public CColumnViewControl {
 
   CKeelString m_publishTitle;
   CKeelString m_publishSubtitle;
+  // The Total row's label in the large font, for reports whose rows name no font of their own.
+  bool m_bTotalLabelLarge = true;
 
  protected:
   void OnListCommand(UINT id);
+  int LabelFont(const ReportRow& row) const;
 
   CMainFrame* m_pFrame = nullptr;
   CReportListOwner* m_pOwner = nullptr;
   CKeelString m_widthsKey;
   std::vector<SReportColumn> m_columns;
   int m_nTotalFont = -1;
+  int m_nSubtotalFont = -1;
   bool m_bWidthsSettled = false;
   DECLARE_MESSAGE_MAP()
 };

@@ -26,13 +26,14 @@ std::string FixtureFile(const char* name) {
 
 std::string ServerHost() { return "localhost:" + FixtureFile("port"); }
 
-// Counts the requests that reach the real transport.
+// Counts the requests that reach the real transport. The time-outs are longer than the
+// program's, so a busy test machine cannot fail a fetch; the time bound has its own test below.
 class CountingTransport : public CQuoteTransport {
  public:
   QuoteHttpReply Get(const std::string& host, const std::string& path, uint32_t timeoutMs,
                      int32_t maxBytes) override {
     ++requests;
-    return real.Get(host, path, timeoutMs, maxBytes);
+    return real.Get(host, path, timeoutMs < 10000 ? 10000 : timeoutMs, maxBytes);
   }
   CWinInetQuoteTransport real;
   int requests = 0;

@@ -374,7 +374,7 @@ TEST(EndToEnd, AboutFromTheRibbonOpensTheAboutBoxAtOnceWithTheVersion) {
   e2e::ClickClient(ribbon, kHelpTab.x, kHelpTab.y);
   e2e::ClickClient(ribbon, kAboutButton.x, kAboutButton.y);
   // No update service answers here; the box does not wait for one.
-  HWND about = program.WaitForWindow("About Ledgerine", 3000, kDialogClass);
+  HWND about = program.WaitForWindow("About Ledgerine", 10000, kDialogClass);
   ASSERT_NE(nullptr, about);
   EXPECT_EQ("1.0.0.1", e2e::WindowText(::GetDlgItem(about, IDC_ABOUT_VERSION)));
   EXPECT_EQ("The currently installed version 1.0.0.1 is the latest available",

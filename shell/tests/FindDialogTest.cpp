@@ -70,13 +70,13 @@ class FindDialogTest : public ::testing::Test {
     modal::ClickControl(find, button);
     return modal::WaitFor([&] {
       return m_list.m_bFindMatchActive && m_list.m_nFindMatchRow == row && m_list.m_nFindMatchColumn == column;
-    }, 3000);
+    });
   }
 
   // Presses the button and answers the message that must come.
   bool StepToMessage(HWND find, int button) {
     modal::ClickControl(find, button);
-    HWND box = modal::WaitForDialog(::GetWindowThreadProcessId(find, nullptr), nullptr, find, 3000);
+    HWND box = modal::WaitForDialog(::GetWindowThreadProcessId(find, nullptr), nullptr, find);
     if (box == nullptr) return false;
     modal::PressKey(VK_RETURN);
     return modal::WaitGone(box);

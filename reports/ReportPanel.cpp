@@ -1,8 +1,9 @@
-#include "reports/ExpenseReportPanel.h"
+#include "reports/ReportPanel.h"
 
 #include <cstdio>
 
 #include "foundation/DateFormat.h"
+#include "foundation/NumberFormat.h"
 #include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
 #include "resources/reports_resource.h"
@@ -19,26 +20,60 @@ std::vector<SReportColumn> LineColumns(const char* label) {
           {"Percentage", kNumber}};
 }
 
-const char* WidthsKey(CExpenseReportPanel::Kind kind) {
+std::vector<SReportColumn> NetIncomeListColumns(const NetIncomeOptions& options) {
+  std::vector<SReportColumn> columns;
+  for (const std::string& title : NetIncomeColumns(options)) {
+    const bool text = title == "Category" || title == "Account" || title == "Payee" || title == "Memo";
+    columns.push_back({title, title == "Date" ? kColumnTypeDate : text ? kText : kNumber});
+  }
+  return columns;
+}
+
+std::vector<SReportColumn> ReportColumns(CReportPanel::Kind kind) {
+  NetIncomeOptions options;
   switch (kind) {
-    case CExpenseReportPanel::kByCategory: return "CategoryExpenseReport";
-    case CExpenseReportPanel::kByPayee: return "PayeeExpenseReport";
+    case CReportPanel::kByCategory: return LineColumns("Category");
+    case CReportPanel::kNetIncomeSummary: return NetIncomeListColumns(options);
+    case CReportPanel::kNetIncomeDetail: options.detail = true; return NetIncomeListColumns(options);
+    default: return LineColumns("Payee");
+  }
+}
+
+const char* WidthsKey(CReportPanel::Kind kind) {
+  switch (kind) {
+    case CReportPanel::kByCategory: return "CategoryExpenseReport";
+    case CReportPanel::kByPayee: return "PayeeExpenseReport";
+    case CReportPanel::kNetIncomeSummary: return "NetIncomeReport";
+    case CReportPanel::kNetIncomeDetail: return "NetIncomeDetailReport";
     default: return "AccountPayeeExpenseReport";
   }
 }
 
-const char* DrillDownWidthsKey(CExpenseReportPanel::Kind kind) {
+const char* PublishTitle(CReportPanel::Kind kind) {
   switch (kind) {
-    case CExpenseReportPanel::kByCategory: return "CategoryExpenseReportDrillDown";
-    case CExpenseReportPanel::kByPayee: return "PayeeExpenseReportDrillDown";
+    case CReportPanel::kByCategory: return "Expenses by Category";
+    case CReportPanel::kByPayee: return "Expenses by Payee";
+    case CReportPanel::kNetIncomeSummary: return "Net Income Summary";
+    case CReportPanel::kNetIncomeDetail: return "Net Income Detail";
+    default: return "";
+  }
+}
+
+const char* DrillDownWidthsKey(CReportPanel::Kind kind) {
+  switch (kind) {
+    case CReportPanel::kByCategory: return "CategoryExpenseReportDrillDown";
+    case CReportPanel::kByPayee: return "PayeeExpenseReportDrillDown";
+    case CReportPanel::kNetIncomeSummary: return "NetIncomeReportDrillDown";
     default: return "AccountPayeeExpenseDrillDown";
   }
 }
 
-// Both payee drill-downs open where either was last closed.
-const char* DrillDownPositionKey(CExpenseReportPanel::Kind kind) {
-  return kind == CExpenseReportPanel::kByCategory ? "CategoryExpenseReportDrillDownDialog"
-                                                  : "PayeeExpenseReportDrillDownDialog";
+// Both payee drill-downs open where either was last closed, and so do the category and the net
+// income drill-downs.
+const char* DrillDownPositionKey(CReportPanel::Kind kind) {
+  return kind == CReportPanel::kByPayee || kind == CReportPanel::kByAccountPayee
+             ? "PayeeExpenseReportDrillDownDialog"
+             : "CategoryExpenseReportDrillDownDialog";
 }
 
 std::string Narrow(const CKeelString& text) {
@@ -55,7 +90,7 @@ CKeelString PeriodText(const ExpenseFilter& filter) {
 
 // ---- the strip, the selector and the switch --------------------------------------------------------------
 
-bool CExpenseReportHeader::Render(bool present) {
+bool CReportFilterStrip::Render(bool present) {
   if (!CViewHeaderPanel::Render(false)) return false;
   if (GetGroupCount() > 0) {
     const RECT& group = GetGroup(0)->m_rect;
@@ -65,34 +100,37 @@ bool CExpenseReportHeader::Render(bool present) {
   return present ? PresentSurface() : true;
 }
 
-bool CExpenseReportDateRange::OnDateRangeChanged(int64_t start, int64_t end, bool valid) {
+bool CReportDateRange::OnDateRangeChanged(int64_t start, int64_t end, bool valid) {
   return m_pPanel != nullptr && m_pPanel->SetDateRange(start, end, valid);
 }
 
-void CExpenseReportSwitch::ToggleChecked() {
+void CReportSwitch::ToggleChecked() {
   CRadioButton::ToggleChecked();
   if (m_pPanel != nullptr) m_pPanel->SetShowExcluded(IsChecked());
 }
 
 // ---- the panel ---------------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CExpenseReportPanel, CClientTaskPanelControlBase)
+BEGIN_MESSAGE_MAP(CReportPanel, CClientTaskPanelControlBase)
 ON_WM_SIZE()
 ON_WM_ERASEBKGND()
-ON_CONTROL(CBN_SELCHANGE, CExpenseReportPanel::kAccountListId, OnAccountChanged)
+ON_CONTROL(CBN_SELCHANGE, CReportPanel::kAccountListId, OnAccountChanged)
 END_MESSAGE_MAP()
 
-CExpenseReportPanel::CExpenseReportPanel(Kind kind)
-    : m_kind(kind), m_list(WidthsKey(kind), LineColumns(kind == kByCategory ? "Category" : "Payee")) {
-  m_list.m_publishTitle = kind == kByCategory ? "Expenses by Category" : kind == kByPayee ? "Expenses by Payee" : "";
+CReportPanel::CReportPanel(Kind kind)
+    : m_kind(kind), m_list(WidthsKey(kind), ReportColumns(kind)) {
+  m_list.m_publishTitle = PublishTitle(kind);
+  m_netOptions.detail = kind == kNetIncomeDetail;
+  // The net income rows name the fonts of their labels themselves.
+  m_list.m_bTotalLabelLarge = !IsNetIncome();
 }
 
-CExpenseReportPanel::~CExpenseReportPanel() {
+CReportPanel::~CReportPanel() {
   m_range.m_pPanel = nullptr;
   m_switch.m_pPanel = nullptr;
 }
 
-bool CExpenseReportPanel::Create(CWnd* parent) {
+bool CReportPanel::Create(CWnd* parent) {
   if (!CClientTaskPanelControlBase::Create(parent) || parent == nullptr) return false;
   CMainFrame* frame = GetFrame();
   if (frame == nullptr) return false;
@@ -132,19 +170,26 @@ bool CExpenseReportPanel::Create(CWnd* parent) {
   return true;
 }
 
-bool CExpenseReportPanel::LoadTransactions() {
+bool CReportPanel::LoadTransactions() {
   m_categoryLines.clear();
   m_payeeLines.clear();
   m_loaded.Clear();
   if (m_host == nullptr) return false;
-  return m_loaded.Load(m_host->GetDatabase(), m_kind == kByCategory ? kCategoryExpenseTypes : kPayeeExpenseTypes);
+  return m_loaded.Load(m_host->GetDatabase(), IsNetIncome()           ? kNetIncomeTypes
+                                              : m_kind == kByCategory ? kCategoryExpenseTypes
+                                                                      : kPayeeExpenseTypes);
 }
 
-bool CExpenseReportPanel::ComputeReport() {
+bool CReportPanel::ComputeReport() {
   if (m_host == nullptr) return false;
   std::vector<ReportRow> rows;
   std::vector<int64_t> totals;
-  if (m_kind == kByCategory) {
+  if (IsNetIncome()) {
+    m_netOptions.filter = m_filter;
+    m_netLines = ComputeNetIncome(m_loaded, m_netOptions, m_host.get());
+    for (const NetIncomeLine& line : m_netLines) totals.push_back(line.totalCents);
+    rows = NetIncomeRows(m_netLines, m_loaded, m_netOptions, m_host.get());
+  } else if (m_kind == kByCategory) {
     m_categoryLines = ComputeCategoryExpenses(m_loaded, m_filter, m_host.get());
     for (const CategoryExpenseLine& line : m_categoryLines) totals.push_back(line.totalCents);
     rows = CategoryExpenseRows(m_categoryLines, m_host.get());
@@ -154,12 +199,13 @@ bool CExpenseReportPanel::ComputeReport() {
     for (const PayeeExpenseLine& line : m_payeeLines) totals.push_back(line.totalCents);
     rows = PayeeExpenseRows(m_payeeLines);
   }
+  m_rows = rows;
   if (!m_list.IsWindowValid()) return !totals.empty();
-  m_list.FillReport(rows, totals);
+  m_list.FillReport(m_rows, totals);
   return !totals.empty();
 }
 
-bool CExpenseReportPanel::SetDateRange(int64_t start, int64_t end, bool applies) {
+bool CReportPanel::SetDateRange(int64_t start, int64_t end, bool applies) {
   m_filter.start = start;
   m_filter.end = end;
   m_filter.rangeOn = applies;
@@ -169,13 +215,13 @@ bool CExpenseReportPanel::SetDateRange(int64_t start, int64_t end, bool applies)
   return true;
 }
 
-void CExpenseReportPanel::SetShowExcluded(bool show) {
+void CReportPanel::SetShowExcluded(bool show) {
   m_filter.showExcluded = show;
   ComputeReport();
   Redraw();
 }
 
-bool CExpenseReportPanel::FillAccountList() {
+bool CReportPanel::FillAccountList() {
   if (m_host == nullptr || !m_accounts.IsWindowValid()) return false;
   m_accounts.ResetContent();
   for (const CAccountEntry* account : AccountPayeeChoices(m_host.get())) {
@@ -188,7 +234,7 @@ bool CExpenseReportPanel::FillAccountList() {
   return true;
 }
 
-bool CExpenseReportPanel::SelectAccount(int64_t accountId) {
+bool CReportPanel::SelectAccount(int64_t accountId) {
   for (int i = 0; i < m_accounts.GetCount(); ++i) {
     if ((int64_t)m_accounts.GetItemData(i) == accountId) {
       m_accounts.SetCurSel(i);
@@ -199,7 +245,7 @@ bool CExpenseReportPanel::SelectAccount(int64_t accountId) {
   return false;
 }
 
-void CExpenseReportPanel::OnAccountChanged() {
+void CReportPanel::OnAccountChanged() {
   const int index = m_accounts.GetCurSel();
   m_filterAccountId = index >= 0 ? (int64_t)m_accounts.GetItemData(index) : -1;
   ComputeReport();
@@ -207,7 +253,7 @@ void CExpenseReportPanel::OnAccountChanged() {
   UpdatePublishTitle();
 }
 
-void CExpenseReportPanel::UpdatePublishTitle() {
+void CReportPanel::UpdatePublishTitle() {
   if (m_kind != kByAccountPayee || m_host == nullptr) return;
   const CAccountEntry* account = m_host->GetAccount(m_filterAccountId);
   if (account == nullptr) return;
@@ -215,10 +261,13 @@ void CExpenseReportPanel::UpdatePublishTitle() {
   m_list.m_publishSubtitle = PeriodText(m_filter);
 }
 
-std::string CExpenseReportPanel::DrillDownTitle(int64_t line) {
-  if (m_kind == kByCategory) {
-    if (line < 0 || (size_t)line >= m_categoryLines.size() || m_host == nullptr) return std::string();
-    const CCategoryEntry* category = m_host->GetCategory(m_categoryLines[(size_t)line].categoryId);
+std::string CReportPanel::DrillDownTitle(int64_t line) {
+  if (m_kind == kByCategory || m_kind == kNetIncomeSummary) {
+    const size_t count = m_kind == kByCategory ? m_categoryLines.size() : m_netLines.size();
+    if (line < 0 || (size_t)line >= count || m_host == nullptr) return std::string();
+    const int64_t categoryId =
+        m_kind == kByCategory ? m_categoryLines[(size_t)line].categoryId : m_netLines[(size_t)line].categoryId;
+    const CCategoryEntry* category = m_host->GetCategory(categoryId);
     // A line without a known category keeps the dialog's own caption.
     return category == nullptr ? std::string() : "Transactions for " + Narrow(category->Name);
   }
@@ -226,9 +275,15 @@ std::string CExpenseReportPanel::DrillDownTitle(int64_t line) {
   return "Transactions for " + m_payeeLines[(size_t)line].payee;
 }
 
-std::vector<const CTransactionEntry*> CExpenseReportPanel::DrillDown(int64_t line, int64_t* totalCents) {
+std::vector<const CTransactionEntry*> CReportPanel::DrillDown(int64_t line, int64_t* totalCents) {
   *totalCents = 0;
   if (m_host == nullptr) return {};
+  if (m_kind == kNetIncomeSummary) {
+    if (line < 0 || (size_t)line >= m_netLines.size()) return {};
+    const NetIncomeLine& l = m_netLines[(size_t)line];
+    return NetIncomeDrillDown(m_loaded, m_filter, l.categoryId, l.kind, m_host.get(), totalCents);
+  }
+  if (m_kind == kNetIncomeDetail) return {};
   if (m_kind == kByCategory) {
     if (line < 0 || (size_t)line >= m_categoryLines.size()) return {};
     return CategoryDrillDown(m_loaded, m_filter, m_categoryLines[(size_t)line].categoryId, m_host.get(), totalCents);
@@ -238,15 +293,87 @@ std::vector<const CTransactionEntry*> CExpenseReportPanel::DrillDown(int64_t lin
                         m_kind == kByAccountPayee ? m_filterAccountId : -1, totalCents);
 }
 
-void CExpenseReportPanel::OpenDrillDown() {
+void CReportPanel::OpenDrillDown() {
   if (GetFrame() == nullptr) return;
   std::vector<CReportDisplayEntry*> selected = m_list.GetSelectedReportRows();
+  // The detail lists its transactions already: a double click there opens nothing.
+  if (m_kind == kNetIncomeDetail) return;
   if (selected.empty() || selected.front()->m_bTotal || selected.front()->m_nLine < 0) return;
-  CExpenseDrillDownDialog dialog(this, selected.front()->m_nLine);
+  CReportDrillDownDialog dialog(this, selected.front()->m_nLine);
   dialog.DoModal();
 }
 
-void CExpenseReportPanel::LayoutControls() {
+int64_t CReportPanel::ExclusionId(const CReportDisplayEntry* row) const {
+  if (m_kind == kNetIncomeDetail) return row->m_pTransaction != nullptr ? row->m_pTransaction->ID : -1;
+  if (m_kind != kNetIncomeSummary || row->m_pTransaction != nullptr || row->m_nLine < 0 ||
+      (size_t)row->m_nLine >= m_netLines.size()) {
+    return -1;
+  }
+  return m_netLines[(size_t)row->m_nLine].categoryId;
+}
+
+bool CReportPanel::CanExcludeSelected(bool exclude) {
+  for (CReportDisplayEntry* row : m_list.GetSelectedReportRows()) {
+    const int64_t id = ExclusionId(row);
+    if (id != -1 && (m_netOptions.excluded.count(id) == 0) == exclude) return true;
+  }
+  return false;
+}
+
+bool CReportPanel::ExcludeSelectedItems(bool exclude) {
+  bool changed = false;
+  for (CReportDisplayEntry* row : m_list.GetSelectedReportRows()) {
+    const int64_t id = ExclusionId(row);
+    if (id == -1) continue;
+    changed = (exclude ? m_netOptions.excluded.insert(id).second : m_netOptions.excluded.erase(id) > 0) || changed;
+  }
+  if (changed) {
+    ComputeReport();
+    Redraw();
+  }
+  return changed;
+}
+
+void CReportPanel::AddContextMenuItems(HMENU menu) {
+  if (!IsNetIncome()) return;
+  ::AppendMenuA(menu, MF_STRING | (CanExcludeSelected(true) ? 0 : MF_GRAYED), kExcludeCommand,
+                "Exclude Selected Items...");
+  ::AppendMenuA(menu, MF_STRING | (CanExcludeSelected(false) ? 0 : MF_GRAYED), kIncludeCommand,
+                "Include Selected Items...");
+}
+
+void CReportPanel::OnReportCommand(UINT id) {
+  if (id == kExcludeCommand) ExcludeSelectedItems(true);
+  if (id == kIncludeCommand) ExcludeSelectedItems(false);
+}
+
+bool CReportPanel::ShowTotalForSelected() {
+  if (!IsNetIncome()) return false;
+  CMainFrame* frame = GetFrame();
+  std::vector<const ReportRow*> selected;
+  for (CReportDisplayEntry* row : m_list.GetSelectedReportRows()) {
+    if (row->m_nReportRow < m_rows.size()) selected.push_back(&m_rows[row->m_nReportRow]);
+  }
+  if (frame == nullptr || selected.empty()) return true;
+  SideTotals payments, deposits;
+  SelectedNetIncomeTotals(selected, m_netLines, &payments, &deposits);
+  std::string text;
+  auto side = [&](const char* caption, const SideTotals& t) {
+    char line[96];
+    snprintf(line, sizeof line, "%s\n    Count: %d\n    Total: ", caption, (int)t.count);
+    text += line;
+    text += Narrow(FormatCurrency((double)t.sumCents / 100.0)) + "\n    Average: " + Narrow(FormatCurrency((double)t.averageCents / 100.0)) +
+            "\n    High: " + Narrow(FormatCurrency((double)t.highCents / 100.0)) + "\n    Low: " +
+            Narrow(FormatCurrency((double)t.lowCents / 100.0)) + "\n\n";
+  };
+  side("Payments", payments);
+  side("Deposits", deposits);
+  frame->ShowMessageBox(&m_list, CKeelString(text.c_str()), CKeelString("Selected Transaction Information"),
+                        MB_OK | MB_ICONINFORMATION, false);
+  return true;
+}
+
+void CReportPanel::LayoutControls() {
   if (!IsWindowValid() || !m_list.IsWindowValid()) return;
   SetRedraw(FALSE);
   RECT paint;
@@ -280,9 +407,9 @@ void CExpenseReportPanel::LayoutControls() {
   ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
 }
 
-void CExpenseReportPanel::OnSize(UINT, int, int) { LayoutControls(); }
+void CReportPanel::OnSize(UINT, int, int) { LayoutControls(); }
 
-void CExpenseReportPanel::OnPaint() {
+void CReportPanel::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(m_hWnd, &ps);
   HBRUSH background = ::CreateSolidBrush(GetBackgroundColor());
@@ -291,7 +418,7 @@ void CExpenseReportPanel::OnPaint() {
   ::EndPaint(m_hWnd, &ps);
 }
 
-void CExpenseReportPanel::OnClose() {
+void CReportPanel::OnClose() {
   m_range.m_pPanel = nullptr;
   m_switch.m_pPanel = nullptr;
   if (m_list.IsWindowValid()) m_list.RemoveAllRows();
@@ -303,14 +430,15 @@ void CExpenseReportPanel::OnClose() {
 
 // ---- the drill-down ----------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CExpenseDrillDownDialog, CLedgerineResizableDialog)
+BEGIN_MESSAGE_MAP(CReportDrillDownDialog, CLedgerineResizableDialog)
 ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-CExpenseDrillDownDialog::CExpenseDrillDownDialog(CExpenseReportPanel* panel, int64_t line)
-    : CLedgerineResizableDialog(panel, panel->GetKind() == CExpenseReportPanel::kByCategory
-                                           ? IDD_CATEGORY_DRILLDOWN
-                                           : IDD_PAYEE_DRILLDOWN),
+CReportDrillDownDialog::CReportDrillDownDialog(CReportPanel* panel, int64_t line)
+    : CLedgerineResizableDialog(panel, panel->GetKind() == CReportPanel::kByPayee ||
+                                               panel->GetKind() == CReportPanel::kByAccountPayee
+                                           ? IDD_PAYEE_DRILLDOWN
+                                           : IDD_CATEGORY_DRILLDOWN),
       m_pPanel(panel),
       m_nLine(line),
       m_list(DrillDownWidthsKey(panel->GetKind()),
@@ -319,7 +447,7 @@ CExpenseDrillDownDialog::CExpenseDrillDownDialog(CExpenseReportPanel* panel, int
   m_pMainFrame = panel->GetFrame();
 }
 
-BOOL CExpenseDrillDownDialog::OnInitDialog() {
+BOOL CReportDrillDownDialog::OnInitDialog() {
   const BOOL result = CLedgerineResizableDialog::OnInitDialog();
   const std::string title = m_pPanel->DrillDownTitle(m_nLine);
   if (!title.empty()) {
@@ -344,7 +472,7 @@ BOOL CExpenseDrillDownDialog::OnInitDialog() {
   return result;
 }
 
-bool CExpenseDrillDownDialog::LayoutControls() {
+bool CReportDrillDownDialog::LayoutControls() {
   if (!m_list.IsWindowValid()) return false;
   RECT area = *GetLayoutRect();
   const int grip = ::GetSystemMetrics(SM_CYHSCROLL);
@@ -354,7 +482,7 @@ bool CExpenseDrillDownDialog::LayoutControls() {
   return true;
 }
 
-bool CExpenseDrillDownDialog::SaveWindowPosition() {
+bool CReportDrillDownDialog::SaveWindowPosition() {
   CMainFrame* frame = m_pPanel->GetFrame();
   if (frame == nullptr || IsIconic()) return false;
   RECT r;
@@ -366,7 +494,7 @@ bool CExpenseDrillDownDialog::SaveWindowPosition() {
                                 DrillDownPositionKey(m_pPanel->GetKind()), CKeelString(text));
 }
 
-bool CExpenseDrillDownDialog::RestoreWindowPosition() {
+bool CReportDrillDownDialog::RestoreWindowPosition() {
   CMainFrame* frame = m_pPanel->GetFrame();
   if (frame == nullptr) return false;
   CKeelString value;
@@ -381,7 +509,7 @@ bool CExpenseDrillDownDialog::RestoreWindowPosition() {
   return true;
 }
 
-void CExpenseDrillDownDialog::OnClose() {
+void CReportDrillDownDialog::OnClose() {
   SaveWindowPosition();
   OnCancel();
 }
@@ -389,7 +517,9 @@ void CExpenseDrillDownDialog::OnClose() {
 // ---- registration ------------------------------------------------------------------------------
 
 void RegisterReportPanels(CMainDisplay& display) {
-  display.GetPanelFactory().Register(4017, [] { return std::make_unique<CExpenseReportPanel>(CExpenseReportPanel::kByCategory); });
-  display.GetPanelFactory().Register(4071, [] { return std::make_unique<CExpenseReportPanel>(CExpenseReportPanel::kByPayee); });
-  display.GetPanelFactory().Register(4070, [] { return std::make_unique<CExpenseReportPanel>(CExpenseReportPanel::kByAccountPayee); });
+  display.GetPanelFactory().Register(4017, [] { return std::make_unique<CReportPanel>(CReportPanel::kByCategory); });
+  display.GetPanelFactory().Register(4071, [] { return std::make_unique<CReportPanel>(CReportPanel::kByPayee); });
+  display.GetPanelFactory().Register(4070, [] { return std::make_unique<CReportPanel>(CReportPanel::kByAccountPayee); });
+  display.GetPanelFactory().Register(4066, [] { return std::make_unique<CReportPanel>(CReportPanel::kNetIncomeSummary); });
+  display.GetPanelFactory().Register(4065, [] { return std::make_unique<CReportPanel>(CReportPanel::kNetIncomeDetail); });
 }

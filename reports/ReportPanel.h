@@ -1,7 +1,8 @@
-// The expense reports' panels: money spent over a date range by category, by payee, or by payee
-// within one checking or credit account. Each loads the transactions once when it is created and
-// recomputes from them when the range, the "Show Excluded Categories" switch or the account
-// changes; a double click on a line lists the transactions behind it.
+// The report panels: money spent over a date range by category, by payee, or by payee within one
+// checking or credit account, and the net income summary and detail. Each loads the transactions
+// once when it is created and recomputes from them when the range, the "Show Excluded
+// Categories" switch, the account or the excluded items change; a double click on a line lists
+// the transactions behind it.
 #pragma once
 
 #include <cstdint>
@@ -13,43 +14,46 @@
 #include "reports/ListsReportHost.h"
 #include "reports/ReportDisplayControl.h"
 #include "reports/core/ExpenseReport.h"
+#include "reports/core/NetIncomeReport.h"
 #include "shell/DateRangeControl.h"
 #include "shell/LedgerineDialogs.h"
 #include "shell/MainDisplay.h"
 #include "ui/StaticText.h"
 #include "ui/ViewHeaderPanel.h"
 
-class CExpenseReportPanel;
+class CReportPanel;
 
 // The filter strip: its group "Report Filters" with the labels of the controls laid in it.
-class CExpenseReportHeader : public CViewHeaderPanel {
+class CReportFilterStrip : public CViewHeaderPanel {
  public:
   bool Render(bool present) override;
   bool m_bAccountLabel = false;
 };
 
-class CExpenseReportDateRange : public CDateRangeControl {
+class CReportDateRange : public CDateRangeControl {
  public:
   bool OnDateRangeChanged(int64_t start, int64_t end, bool valid) override;
-  CExpenseReportPanel* m_pPanel = nullptr;
+  CReportPanel* m_pPanel = nullptr;
 };
 
-class CExpenseReportSwitch : public CRadioButton {
+class CReportSwitch : public CRadioButton {
  public:
   void ToggleChecked() override;
-  CExpenseReportPanel* m_pPanel = nullptr;
+  CReportPanel* m_pPanel = nullptr;
 };
 
-class CExpenseReportPanel : public CClientTaskPanelControlBase, public CReportListOwner {
+class CReportPanel : public CClientTaskPanelControlBase, public CReportListOwner {
  public:
-  enum Kind { kByCategory, kByPayee, kByAccountPayee };
+  enum Kind { kByCategory, kByPayee, kByAccountPayee, kNetIncomeSummary, kNetIncomeDetail };
+  static const UINT kExcludeCommand = 4039;
+  static const UINT kIncludeCommand = 4048;
   static const UINT kHeaderId = 225;
   static const UINT kDateRangeId = 2203;
   static const UINT kSwitchId = 2118;
   static const UINT kAccountListId = 2117;
 
-  explicit CExpenseReportPanel(Kind kind);
-  ~CExpenseReportPanel() override;
+  explicit CReportPanel(Kind kind);
+  ~CReportPanel() override;
 
   bool Create(CWnd* parent) override;
   void OnPaint() override;
@@ -65,15 +69,25 @@ class CExpenseReportPanel : public CClientTaskPanelControlBase, public CReportLi
   // Opens the transactions behind the first selected line; nothing for the Total row.
   void OpenDrillDown();
   void OnReportRowOpened() override { OpenDrillDown(); }
+  bool ShowTotalForSelected() override;
+  void AddContextMenuItems(HMENU menu) override;
+  void OnReportCommand(UINT id) override;
+  // Net income: whether a selected row of the report's own kind (category lines in the summary,
+  // transactions in the detail) is included or excluded, and the change of their state.
+  bool CanExcludeSelected(bool exclude);
+  bool ExcludeSelectedItems(bool exclude);
+  bool IsNetIncome() const { return m_kind == kNetIncomeSummary || m_kind == kNetIncomeDetail; }
 
   Kind GetKind() const { return m_kind; }
   CReportDisplayControl* GetList() { return &m_list; }
-  CExpenseReportDateRange* GetDateRange() { return &m_range; }
-  CExpenseReportSwitch* GetSwitch() { return &m_switch; }
+  CReportDateRange* GetDateRange() { return &m_range; }
+  CReportSwitch* GetSwitch() { return &m_switch; }
   CComboBox* GetAccountList() { return &m_accounts; }
   const ExpenseFilter& GetFilter() const { return m_filter; }
   const CReportTransactions& GetLoaded() const { return m_loaded; }
   CReportHost* GetReportHost() { return m_host.get(); }
+  // The item an exclusion names for a row: a category (summary) or transaction (detail); -1 none.
+  int64_t ExclusionId(const CReportDisplayEntry* row) const;
   // The drill-down's window title for a line: "Transactions for <category or payee>".
   std::string DrillDownTitle(int64_t line);
   // The transactions behind a line and their total.
@@ -94,18 +108,21 @@ class CExpenseReportPanel : public CClientTaskPanelControlBase, public CReportLi
   int64_t m_filterAccountId = -1;
   std::vector<CategoryExpenseLine> m_categoryLines;
   std::vector<PayeeExpenseLine> m_payeeLines;
-  CExpenseReportHeader m_header;
-  CExpenseReportDateRange m_range;
-  CExpenseReportSwitch m_switch;
+  NetIncomeOptions m_netOptions;
+  std::vector<NetIncomeLine> m_netLines;
+  std::vector<ReportRow> m_rows;
+  CReportFilterStrip m_header;
+  CReportDateRange m_range;
+  CReportSwitch m_switch;
   CComboBox m_accounts;
   CReportDisplayControl m_list;
   DECLARE_MESSAGE_MAP()
 };
 
 // The modal list of the transactions behind one line of an expense report.
-class CExpenseDrillDownDialog : public CLedgerineResizableDialog {
+class CReportDrillDownDialog : public CLedgerineResizableDialog {
  public:
-  CExpenseDrillDownDialog(CExpenseReportPanel* panel, int64_t line);
+  CReportDrillDownDialog(CReportPanel* panel, int64_t line);
   BOOL OnInitDialog() override;
   CReportDisplayControl* GetList() { return &m_list; }
 
@@ -117,11 +134,11 @@ class CExpenseDrillDownDialog : public CLedgerineResizableDialog {
   // The close box and Alt+F4 keep the position for the next opening; Esc does not.
   void OnClose();
 
-  CExpenseReportPanel* m_pPanel;
+  CReportPanel* m_pPanel;
   int64_t m_nLine;
   CReportDisplayControl m_list;
   DECLARE_MESSAGE_MAP()
 };
 
-// Registers the three expense reports with the main display under their task identifiers.
+// Registers the expense and net income reports with the main display under their task identifiers.
 void RegisterReportPanels(CMainDisplay& display);

@@ -1,7 +1,8 @@
-// The expense report panels under Wine on a seeded book: the category report's lines, its Total
+// The report panels under Wine on a seeded book: the category report's lines, its Total
 // row and percentages, the switch clicked with the mouse bringing in the red "Uncategorized"
 // line, a date range, the drill-down dialog of a line, the totals box without the Total row, the
-// account-payee report's account list, and the panels made by the main display's factory.
+// account-payee report's account list, the net income summary with excluded lines and its
+// detail, and the panels made by the main display's factory.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +11,7 @@
 #include "foundation/DateTime.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "platform/harness/GuiHarness.h"
-#include "reports/ExpenseReportPanel.h"
+#include "reports/ReportPanel.h"
 #include "shell/MainFrame.h"
 
 namespace {
@@ -74,7 +75,7 @@ void WhileModal(const std::function<void()>& open, std::function<void(HWND)> dri
   g_drive = nullptr;
 }
 
-class ExpenseReportPanelTest : public ::testing::Test {
+class ReportPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = MakeScratchFolder();
@@ -113,8 +114,8 @@ class ExpenseReportPanelTest : public ::testing::Test {
     frame.GetDatabase()->Close();
     RemoveFolder(folder);
   }
-  void Open(CExpenseReportPanel::Kind kind) {
-    panel.reset(new CExpenseReportPanel(kind));
+  void Open(CReportPanel::Kind kind) {
+    panel.reset(new CReportPanel(kind));
     panel->m_pMainFrame = &frame;
     ASSERT_TRUE(panel->Create(&host));
     panel->MoveWindow(0, 0, 980, 560, TRUE);
@@ -131,12 +132,12 @@ class ExpenseReportPanelTest : public ::testing::Test {
   std::string folder;
   CMainFrame frame;
   CWnd host;
-  std::unique_ptr<CExpenseReportPanel> panel;
+  std::unique_ptr<CReportPanel> panel;
   int64_t now = 0, main = -1, visa = -1, savings = -1, groceries = -1, fuel = -1;
 };
 
-TEST_F(ExpenseReportPanelTest, CategoryLinesTotalsAndTheSwitchClicked) {
-  Open(CExpenseReportPanel::kByCategory);
+TEST_F(ReportPanelTest, CategoryLinesTotalsAndTheSwitchClicked) {
+  Open(CReportPanel::kByCategory);
   EXPECT_EQ((std::vector<std::string>{"Groceries", "Fuel", "Total"}), Column(1));
   EXPECT_EQ((std::vector<std::string>{"2", "1", "3"}), Column(2));
   EXPECT_EQ("$300.00", Cell(0, 3));
@@ -160,8 +161,8 @@ TEST_F(ExpenseReportPanelTest, CategoryLinesTotalsAndTheSwitchClicked) {
   EXPECT_EQ((std::vector<std::string>{"Fuel", "Uncategorized", "Total"}), Column(1));
 }
 
-TEST_F(ExpenseReportPanelTest, DrillDownListsTheLineAndTotalsLeaveOutTheTotalRow) {
-  Open(CExpenseReportPanel::kByCategory);
+TEST_F(ReportPanelTest, DrillDownListsTheLineAndTotalsLeaveOutTheTotalRow) {
+  Open(CReportPanel::kByCategory);
   List().DeselectAll();
   List().SelectRowAtIndex(0);
   List().m_nCaretIndex = 0;
@@ -172,7 +173,7 @@ TEST_F(ExpenseReportPanelTest, DrillDownListsTheLineAndTotalsLeaveOutTheTotalRow
                char text[128] = "";
                ::GetWindowTextA(dialog, text, sizeof text);
                title = text;
-               CExpenseDrillDownDialog* d = static_cast<CExpenseDrillDownDialog*>(CWnd::FromHandlePermanent(dialog));
+               CReportDrillDownDialog* d = static_cast<CReportDrillDownDialog*>(CWnd::FromHandlePermanent(dialog));
                if (d != nullptr) {
                  CReportDisplayControl* list = d->GetList();
                  rows = list->GetDisplayRowCount();
@@ -197,8 +198,8 @@ TEST_F(ExpenseReportPanelTest, DrillDownListsTheLineAndTotalsLeaveOutTheTotalRow
   EXPECT_FALSE(List().FormatSelectedTotals(&text));
 }
 
-TEST_F(ExpenseReportPanelTest, AccountPayeeReportCountsTheChosenAccountOnly) {
-  Open(CExpenseReportPanel::kByAccountPayee);
+TEST_F(ReportPanelTest, AccountPayeeReportCountsTheChosenAccountOnly) {
+  Open(CReportPanel::kByAccountPayee);
   CComboBox* accounts = panel->GetAccountList();
   ASSERT_EQ(2, accounts->GetCount());
   EXPECT_EQ("Main", accounts->GetLBText(0));
@@ -213,14 +214,64 @@ TEST_F(ExpenseReportPanelTest, AccountPayeeReportCountsTheChosenAccountOnly) {
   EXPECT_EQ("Expenses by Payee for Visa", Text(List().m_publishTitle));
 }
 
-TEST_F(ExpenseReportPanelTest, DisplayMakesTheReportsOfTheirTasks) {
+TEST_F(ReportPanelTest, DisplayMakesTheReportsOfTheirTasks) {
   CMainDisplay display;
   RegisterReportPanels(display);
-  for (int32_t task : {4017, 4071, 4070}) {
+  for (int32_t task : {4017, 4071, 4070, 4066, 4065}) {
     std::unique_ptr<CClientTaskPanelControlBase> made = display.GetPanelFactory().Create(task);
     ASSERT_NE(nullptr, made) << task;
-    EXPECT_NE(nullptr, dynamic_cast<CExpenseReportPanel*>(made.get()));
+    EXPECT_NE(nullptr, dynamic_cast<CReportPanel*>(made.get()));
   }
+}
+
+}  // namespace
+
+namespace {
+
+class NetIncomePanelTest : public ReportPanelTest {
+ protected:
+  int FindRow(const char* label) {
+    for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
+      if (Cell(i, 1) == label) return i;
+    }
+    return -1;
+  }
+};
+
+TEST_F(NetIncomePanelTest, SummaryTotalsExcludedCategoriesAndTheNet) {
+  Open(CReportPanel::kNetIncomeSummary);
+  // Income: the deposit and the card's credit with a category; expenses: the payments and the
+  // card's charge.
+  ASSERT_GE(FindRow("Total Income"), 0);
+  EXPECT_EQ("$1,076.00", Cell(FindRow("Total Income"), 3));
+  EXPECT_EQ("$400.00", Cell(FindRow("Total Expense"), 3));
+  EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 3));
+  // Excluding the fuel line takes it out of the totals and leaves its row in place.
+  int fuel = FindRow("Fuel");
+  ASSERT_GE(fuel, 0);
+  List().DeselectAll();
+  List().SelectRowAtIndex(fuel);
+  EXPECT_TRUE(panel->CanExcludeSelected(true));
+  EXPECT_FALSE(panel->CanExcludeSelected(false));
+  ASSERT_TRUE(panel->ExcludeSelectedItems(true));
+  EXPECT_EQ("$300.00", Cell(FindRow("Total Expense"), 3));
+  EXPECT_EQ("$776.00", Cell(FindRow("Net Income"), 3));
+  List().DeselectAll();
+  List().SelectRowAtIndex(FindRow("Fuel"));
+  EXPECT_TRUE(panel->CanExcludeSelected(false));
+  ASSERT_TRUE(panel->ExcludeSelectedItems(false));
+  EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 3));
+}
+
+TEST_F(NetIncomePanelTest, DetailListsEachCategorysTransactions) {
+  Open(CReportPanel::kNetIncomeDetail);
+  ASSERT_EQ(8, List().GetColumnCount());
+  int transactions = 0;
+  for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
+    if (static_cast<CReportDisplayEntry*>(List().GetRowAt(i))->m_pTransaction != nullptr) ++transactions;
+  }
+  EXPECT_EQ(5, transactions);
+  EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 7));
 }
 
 }  // namespace

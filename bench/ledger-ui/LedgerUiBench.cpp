@@ -1,0 +1,217 @@
+// The account ledger at real size under Wine: a checking account of N transactions (2,000
+// payees, 50 categories), opened in the ledger panel (load, payee names, balances, rows,
+// measuring, sort, scheduled pane), a header sort, a text filter and Show All, an added
+// transaction from the store to the rebuilt list, and the transaction dialog's opening.
+//
+//   ledger_ui_bench --folder=<scratch folder> [--transactions=100000] [--out=<file>]
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "accounts/AccountLedgerPanel.h"
+#include "accounts/LedgerDialogs.h"
+#include "foundation/DateTime.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "model/AccountEntry.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "platform/harness/GuiHarness.h"
+#include "shell/MainFrame.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+struct Line {
+  std::string what;
+  double ms;
+  double goal;
+  std::string note;
+};
+
+uint32_t g_seed = 20240317;
+uint32_t Next() { return g_seed = g_seed * 1664525u + 1013904223u; }
+
+bool BuildBook(CLedgerineDatabaseInterface* db, CMainFrame* frame, int count, int64_t* accountId) {
+  if (!db->AddAccount("Checking", "", 0, accountId)) return false;
+  int64_t savings = -1;
+  db->AddAccount("Savings", "", 1, &savings);
+  std::vector<int64_t> payees, categories;
+  for (int i = 0; i < 50; ++i) {
+    char name[32];
+    snprintf(name, sizeof name, "Category %d", i);
+    int64_t id = -1;
+    db->AddCategory(name, true, true, false, true, true, true, true, &id);
+    categories.push_back(id);
+  }
+  for (int i = 0; i < 2000; ++i) {
+    char name[32];
+    snprintf(name, sizeof name, "Payee %d", i);
+    int64_t id = -1;
+    db->AddPayee(name, &id);
+    payees.push_back(id);
+  }
+  const int64_t hour = 36000000000LL;
+  const int64_t start = GetCurrentFileTime() - int64_t{count} * hour * 2 + 30 * 24 * hour;
+  for (int i = 0; i < count; ++i) {
+    const bool deposit = Next() % 5 == 0;
+    const double amount = (1 + Next() % 300000) / 100.0;
+    int64_t id = -1;
+    if (!db->AddTransaction(*accountId, start + int64_t{i} * hour * 2, deposit ? 0 : 1000 + i, deposit ? "EFT" : "",
+                            deposit ? 1 : 0, payees[Next() % payees.size()], categories[Next() % categories.size()],
+                            amount, 0, "memo", &id)) {
+      return false;
+    }
+  }
+  (void)frame;
+  return true;
+}
+
+// Opening the transaction dialog: from DoModal to the dialog on the screen.
+Clock::time_point g_dialogStart;
+double g_dialogMs = -1;
+void CALLBACK WatchDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = ::FindWindowA("#32770", "Add Transaction");
+  if (dialog == nullptr || !::IsWindowVisible(dialog)) return;
+  ::KillTimer(nullptr, id);
+  ::UpdateWindow(dialog);
+  g_dialogMs = MsSince(g_dialogStart);
+  ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder = ".", out;
+  int count = 100000;
+  for (int i = 1; i < argc; ++i) {
+    if (strncmp(argv[i], "--folder=", 9) == 0) folder = argv[i] + 9;
+    if (strncmp(argv[i], "--out=", 6) == 0) out = argv[i] + 6;
+    if (strncmp(argv[i], "--transactions=", 15) == 0) count = atoi(argv[i] + 15);
+  }
+  const std::string dbFolder = folder + "\\ledger-ui-book-" + std::to_string(count) + "\\";
+  const bool existed = ::GetFileAttributesA(dbFolder.c_str()) != INVALID_FILE_ATTRIBUTES;
+  ::CreateDirectoryA(dbFolder.c_str(), nullptr);
+  std::vector<Line> lines;
+  CMainFrame frame;
+  frame.GetConfiguration().SetFolders((folder + "\\").c_str(), (folder + "\\").c_str());
+  CLedgerineDatabaseInterface* db = frame.GetDatabase();
+  db->SetDatabaseFolder(dbFolder.c_str());
+  if (!db->OpenDatabase()) {
+    fprintf(stderr, "cannot open %s\n", dbFolder.c_str());
+    return 1;
+  }
+  int64_t accountId = -1;
+  if (!existed) {
+    auto t = Clock::now();
+    if (!BuildBook(db, &frame, count, &accountId)) {
+      fprintf(stderr, "cannot write the book\n");
+      return 1;
+    }
+    lines.push_back({"write the book (once)", MsSince(t), 0, ""});
+  }
+  frame.GetLists().LoadAll();
+  CKeelOptimizedMap& accounts = frame.GetLists().GetAccounts();
+  for (void* v = accounts.GetFirst(); v != nullptr; v = accounts.GetNext()) {
+    auto* account = static_cast<CAccountEntry*>(v);
+    if (account->AccountType == 0) accountId = account->ID;
+  }
+  accounts.EndIteration();
+
+  CWnd host;
+  host.CreateEx(0, nullptr, "ledger bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1200, 800),
+                nullptr, 0);
+  gui::PumpPending();
+  CAccountLedgerPanel panel;
+  panel.SetMainFrame(&frame);
+  panel.SetAccountId(accountId);
+
+  auto t = Clock::now();
+  panel.CreatePanel(&host, 500);
+  panel.MoveWindow(0, 0, 1180, 760, TRUE);
+  panel.RefreshData();
+  panel.UpdateWindow();
+  lines.push_back({"ledger open (window, load, balances, rows, measure, sort, pane, paint)", MsSince(t), 1000,
+                   std::to_string(panel.GetList()->GetDisplayRowCount()) + " rows"});
+  gui::PumpPending();
+
+  CAccountDisplayControl* list = panel.GetList();
+  if (getenv("LEDGER_PROFILE") != nullptr) {
+    list->m_nSortColumn = 3;
+    t = Clock::now();
+    list->CColumnViewControl::Sort();
+    fprintf(stderr, "base sort %.1f\n", MsSince(t));
+    t = Clock::now();
+    list->MarkTodayLine();
+    fprintf(stderr, "today %.1f\n", MsSince(t));
+    t = Clock::now();
+    frame.BeginWaitCursor();
+    frame.EndWaitCursor();
+    fprintf(stderr, "wait cursor %.1f\n", MsSince(t));
+    t = Clock::now();
+    list->Redraw();
+    fprintf(stderr, "redraw %.1f\n", MsSince(t));
+    t = Clock::now();
+    list->RemeasureAllRows();
+    fprintf(stderr, "remeasure %.1f\n", MsSince(t));
+  }
+  t = Clock::now();
+  list->OnHeaderClick(3);
+  list->UpdateWindow();
+  lines.push_back({"header sort by Payee", MsSince(t), 300, ""});
+  t = Clock::now();
+  list->OnHeaderClick(1);
+  list->UpdateWindow();
+  lines.push_back({"header sort by Date (today line)", MsSince(t), 300, ""});
+
+  STextFilter filter;
+  filter.text = "Payee 17";
+  t = Clock::now();
+  list->ApplyTextFilter(filter);
+  list->UpdateWindow();
+  lines.push_back({"filter \"Payee 17\"", MsSince(t), 300, std::to_string(list->GetDisplayRowCount()) + " rows left"});
+  t = Clock::now();
+  list->OnShowAll();
+  list->UpdateWindow();
+  lines.push_back({"show all (rebuild)", MsSince(t), 300, ""});
+
+  t = Clock::now();
+  int64_t id = -1;
+  db->AddTransaction(accountId, GetCurrentFileTime(), 0, "EFT", 0, frame.GetPayeeIdByName("Payee 5"), -1, 12.34, 0, "",
+                     &id);
+  list->RebuildGrid();
+  panel.RefreshScheduledPane();
+  list->UpdateWindow();
+  lines.push_back({"add: store to rebuilt list", MsSince(t), 300, ""});
+
+  ::SetTimer(nullptr, 0, 1, WatchDialog);
+  g_dialogStart = Clock::now();
+  {
+    CAddTransactionDialog dialog(list, kDialogAdd);
+    dialog.Setup(&frame, accountId, list, -1);
+    dialog.DoModal();
+  }
+  lines.push_back({"open the transaction dialog (to shown)", g_dialogMs, 300, ""});
+
+  std::string table = "| step | ms | goal ms | note |\n|---|---:|---:|---|\n";
+  for (const Line& line : lines) {
+    char row[256];
+    snprintf(row, sizeof row, "| %s | %.1f | %s | %s |\n", line.what.c_str(), line.ms,
+             line.goal > 0 ? std::to_string((int)line.goal).c_str() : "", line.note.c_str());
+    table += row;
+  }
+  printf("%s", table.c_str());
+  if (!out.empty()) {
+    FILE* f = fopen(out.c_str(), "w");
+    if (f != nullptr) {
+      fputs(table.c_str(), f);
+      fclose(f);
+    }
+  }
+  panel.DestroyWindow();
+  host.DestroyWindow();
+  db->Close();
+  return 0;
+}

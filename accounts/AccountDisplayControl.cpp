@@ -388,8 +388,7 @@ bool CAccountDisplayControl::ApplyTextFilter(const STextFilter& filter) {
     for (int64_t number : dropNumbers) {
       if ((size_t)number < m_rowsByNumber.size()) m_rowsByNumber[(size_t)number] = nullptr;
     }
-    for (int32_t id : drop) RemoveRow(id, false);
-    RebuildDisplayList();
+    RemoveRowsAtOnce(drop);
     MarkTodayLine();
     SetRedraw(TRUE);
   }
@@ -402,6 +401,35 @@ bool CAccountDisplayControl::ApplyTextFilter(const STextFilter& filter) {
   m_bFiltered = true;
   Redraw();
   return true;
+}
+
+void CAccountDisplayControl::RemoveRowsAtOnce(const std::vector<int32_t>& rowIds) {
+  // One pass over the shown rows, however many go: removing them one by one would search and
+  // renumber the display list once per row.
+  Guard guard(this);
+  DeselectAll();
+  RemoveAllSeparatorLines();
+  ClearHighlightedRows();
+  ClearFindMatch();
+  std::vector<CColumnViewControlEntry*> gone;
+  gone.reserve(rowIds.size());
+  for (int32_t id : rowIds) {
+    auto* row = static_cast<CColumnViewControlEntry*>(m_rows.Lookup(id));
+    if (row == nullptr) continue;
+    m_rows.RemoveKey(id);
+    row->m_bVisible = false;  // marks the row for the pass below
+    gone.push_back(row);
+  }
+  std::vector<CColumnViewControlEntry*> kept;
+  kept.reserve(m_display.size());
+  for (CColumnViewControlEntry* row : m_display) {
+    if (row->m_bVisible) kept.push_back(row);
+  }
+  m_display.swap(kept);
+  for (CColumnViewControlEntry* row : gone) delete row;
+  Renumber();
+  NoteContentChanged();
+  ClampCaret();
 }
 
 // ---- enabling ----------------------------------------------------------------------------------

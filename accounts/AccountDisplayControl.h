@@ -127,6 +127,7 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   void OnListCommand(UINT id);
   bool AddTransactionRow(CTransactionEntry* transaction, const SLedgerRow& ledgerRow);
+  void RemoveRowsAtOnce(const std::vector<int32_t>& rowIds);
   void ShowError(UINT stringId, const CKeelString& text, UINT type);
   void RefreshOwner();
   bool StoreDialogTransaction(class CAddTransactionDialog* dialog, int64_t* newId);

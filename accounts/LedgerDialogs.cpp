@@ -134,10 +134,12 @@ CPayeeSelectionControl::CPayeeSelectionControl() {}
 CPayeeSelectionControl::~CPayeeSelectionControl() { FreeTransactions(); }
 
 void CPayeeSelectionControl::FreeTransactions() {
-  for (void* v = m_transactions.GetFirst(); v != nullptr; v = m_transactions.GetNext()) {
-    delete static_cast<CTransactionEntry*>(v);
+  if (m_bOwnsTransactions) {
+    for (void* v = m_transactions.GetFirst(); v != nullptr; v = m_transactions.GetNext()) {
+      delete static_cast<CTransactionEntry*>(v);
+    }
+    m_transactions.EndIteration();
   }
-  m_transactions.EndIteration();
   m_transactions.RemoveAll();
 }
 
@@ -158,7 +160,30 @@ bool CPayeeSelectionControl::CreatePicker(CWnd* owner, UINT id) {
 void CPayeeSelectionControl::Reload() {
   FreeTransactions();
   std::vector<SPayeePickerEntry> entries;
-  if (m_pFrame != nullptr && m_nAccountId >= 0) {
+  m_bOwnsTransactions = true;
+  if (m_pFrame != nullptr && m_nAccountId >= 0 && m_bAccountOnly && m_pList != nullptr &&
+      m_pList->GetAccountId() == m_nAccountId && m_pList->GetLoadedCount() > 0) {
+    // The ledger has the account's transactions loaded, their payee names resolved: the last
+    // one of each name comes from there instead of a second read of the whole account.
+    m_bOwnsTransactions = false;
+    CKeelOptimizedMap lastByName;
+    for (CTransactionEntry* t : m_pList->GetLedger().GetTransactions()) {
+      if (t->PayeeName.IsEmpty()) continue;
+      CKeelString lower(t->PayeeName);
+      lower.MakeLower();
+      const int64_t key = (int64_t)lower.GetHash();
+      lastByName.RemoveKey(key);
+      lastByName.Add(key, t);
+    }
+    for (void* v = lastByName.GetFirst(); v != nullptr; v = lastByName.GetNext()) {
+      auto* t = static_cast<CTransactionEntry*>(v);
+      SPayeePickerEntry entry;
+      entry.name = t->PayeeName;
+      entry.transactionId = t->ID;
+      if (m_transactions.Add(t->ID, t)) entries.push_back(entry);
+    }
+    lastByName.EndIteration();
+  } else if (m_pFrame != nullptr && m_nAccountId >= 0) {
     CKeelOptimizedMap last;
     m_pFrame->GetLists().GetLastTransactionPerPayee(&last, m_bAccountOnly ? m_nAccountId : -1);
     for (void* v = last.GetFirst(); v != nullptr; v = last.GetNext()) {
@@ -334,6 +359,7 @@ BOOL CAddTransactionDialog::OnInitDialog() {
 
   m_picker.m_pFrame = m_pFrame;
   m_picker.m_nAccountId = m_nAccountId;
+  m_picker.m_pList = m_pList;
   m_picker.m_bAccountOnly = true;
   m_picker.CreatePicker(this, IDC_PAYEE_PICKER);
 

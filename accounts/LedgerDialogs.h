@@ -49,6 +49,9 @@ class CPayeeSelectionControl : public CNativeDisplayControl {
   CMainFrame* m_pFrame = nullptr;
   int64_t m_nAccountId = -1;
   bool m_bAccountOnly = false;
+  // The ledger of the account, when one is open: its loaded transactions serve the account's
+  // payees.
+  CAccountDisplayControl* m_pList = nullptr;
 
   void OnPaint() override;
 
@@ -61,7 +64,8 @@ class CPayeeSelectionControl : public CNativeDisplayControl {
   void SyncBar();
 
   CPayeePickerModel m_model;
-  CKeelOptimizedMap m_transactions;  // transaction id -> owned last transaction of a payee
+  CKeelOptimizedMap m_transactions;  // transaction id -> last transaction of a payee
+  bool m_bOwnsTransactions = true;   // false while they are the ledger's
   std::vector<RECT> m_rects;         // entry index -> text rectangle as last drawn
   CScrollBar m_bar;
   DECLARE_MESSAGE_MAP()

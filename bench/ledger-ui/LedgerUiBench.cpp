@@ -16,6 +16,7 @@
 #include "foundation/KeelOptimizedMap.h"
 #include "model/AccountEntry.h"
 #include "model/LedgerineDatabaseInterface.h"
+#include "model/TransactionEntry.h"
 #include "platform/harness/GuiHarness.h"
 #include "shell/MainFrame.h"
 
@@ -138,25 +139,6 @@ int main(int argc, char** argv) {
   gui::PumpPending();
 
   CAccountDisplayControl* list = panel.GetList();
-  if (getenv("LEDGER_PROFILE") != nullptr) {
-    list->m_nSortColumn = 3;
-    t = Clock::now();
-    list->CColumnViewControl::Sort();
-    fprintf(stderr, "base sort %.1f\n", MsSince(t));
-    t = Clock::now();
-    list->MarkTodayLine();
-    fprintf(stderr, "today %.1f\n", MsSince(t));
-    t = Clock::now();
-    frame.BeginWaitCursor();
-    frame.EndWaitCursor();
-    fprintf(stderr, "wait cursor %.1f\n", MsSince(t));
-    t = Clock::now();
-    list->Redraw();
-    fprintf(stderr, "redraw %.1f\n", MsSince(t));
-    t = Clock::now();
-    list->RemeasureAllRows();
-    fprintf(stderr, "remeasure %.1f\n", MsSince(t));
-  }
   t = Clock::now();
   list->OnHeaderClick(3);
   list->UpdateWindow();
@@ -185,6 +167,18 @@ int main(int argc, char** argv) {
   panel.RefreshScheduledPane();
   list->UpdateWindow();
   lines.push_back({"add: store to rebuilt list", MsSince(t), 300, ""});
+
+  // What the rebuild is made of: the data model's load alone.
+  {
+    CKeelOptimizedMap loaded;
+    t = Clock::now();
+    db->LoadAccountTransactions(accountId, &loaded, false);
+    lines.push_back({"  of which: the data model's load of the account", MsSince(t), 0,
+                     std::to_string(loaded.GetCount()) + " rows"});
+    for (void* v = loaded.GetFirst(); v != nullptr; v = loaded.GetNext()) delete static_cast<CTransactionEntry*>(v);
+    loaded.EndIteration();
+    loaded.RemoveAll();
+  }
 
   ::SetTimer(nullptr, 0, 1, WatchDialog);
   g_dialogStart = Clock::now();

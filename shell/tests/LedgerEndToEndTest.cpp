@@ -183,8 +183,12 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   Ok(add);
   EXPECT_TRUE(e2e::WaitGone(add, 20000));
 
-  // Edit the new row (dated today: the last before the today line): the amount becomes 75.
-  ClickRow(list, 5);
+  // Edit the new row (dated today, the sixth row): the amount becomes 75. Entered transactions
+  // carry 02:00 local time, so before that hour the new row is still dated after now and stands
+  // below the today line.
+  SYSTEMTIME local;
+  ::GetLocalTime(&local);
+  ClickRow(list, 5, local.wHour < 2);
   e2e::PressKey(VK_RETURN);
   HWND edit = Dialog("Edit Transaction");
   ASSERT_NE(nullptr, edit);

@@ -3,9 +3,11 @@
 #include "app/PanelRegistration.h"
 
 #include "accounts/AccountLedgerPanel.h"
+#include "reports/ChartPanel.h"
 #include "reports/ReportPanel.h"
 
 void RegisterProgramPanels(CMainDisplay& display) {
   RegisterLedgerPanels(display);
   RegisterReportPanels(display);
+  RegisterChartPanels(display);
 }

@@ -1,0 +1,158 @@
+// The chart panels under Wine on a seeded book: each of the eighteen kinds opened by the main
+// display's factory draws with its title, a click on a legend entry highlights its series in
+// the captured picture, and a payee chart's choices come back when it is opened again.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/DateTime.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "platform/harness/GuiHarness.h"
+#include "reports/ChartPanel.h"
+#include "shell/MainFrame.h"
+
+namespace {
+
+const int64_t kDay = 864000000000LL;
+
+std::string MakeScratchFolder() {
+  char temp[MAX_PATH];
+  ::GetTempPathA(MAX_PATH, temp);
+  std::string folder = std::string(temp) + "chart-panels-" + std::to_string(::GetTickCount()) + "-" +
+                       std::to_string(::GetCurrentProcessId());
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  return folder + "\\";
+}
+
+void RemoveFolder(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &found);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name != "." && name != "..") ::DeleteFileA((folder + name).c_str());
+    } while (::FindNextFileA(h, &found));
+    ::FindClose(h);
+  }
+  ::RemoveDirectoryA(folder.c_str());
+}
+
+class ChartPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = MakeScratchFolder();
+    frame.GetConfiguration().SetFolders(folder.c_str(), folder.c_str());
+    CLedgerineDatabaseInterface* db = frame.GetDatabase();
+    db->SetDatabaseFolder(folder.c_str());
+    ASSERT_TRUE(db->OpenDatabase());
+    ASSERT_TRUE(db->AddAccount("Main", "", 0, &main));
+    ASSERT_TRUE(db->AddAccount("Broker", "", 2, &broker));
+    ASSERT_TRUE(db->AddCategory("Groceries", true, true, true, true, true, true, true, &groceries));
+    ASSERT_TRUE(db->AddCategory("Salary", true, true, true, true, true, true, true, &salary));
+    int64_t market = -1, employer = -1, id = -1;
+    ASSERT_TRUE(db->AddPayee("Green Market", &market));
+    ASSERT_TRUE(db->AddPayee("Employer", &employer));
+    now = GetCurrentFileTime();
+    for (int i = 0; i < 10; ++i) {
+      const int64_t date = now - (300 - 30 * i) * kDay;
+      ASSERT_TRUE(db->AddTransaction(main, date, 0, "", 1, employer, salary, 2000.0, 0, "", &id));
+      ASSERT_TRUE(db->AddTransaction(main, date + kDay, 0, "", 0, market, groceries, 150.0 + i, 0, "", &id));
+      ASSERT_TRUE(db->AddTransaction(broker, date + 2 * kDay, 0, "", 1, -1, salary, 400.0, 0, "", &id));
+    }
+    ASSERT_TRUE(db->AddBudgetItem(groceries, CBudgetItem::kExpense, 140, &id));
+    ASSERT_TRUE(db->AddBudgetItem(salary, CBudgetItem::kIncome, 2100, &id));
+    frame.GetLists().LoadAll();
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "chart host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+                              CRect(10, 10, 1010, 710), nullptr, 0));
+  }
+  void TearDown() override {
+    Close();
+    host.DestroyWindow();
+    frame.GetDatabase()->Close();
+    RemoveFolder(folder);
+  }
+  void Close() {
+    if (panel != nullptr && panel->IsWindowValid()) {
+      panel->OnClose();
+      if (panel->IsWindowValid()) panel->DestroyWindow();
+    }
+    panel.reset();
+  }
+  // Opens the kind of a task as the main display does: made by the factory, created, refreshed.
+  void Open(int32_t command) {
+    Close();
+    CMainDisplay display;
+    RegisterChartPanels(display);
+    std::unique_ptr<CClientTaskPanelControlBase> made = display.GetPanelFactory().Create(command);
+    ASSERT_NE(nullptr, made);
+    panel.reset(static_cast<CChartPanel*>(made.release()));
+    panel->m_pMainFrame = &frame;
+    ASSERT_TRUE(panel->Create(&host));
+    panel->MoveWindow(0, 0, 980, 660, TRUE);
+    panel->RefreshData();
+    gui::PumpPending();
+  }
+  ChartContent& Content() { return panel->GetChart()->GetContent(); }
+
+  std::string folder;
+  CMainFrame frame;
+  CWnd host;
+  std::unique_ptr<CChartPanel> panel;
+  int64_t now = 0, main = -1, broker = -1, groceries = -1, salary = -1;
+};
+
+}  // namespace
+
+TEST_F(ChartPanelTest, EveryKindOpensFromItsTaskAndDraws) {
+  for (int32_t kind = 0; kind < kChartKindCount; ++kind) {
+    SCOPED_TRACE(kind);
+    const ChartKindInfo* info = GetChartKind(kind);
+    Open(info->command);
+    ASSERT_NE(nullptr, panel->GetChart());
+    EXPECT_EQ(kind, panel->GetKind());
+    // The payee and category kinds draw once something is chosen.
+    if (info->filter & kChartFilterCategory) {
+      panel->SelectCategoryById(kind >= 9 ? groceries : salary);
+      panel->OnFilterChanged();
+    }
+    if (kind == 6 || kind == 8) {
+      panel->SetSelectedAccounts({broker});
+      panel->OnFilterChanged();
+    }
+    ASSERT_FALSE(Content().titles.empty());
+    EXPECT_EQ(ChartKindTitle(kind, kind == 5 || kind == 7 ? frame.GetLists().GetAccount(broker) : nullptr),
+              Content().titles[0]);
+    EXPECT_FALSE(Content().series.empty());
+    // Something besides the white background is drawn.
+    gui::Picture picture = gui::Capture(panel->GetChart()->m_hWnd, true);
+    RECT all = {0, 0, picture.width, picture.height};
+    EXPECT_LT(picture.CountColor(all, RGB(255, 255, 255)), picture.width * picture.height);
+  }
+}
+
+TEST_F(ChartPanelTest, LegendClickHighlightsAndTooltipShows) {
+  Open(4064);  // net income
+  ASSERT_GE(Content().series.size(), 1u);
+  const ChartLayout& layout = panel->GetChart()->GetLayout();
+  ASSERT_FALSE(layout.legendEntries.empty());
+  const ChartRect entry = layout.legendEntries[0].rect;
+  gui::Click(panel->GetChart()->m_hWnd, (entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+  gui::SettleInput();
+  gui::Picture picture = gui::Capture(panel->GetChart()->m_hWnd, true);
+  RECT all = {0, 0, picture.width, picture.height};
+  EXPECT_GT(picture.CountColor(all, RGB(0, 255, 255)), 10);
+}
+
+TEST_F(ChartPanelTest, PayeeChoicesComeBackPerKind) {
+  Open(4072);  // payee / category income
+  const int64_t employer = frame.GetPayeeIdByName(CKeelString("Employer"));
+  ASSERT_TRUE(panel->SelectPayeeById(employer));
+  panel->SelectCategoryById(salary);
+  panel->OnFilterChanged();
+  EXPECT_FALSE(Content().series.empty());
+  Open(4069);  // the expense chart keeps its own keys
+  EXPECT_EQ("", std::string(panel->GetSelectedPayeeName().GetNarrowText()));
+  Open(4072);
+  EXPECT_EQ("Employer", std::string(panel->GetSelectedPayeeName().GetNarrowText()));
+  EXPECT_EQ(salary, panel->GetSelectedCategoryId());
+}

@@ -1,6 +1,7 @@
 #include "database/IndexManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "database/EngineLock.h"
 
 static const int32_t kIndexLoadBlockEntries = 20000;
+static const size_t kIndexPendingBytes = 64 * 1024;
 
 CIndexManager::CIndexManager() {
   m_pClock = CEngineClock::System();
@@ -91,6 +93,8 @@ bool CIndexManager::Open() {
   }
   // A new index stays loaded until it is closed: its idle timer is not enabled.
   m_nFileEntries = 0;
+  m_nWrittenEntries = 0;
+  m_pending.clear();
   if (!m_file.Create(m_path) || !WriteHeader()) {
     m_file.Close();
     return false;
@@ -101,6 +105,8 @@ bool CIndexManager::Open() {
 bool CIndexManager::Load(int64_t headerSets, int64_t headerRows) {
   EmptyMaps();
   m_nFileEntries = 0;
+  m_nWrittenEntries = 0;
+  m_pending.clear();
   int64_t bytes = m_file.GetSize() - kIndexHeaderSize;
   if (bytes <= 0) return true;
   int64_t slots = bytes / kIndexEntrySize;
@@ -143,6 +149,7 @@ bool CIndexManager::Load(int64_t headerSets, int64_t headerRows) {
     slot += inBlock;
   }
   m_nFileEntries = slots;  // never over entries that a failed read left unloaded
+  m_nWrittenEntries = slots;
   return ok;
 }
 
@@ -151,18 +158,31 @@ bool CIndexManager::Close() {
   m_timer.Disable();
   bool wasOpen = m_file.IsOpen();
   if (wasOpen) {
+    WritePending();
     WriteHeader();
     m_file.Close();
   }
   EmptyMaps();
   m_nFileEntries = 0;
+  m_nWrittenEntries = 0;
+  m_pending.clear();
   return wasOpen;
 }
 
 bool CIndexManager::Flush() {
   CEngineLockScope lock(m_lock);
   if (!m_file.IsOpen()) return false;
-  return WriteHeader() && m_file.Flush();
+  return WritePending() && WriteHeader() && m_file.Flush();
+}
+
+bool CIndexManager::WritePending() {
+  if (m_pending.empty()) return true;
+  if (!WriteFileAt(&m_file, kIndexHeaderSize + m_nWrittenEntries * kIndexEntrySize,
+                   m_pending.data(), static_cast<int32_t>(m_pending.size())))
+    return false;
+  m_nWrittenEntries = m_nFileEntries;
+  m_pending.clear();
+  return true;
 }
 
 bool CIndexManager::Reset() {
@@ -220,10 +240,10 @@ static void PutLiveEntry(uint8_t* entry, int64_t row, int64_t key) {
 }
 
 bool CIndexManager::AppendEntry(int64_t row, int64_t key, int64_t* at) {
+  if (m_pending.size() >= kIndexPendingBytes && !WritePending()) return false;
   *at = kIndexHeaderSize + m_nFileEntries * kIndexEntrySize;
-  uint8_t entry[kIndexEntrySize];
-  PutLiveEntry(entry, row, key);
-  if (!WriteFileAt(&m_file, *at, entry, kIndexEntrySize)) return false;
+  m_pending.resize(m_pending.size() + kIndexEntrySize);
+  PutLiveEntry(m_pending.data() + m_pending.size() - kIndexEntrySize, row, key);
   ++m_nFileEntries;
   return true;
 }
@@ -261,19 +281,27 @@ bool CIndexManager::AddRows(const std::vector<CIndexRowKey>& rows) {
   }
   if (added.empty()) return ok;
   int64_t at = kIndexHeaderSize + m_nFileEntries * kIndexEntrySize;
-  if (!WriteFileAt(&m_file, at, block.data(), static_cast<int32_t>(block.size()))) {
+  if (!WritePending() ||
+      !WriteFileAt(&m_file, at, block.data(), static_cast<int32_t>(block.size()))) {
     for (const CIndexRowKey& r : added) RemoveFromMaps(r.row, r.key);
     return false;
   }
   for (size_t k = 0; k < added.size(); ++k)
     m_entryOffsets.Add(added[k].row, at + static_cast<int64_t>(k) * kIndexEntrySize);
   m_nFileEntries += static_cast<int64_t>(added.size());
+  m_nWrittenEntries = m_nFileEntries;
   return ok;
 }
 
 bool CIndexManager::MarkRemovedAt(int64_t at) {
   uint8_t flag[4];
   PutI32LE(flag, 1);
+  const int64_t pendingStart = kIndexHeaderSize + m_nWrittenEntries * kIndexEntrySize;
+  const int64_t pendingEnd = pendingStart + static_cast<int64_t>(m_pending.size());
+  if (at >= pendingStart && at + kIndexEntrySize <= pendingEnd) {
+    memcpy(m_pending.data() + (at - pendingStart) + 16, flag, 4);
+    return true;
+  }
   return WriteFileAt(&m_file, at + 16, flag, 4);
 }
 

@@ -120,6 +120,8 @@ class CIndexManager {
 
  private:
   bool Load(int64_t headerSets, int64_t headerRows);
+  // Writes the appended entries that wait in m_pending; false when the write failed (they stay).
+  bool WritePending();
   bool WriteHeader();
   bool MarkRemovedAt(int64_t at);
   bool AppendEntry(int64_t row, int64_t key, int64_t* at);
@@ -138,7 +140,13 @@ class CIndexManager {
   bool m_bPair = false;
   CIndexManagerCloseTimer m_timer;
   int64_t m_nLastUse = 0;
-  int64_t m_nFileEntries = 0;
+  int64_t m_nFileEntries = 0;  // entry slots, those waiting in m_pending included
+  // Appended entries not yet written, from slot m_nWrittenEntries on. They reach the file when
+  // enough have gathered, on a flush and on a close, so that an insert costs no write per index.
+  // An index is rebuilt from its table whenever its rows disagree with the table's, so entries
+  // that a kill takes from here cost a rebuild, never a wrong answer.
+  std::vector<uint8_t> m_pending;
+  int64_t m_nWrittenEntries = 0;
   const CEngineClock* m_pClock = nullptr;
 
   CIndexManager(const CIndexManager&) = delete;

@@ -2,6 +2,7 @@
 
 #include "foundation/NumberFormat.h"
 #include "platform/framework/Menu.h"
+#include "platform/helpers/SystemHelpers.h"
 #include "shell/MainFrame.h"
 #include "shell/core/ColumnWidths.h"
 #include "shell/core/Configuration.h"
@@ -25,9 +26,18 @@ bool CReportDisplayControl::InitColumns() {
   return true;
 }
 
+bool CReportDisplayControl::InitImageList() {
+  return m_nImageBitmap != 0 && CreateImageListFromBitmap(m_nImageBitmap, &m_rowImages, 16);
+}
+
+bool CReportDisplayControl::OnHeaderClick(int column) {
+  return m_bFixedOrder ? false : CColumnViewControl::OnHeaderClick(column);
+}
+
 bool CReportDisplayControl::FillReport(const std::vector<ReportRow>& rows, const std::vector<int64_t>& lineTotals,
                                        bool totalLast) {
   Guard guard(this);
+  m_bWidthsSettled = false;
   SetRedraw(FALSE);
   RemoveAllRows();
   SetPinnedRowId(-1);
@@ -58,11 +68,11 @@ bool CReportDisplayControl::FillReport(const std::vector<ReportRow>& rows, const
   }
   NoteContentChanged();
   RemeasureAllRows();
-  Sort();
+  if (!m_bFixedOrder) Sort();
   if (!LoadColumnWidths()) {
     AutoSizeAllColumns();
     WidenColumnsToTitles();
-    SaveColumnWidths();
+    if (m_bStoreSizedWidths) SaveColumnWidths();
   }
   m_bWidthsSettled = true;
   UpdateScrollBars();
@@ -117,8 +127,11 @@ bool CReportDisplayControl::LoadColumnWidths() {
 
 bool CReportDisplayControl::OnColumnResized(int column) {
   const bool changed = CColumnViewControl::OnColumnResized(column);
-  // Until the first fill has settled the widths, a resize is the layout's, not the user's.
-  if (changed && m_bWidthsSettled && !m_bAutoSizeBusy) SaveColumnWidths();
+  // Only the user's drag of a divider is kept: the list's own layout (the last column stretched
+  // when the panel moves) changes widths too, and storing those would keep the widths of
+  // whatever the list held then.
+  const bool dragged = (::GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+  if (changed && dragged && m_bWidthsSettled && !m_bAutoSizeBusy) SaveColumnWidths();
   return changed;
 }
 

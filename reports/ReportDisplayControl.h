@@ -63,6 +63,8 @@ class CReportDisplayControl : public CColumnViewControl {
   void OnShowTotalForSelected();
 
   bool InitColumns() override;
+  bool InitImageList() override;
+  bool OnHeaderClick(int column) override;
   void OnRowOpened() override;
   void OnContextMenu() override;
   bool OnColumnResized(int column) override;
@@ -71,6 +73,13 @@ class CReportDisplayControl : public CColumnViewControl {
   CKeelString m_publishSubtitle;
   // The Total row's label in the large font, for reports whose rows name no font of their own.
   bool m_bTotalLabelLarge = true;
+  // Lists whose order is their meaning (the budget's groups) are never sorted.
+  bool m_bFixedOrder = false;
+  // Whether widths sized to the rows are stored; a list that starts empty (the budget before
+  // its first creation) would otherwise keep the widths of its empty rows for good.
+  bool m_bStoreSizedWidths = true;
+  // The bitmap of the row images; 0 for none.
+  UINT m_nImageBitmap = 0;
 
  protected:
   void OnListCommand(UINT id);

@@ -1,5 +1,7 @@
 #include "reports/ReportPanel.h"
 
+#include "reports/BudgetPanel.h"
+
 #include <cstdio>
 
 #include "foundation/DateFormat.h"
@@ -522,4 +524,5 @@ void RegisterReportPanels(CMainDisplay& display) {
   display.GetPanelFactory().Register(4070, [] { return std::make_unique<CReportPanel>(CReportPanel::kByAccountPayee); });
   display.GetPanelFactory().Register(4066, [] { return std::make_unique<CReportPanel>(CReportPanel::kNetIncomeSummary); });
   display.GetPanelFactory().Register(4065, [] { return std::make_unique<CReportPanel>(CReportPanel::kNetIncomeDetail); });
+  display.GetPanelFactory().Register(4056, [] { return std::make_unique<CBudgetPanel>(); });
 }

@@ -408,8 +408,12 @@ int CColumnViewControl::GetColumnContentWidth(int column) {
   HGDIOBJ old = ::SelectObject(dc, font);
   int widest = 0;
   for (int i = 0; i < GetDisplayRowCount(); ++i) {
-    const CKeelString& text = GetRowAt(i)->PeekColumnText(column);
+    CColumnViewControlEntry* row = GetRowAt(i);
+    const CKeelString& text = row->PeekColumnText(column);
     if (text.IsEmpty()) continue;
+    // A cell in a font of its own (a report's headings and totals) is measured in that font.
+    CFont* own = GetFontAt(row->GetColumnFont(column));
+    ::SelectObject(dc, own != nullptr && own->m_hObject ? own->m_hObject : font);
     SIZE size = {};
     if (text.IsWide())
       ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.GetBuffer()), text.GetLength(), &size);

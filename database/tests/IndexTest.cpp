@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -147,4 +148,25 @@ TEST_F(IndexTest, IdleTimerUnloadsOnItsOwnThread) {
     if (!closed) WaitBriefly();
   }
   EXPECT_TRUE(closed);
+}
+
+// Entries gather in memory and reach the file in blocks, all of them by the flush; a removal
+// of an entry still gathered is written with it.
+TEST_F(IndexTest, AppendedEntriesReachTheFileInBlocksAndByTheFlush) {
+  ASSERT_TRUE(m_index.Open());
+  for (int64_t row = 0; row < 5000; ++row) ASSERT_TRUE(m_index.Add(row, row % 3));
+  ASSERT_TRUE(m_index.Remove(4999, 4999 % 3));
+  const int64_t before = SizeOf(m_folder.File("Table_0_index_42.dat"));
+  EXPECT_GT(before, 72);
+  EXPECT_LT(before, 72 + 20 * 5000);
+  ASSERT_TRUE(m_index.Flush());
+  EXPECT_EQ(SizeOf(m_folder.File("Table_0_index_42.dat")), 72 + 20 * 5000);
+  m_index.Close();
+  std::vector<uint8_t> bytes = File();
+  ASSERT_EQ(bytes.size(), 72u + 20u * 5000u);
+  std::vector<uint8_t> last;
+  AppendIndexEntry(&last, 4999, 4999 % 3, 1);
+  EXPECT_TRUE(std::equal(last.begin(), last.end(), bytes.end() - 20));
+  ASSERT_TRUE(m_index.Open());
+  EXPECT_EQ(m_index.GetRowCount(), 4999);
 }

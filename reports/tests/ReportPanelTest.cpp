@@ -11,6 +11,7 @@
 #include "foundation/DateTime.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "platform/harness/GuiHarness.h"
+#include "reports/BudgetPanel.h"
 #include "reports/ReportPanel.h"
 #include "shell/MainFrame.h"
 
@@ -272,6 +273,76 @@ TEST_F(NetIncomePanelTest, DetailListsEachCategorysTransactions) {
   }
   EXPECT_EQ(5, transactions);
   EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 7));
+}
+
+}  // namespace
+
+namespace {
+
+class BudgetPanelTest : public ReportPanelTest {
+ protected:
+  void OpenBudget() {
+    budget.reset(new CBudgetPanel());
+    budget->m_pMainFrame = &frame;
+    ASSERT_TRUE(budget->Create(&host));
+    budget->MoveWindow(0, 0, 980, 560, TRUE);
+    gui::PumpPending();
+  }
+  void TearDown() override {
+    if (budget != nullptr && budget->IsWindowValid()) {
+      budget->OnClose();
+      if (budget->IsWindowValid()) budget->DestroyWindow();
+    }
+    budget.reset();
+    ReportPanelTest::TearDown();
+  }
+  CReportDisplayControl& Rows() { return *budget->GetList(); }
+  std::string At(int row, int column) { return Text(Rows().GetRowAt(row)->GetColumnText(column)); }
+  int Find(const char* label, const char* type = nullptr) {
+    for (int i = 0; i < Rows().GetDisplayRowCount(); ++i) {
+      if (At(i, 0) == label && (type == nullptr || At(i, 1) == type)) return i;
+    }
+    return -1;
+  }
+  std::unique_ptr<CBudgetPanel> budget;
+};
+
+TEST_F(BudgetPanelTest, CreateUpdateAndDeleteTheBudget) {
+  OpenBudget();
+  EXPECT_EQ(-1, Find("Groceries"));
+  EXPECT_TRUE(budget->CanCreateBudget());
+  EXPECT_FALSE(budget->CanUpdateBudget());
+  // Create Budget: each category's income and expense per month, then the totals and savings.
+  ASSERT_TRUE(budget->CreateBudget(false));
+  EXPECT_EQ(1, budget->GetMonths());
+  ASSERT_GE(Find("Groceries", "Income"), 0);
+  ASSERT_GE(Find("Groceries", "Expense"), 0);
+  EXPECT_EQ("$300.00", At(Find("Groceries", "Expense"), 3));
+  EXPECT_EQ("$400.00", At(Find("Total Expenses"), 3));
+  EXPECT_EQ("$676.00", At(Find("Total Monthly Savings"), 3));
+  EXPECT_EQ("$8,112.00", At(Find("Total Yearly Savings"), 3));
+  gui::SavePng(gui::Capture(budget->m_hWnd, true), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/budget.png");
+  // The fuel item changed by hand goes back to its average with Update Budget for Selected.
+  const CBudgetItem* fuelItem = nullptr;
+  CKeelOptimizedMap& items = frame.GetLists().GetBudgetItems();
+  for (void* v = items.GetFirst(); v != nullptr; v = items.GetNext()) {
+    if (static_cast<CBudgetItem*>(v)->CategoryID == fuel) fuelItem = static_cast<CBudgetItem*>(v);
+  }
+  items.EndIteration();
+  ASSERT_NE(nullptr, fuelItem);
+  ASSERT_TRUE(frame.GetDatabase()->UpdateBudgetItem(fuelItem->ID, fuel, fuelItem->ItemType, 40.0));
+  budget->RefreshBudgetList();
+  EXPECT_EQ("$40.00", At(Find("Fuel"), 3));
+  Rows().DeselectAll();
+  Rows().SelectRowAtIndex(Find("Fuel"));
+  ASSERT_TRUE(budget->UpdateBudget(true, false));
+  EXPECT_EQ("$100.00", At(Find("Fuel"), 3));
+  // Deleting the selected item leaves the others.
+  Rows().DeselectAll();
+  Rows().SelectRowAtIndex(Find("Fuel"));
+  ASSERT_TRUE(budget->DeleteSelectedItems(false));
+  EXPECT_EQ(-1, Find("Fuel"));
+  EXPECT_EQ("$300.00", At(Find("Total Expenses"), 3));
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+// CBudgetPanel: "Manage Budget". The budget items grouped into income and expenses, each with
+// the monthly average that the last twelve months of transactions give, the totals of each kind
+// and the monthly and yearly savings or loss; Create Budget writes a whole budget from the
+// transactions, Update Budget (for all or the selected items) sets items to their averages,
+// Delete removes the selected items. The panel reads the frame's budget items by identifier
+// after every reload; it keeps no pointer into the frame's list between commands.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "reports/ListsReportHost.h"
+#include "reports/ReportDisplayControl.h"
+#include "reports/core/BudgetManagement.h"
+#include "shell/MainDisplay.h"
+
+class CBudgetPanel : public CClientTaskPanelControlBase, public CReportListOwner {
+ public:
+  static const UINT kCreateCommand = 4021;
+  static const UINT kUpdateCommand = 4104;
+  static const UINT kUpdateSelectedCommand = 4105;
+  static const UINT kDeleteCommand = 4027;
+
+  CBudgetPanel();
+  ~CBudgetPanel() override;
+
+  bool Create(CWnd* parent) override;
+  void OnPaint() override;
+  void OnClose() override;
+
+  bool LoadBudgetTransactions();
+  bool RefreshBudgetList();
+  bool CanCreateBudget();
+  bool CanUpdateBudget();
+  bool HasSelectedBudgetItem();
+  // Each asks first; ask false skips the question (the caller has asked).
+  bool CreateBudget(bool ask);
+  bool UpdateBudget(bool selectedOnly, bool ask);
+  bool DeleteSelectedItems(bool ask);
+
+  void AddContextMenuItems(HMENU menu) override;
+  void OnReportCommand(UINT id) override;
+
+  CReportDisplayControl* GetList() { return &m_list; }
+  int32_t GetMonths() const { return m_nMonths; }
+  const BudgetPeriod& GetPeriod() const { return m_period; }
+
+ protected:
+  void OnSize(UINT type, int cx, int cy);
+  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  bool Ask(const char* question);
+  std::vector<int64_t> SelectedItemIds();
+  void FreeTransactions();
+
+  std::unique_ptr<CListsReportHost> m_host;
+  std::vector<CTransactionEntry*> m_transactions;  // owned
+  BudgetPeriod m_period;
+  int32_t m_nMonths = 1;
+  // The budget item each list row shows, by the row's place among the rows filled; -1 for none.
+  std::vector<int64_t> m_rowItemIds;
+  CReportDisplayControl m_list;
+  DECLARE_MESSAGE_MAP()
+};

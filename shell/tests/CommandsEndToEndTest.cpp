@@ -391,4 +391,42 @@ TEST_F(ProgramWithAccounts, HelpOpensTheProgramsHelpFileAndMailWithoutAMailProgr
 }
 
 
+// The picture of the task tree in the documentation: accounts of every kind with their balances.
+TEST(TaskTreeCapture, AccountsOfEveryKindWithTheirBalances) {
+  e2e::Installation installation;
+  ASSERT_TRUE(installation.IsValid());
+  const std::string folder = installation.Path("db");
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  {
+    CLedgerineDatabaseInterface db;
+    db.SetDatabaseFolder((folder + "\\").c_str());
+    ASSERT_TRUE(db.OpenDatabase());
+    ASSERT_TRUE(db.SetSecurityEnabled(false));
+    const struct {
+      const char* name;
+      int32_t type;
+      double balance;
+    } accounts[] = {{"Everyday Checking", 0, 2418.37}, {"Bills", 0, 512.00},      {"Rainy Day", 1, 10250.00},
+                    {"Brokerage", 2, 48210.55},        {"Visa", 3, -1284.19},     {"Store Card", 3, -86.40},
+                    {"Car Loan", 4, -9350.00},         {"Old Savings", 1, 15.00}};
+    for (const auto& a : accounts) {
+      int64_t id = -1;
+      ASSERT_TRUE(db.AddAccount(a.name, "", a.type, &id));
+      ASSERT_TRUE(db.SetAccountBalance(id, a.balance));
+      if (std::string(a.name) == "Old Savings") ASSERT_TRUE(db.SetAccountActive(id));  // inactive: no item
+    }
+    ASSERT_TRUE(db.Close());
+  }
+  ASSERT_TRUE(installation.WriteConfig("[FileFolder]\r\nDatabasePath=" + folder + "\\\r\n"));
+  e2e::RunningProgram program(installation.Program());
+  HWND frame = program.WaitForWindow("Ledgerine Database [" + folder + "\\]", 30000, nullptr);
+  ASSERT_NE(nullptr, frame);
+  HWND tree = ::GetDlgItem(::GetDlgItem(frame, IDC_MAIN_DISPLAY), IDC_TASK_TREE);
+  ASSERT_NE(nullptr, tree);
+  gui::PumpUntil([] { return false; }, 800);
+  gui::SavePng(gui::Capture(frame), CapturePath("task-tree.png"));
+  ::PostMessageA(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, program.WaitForExit());
+}
+
 }  // namespace

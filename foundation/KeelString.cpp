@@ -141,7 +141,31 @@ unsigned char PlainAsciiByte(unsigned char c) {
 
 CKeelString::CKeelString() : m_buffer(nullptr), m_size(0), m_wide(0) { Allocate(1); }
 
-CKeelString::CKeelString(const CKeelString& other) : CKeelString() { Assign(other); }
+// Copies and texts are made in one allocation: the block of the text itself, never an empty
+// block first (a list of 100,000 rows makes close to a million of them).
+CKeelString::CKeelString(const CKeelString& other) : m_buffer(nullptr), m_size(0), m_wide(0) {
+  if (other.m_buffer == nullptr || !AssignUnits(other.m_buffer, other.GetLength(), other.m_wide != 0))
+    Allocate(1);
+}
+
+CKeelString::CKeelString(CKeelString&& other) noexcept
+    : m_buffer(other.m_buffer), m_size(other.m_size), m_wide(other.m_wide) {
+  other.m_buffer = nullptr;
+  other.m_size = 0;
+  other.m_wide = 0;
+}
+
+CKeelString& CKeelString::operator=(CKeelString&& other) noexcept {
+  if (&other == this) return *this;
+  free(m_buffer);
+  m_buffer = other.m_buffer;
+  m_size = other.m_size;
+  m_wide = other.m_wide;
+  other.m_buffer = nullptr;
+  other.m_size = 0;
+  other.m_wide = 0;
+  return *this;
+}
 
 CKeelString::CKeelString(const CKeelString* other) : CKeelString() {
   if (other != nullptr) Assign(*other);
@@ -152,8 +176,8 @@ CKeelString::CKeelString(char c) : CKeelString() {
   if (c != 0) Assign(text);
 }
 
-CKeelString::CKeelString(const char* text) : CKeelString() {
-  if (text != nullptr) Assign(text);
+CKeelString::CKeelString(const char* text) : m_buffer(nullptr), m_size(0), m_wide(0) {
+  if (text == nullptr || !Assign(text)) Allocate(1);
 }
 
 CKeelString::~CKeelString() {

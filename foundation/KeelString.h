@@ -32,6 +32,9 @@ class CKeelString {
   CKeelString(const CKeelString& other);
   // A null pointer gives an empty string.
   explicit CKeelString(const CKeelString* other);
+  // Takes other's block without copying it; other is left holding no block (an empty string).
+  CKeelString(CKeelString&& other) noexcept;
+  CKeelString& operator=(CKeelString&& other) noexcept;
   // The zero character gives an empty string.
   explicit CKeelString(char c);
   // A null pointer gives an empty string.

@@ -75,6 +75,7 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   // Scroll bars.
   virtual bool ShowScrollBars();
   virtual bool UpdateScrollRanges(bool again);
+  void SetBarState(CScrollBar& bar, bool shown, int maximum);
   virtual bool UpdateScrollPositions();
   bool UpdateScrollBars() override;
   virtual RECT* GetRowsRect(RECT* out, bool forLayout);

@@ -44,7 +44,11 @@ void CColumnViewControlHeader::OnColumnClick(NMHDR* header, LRESULT* result) {
 void CColumnViewControlHeader::OnColumnResizeEnd(NMHDR* header, LRESULT* result) {
   if (!m_pOwner || !header || !result) return;
   *result = 0;
-  m_pOwner->OnColumnResized(reinterpret_cast<NMHEADERA*>(header)->iItem);
+  // Only a change of width re-lays out the list: setting the sort arrow changes every item's
+  // format, and a relayout for each of those would cost more than the sort.
+  const NMHEADERA* change = reinterpret_cast<NMHEADERA*>(header);
+  if (change->pitem && !(change->pitem->mask & HDI_WIDTH)) return;
+  m_pOwner->OnColumnResized(change->iItem);
 }
 
 void CColumnViewControlHeader::OnRButtonDown(UINT, CPoint point) {

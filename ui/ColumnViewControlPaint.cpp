@@ -88,7 +88,11 @@ void CColumnViewControl::OnNcPaint() {
 
 void CColumnViewControl::OnPaint() {
   Guard guard(this);
-  if (m_hWnd) {
+  // BeginPaint, not a bare validation: it also settles the frame's part of the update region,
+  // which left pending would bring a second WM_PAINT after every step.
+  PAINTSTRUCT ps;
+  HDC window = m_hWnd ? ::BeginPaint(m_hWnd, &ps) : nullptr;
+  if (window) {
     RECT area;
     GetRowsRect(&area, false);
     RECT layout;
@@ -112,18 +116,17 @@ void CColumnViewControl::OnPaint() {
       PaintRows(dc, layout);
       DrawColumnLines(dc, area);
       RestoreFont();
-      HDC window = ::GetDC(m_hWnd);
       ::BitBlt(window, area.left, area.top, area.right - area.left, area.bottom - area.top, dc, area.left,
                area.top, SRCCOPY);
-      ::ReleaseDC(m_hWnd, window);
       m_surface.Release();
     }
-    if (m_header.m_hWnd && m_header.IsWindowVisible()) {
-      m_header.Invalidate();
+    // The header is a window of its own beside the rows area (the list clips its children), so
+    // a paint of the rows never spoils it: it is brought up to date, not painted again, which
+    // would cost more than the rows themselves on every scroll step.
+    if (m_header.m_hWnd && m_header.IsWindowVisible() && ::GetUpdateRect(m_header.m_hWnd, nullptr, FALSE))
       m_header.UpdateWindow();
-    }
+    ::EndPaint(m_hWnd, &ps);
   }
-  ::ValidateRect(m_hWnd, nullptr);
 }
 
 void CColumnViewControl::PaintBand(HDC dc, const CGradientStopList& stops, const CColumnViewControlEntry* row,
@@ -242,6 +245,20 @@ bool CColumnViewControl::ShowScrollBars() {
   return made;
 }
 
+// Shows or hides a bar and sets its range, touching the window only where something changes:
+// each of these calls repaints the bar.
+void CColumnViewControl::SetBarState(CScrollBar& bar, bool shown, int maximum) {
+  const bool visible = (::GetWindowLongPtrA(bar.m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (visible != shown) bar.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+  if ((::IsWindowEnabled(bar.m_hWnd) != FALSE) != shown) bar.EnableWindow(shown);
+  SCROLLINFO now = {};
+  bar.GetScrollInfo(&now, SIF_RANGE | SIF_PAGE);
+  if (now.nMin == 0 && now.nMax == maximum && now.nPage == 0) return;
+  SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE};
+  info.nMax = maximum;
+  bar.SetScrollInfo(&info, TRUE);
+}
+
 bool CColumnViewControl::UpdateScrollRanges(bool again) {
   Guard guard(this);
   RemeasureAllRows();
@@ -252,24 +269,12 @@ bool CColumnViewControl::UpdateScrollRanges(bool again) {
   UpdateColumnRects();
   int extent = GetExtentRight();
   SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE};
-  if (extent > area.right - area.left) {
-    m_horizontalBar.ShowWindow(SW_SHOW);
-    m_horizontalBar.EnableWindow(TRUE);
-    info.nMax = extent - (area.right - area.left);
-  } else {
-    m_horizontalBar.ShowWindow(SW_HIDE);
-    m_horizontalBar.EnableWindow(FALSE);
-    m_nHorizontalOffset = 0;
-    info.nMax = 0;
-  }
-  m_nHorizontalOffset = std::min(m_nHorizontalOffset, (int32_t)info.nMax);
-  m_horizontalBar.SetScrollInfo(&info, TRUE);
+  const bool wide = extent > area.right - area.left;
+  const int hMax = wide ? extent - (area.right - area.left) : 0;
+  SetBarState(m_horizontalBar, wide, hMax);
+  m_nHorizontalOffset = std::min(m_nHorizontalOffset, (int32_t)hMax);
   ColumnViewVerticalRange range = ComputeVerticalRange();
-  m_verticalBar.ShowWindow(range.shown ? SW_SHOW : SW_HIDE);
-  m_verticalBar.EnableWindow(range.shown);
-  SCROLLINFO vinfo = {sizeof vinfo, SIF_RANGE | SIF_PAGE};
-  vinfo.nMax = range.maximum;
-  m_verticalBar.SetScrollInfo(&vinfo, TRUE);
+  SetBarState(m_verticalBar, range.shown, range.maximum);
   bool changed = hWas != BarEnabled(m_horizontalBar) || vWas != BarEnabled(m_verticalBar);
   if (changed && !again) {
     UpdateScrollRanges(true);  // the bars change the rows area

@@ -1,5 +1,7 @@
 #include "platform/framework/ControlBar.h"
 
+#include "platform/core/BarLayout.h"
+
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
@@ -23,26 +25,18 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
   if (!IsWindowVisible()) return 0;
   bool horizontal = (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
   CSize size = CalcFixedLayout(layout->bStretch, horizontal);
-  CRect free(layout->rect);
-  CRect bar = free;
-  if (m_dwStyle & CBRS_ALIGN_TOP) {
-    bar.bottom = bar.top + size.cy;
-    layout->rect.top += size.cy;
-  } else if (m_dwStyle & CBRS_ALIGN_BOTTOM) {
-    bar.top = bar.bottom - size.cy;
-    layout->rect.bottom -= size.cy;
-  } else if (m_dwStyle & CBRS_ALIGN_LEFT) {
-    bar.right = bar.left + size.cx;
-    layout->rect.left += size.cx;
-  } else if (m_dwStyle & CBRS_ALIGN_RIGHT) {
-    bar.left = bar.right - size.cx;
-    layout->rect.right -= size.cx;
-  } else {
-    return 0;
-  }
+  BarEdge edge = (m_dwStyle & CBRS_ALIGN_TOP)      ? kBarEdgeTop
+                 : (m_dwStyle & CBRS_ALIGN_BOTTOM) ? kBarEdgeBottom
+                 : (m_dwStyle & CBRS_ALIGN_LEFT)   ? kBarEdgeLeft
+                 : (m_dwStyle & CBRS_ALIGN_RIGHT)  ? kBarEdgeRight
+                                                   : kBarEdgeNone;
+  if (edge == kBarEdgeNone) return 0;
+  BarRect free = {layout->rect.left, layout->rect.top, layout->rect.right, layout->rect.bottom};
+  BarRect bar = DockBar(edge, horizontal ? size.cy : size.cx, &free);
+  layout->rect = {free.left, free.top, free.right, free.bottom};
   if (layout->hDWP)
-    layout->hDWP = ::DeferWindowPos(layout->hDWP, m_hWnd, nullptr, bar.left, bar.top, bar.Width(),
-                                    bar.Height(), SWP_NOACTIVATE | SWP_NOZORDER);
+    layout->hDWP = ::DeferWindowPos(layout->hDWP, m_hWnd, nullptr, bar.left, bar.top, bar.right - bar.left,
+                                    bar.bottom - bar.top, SWP_NOACTIVATE | SWP_NOZORDER);
   return 0;
 }
 

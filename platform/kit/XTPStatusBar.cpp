@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/core/BarLayout.h"
+
 IMPLEMENT_DYNAMIC(CXTPStatusBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CXTPStatusBar, CControlBar)
@@ -104,21 +106,11 @@ void CXTPStatusBar::UpdateParts() {
   if (!m_hWnd) return;
   CRect client;
   GetClientRect(&client);
-  int fixed = 0;
-  for (const Pane& p : m_panes)
-    if (p.visible && !(p.style & SBPS_STRETCH)) fixed += p.width;
-  std::vector<int> edges;
-  int x = 0;
-  for (size_t i = 0; i < m_panes.size(); ++i) {
-    const Pane& p = m_panes[i];
-    if (!p.visible) continue;
-    int width = p.width;
-    if (p.style & SBPS_STRETCH) width = client.Width() - fixed > p.width ? client.Width() - fixed : p.width;
-    x += width;
-    m_partOfPane[i] = (int)edges.size();
-    edges.push_back(x);
-  }
-  if (edges.empty()) edges.push_back(-1);
+  std::vector<StatusPane> panes;
+  for (const Pane& p : m_panes) panes.push_back({p.width, p.visible, (p.style & SBPS_STRETCH) != 0});
+  StatusParts parts = ComputeStatusParts(panes, client.Width());
+  m_partOfPane.assign(parts.partOfPane.begin(), parts.partOfPane.end());
+  std::vector<int> edges(parts.edges.begin(), parts.edges.end());
   SendMessage(SB_SETPARTS, edges.size(), (LPARAM)edges.data());
   for (size_t i = 0; i < m_panes.size(); ++i) {
     if (m_partOfPane[i] < 0) continue;

@@ -119,6 +119,9 @@ class ReportPanelTest : public ::testing::Test {
     panel.reset(new CReportPanel(kind));
     panel->m_pMainFrame = &frame;
     ASSERT_TRUE(panel->Create(&host));
+    // The stored default range is the year to date, which early in January leaves out the book's
+    // month of transactions: the tests start from every date.
+    panel->SetDateRange(0, 0, false);
     panel->MoveWindow(0, 0, 980, 560, TRUE);
     gui::PumpPending();
   }

@@ -62,15 +62,19 @@ CColumnViewControlEntry::~CColumnViewControlEntry() {
 }
 
 bool CColumnViewControlEntry::SetColumnText(int32_t column, const CKeelString& text) {
+  return SetColumnText(column, CKeelString(text));
+}
+
+bool CColumnViewControlEntry::SetColumnText(int32_t column, CKeelString&& text) {
   if (column < 0) return false;
   // Rows are filled column by column: room for a typical row at once, so that growing never
   // copies the texts already set.
   if (m_texts.capacity() <= (size_t)column) m_texts.reserve(std::max<size_t>((size_t)column + 1, 2 * m_texts.capacity() + 8));
   if ((int32_t)m_texts.size() == column) {
-    m_texts.push_back(text);
+    m_texts.push_back(std::move(text));
   } else {
     if ((int32_t)m_texts.size() < column) m_texts.resize((size_t)column + 1);
-    m_texts[(size_t)column] = text;
+    m_texts[(size_t)column] = std::move(text);
   }
   if (m_pOwner) m_pOwner->NoteContentChanged();
   if (column < (int32_t)m_wrapped.size() && m_wrapped[(size_t)column])

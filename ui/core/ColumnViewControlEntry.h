@@ -62,6 +62,8 @@ class CColumnViewControlEntry {
   // Cells; column is 0-based. Setting a text pads the earlier columns with empty texts and marks
   // the cell's painted lines stale.
   bool SetColumnText(int32_t column, const CKeelString& text);
+  // The same, taking the text's block instead of copying it.
+  bool SetColumnText(int32_t column, CKeelString&& text);
   bool SetColumnText(int32_t column, char c);
   CKeelString GetColumnText(int32_t column) const;
   // The text without a copy; an empty string for a column that has none.

@@ -1,6 +1,7 @@
 #include "ui/core/ColumnViewRowModel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "ui/core/ColumnViewSortKey.h"
@@ -382,6 +383,8 @@ bool CColumnViewRowModel::ForEachSelectedRow(CColumnViewSelectionVisitor* visito
 
 // ---- sorting ----------------------------------------------------------------------------------
 
+static const size_t kSortKeyPrefix = 24;
+
 bool CColumnViewRowModel::Sort() {
   Guard guard(this);
   bool result = false;
@@ -409,26 +412,42 @@ bool CColumnViewRowModel::Sort() {
     std::vector<uint8_t> keys;
     keys.reserve(rows.size() * 24);
     std::vector<size_t> offsets(rows.size() + 1, 0);
+    CColumnSortKeyBuilder builder;
     for (size_t i = 0; i < rows.size(); ++i) {
-      AppendColumnSortKey(rows[i]->PeekColumnText(m_nSortColumn), type, &keys);
-      if (useSecondary) AppendColumnSortKey(rows[i]->PeekColumnText(secondary), secondaryType, &keys);
+      builder.Append(rows[i]->PeekColumnText(m_nSortColumn), type, &keys);
+      if (useSecondary) builder.Append(rows[i]->PeekColumnText(secondary), secondaryType, &keys);
       offsets[i + 1] = keys.size();
     }
     m_sortManager.m_nColumnType = type;
     if (m_nDescending == 0) m_sortManager.SetDirection(CSortManager::kDirectionAscending);
     if (m_nDescending == 1) m_sortManager.SetDirection(CSortManager::kDirectionDescending);
     bool descending = m_sortManager.GetDirection() == CSortManager::kDirectionDescending;
-    std::vector<int32_t> order(rows.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = (int32_t)i;
+    // Each entry carries the start of its key (zero-padded) beside the row's index, so most
+    // comparisons read the entries being sorted and not keys scattered over the block; padding
+    // orders as the shorter key does, and equal starts fall back to the whole keys.
+    struct Entry {
+      uint8_t prefix[kSortKeyPrefix];
+      int32_t index;
+    };
     const uint8_t* base = keys.data();
-    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-      int32_t r = CompareColumnSortKeys(base + offsets[(size_t)a], offsets[(size_t)a + 1] - offsets[(size_t)a],
-                                        base + offsets[(size_t)b], offsets[(size_t)b + 1] - offsets[(size_t)b]);
+    std::vector<Entry> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      const size_t length = offsets[i + 1] - offsets[i];
+      memset(order[i].prefix, 0, sizeof order[i].prefix);
+      memcpy(order[i].prefix, base + offsets[i], std::min(length, sizeof order[i].prefix));
+      order[i].index = (int32_t)i;
+    }
+    std::sort(order.begin(), order.end(), [&](const Entry& x, const Entry& y) {
+      int32_t r = memcmp(x.prefix, y.prefix, sizeof x.prefix);
+      const size_t a = (size_t)x.index, b = (size_t)y.index;
+      if (r == 0)
+        r = CompareColumnSortKeys(base + offsets[a], offsets[a + 1] - offsets[a], base + offsets[b],
+                                  offsets[b + 1] - offsets[b]);
       if (r == 0) r = a < b ? -1 : (a > b ? 1 : 0);
       return descending ? r > 0 : r < 0;
     });
     m_display.clear();
-    for (int32_t i : order) m_display.push_back(rows[(size_t)i]);
+    for (const Entry& e : order) m_display.push_back(rows[(size_t)e.index]);
     PlaceHeldBackRowsLast(pinnedShown ? pinned : nullptr, fixedShown ? fixed : nullptr);
     Renumber();
     result = true;

@@ -32,9 +32,51 @@ void PutOrderedDouble(double d, std::vector<uint8_t>* out) {
   PutU64(bits, out);
 }
 
+// The common run, an optional "-", digits and at most one "." with at most 15 digits in all,
+// read without the C library: the digits as an integer are exact in a double, and so is 10^k,
+// so their quotient is the correctly rounded value strtod gives. False for any other run.
+bool ReadPlainNumber(const std::string& run, bool* hasPoint, double* asDouble, int64_t* asInteger) {
+  size_t i = 0;
+  const bool negative = !run.empty() && run[0] == '-';
+  if (negative) i = 1;
+  int64_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; i < run.size(); ++i) {
+    const char c = run[i];
+    if (c == '.') {
+      if (point) return false;
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      if (++digits > 15) return false;
+      mantissa = mantissa * 10 + (c - '0');
+      if (point) ++decimals;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double magnitude = (double)mantissa / kPowers[decimals];
+  *hasPoint = point;
+  *asDouble = negative ? -magnitude : magnitude;
+  *asInteger = negative ? -mantissa : mantissa;
+  if (point) *asInteger = (int64_t)*asDouble;
+  return true;
+}
+
 // A number run as the foundation's key reads it: with a "." a double, else a 64-bit integer;
 // a run that holds no number ("-", ".") adds nothing.
 void AppendNumber(const std::string& run, std::vector<uint8_t>* out) {
+  bool point = false;
+  double d = 0;
+  int64_t n = 0;
+  if (ReadPlainNumber(run, &point, &d, &n)) {
+    out->push_back(1);
+    PutOrderedDouble(d, out);
+    PutOrderedInt(n, out);
+    return;
+  }
   const char* start = run.c_str();
   char* end = nullptr;
   if (run.find('.') != std::string::npos) {
@@ -67,10 +109,17 @@ void AppendNaturalKey(const CKeelString& text, std::vector<uint8_t>* out) {
       while (i < n && !IsNumeric(UnitAt(text, i))) {
         uint32_t u = UnitAt(text, i++);
         if (u >= 'A' && u <= 'Z') u += 'a' - 'A';
-        out->push_back((uint8_t)(u >> 8));
-        out->push_back((uint8_t)u);
+        if (u < 0x80) {
+          out->push_back((uint8_t)u);
+        } else if (u < 0x800) {
+          out->push_back((uint8_t)(0xC0 | (u >> 6)));
+          out->push_back((uint8_t)(0x80 | (u & 0x3F)));
+        } else {
+          out->push_back((uint8_t)(0xE0 | (u >> 12)));
+          out->push_back((uint8_t)(0x80 | ((u >> 6) & 0x3F)));
+          out->push_back((uint8_t)(0x80 | (u & 0x3F)));
+        }
       }
-      out->push_back(0);
       out->push_back(0);
     }
   }
@@ -88,14 +137,14 @@ void AppendColumnSortKey(const CKeelString& text, int32_t columnType, std::vecto
     AppendNaturalKey(text, out);
     return;
   }
+  // What is kept is one numeric run: its number (if it holds one) and the key's end.
   std::string kept;
   for (int32_t i = 0; i < text.GetLength(); ++i) {
     uint32_t u = UnitAt(text, i);
     if (IsNumeric(u)) kept.push_back((char)u);
   }
-  CKeelString filtered;
-  filtered.Assign(kept.c_str());
-  AppendNaturalKey(filtered, out);
+  if (!kept.empty()) AppendNumber(kept, out);
+  out->push_back(0);
 }
 
 int32_t CompareColumnSortKeys(const uint8_t* a, size_t aLength, const uint8_t* b, size_t bLength) {
@@ -103,4 +152,16 @@ int32_t CompareColumnSortKeys(const uint8_t* a, size_t aLength, const uint8_t* b
   int r = n ? memcmp(a, b, n) : 0;
   if (r != 0) return r < 0 ? -1 : 1;
   return aLength < bLength ? -1 : (aLength > bLength ? 1 : 0);
+}
+
+void CColumnSortKeyBuilder::Append(const CKeelString& text, int32_t columnType, std::vector<uint8_t>* out) {
+  if (columnType != kColumnTypeDate || text.IsEmpty()) {
+    AppendColumnSortKey(text, columnType, out);
+    return;
+  }
+  std::string raw(text.IsWide() ? "w" : "n");
+  raw.append(text.GetBuffer(), (size_t)text.GetByteLength());
+  auto found = m_dates.find(raw);
+  if (found == m_dates.end()) found = m_dates.emplace(raw, ParseDateTime(text)).first;
+  PutOrderedInt(found->second, out);
 }

@@ -80,8 +80,11 @@ TEST(ColumnViewSort, OrdersByTheColumnKind) {
       {"natural text", kColumnTypeText, {"item 10", "Item 9", "item 100"}, false, "Item 9,item 10,item 100"},
       {"number drops the comma", kColumnTypeNumber, {"1,250.00", "75", "-5"}, false, "-5,75,1,250.00"},
       {"number descending", kColumnTypeNumber, {"12.5", "100", "-5"}, true, "100,12.5,-5"},
-      {"date by value", kColumnTypeDate, {"2/1/2026", "12/31/2025", "1/15/2026"}, false,
-       "12/31/2025,1/15/2026,2/1/2026"},
+      {"date by value", kColumnTypeDate, {"2/1/2026", "12/31/2025", "1/15/2026", "12/31/2025"}, false,
+       "12/31/2025,12/31/2025,1/15/2026,2/1/2026"},
+      {"numbers read quickly and slowly alike", kColumnTypeNumber,
+       {"123456789012345678", "5.", "-.5", "12.5", "0.1", "-0", "0.10000000000000001", "99999999999999.9"}, false,
+       "-.5,-0,0.1,0.10000000000000001,5.,12.5,99999999999999.9,123456789012345678"},
   };
   for (const SortCase& c : cases) {
     RecordingModel m;

@@ -3,6 +3,7 @@
 #include "app/PanelRegistration.h"
 
 #include "accounts/AccountLedgerPanel.h"
+#include "investments/StockLedgerPanel.h"
 #include "reports/ChartPanel.h"
 #include "reports/ReportPanel.h"
 
@@ -10,4 +11,5 @@ void RegisterProgramPanels(CMainDisplay& display) {
   RegisterLedgerPanels(display);
   RegisterReportPanels(display);
   RegisterChartPanels(display);
+  RegisterInvestmentPanels(display);
 }

@@ -1,5 +1,6 @@
 // Ledgerine's entry point: the one application object, built before WinMain runs.
 #include "app/PanelRegistration.h"
+#include "import/ImportCommands.h"
 #include "platform/framework/WinApp.h"
 #include "shell/LedgerineApp.h"
 #include "shell/MainFrame.h"
@@ -8,5 +9,6 @@ CLedgerineApp theApp;
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
   CMainFrame::SetPanelRegistration(RegisterProgramPanels);
+  CMainFrame::SetImportCommandHandler(HandleImportCommand);
   return AfxWinMain(instance, commandLine, show);
 }

@@ -58,6 +58,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CApplicationMainFrame)
   ON_UPDATE_COMMAND_UI(ID_RESTORE_DATABASE, OnUpdateAlways)
   ON_UPDATE_COMMAND_UI(ID_CHECK_DATABASE_INTEGRITY, OnUpdateAlways)
   ON_UPDATE_COMMAND_UI(ID_APP_ABOUT, OnUpdateAlways)
+  ON_COMMAND_RANGE(ID_IMPORT_CSV, ID_IMPORT_QIF_ACCOUNT, OnImportCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_IMPORT_CSV, ID_IMPORT_QIF_ACCOUNT, OnUpdateImportCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -82,6 +84,15 @@ void CMainFrameLists::OnAccountChanged(int64_t accountId) {
 }
 
 CMainFrame::PanelRegistration CMainFrame::s_panelRegistration = nullptr;
+CMainFrame::ImportCommandHandler CMainFrame::s_importCommandHandler = nullptr;
+
+void CMainFrame::OnImportCommand(UINT id) {
+  if (s_importCommandHandler != nullptr && m_lists.CanImportIntoCurrentAccount()) s_importCommandHandler(*this, id);
+}
+
+void CMainFrame::OnUpdateImportCommand(CCmdUI* ui) {
+  ui->Enable(s_importCommandHandler != nullptr && IsDatabaseOpen() && m_lists.CanImportIntoCurrentAccount());
+}
 
 CMainFrame::CMainFrame() : m_lists(this, &m_database, &m_configuration) {
   m_database.SetMainFrame(&m_lists);

@@ -49,6 +49,9 @@ class CMainFrame : public CApplicationMainFrame {
   using PanelRegistration = void (*)(CMainDisplay& display);
   static void SetPanelRegistration(PanelRegistration registration) { s_panelRegistration = registration; }
   CMainDisplay& GetMainDisplay() { return m_display; }
+  // The import commands live in a layer above the shell; the program sets their handler.
+  using ImportCommandHandler = void (*)(CMainFrame& frame, UINT commandId);
+  static void SetImportCommandHandler(ImportCommandHandler handler) { s_importCommandHandler = handler; }
 
   // --- Configuration ---
   CLedgerineConfiguration& GetConfiguration() { return m_configuration; }
@@ -145,6 +148,8 @@ class CMainFrame : public CApplicationMainFrame {
   void OnUpdateNeedsDatabase(CCmdUI* ui);
   void OnUpdateNeedsCurrentAccount(CCmdUI* ui);
   void OnUpdateAlways(CCmdUI* ui);
+  void OnImportCommand(UINT id);
+  void OnUpdateImportCommand(CCmdUI* ui);
 
   CLedgerineDatabaseInterface m_database;
   CLedgerineConfiguration m_configuration;
@@ -152,6 +157,7 @@ class CMainFrame : public CApplicationMainFrame {
   // The client area: the task tree and the current panel.
   CMainDisplay m_display;
   static PanelRegistration s_panelRegistration;
+  static ImportCommandHandler s_importCommandHandler;
   CImageList m_commandImages;
   DECLARE_MESSAGE_MAP()
 };

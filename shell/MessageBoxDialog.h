@@ -16,6 +16,7 @@ class CMessageBoxDialog : public CNonResizableDialog {
   ~CMessageBoxDialog() override;
 
   void SetMessageText(CKeelString text) { m_text = text; }
+  const CKeelString& GetMessageText() const { return m_text; }
   void SetCaption(CKeelString caption) { m_caption = caption; }
 
   BOOL OnInitDialog() override;

@@ -16,7 +16,7 @@ CKeelString CBrowseForFile::ShowOpenDialog(const char* filter, bool multiSelect)
   CKeelString result;
   if (!m_pOwner || !m_pOwner->m_hWnd) return result;
   std::vector<char> buffer(kOpenBuffer, '\0');
-  CKeelString initialFile(m_initialFile), initialFolder(m_initialFolder);
+  CKeelString initialFile(m_initialFile), initialFolder(m_initialFolder), title(m_title);
   strncpy(buffer.data(), initialFile.GetNarrowText(), kOpenBuffer - 1);
   OPENFILENAMEA ofn = {};
   ofn.lStructSize = sizeof ofn;
@@ -25,6 +25,7 @@ CKeelString CBrowseForFile::ShowOpenDialog(const char* filter, bool multiSelect)
   ofn.lpstrFile = buffer.data();
   ofn.nMaxFile = (DWORD)kOpenBuffer;
   ofn.lpstrInitialDir = initialFolder.IsEmpty() ? nullptr : initialFolder.GetNarrowText();
+  ofn.lpstrTitle = title.IsEmpty() ? nullptr : title.GetNarrowText();
   ofn.Flags = kOpenFlags | (multiSelect ? OFN_ALLOWMULTISELECT : 0);
   m_chosenFiles.clear();
   if (!AfxGetOpenFileName(&ofn)) return result;

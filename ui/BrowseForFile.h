@@ -20,6 +20,8 @@ class CBrowseForFile {
   CWnd* m_pOwner = nullptr;
   CKeelString m_initialFolder;
   CKeelString m_initialFile;
+  // The open dialog's title; empty: the system's.
+  CKeelString m_title;
 
  private:
   CKeelString m_chosenFile;

@@ -1,6 +1,7 @@
 #include "platform/chart/ChartContent.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 uint32_t ChartColourFromRgb(uint32_t colorref) {
   const uint32_t r = colorref & 0xFF;
@@ -20,12 +21,11 @@ uint32_t ChartPaletteColour(size_t index) {
 
 std::vector<std::string> ChartContent::Arguments() const {
   std::vector<std::string> arguments;
+  std::unordered_set<std::string> seen;
   for (const ChartSeries& s : series) {
     if (s.style == kChartStylePie) continue;
     for (const ChartPoint& p : s.points) {
-      if (std::find(arguments.begin(), arguments.end(), p.argument) == arguments.end()) {
-        arguments.push_back(p.argument);
-      }
+      if (seen.insert(p.argument).second) arguments.push_back(p.argument);
     }
   }
   return arguments;

@@ -85,6 +85,11 @@ std::string FormatAxisValue(const ChartAxis& axis, double value) {
   return text;
 }
 
+size_t ChartLayout::ArgumentIndexOf(const std::string& argument) const {
+  const auto found = argumentIndex.find(argument);
+  return found == argumentIndex.end() ? arguments.size() : found->second;
+}
+
 int32_t ChartLayout::SlotWidth() const {
   return arguments.empty() ? plot.Width()
                            : std::max<int32_t>(1, plot.Width() / static_cast<int32_t>(arguments.size()));
@@ -180,6 +185,8 @@ ChartLayout ComputeChartLayout(const ChartContent& content, const ChartRect& cli
     layout.secondaryScale = ComputeNiceScale(low, high, maxTicks);
   }
   layout.arguments = content.Arguments();
+  layout.argumentIndex.reserve(layout.arguments.size());
+  for (size_t i = 0; i < layout.arguments.size(); ++i) layout.argumentIndex.emplace(layout.arguments[i], i);
 
   int32_t left = area.left + WidestTick(layout.scale, content.yAxis, textWidth) + kTickLength + 4;
   if (content.yAxis.titleVisible && !content.yAxis.title.empty()) left += textHeight + 4;
@@ -218,8 +225,7 @@ bool PointAt(const ChartContent& content, const ChartLayout& layout, int32_t x, 
     const ChartSeries& s = content.series[si];
     const bool bar = s.style == kChartStyleBar || s.style == kChartStyleDefault;
     for (size_t pi = 0; pi < s.points.size(); ++pi) {
-      const auto at = std::find(layout.arguments.begin(), layout.arguments.end(), s.points[pi].argument);
-      const size_t arg = static_cast<size_t>(at - layout.arguments.begin());
+      const size_t arg = layout.ArgumentIndexOf(s.points[pi].argument);
       const int32_t py = layout.YOf(s.points[pi].value, s.onSecondaryAxis);
       if (bar) {
         const int32_t slot = layout.SlotWidth() * 8 / 10;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/chart/ChartContent.h"
@@ -50,6 +51,8 @@ struct ChartLayout {
   ChartScale secondaryScale;
   bool hasSecondary = false;
   std::vector<std::string> arguments;
+  // Each argument's place in arguments: a chart of years of days looks its points up by it.
+  std::unordered_map<std::string, size_t> argumentIndex;
   bool pies = false;
   std::vector<ChartRect> pieRects;
 
@@ -57,6 +60,8 @@ struct ChartLayout {
   int32_t XOf(size_t argument) const;
   // The pixel row of a value on the main or the secondary axis.
   int32_t YOf(double value, bool secondary) const;
+  // The place of an argument; arguments.size() for one that is not there.
+  size_t ArgumentIndexOf(const std::string& argument) const;
   // The width of one category's slot.
   int32_t SlotWidth() const;
 };

@@ -108,8 +108,7 @@ void Smooth(const std::vector<POINT>& in, std::vector<POINT>* smoothed) {
 bool IsBarStyle(ChartSeriesStyle style) { return style == kChartStyleBar || style == kChartStyleDefault; }
 
 size_t ArgumentIndex(const ChartLayout& layout, const std::string& argument) {
-  return static_cast<size_t>(std::find(layout.arguments.begin(), layout.arguments.end(), argument) -
-                             layout.arguments.begin());
+  return layout.ArgumentIndexOf(argument);
 }
 
 }  // namespace
@@ -252,12 +251,16 @@ void CXTPChartControl::DrawAxes(HDC dc) {
     }
     Line(dc, plot.right, plot.top, plot.right, plot.bottom, kAxisColour);
   }
+  // Crowded categories show every n-th label so that labels never print over each other; their
+  // ticks and grid lines follow the labels, as a tick per pixel would only fill the strip.
+  const size_t every = std::max<size_t>(1, 60 / std::max(1, l.SlotWidth()));
+  const size_t tickEvery = l.SlotWidth() < 3 ? every : 1;
   for (size_t i = 0; i < l.arguments.size(); ++i) {
     const int x = l.XOf(i);
-    if (m_content.xGridOption) Line(dc, x, plot.top, x, plot.bottom, kGridColour);
-    Line(dc, x, plot.bottom, x, plot.bottom + 4, kAxisColour);
-    // Crowded categories show every n-th label so that labels never print over each other.
-    const size_t every = std::max<size_t>(1, 60 / std::max(1, l.SlotWidth()));
+    if (i % tickEvery == 0) {
+      if (m_content.xGridOption) Line(dc, x, plot.top, x, plot.bottom, kGridColour);
+      Line(dc, x, plot.bottom, x, plot.bottom + 4, kAxisColour);
+    }
     if (i % every != 0) continue;
     const int angle = m_content.xAxis.labelAngle;
     if (angle % 180 == 0) {
@@ -353,12 +356,17 @@ void CXTPChartControl::DrawLine(HDC dc, size_t si) {
   const ChartSeries& s = m_content.series[si];
   const COLORREF colour = ToColorRef(SeriesColour(m_content, si));
   const std::vector<POINT> points = PointPixels(s);
-  HPEN pen = ::CreatePen(s.dashStyle != 0 ? PS_DASH : PS_SOLID, s.dashStyle != 0 ? 1 : 2, colour);
+  // Dense lines (points closer than three pixels) are drawn one pixel wide: a wide pen there
+  // changes nothing to the eye and costs GDI a polygon per segment.
+  const int width = s.dashStyle != 0 || m_layout.SlotWidth() < 3 ? 1 : 2;
+  HPEN pen = ::CreatePen(s.dashStyle != 0 ? PS_DASH : PS_SOLID, width, colour);
   HGDIOBJ oldPen = ::SelectObject(dc, pen);
   if (points.size() > 1) ::Polyline(dc, points.data(), static_cast<int>(points.size()));
   ::SelectObject(dc, oldPen);
   ::DeleteObject(pen);
   if (!s.markerVisible && !s.displayOptions && points.size() != 1) return;
+  // Where points stand closer than a marker is wide the markers would only thicken the line.
+  if (points.size() > 1 && m_layout.SlotWidth() < 2 * kMarkerRadius + 2) return;
   HBRUSH brush = ::CreateSolidBrush(colour);
   HGDIOBJ oldBrush = ::SelectObject(dc, brush);
   HGDIOBJ oldOutline = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
@@ -371,15 +379,25 @@ void CXTPChartControl::DrawLine(HDC dc, size_t si) {
 }
 
 void CXTPChartControl::DrawPointLabels(HDC dc) {
+  // Crowded points label every n-th of them, as the X axis does, so labels never pile up.
+  const size_t every = std::max<size_t>(1, 60 / std::max(1, m_layout.SlotWidth()));
   for (const ChartSeries& s : m_content.series) {
     if (!s.label.visible) continue;
+    LOGFONTA lf = {};
+    ::GetObjectA(m_font, sizeof lf, &lf);
+    lf.lfEscapement = lf.lfOrientation = s.label.angle * 10;
+    HFONT turned = ::CreateFontIndirectA(&lf);
+    HGDIOBJ old = ::SelectObject(dc, turned);
     for (const ChartPoint& p : s.points) {
+      const size_t argument = ArgumentIndex(m_layout, p.argument);
+      if (argument % every != 0) continue;
       std::string text = s.label.format.empty() ? p.labelText : s.label.format;
       const size_t at = text.find("{V}");
       if (at != std::string::npos) text.replace(at, 3, p.labelText.substr(0, p.labelText.find('%')));
-      TurnedText(dc, m_font, m_layout.XOf(ArgumentIndex(m_layout, p.argument)) + 4,
-                 m_layout.YOf(p.value, s.onSecondaryAxis) - 4, text, s.label.angle);
+      Text(dc, m_layout.XOf(argument) + 4, m_layout.YOf(p.value, s.onSecondaryAxis) - 4, text, TA_LEFT | TA_TOP);
     }
+    ::SelectObject(dc, old);
+    ::DeleteObject(turned);
   }
 }
 

@@ -127,6 +127,11 @@ TEST_F(ChartPanelTest, EveryKindOpensFromItsTaskAndDraws) {
     gui::Picture picture = gui::Capture(panel->GetChart()->m_hWnd, true);
     RECT all = {0, 0, picture.width, picture.height};
     EXPECT_LT(picture.CountColor(all, RGB(255, 255, 255)), picture.width * picture.height);
+    // Four kinds are shown in the README.
+    if (kind == 0 || kind == 1 || kind == 11 || kind == 15) {
+      gui::SavePng(gui::Capture(panel->m_hWnd, true),
+                   std::string(LEDGERINE_SOURCE_DIR) + "/docs/chart-kind-" + std::to_string(kind) + ".png");
+    }
   }
 }
 

@@ -183,12 +183,9 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   Ok(add);
   EXPECT_TRUE(e2e::WaitGone(add, 20000));
 
-  // Edit the new row (dated today, the sixth row): the amount becomes 75. Entered transactions
-  // carry 02:00 local time, so before that hour the new row is still dated after now and stands
-  // below the today line.
-  SYSTEMTIME local;
-  ::GetLocalTime(&local);
-  ClickRow(list, 5, local.wHour < 2);
+  // Edit the eBay row (twelve days old, above the today line whatever the hour): its amount
+  // becomes 75 and its payee keeps its spelling.
+  ClickRow(list, 3);
   e2e::PressKey(VK_RETURN);
   HWND edit = Dialog("Edit Transaction");
   ASSERT_NE(nullptr, edit);
@@ -265,14 +262,15 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   }
   accounts.EndIteration();
   int checkingRows = 0, savingsRows = 0, joes = 0;
-  bool edited = false;
+  bool edited = false, added = false;
   for (void* v = all2.GetFirst(); v != nullptr; v = all2.GetNext()) {
     auto* t = static_cast<CTransactionEntry*>(v);
     auto* payee = static_cast<CPayeeEntry*>(payees.Lookup(t->PayeeID));
     const std::string payeeName = payee != nullptr ? Narrow(payee->Name) : std::string();
     if (t->AccountID == checkingId) ++checkingRows;
     if (t->AccountID == savingsId) ++savingsRows;
-    if (payeeName == "Corner Shop" && t->Amount == 75.0) edited = true;
+    if (payeeName == "eBay" && t->Amount == 75.0) edited = true;
+    if (payeeName == "Corner Shop" && t->Amount == 80.0) added = true;
     if (payeeName == "Joe's A&W-Stand") ++joes;
     delete t;
   }
@@ -282,6 +280,7 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   EXPECT_EQ(7, checkingRows);
   EXPECT_EQ(1, savingsRows);
   EXPECT_TRUE(edited);
+  EXPECT_TRUE(added);
   EXPECT_EQ(0, joes);
   const std::string config = Config();
   EXPECT_NE(std::string::npos, config.find("CheckingAccount="));

@@ -57,7 +57,7 @@ BOOL CSelectDateRangeDialog::OnInitDialog() {
   struct {
     CGroupBox* box;
     UINT id;
-  } groups[] = {{&m_specificationGroup, IDC_RANGE_SPECIFICATION_GROUP},
+  } groups[] = {{&m_choiceGroup, IDC_RANGE_CHOICE_GROUP},
                 {&m_startGroup, IDC_RANGE_START_GROUP},
                 {&m_endGroup, IDC_RANGE_END_GROUP}};
   for (auto& group : groups) {

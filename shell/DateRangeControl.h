@@ -59,7 +59,7 @@ class CSelectDateRangeDialog : public CLedgerineNonResizableDialog {
 
   CSelectDateRangeTimeSelection m_startField;
   CSelectDateRangeTimeSelection m_endField;
-  CGroupBox m_specificationGroup;
+  CGroupBox m_choiceGroup;
   CGroupBox m_startGroup;
   CGroupBox m_endGroup;
   DECLARE_MESSAGE_MAP()

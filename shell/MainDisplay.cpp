@@ -73,19 +73,19 @@ CTaskPanelGroup* CMainTaskPanel::FindGroupByTitleId(UINT titleId) {
 
 bool CMainTaskPanel::BuildGroups() {
   bool added = false;
-  for (const STaskTreeGroup& spec : GetTaskTreeGroups()) {
+  for (const STaskTreeGroup& layout : GetTaskTreeGroups()) {
     CTaskPanelGroup* group = nullptr;
-    if (spec.parentTitleId == 0) {
-      group = AddGroup((UINT)spec.titleId);
-    } else if (CTaskPanelGroup* parent = FindGroupByTitleId((UINT)spec.parentTitleId)) {
+    if (layout.parentTitleId == 0) {
+      group = AddGroup((UINT)layout.titleId);
+    } else if (CTaskPanelGroup* parent = FindGroupByTitleId((UINT)layout.parentTitleId)) {
       CKeelString title;
-      title.LoadString((UINT)spec.titleId);
+      title.LoadString((UINT)layout.titleId);
       group = parent->AddSubGroup(GetTextBeforeLineBreak(title));
     }
     if (group == nullptr) continue;
     added = true;
-    for (const STaskTreeItem& item : spec.items) AddItem(group, (UINT)item.id, item.image);
-    if (spec.collapsed) group->SetExpanded(false, false);
+    for (const STaskTreeItem& item : layout.items) AddItem(group, (UINT)item.id, item.image);
+    if (layout.collapsed) group->SetExpanded(false, false);
   }
   LoadItemImages();
   return added;

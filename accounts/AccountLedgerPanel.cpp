@@ -275,14 +275,7 @@ bool CAccountLedgerPanel::UpdateToolBarState() {
 }
 
 void CAccountLedgerPanel::OnPaint() {
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(m_hWnd, &ps);
-  CRect client;
-  GetClientRect(&client);
-  HBRUSH background = ::CreateSolidBrush(GetBackgroundColor());
-  ::FillRect(dc, &client, background);
-  ::DeleteObject(background);
-  ::EndPaint(m_hWnd, &ps);
+  CClientTaskPanelControlBase::OnPaint();
   // The toolbar gets its height from the frame's layout, which may come after the panel's own:
   // the panes move down once it has.
   RECT area;

@@ -5,8 +5,8 @@
 
 #include "foundation/DateTime.h"
 #include "model/StockSectorEntry.h"
+#include "shell/ListColumnWidths.h"
 #include "shell/MainFrame.h"
-#include "shell/core/ColumnWidths.h"
 #include "shell/core/Configuration.h"
 
 namespace {
@@ -84,28 +84,11 @@ bool CStockLedgerPanelDisplay::FillStockRows(const std::vector<StockRow>& rows) 
 }
 
 bool CStockLedgerPanelDisplay::SaveColumnWidths() {
-  if (m_pFrame == nullptr || GetColumnCount() == 0) return false;
-  std::vector<int32_t> widths;
-  for (int32_t c = 0; c < GetColumnCount(); ++c) widths.push_back(GetColumnWidth(c));
-  return m_pFrame->SetOptionString(CLedgerineConfiguration::kColumnWidthsSection,
-                                   CKeelString(GetStockColumnWidthsKey(m_kind)), FormatColumnWidths(widths));
+  return SaveListColumnWidths(m_pFrame, CKeelString(GetStockColumnWidthsKey(m_kind)), this);
 }
 
 bool CStockLedgerPanelDisplay::LoadColumnWidths() {
-  if (m_pFrame == nullptr || GetColumnCount() == 0) return false;
-  CKeelString value;
-  std::vector<int32_t> widths;
-  if (!m_pFrame->GetOptionString(CLedgerineConfiguration::kColumnWidthsSection,
-                                 CKeelString(GetStockColumnWidthsKey(m_kind)), &value) ||
-      !ParseColumnWidths(value, GetColumnCount(), &widths)) {
-    return false;
-  }
-  for (int32_t c = 0; c < GetColumnCount(); ++c) {
-    if (widths[(size_t)c] >= 0) SetColumnWidth(c, widths[(size_t)c]);
-  }
-  RecomputeColumnLayout();
-  RemeasureAllRows();
-  return true;
+  return LoadListColumnWidths(m_pFrame, CKeelString(GetStockColumnWidthsKey(m_kind)), this);
 }
 
 bool CStockLedgerPanelDisplay::OnColumnResized(int column) {
@@ -217,15 +200,6 @@ void CStockLedgerPanel::LayoutControls() {
 }
 
 void CStockLedgerPanel::OnSize(UINT, int, int) { LayoutControls(); }
-
-void CStockLedgerPanel::OnPaint() {
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(m_hWnd, &ps);
-  HBRUSH background = ::CreateSolidBrush(GetBackgroundColor());
-  ::FillRect(dc, &ps.rcPaint, background);
-  ::DeleteObject(background);
-  ::EndPaint(m_hWnd, &ps);
-}
 
 void CStockLedgerPanel::OnClose() {
   if (m_list.IsWindowValid()) {

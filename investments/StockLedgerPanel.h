@@ -49,7 +49,6 @@ class CStockLedgerPanel : public CClientTaskPanelControlBase {
 
   bool Create(CWnd* parent) override;
   bool RefreshData() override;
-  void OnPaint() override;
   void OnClose() override;
 
   int32_t GetKind() const { return m_kind; }

@@ -203,15 +203,6 @@ void CBudgetPanel::OnSize(UINT, int, int) {
   m_list.MoveWindow(paint.left, paint.top, paint.right - paint.left, paint.bottom - paint.top, TRUE);
 }
 
-void CBudgetPanel::OnPaint() {
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(m_hWnd, &ps);
-  HBRUSH background = ::CreateSolidBrush(GetBackgroundColor());
-  ::FillRect(dc, &ps.rcPaint, background);
-  ::DeleteObject(background);
-  ::EndPaint(m_hWnd, &ps);
-}
-
 void CBudgetPanel::OnClose() {
   if (m_list.IsWindowValid()) m_list.RemoveAllRows();
   m_rowItemIds.clear();

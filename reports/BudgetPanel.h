@@ -26,7 +26,6 @@ class CBudgetPanel : public CClientTaskPanelControlBase, public CReportListOwner
   ~CBudgetPanel() override;
 
   bool Create(CWnd* parent) override;
-  void OnPaint() override;
   void OnClose() override;
 
   bool LoadBudgetTransactions();

@@ -466,15 +466,6 @@ void CChartPanel::LayoutChart() {
 
 void CChartPanel::OnSize(UINT, int, int) { LayoutChart(); }
 
-void CChartPanel::OnPaint() {
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(m_hWnd, &ps);
-  HBRUSH background = ::CreateSolidBrush(GetBackgroundColor());
-  ::FillRect(dc, &ps.rcPaint, background);
-  ::DeleteObject(background);
-  ::EndPaint(m_hWnd, &ps);
-}
-
 void CChartPanel::OnClose() {
   m_range.m_pPanel = nullptr;
   m_trend.m_pPanel = nullptr;

@@ -78,7 +78,6 @@ class CChartPanel : public CClientTaskPanelControlBase {
   bool Create(CWnd* parent) override;
   bool RefreshData() override;
   void UpdateView() override;
-  void OnPaint() override;
   void OnClose() override;
 
   // Reads the filter bar, restores the remembered choices on the first build, rebuilds and

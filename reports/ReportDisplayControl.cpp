@@ -3,8 +3,8 @@
 #include "foundation/NumberFormat.h"
 #include "platform/framework/Menu.h"
 #include "platform/helpers/SystemHelpers.h"
+#include "shell/ListColumnWidths.h"
 #include "shell/MainFrame.h"
-#include "shell/core/ColumnWidths.h"
 #include "shell/core/Configuration.h"
 
 BEGIN_MESSAGE_MAP(CReportDisplayControl, CColumnViewControl)
@@ -101,29 +101,9 @@ std::vector<CReportDisplayEntry*> CReportDisplayControl::GetSelectedReportRows()
   return rows;
 }
 
-bool CReportDisplayControl::SaveColumnWidths() {
-  if (m_pFrame == nullptr || GetColumnCount() == 0) return false;
-  std::vector<int32_t> widths;
-  for (int32_t c = 0; c < GetColumnCount(); ++c) widths.push_back(GetColumnWidth(c));
-  return m_pFrame->SetOptionString(CLedgerineConfiguration::kColumnWidthsSection, m_widthsKey,
-                                   FormatColumnWidths(widths));
-}
+bool CReportDisplayControl::SaveColumnWidths() { return SaveListColumnWidths(m_pFrame, m_widthsKey, this); }
 
-bool CReportDisplayControl::LoadColumnWidths() {
-  if (m_pFrame == nullptr || GetColumnCount() == 0) return false;
-  CKeelString value;
-  std::vector<int32_t> widths;
-  if (!m_pFrame->GetOptionString(CLedgerineConfiguration::kColumnWidthsSection, m_widthsKey, &value) ||
-      !ParseColumnWidths(value, GetColumnCount(), &widths)) {
-    return false;
-  }
-  for (int32_t c = 0; c < GetColumnCount(); ++c) {
-    if (widths[(size_t)c] >= 0) SetColumnWidth(c, widths[(size_t)c]);
-  }
-  RecomputeColumnLayout();
-  RemeasureAllRows();
-  return true;
-}
+bool CReportDisplayControl::LoadColumnWidths() { return LoadListColumnWidths(m_pFrame, m_widthsKey, this); }
 
 bool CReportDisplayControl::OnColumnResized(int column) {
   const bool changed = CColumnViewControl::OnColumnResized(column);

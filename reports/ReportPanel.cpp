@@ -411,15 +411,6 @@ void CReportPanel::LayoutControls() {
 
 void CReportPanel::OnSize(UINT, int, int) { LayoutControls(); }
 
-void CReportPanel::OnPaint() {
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(m_hWnd, &ps);
-  HBRUSH background = ::CreateSolidBrush(GetBackgroundColor());
-  ::FillRect(dc, &ps.rcPaint, background);
-  ::DeleteObject(background);
-  ::EndPaint(m_hWnd, &ps);
-}
-
 void CReportPanel::OnClose() {
   m_range.m_pPanel = nullptr;
   m_switch.m_pPanel = nullptr;

@@ -56,7 +56,6 @@ class CReportPanel : public CClientTaskPanelControlBase, public CReportListOwner
   ~CReportPanel() override;
 
   bool Create(CWnd* parent) override;
-  void OnPaint() override;
   void OnClose() override;
 
   bool LoadTransactions();

@@ -33,6 +33,15 @@ COLORREF CClientTaskPanelControlBase::GetBackgroundColor() {
   return m_pHost != nullptr ? m_pHost->GetBackgroundColor() : RGB(255, 255, 255);
 }
 
+void CClientTaskPanelControlBase::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  HBRUSH background = ::CreateSolidBrush(GetBackgroundColor());
+  ::FillRect(dc, &ps.rcPaint, background);
+  ::DeleteObject(background);
+  ::EndPaint(m_hWnd, &ps);
+}
+
 bool CClientTaskPanelControlBase::FitToParent() {
   if (m_pMainFrame == nullptr || m_pHost == nullptr || !IsWindowValid()) return false;
   RECT r = {};

@@ -59,6 +59,8 @@ class CClientTaskPanelControlBase : public CTaskPanelControlBase {
   virtual bool RecordScheduledTransactionById(int64_t scheduledId) { return false; }
 
   COLORREF GetBackgroundColor() override;
+  // Fills what needs painting with the host's background; the panel's children paint themselves.
+  void OnPaint() override;
   // Fills the host's client-panel rectangle.
   bool FitToParent() override;
   // Fits again when the host's client-panel rectangle changed size.

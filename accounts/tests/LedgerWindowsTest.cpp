@@ -10,6 +10,7 @@
 #include "accounts/AccountLedgerPanel.h"
 #include "accounts/LedgerDialogs.h"
 #include "foundation/DateTime.h"
+#include "foundation/tests/TempFolder.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
@@ -29,33 +30,6 @@ const int64_t kDay = 864000000000LL;
 std::string Text(const CKeelString& text) {
   CKeelString copy(text);
   return copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
-}
-
-std::string MakeScratchFolder() {
-  char temp[MAX_PATH];
-  ::GetTempPathA(MAX_PATH, temp);
-  std::string folder = std::string(temp) + "ledger-windows-" + std::to_string(::GetTickCount()) + "-" +
-                       std::to_string(::GetCurrentProcessId());
-  ::CreateDirectoryA(folder.c_str(), nullptr);
-  return folder + "\\";
-}
-
-void RemoveFolder(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &found);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveFolder(folder + name + "\\");
-      } else {
-        ::DeleteFileA((folder + name).c_str());
-      }
-    } while (::FindNextFileA(h, &found));
-    ::FindClose(h);
-  }
-  ::RemoveDirectoryA(folder.c_str());
 }
 
 // A visible top-level window of this thread with the title; null when none shows within the
@@ -79,38 +53,6 @@ HWND WaitForDialog(const char* title, int bound = 5000) {
   HWND found = nullptr;
   gui::PumpUntil([&] { return (found = FindThreadWindow(title)) != nullptr; }, bound);
   return found;
-}
-
-// Runs open (which shows a modal dialog and returns when it closed) while drive works the dialog
-// from a timer inside the dialog's own loop.
-std::function<void()>* g_drive = nullptr;
-// True when a dialog of this thread is on the screen: the modal loop shows its dialog once it
-// first runs out of messages, so the driving waits for that.
-bool DialogShown() {
-  bool shown = false;
-  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
-    char cls[16] = "";
-    ::GetClassNameA(top, cls, sizeof cls);
-    if (::IsWindowVisible(top) && std::string(cls) == "#32770") *reinterpret_cast<bool*>(data) = true;
-    return TRUE;
-  }, (LPARAM)&shown);
-  return shown;
-}
-
-void CALLBACK DriveTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  if (!DialogShown()) return;
-  ::KillTimer(nullptr, id);
-  if (g_drive != nullptr) {
-    std::function<void()> drive = *g_drive;
-    g_drive = nullptr;
-    drive();
-  }
-}
-void WhileModal(const std::function<void()>& open, std::function<void()> drive) {
-  g_drive = &drive;
-  ::SetTimer(nullptr, 0, 30, DriveTimer);
-  open();
-  g_drive = nullptr;
 }
 
 void PressOk(HWND dialog) {
@@ -156,7 +98,7 @@ void ClickButton(const char* text) {
 class LedgerWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = MakeScratchFolder();
+    folder = scratch.Folder();
     frame.GetConfiguration().SetFolders(folder.c_str(), folder.c_str());
     CLedgerineDatabaseInterface* db = frame.GetDatabase();
     db->SetDatabaseFolder(folder.c_str());
@@ -189,7 +131,6 @@ class LedgerWindowsTest : public ::testing::Test {
     if (panel.IsWindowValid()) panel.DestroyWindow();
     host.DestroyWindow();
     frame.GetDatabase()->Close();
-    RemoveFolder(folder);
   }
 
   CAccountDisplayControl& List() { return *panel.GetList(); }
@@ -219,6 +160,7 @@ class LedgerWindowsTest : public ::testing::Test {
     return Text(value);
   }
 
+  TempFolder scratch;  // before the frame: removed after the frame's database closed
   std::string folder;
   CMainFrame frame;
   CWnd host;
@@ -276,7 +218,7 @@ TEST_F(LedgerWindowsTest, HeaderSortDropsTheTodayLineAndWidthsFollowAResize) {
 }
 
 TEST_F(LedgerWindowsTest, FilterThroughTheDialogThenShowAll) {
-  WhileModal([&] { List().SendMessage(WM_COMMAND, ID_SHOW_CONTAINING_TEXT, 0); },
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_SHOW_CONTAINING_TEXT, 0); },
              [&] {
                HWND dialog = WaitForDialog("Show Entries Containing Text");
                ASSERT_NE(nullptr, dialog);
@@ -291,7 +233,7 @@ TEST_F(LedgerWindowsTest, FilterThroughTheDialogThenShowAll) {
   // A text that no row holds removes nothing and says so.
   STextFilter none;
   none.text = "zzz";
-  WhileModal([&] { EXPECT_FALSE(List().ApplyTextFilter(none)); }, [] { ClickButton("OK"); });
+  gui::WhileModal([&] { EXPECT_FALSE(List().ApplyTextFilter(none)); }, [] { ClickButton("OK"); });
   EXPECT_EQ(2, List().GetDisplayRowCount());
   List().SendMessage(WM_COMMAND, ID_SHOW_ALL, 0);
   EXPECT_FALSE(List().IsFiltered());
@@ -322,7 +264,7 @@ TEST_F(LedgerWindowsTest, ContextMenuFollowsTheSelectionAndTheAccount) {
 }
 
 TEST_F(LedgerWindowsTest, AddTypedAsAnExpressionShowsTheResultThenStoresIt) {
-  WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
              [&] {
                HWND dialog = WaitForDialog("Add Transaction");
                ASSERT_NE(nullptr, dialog);
@@ -348,7 +290,7 @@ TEST_F(LedgerWindowsTest, EditKeepsAnUntouchedPayeeSpellingAndRebuilds) {
   const int row = FindRow("eBay");
   ASSERT_GE(row, 0);
   SelectOnly(row);
-  WhileModal([&] { List().SendMessage(WM_COMMAND, ID_EDIT_TRANSACTION, 0); },
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_EDIT_TRANSACTION, 0); },
              [&] {
                HWND dialog = WaitForDialog("Edit Transaction");
                ASSERT_NE(nullptr, dialog);
@@ -369,7 +311,7 @@ TEST_F(LedgerWindowsTest, EditKeepsAnUntouchedPayeeSpellingAndRebuilds) {
 }
 
 TEST_F(LedgerWindowsTest, TransferWritesBothHalvesAndRaisesTheTarget) {
-  WhileModal([&] { List().SendMessage(WM_COMMAND, ID_TRANSFER_FUNDS, 0); },
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_TRANSFER_FUNDS, 0); },
              [&] {
                HWND dialog = WaitForDialog("Transfer Funds");
                ASSERT_NE(nullptr, dialog);
@@ -400,7 +342,7 @@ TEST_F(LedgerWindowsTest, TransferWritesBothHalvesAndRaisesTheTarget) {
 TEST_F(LedgerWindowsTest, AssignCategoryAndPayeeRewriteTheSelectedRows) {
   SelectOnly(FindRow("Acme Payroll"));
   List().SelectRowAtIndex(FindRow("eBay"));
-  WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ASSIGN_CATEGORY, 0); },
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ASSIGN_CATEGORY, 0); },
              [&] {
                HWND dialog = WaitForDialog("Assign Category to Transactions");
                ASSERT_NE(nullptr, dialog);
@@ -410,7 +352,7 @@ TEST_F(LedgerWindowsTest, AssignCategoryAndPayeeRewriteTheSelectedRows) {
   EXPECT_EQ("Groceries", Cell(FindRow("Acme Payroll"), 4));
   EXPECT_EQ("Groceries", Cell(FindRow("eBay"), 4));
   EXPECT_EQ(2, List().GetSelectedCount());
-  WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ASSIGN_PAYEE, 0); },
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ASSIGN_PAYEE, 0); },
              [&] {
                HWND dialog = WaitForDialog("Assign Payee to Transactions");
                ASSERT_NE(nullptr, dialog);
@@ -428,7 +370,7 @@ TEST_F(LedgerWindowsTest, AssignCategoryAndPayeeRewriteTheSelectedRows) {
 
 TEST_F(LedgerWindowsTest, DeleteAsksThenRemovesTheSelectedRows) {
   SelectOnly(FindRow("eBay"));
-  WhileModal([&] { List().SendMessage(WM_COMMAND, ID_DELETE_TRANSACTION, 0); },
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_DELETE_TRANSACTION, 0); },
              [&] {
                // No is the default button: the user clicks Yes.
                ClickButton("Yes");

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "foundation/tests/TempFolder.h"
 #include "accounts/AccountLedgerPanel.h"
 #include "import/ImportCommands.h"
 #include "import/core/ImportCommand.h"
@@ -33,45 +34,6 @@ std::string StatementPath(const char* name) {
   return path;
 }
 
-std::string MakeScratchFolder() {
-  char temp[MAX_PATH];
-  ::GetTempPathA(MAX_PATH, temp);
-  std::string folder = std::string(temp) + "import-commands-" + std::to_string(::GetTickCount()) + "-" +
-                       std::to_string(::GetCurrentProcessId());
-  ::CreateDirectoryA(folder.c_str(), nullptr);
-  return folder + "\\";
-}
-
-void RemoveFolder(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &found);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveFolder(folder + name + "\\");
-      } else {
-        ::DeleteFileA((folder + name).c_str());
-      }
-    } while (::FindNextFileA(h, &found));
-    ::FindClose(h);
-  }
-  ::RemoveDirectoryA(folder.c_str());
-}
-
-// The visible dialog of this thread, or null.
-HWND ShownDialog() {
-  HWND found = nullptr;
-  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
-    char cls[16] = "";
-    ::GetClassNameA(top, cls, sizeof cls);
-    if (::IsWindowVisible(top) && std::string(cls) == "#32770") *reinterpret_cast<HWND*>(data) = top;
-    return *reinterpret_cast<HWND*>(data) == nullptr;
-  }, (LPARAM)&found);
-  return found;
-}
-
 // The text the program's message box draws; empty for any other window.
 std::string MessageText(HWND dialog) {
   CMessageBoxDialog* box = dynamic_cast<CMessageBoxDialog*>(CWnd::FromHandlePermanent(dialog));
@@ -80,31 +42,23 @@ std::string MessageText(HWND dialog) {
 
 // Runs open (which shows the result message and returns once it closed) while a timer inside
 // the message's own loop reads its texts and clicks OK.
-std::string* g_messageTexts = nullptr;
-void CALLBACK CloseMessageTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND dialog = ShownDialog();
-  if (dialog == nullptr) return;
-  ::KillTimer(nullptr, id);
-  if (g_messageTexts != nullptr) *g_messageTexts = MessageText(dialog);
-  HWND ok = ::GetDlgItem(dialog, IDC_MESSAGE_BUTTON1);
-  RECT r;
-  ::GetClientRect(ok, &r);
-  gui::Click(ok, r.right / 2, r.bottom / 2);
-  gui::SettleInput();
-}
 std::string RunClosingTheMessage(const std::function<void()>& open) {
   std::string texts;
-  g_messageTexts = &texts;
-  ::SetTimer(nullptr, 0, 30, CloseMessageTimer);
-  open();
-  g_messageTexts = nullptr;
+  gui::WhileModal(open, [&texts](HWND dialog) {
+    texts = MessageText(dialog);
+    HWND ok = ::GetDlgItem(dialog, IDC_MESSAGE_BUTTON1);
+    RECT r;
+    ::GetClientRect(ok, &r);
+    gui::Click(ok, r.right / 2, r.bottom / 2);
+    gui::SettleInput();
+  });
   return texts;
 }
 
 class ImportCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = MakeScratchFolder();
+    folder = scratch.Folder();
     frame.GetConfiguration().SetFolders(folder.c_str(), folder.c_str());
     CLedgerineDatabaseInterface* db = frame.GetDatabase();
     db->SetDatabaseFolder(folder.c_str());
@@ -136,7 +90,6 @@ class ImportCommandsTest : public ::testing::Test {
     frame.GetMainDisplay().DestroyWindow();
     host.DestroyWindow();
     frame.GetDatabase()->Close();
-    RemoveFolder(folder);
   }
 
   CAccountDisplayControl* Ledger() {
@@ -145,6 +98,7 @@ class ImportCommandsTest : public ::testing::Test {
   }
   std::string Cell(int row, int column) { return Text(Ledger()->GetRowAt(row)->GetColumnText(column)); }
 
+  TempFolder scratch;  // before the frame: removed after the frame's database closed
   std::string folder;
   CMainFrame frame;
   CWnd host;
@@ -187,7 +141,7 @@ TEST_F(ImportCommandsTest, ACancelledDialogImportsNothingAndShowsNoMessage) {
   RunImportCommand(frame, kImportQif, &host);
   EXPECT_EQ(1, dialogsShown);
   EXPECT_EQ("QIF Files", offeredFilter);
-  EXPECT_EQ(nullptr, ShownDialog());
+  EXPECT_EQ(nullptr, gui::ShownDialog());
   EXPECT_EQ(0, Ledger()->GetDisplayRowCount());
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/DateTime.h"
+#include "foundation/tests/TempFolder.h"
 #include "investments/StockLedgerPanel.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "platform/harness/GuiHarness.h"
@@ -22,32 +23,10 @@ std::string Text(const CKeelString& text) {
   return copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
 }
 
-std::string MakeScratchFolder() {
-  char temp[MAX_PATH];
-  ::GetTempPathA(MAX_PATH, temp);
-  std::string folder = std::string(temp) + "stock-ledger-" + std::to_string(::GetTickCount()) + "-" +
-                       std::to_string(::GetCurrentProcessId());
-  ::CreateDirectoryA(folder.c_str(), nullptr);
-  return folder + "\\";
-}
-
-void RemoveFolder(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &found);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = found.cFileName;
-      if (name != "." && name != "..") ::DeleteFileA((folder + name).c_str());
-    } while (::FindNextFileA(h, &found));
-    ::FindClose(h);
-  }
-  ::RemoveDirectoryA(folder.c_str());
-}
-
 class StockLedgerPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = MakeScratchFolder();
+    folder = scratch.Folder();
     frame.GetConfiguration().SetFolders(folder.c_str(), folder.c_str());
     CLedgerineDatabaseInterface* db = frame.GetDatabase();
     db->SetDatabaseFolder(folder.c_str());
@@ -74,7 +53,6 @@ class StockLedgerPanelTest : public ::testing::Test {
     Close();
     host.DestroyWindow();
     frame.GetDatabase()->Close();
-    RemoveFolder(folder);
   }
   void Close() {
     if (panel != nullptr && panel->IsWindowValid()) {
@@ -116,6 +94,7 @@ class StockLedgerPanelTest : public ::testing::Test {
     gui::SettleInput();
   }
 
+  TempFolder scratch;  // before the frame: removed after the frame's database closed
   std::string folder;
   CMainFrame frame;
   CWnd host;

@@ -197,4 +197,41 @@ bool SavePng(const Picture& picture, const std::string& path) {
   return ok;
 }
 
+namespace {
+std::function<void(HWND)>* g_drive = nullptr;
+
+void CALLBACK DriveTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = ShownDialog();
+  if (dialog == nullptr) return;
+  ::KillTimer(nullptr, id);
+  if (g_drive != nullptr) {
+    std::function<void(HWND)> drive = *g_drive;
+    g_drive = nullptr;
+    drive(dialog);
+  }
+}
+}  // namespace
+
+HWND ShownDialog() {
+  HWND found = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    char cls[16] = "";
+    ::GetClassNameA(top, cls, sizeof cls);
+    if (::IsWindowVisible(top) && std::string(cls) == "#32770") *reinterpret_cast<HWND*>(data) = top;
+    return *reinterpret_cast<HWND*>(data) == nullptr;
+  }, (LPARAM)&found);
+  return found;
+}
+
+void WhileModal(const std::function<void()>& open, std::function<void(HWND)> drive) {
+  g_drive = &drive;
+  ::SetTimer(nullptr, 0, 30, DriveTimer);
+  open();
+  g_drive = nullptr;
+}
+
+void WhileModal(const std::function<void()>& open, std::function<void()> drive) {
+  WhileModal(open, [drive](HWND) { drive(); });
+}
+
 }  // namespace gui

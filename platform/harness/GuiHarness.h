@@ -65,4 +65,12 @@ Picture CaptureBitmap(HBITMAP bitmap);
 // Writes a 24-bit PNG; false when the file cannot be written.
 bool SavePng(const Picture& picture, const std::string& path);
 
+// The first visible dialog of this thread, or null.
+HWND ShownDialog();
+// Runs open, which shows a modal dialog and returns once it closed, while drive works the
+// dialog from a timer inside the dialog's own loop. The modal loop shows its dialog only when it
+// first runs out of messages, so drive starts once a dialog of this thread is on the screen.
+void WhileModal(const std::function<void()>& open, std::function<void(HWND dialog)> drive);
+void WhileModal(const std::function<void()>& open, std::function<void()> drive);
+
 }  // namespace gui

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/DateTime.h"
+#include "foundation/tests/TempFolder.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "platform/harness/GuiHarness.h"
 #include "reports/ChartPanel.h"
@@ -15,32 +16,10 @@ namespace {
 
 const int64_t kDay = 864000000000LL;
 
-std::string MakeScratchFolder() {
-  char temp[MAX_PATH];
-  ::GetTempPathA(MAX_PATH, temp);
-  std::string folder = std::string(temp) + "chart-panels-" + std::to_string(::GetTickCount()) + "-" +
-                       std::to_string(::GetCurrentProcessId());
-  ::CreateDirectoryA(folder.c_str(), nullptr);
-  return folder + "\\";
-}
-
-void RemoveFolder(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &found);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = found.cFileName;
-      if (name != "." && name != "..") ::DeleteFileA((folder + name).c_str());
-    } while (::FindNextFileA(h, &found));
-    ::FindClose(h);
-  }
-  ::RemoveDirectoryA(folder.c_str());
-}
-
 class ChartPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = MakeScratchFolder();
+    folder = scratch.Folder();
     frame.GetConfiguration().SetFolders(folder.c_str(), folder.c_str());
     CLedgerineDatabaseInterface* db = frame.GetDatabase();
     db->SetDatabaseFolder(folder.c_str());
@@ -69,7 +48,6 @@ class ChartPanelTest : public ::testing::Test {
     Close();
     host.DestroyWindow();
     frame.GetDatabase()->Close();
-    RemoveFolder(folder);
   }
   void Close() {
     if (panel != nullptr && panel->IsWindowValid()) {
@@ -94,6 +72,7 @@ class ChartPanelTest : public ::testing::Test {
   }
   ChartContent& Content() { return panel->GetChart()->GetContent(); }
 
+  TempFolder scratch;  // before the frame: removed after the frame's database closed
   std::string folder;
   CMainFrame frame;
   CWnd host;

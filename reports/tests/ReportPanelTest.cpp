@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/DateTime.h"
+#include "foundation/tests/TempFolder.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "platform/harness/GuiHarness.h"
 #include "reports/BudgetPanel.h"
@@ -24,62 +25,10 @@ std::string Text(const CKeelString& text) {
   return copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
 }
 
-std::string MakeScratchFolder() {
-  char temp[MAX_PATH];
-  ::GetTempPathA(MAX_PATH, temp);
-  std::string folder = std::string(temp) + "expense-reports-" + std::to_string(::GetTickCount()) + "-" +
-                       std::to_string(::GetCurrentProcessId());
-  ::CreateDirectoryA(folder.c_str(), nullptr);
-  return folder + "\\";
-}
-
-void RemoveFolder(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE h = ::FindFirstFileA((folder + "*").c_str(), &found);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = found.cFileName;
-      if (name != "." && name != "..") ::DeleteFileA((folder + name).c_str());
-    } while (::FindNextFileA(h, &found));
-    ::FindClose(h);
-  }
-  ::RemoveDirectoryA(folder.c_str());
-}
-
-// Runs open (which shows a modal dialog and returns when it closed) while drive works the dialog
-// from a timer inside the dialog's own loop.
-std::function<void(HWND)>* g_drive = nullptr;
-HWND ShownDialog() {
-  HWND shown = nullptr;
-  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
-    char cls[16] = "";
-    ::GetClassNameA(top, cls, sizeof cls);
-    if (::IsWindowVisible(top) && std::string(cls) == "#32770") *reinterpret_cast<HWND*>(data) = top;
-    return TRUE;
-  }, (LPARAM)&shown);
-  return shown;
-}
-void CALLBACK DriveTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND dialog = ShownDialog();
-  if (dialog == nullptr) return;
-  ::KillTimer(nullptr, id);
-  if (g_drive != nullptr) {
-    std::function<void(HWND)> drive = *g_drive;
-    g_drive = nullptr;
-    drive(dialog);
-  }
-}
-void WhileModal(const std::function<void()>& open, std::function<void(HWND)> drive) {
-  g_drive = &drive;
-  ::SetTimer(nullptr, 0, 30, DriveTimer);
-  open();
-  g_drive = nullptr;
-}
-
 class ReportPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = MakeScratchFolder();
+    folder = scratch.Folder();
     frame.GetConfiguration().SetFolders(folder.c_str(), folder.c_str());
     CLedgerineDatabaseInterface* db = frame.GetDatabase();
     db->SetDatabaseFolder(folder.c_str());
@@ -113,7 +62,6 @@ class ReportPanelTest : public ::testing::Test {
     panel.reset();
     host.DestroyWindow();
     frame.GetDatabase()->Close();
-    RemoveFolder(folder);
   }
   void Open(CReportPanel::Kind kind) {
     panel.reset(new CReportPanel(kind));
@@ -133,6 +81,7 @@ class ReportPanelTest : public ::testing::Test {
     return cells;
   }
 
+  TempFolder scratch;  // before the frame: removed after the frame's database closed
   std::string folder;
   CMainFrame frame;
   CWnd host;
@@ -172,7 +121,7 @@ TEST_F(ReportPanelTest, DrillDownListsTheLineAndTotalsLeaveOutTheTotalRow) {
   List().m_nCaretIndex = 0;
   std::string title, total;
   int rows = 0;
-  WhileModal([&] { panel->OpenDrillDown(); },
+  gui::WhileModal([&] { panel->OpenDrillDown(); },
              [&](HWND dialog) {
                char text[128] = "";
                ::GetWindowTextA(dialog, text, sizeof text);

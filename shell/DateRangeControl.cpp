@@ -11,7 +11,6 @@ namespace {
 
 const int kRangeHelpTopic = 1033;
 const int kNoButton = -2;
-const COLORREF kDisabledBackground = RGB(238, 238, 244);
 
 // The radio button of each preset number, by number.
 const UINT kPresetButtons[] = {
@@ -244,23 +243,8 @@ bool CDateRangeControl::DrawDropButton() {
 }
 
 void CDateRangeControl::OnPaint() {
-  if (IsWindowValid()) {
-    m_surface.SetWindow(m_hWnd);
-    m_surface.SetBackgroundColor(IsWindowEnabled() ? GetBackgroundColor() : kDisabledBackground);
-    if (m_surface.Create()) {
-      m_surface.FillVerticalGradient(false);
-      SelectFont();
-      DrawRangeText();
-      DrawDropButton();
-      RestoreFont();
-      CRect client;
-      GetClientRect(&client);
-      HDC window = ::GetDC(m_hWnd);
-      ::BitBlt(window, 0, 0, client.Width(), client.Height(), m_surface.GetDC(), 0, 0, SRCCOPY);
-      ::ReleaseDC(m_hWnd, window);
-      m_surface.Release();
-    }
-    OnNcPaint();
-  }
-  ValidateRect(nullptr);
+  PaintField([this] {
+    DrawRangeText();
+    DrawDropButton();
+  });
 }

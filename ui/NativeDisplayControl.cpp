@@ -83,6 +83,27 @@ COptionsStore* CNativeDisplayControl::GetOptionsStore() {
   return m_pMainFrame ? m_pMainFrame->GetOptionsStore() : nullptr;
 }
 
+void CNativeDisplayControl::PaintField(const std::function<void()>& draw) {
+  if (IsWindowValid()) {
+    m_surface.SetWindow(m_hWnd);
+    m_surface.SetBackgroundColor(IsWindowEnabled() ? GetBackgroundColor() : RGB(238, 238, 244));
+    if (m_surface.Create()) {
+      m_surface.FillVerticalGradient(false);
+      SelectFont();
+      draw();
+      RestoreFont();
+      CRect client;
+      GetClientRect(&client);
+      HDC window = ::GetDC(m_hWnd);
+      ::BitBlt(window, 0, 0, client.Width(), client.Height(), m_surface.GetDC(), 0, 0, SRCCOPY);
+      ::ReleaseDC(m_hWnd, window);
+      m_surface.Release();
+    }
+    OnNcPaint();
+  }
+  ValidateRect(nullptr);
+}
+
 void CNativeDisplayControl::OnPaint() {
   if (IsWindowValid()) {
     UpdatePosition();

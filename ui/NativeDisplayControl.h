@@ -7,6 +7,8 @@
 // belong with it as well.
 #pragma once
 
+#include <functional>
+
 #include "foundation/KeelString.h"
 #include "platform/framework/Gdi.h"
 #include "platform/framework/Wnd.h"
@@ -56,6 +58,10 @@ class CNativeDisplayControl : public CWnd {
   CApplicationMainFrame* m_pMainFrame = nullptr;
 
  protected:
+  // A field's painting: the background gradient (a grey one while disabled), then draw() into
+  // the off-screen surface with the control's font, copied to the window at once, then the frame.
+  void PaintField(const std::function<void()>& draw);
+
   CWnd* m_pParent = nullptr;
   COffScreenDeviceContext m_surface;
   CXTPToolBar* m_pToolBar = nullptr;

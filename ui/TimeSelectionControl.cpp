@@ -18,7 +18,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-const COLORREF kDisabledBackground = RGB(238, 238, 244);
 
 bool ToFileTime(const SYSTEMTIME& utc, int64_t* out) {
   FILETIME ft;
@@ -130,25 +129,10 @@ bool CTimeSelectionControl::PaintButton() {
 }
 
 void CTimeSelectionControl::OnPaint() {
-  if (IsWindowValid()) {
-    m_surface.SetWindow(m_hWnd);
-    m_surface.SetBackgroundColor(IsWindowEnabled() ? GetBackgroundColor() : kDisabledBackground);
-    if (m_surface.Create()) {
-      m_surface.FillVerticalGradient(false);
-      SelectFont();
-      PaintDateText();
-      PaintButton();
-      RestoreFont();
-      CRect client;
-      GetClientRect(&client);
-      HDC window = ::GetDC(m_hWnd);
-      ::BitBlt(window, 0, 0, client.Width(), client.Height(), m_surface.GetDC(), 0, 0, SRCCOPY);
-      ::ReleaseDC(m_hWnd, window);
-      m_surface.Release();
-    }
-    OnNcPaint();
-  }
-  ValidateRect(nullptr);
+  PaintField([this] {
+    PaintDateText();
+    PaintButton();
+  });
 }
 
 CTimeSelectionTimePick::CTimeSelectionTimePick() : m_time(GetCurrentFileTime()) {}

@@ -60,6 +60,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CApplicationMainFrame)
   ON_UPDATE_COMMAND_UI(ID_APP_ABOUT, OnUpdateAlways)
   ON_COMMAND_RANGE(ID_IMPORT_CSV, ID_IMPORT_QIF_ACCOUNT, OnImportCommand)
   ON_UPDATE_COMMAND_UI_RANGE(ID_IMPORT_CSV, ID_IMPORT_QIF_ACCOUNT, OnUpdateImportCommand)
+  ON_COMMAND(ID_ALL_MEMORIZED_TRANSACTIONS, OnAllMemorizedTransactions)
+  ON_UPDATE_COMMAND_UI(ID_ALL_MEMORIZED_TRANSACTIONS, OnUpdateAllMemorizedTransactions)
 END_MESSAGE_MAP()
 
 namespace {
@@ -92,6 +94,19 @@ void CMainFrame::OnImportCommand(UINT id) {
 
 void CMainFrame::OnUpdateImportCommand(CCmdUI* ui) {
   ui->Enable(s_importCommandHandler != nullptr && IsDatabaseOpen() && m_lists.CanImportIntoCurrentAccount());
+}
+
+CMainFrame::AllMemorizedTransactionsHandler CMainFrame::s_allMemorizedTransactionsHandler = nullptr;
+
+void CMainFrame::OnAllMemorizedTransactions() {
+  if (s_allMemorizedTransactionsHandler == nullptr || !IsDatabaseOpen()) return;
+  s_allMemorizedTransactionsHandler(*this);
+  // Recording or moving there changes balances the tree shows.
+  m_display.Redraw();
+}
+
+void CMainFrame::OnUpdateAllMemorizedTransactions(CCmdUI* ui) {
+  ui->Enable(s_allMemorizedTransactionsHandler != nullptr && IsDatabaseOpen());
 }
 
 CMainFrame::CMainFrame() : m_lists(this, &m_database, &m_configuration) {
@@ -405,9 +420,17 @@ void CMainFrame::OnSetDatabaseFolder() {
     AfxGetApp()->DoWaitCursor(1);
     CloseDatabase();
     AfxGetApp()->DoWaitCursor(-1);
-    // An empty folder deletes the key: the start falls back to the default folder.
-    m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
-                                    CLedgerineConfiguration::kDatabasePathKey, dialog.m_folder);
+    // The start refuses a folder that another instance holds; so does the change, once this
+    // instance has let go of its own database (the same folder chosen again is then free). The
+    // database in use is opened again and the configuration keeps it.
+    if (CheckDatabaseInUse(dialog.m_folder) == kGuardInUse) {
+      ShowMessageBox(this, FillPath(LoadText(IDS_FOLDER_IN_USE).GetNarrowText(), dialog.m_folder),
+                     MB_OK | MB_ICONEXCLAMATION, false);
+    } else {
+      // An empty folder deletes the key: the start falls back to the default folder.
+      m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                      CLedgerineConfiguration::kDatabasePathKey, dialog.m_folder);
+    }
     StartUpDatabase();
   }
   UpdateWindowTitle();

@@ -52,6 +52,12 @@ class CMainFrame : public CApplicationMainFrame {
   // The import commands live in a layer above the shell; the program sets their handler.
   using ImportCommandHandler = void (*)(CMainFrame& frame, UINT commandId);
   static void SetImportCommandHandler(ImportCommandHandler handler) { s_importCommandHandler = handler; }
+  // The dialog of every account's memorized transactions lives above the shell too; the program
+  // sets what runs it (modally, with the frame as its parent). Without it the command stays grey.
+  using AllMemorizedTransactionsHandler = void (*)(CMainFrame& frame);
+  static void SetAllMemorizedTransactionsHandler(AllMemorizedTransactionsHandler handler) {
+    s_allMemorizedTransactionsHandler = handler;
+  }
 
   // --- Configuration ---
   CLedgerineConfiguration& GetConfiguration() { return m_configuration; }
@@ -150,6 +156,8 @@ class CMainFrame : public CApplicationMainFrame {
   void OnUpdateAlways(CCmdUI* ui);
   void OnImportCommand(UINT id);
   void OnUpdateImportCommand(CCmdUI* ui);
+  void OnAllMemorizedTransactions();
+  void OnUpdateAllMemorizedTransactions(CCmdUI* ui);
 
   CLedgerineDatabaseInterface m_database;
   CLedgerineConfiguration m_configuration;
@@ -158,6 +166,7 @@ class CMainFrame : public CApplicationMainFrame {
   CMainDisplay m_display;
   static PanelRegistration s_panelRegistration;
   static ImportCommandHandler s_importCommandHandler;
+  static AllMemorizedTransactionsHandler s_allMemorizedTransactionsHandler;
   CImageList m_commandImages;
   DECLARE_MESSAGE_MAP()
 };

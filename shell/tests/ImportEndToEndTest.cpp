@@ -38,18 +38,13 @@ class ImportInTheProgram : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_installation.IsValid());
     m_folder = m_installation.Path("db");
-    ::CreateDirectoryA(m_folder.c_str(), nullptr);
     {
       CLedgerineDatabaseInterface db;
-      db.SetDatabaseFolder((m_folder + "\\").c_str());
-      ASSERT_TRUE(db.OpenDatabase());
-      ASSERT_TRUE(db.SetSecurityEnabled(false));
+      ASSERT_TRUE(e2e::OpenNewDatabase(&db, m_folder));
       ASSERT_TRUE(db.AddAccount("Checking", "", 0, &m_checking));
       ASSERT_TRUE(db.Close());
     }
-    ASSERT_TRUE(m_installation.WriteConfig("[FileFolder]\r\nDatabasePath=" + m_folder + "\\\r\n"));
-    m_program.reset(new e2e::RunningProgram(m_installation.Program()));
-    m_frame = m_program->WaitForWindow("Ledgerine Database [" + m_folder + "\\]", 30000, nullptr);
+    m_frame = e2e::StartOnDatabase(m_installation, m_folder, &m_program);
     ASSERT_NE(nullptr, m_frame);
     m_ribbon = ::GetDlgItem(m_frame, AFX_IDW_RIBBON_BAR);
     m_tree = ::GetDlgItem(::GetDlgItem(m_frame, IDC_MAIN_DISPLAY), IDC_TASK_TREE);

@@ -16,6 +16,7 @@
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
 #include "shell/MessageBoxDialog.h"
+#include "ui/BrowseForFile.h"
 #include "shell/core/AccountCommandRules.h"
 #include "shell/PasswordDialogs.h"
 #include "shell/core/ShellServices.h"
@@ -87,6 +88,17 @@ void CMainFrameLists::OnAccountChanged(int64_t accountId) {
 
 CMainFrame::PanelRegistration CMainFrame::s_panelRegistration = nullptr;
 CMainFrame::ImportCommandHandler CMainFrame::s_importCommandHandler = nullptr;
+CMainFrame::AllScheduledHandler CMainFrame::s_allScheduledHandler = nullptr;
+
+void CMainFrame::OnAllMemorizedTransactions() {
+  if (s_allScheduledHandler == nullptr || !IsDatabaseOpen()) return;
+  s_allScheduledHandler(*this);
+  m_display.Invalidate();
+}
+
+void CMainFrame::OnUpdateAllMemorizedTransactions(CCmdUI* ui) {
+  ui->Enable(s_allScheduledHandler != nullptr && IsDatabaseOpen());
+}
 
 void CMainFrame::OnImportCommand(UINT id) {
   if (s_importCommandHandler != nullptr && m_lists.CanImportIntoCurrentAccount()) s_importCommandHandler(*this, id);
@@ -94,19 +106,6 @@ void CMainFrame::OnImportCommand(UINT id) {
 
 void CMainFrame::OnUpdateImportCommand(CCmdUI* ui) {
   ui->Enable(s_importCommandHandler != nullptr && IsDatabaseOpen() && m_lists.CanImportIntoCurrentAccount());
-}
-
-CMainFrame::AllMemorizedTransactionsHandler CMainFrame::s_allMemorizedTransactionsHandler = nullptr;
-
-void CMainFrame::OnAllMemorizedTransactions() {
-  if (s_allMemorizedTransactionsHandler == nullptr || !IsDatabaseOpen()) return;
-  s_allMemorizedTransactionsHandler(*this);
-  // Recording or moving there changes balances the tree shows.
-  m_display.Redraw();
-}
-
-void CMainFrame::OnUpdateAllMemorizedTransactions(CCmdUI* ui) {
-  ui->Enable(s_allMemorizedTransactionsHandler != nullptr && IsDatabaseOpen());
 }
 
 CMainFrame::CMainFrame() : m_lists(this, &m_database, &m_configuration) {
@@ -173,6 +172,26 @@ int CMainFrame::ShowMessageBox(CWnd* parent, CKeelString text, UINT type, bool t
 
 int CMainFrame::ShowMessageBoxFromResource(CWnd* parent, UINT stringId, UINT type) {
   return ShowMessageBox(parent, LoadText(stringId), type, false);
+}
+
+namespace {
+
+CKeelString BrowseForSaveFile(CWnd* owner, UINT titleId, const char* filter, const char* extension) {
+  CBrowseForFile chooser;
+  chooser.m_pOwner = owner;
+  const CKeelString title = LoadText(titleId);
+  const CKeelString chosen = chooser.ShowSaveDialog(filter, &title, true);
+  return chosen.IsEmpty() ? CKeelString() : EnsureFileExtension(chosen, extension);
+}
+
+}  // namespace
+
+CKeelString CMainFrame::BrowseForPdfFile(UINT titleId, CWnd* owner) {
+  return BrowseForSaveFile(owner != nullptr ? owner : this, titleId, "PDF Files\0*.pdf\0\0", ".pdf");
+}
+
+CKeelString CMainFrame::BrowseForCsvFile(UINT titleId, CWnd* owner) {
+  return BrowseForSaveFile(owner != nullptr ? owner : this, titleId, "CSV Files\0*.csv\0\0", ".csv");
 }
 
 // --- Creation ---

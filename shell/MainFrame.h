@@ -52,12 +52,9 @@ class CMainFrame : public CApplicationMainFrame {
   // The import commands live in a layer above the shell; the program sets their handler.
   using ImportCommandHandler = void (*)(CMainFrame& frame, UINT commandId);
   static void SetImportCommandHandler(ImportCommandHandler handler) { s_importCommandHandler = handler; }
-  // The dialog of every account's memorized transactions lives above the shell too; the program
-  // sets what runs it (modally, with the frame as its parent). Without it the command stays grey.
-  using AllMemorizedTransactionsHandler = void (*)(CMainFrame& frame);
-  static void SetAllMemorizedTransactionsHandler(AllMemorizedTransactionsHandler handler) {
-    s_allMemorizedTransactionsHandler = handler;
-  }
+  // So does the dialog of all scheduled transactions.
+  using AllScheduledHandler = void (*)(CMainFrame& frame);
+  static void SetAllScheduledHandler(AllScheduledHandler handler) { s_allScheduledHandler = handler; }
 
   // --- Configuration ---
   CLedgerineConfiguration& GetConfiguration() { return m_configuration; }
@@ -107,6 +104,13 @@ class CMainFrame : public CApplicationMainFrame {
   // With the application title as caption.
   int ShowMessageBox(CWnd* parent, CKeelString text, UINT type, bool topMost);
   int ShowMessageBoxFromResource(CWnd* parent, UINT stringId, UINT type);
+
+  // --- Save-file choosers for published files ---
+  // The save dialog titled by the string, with the one filter; the chosen path with ".pdf"
+  // (".csv") added when its file name lacks it; empty on Cancel. The dialog belongs to the owner's
+  // top-level window (the frame's when no owner is given).
+  CKeelString BrowseForPdfFile(UINT titleId, CWnd* owner = nullptr);
+  CKeelString BrowseForCsvFile(UINT titleId, CWnd* owner = nullptr);
 
   // --- Start and end ---
   bool StartUpDatabase();
@@ -166,7 +170,7 @@ class CMainFrame : public CApplicationMainFrame {
   CMainDisplay m_display;
   static PanelRegistration s_panelRegistration;
   static ImportCommandHandler s_importCommandHandler;
-  static AllMemorizedTransactionsHandler s_allMemorizedTransactionsHandler;
+  static AllScheduledHandler s_allScheduledHandler;
   CImageList m_commandImages;
   DECLARE_MESSAGE_MAP()
 };

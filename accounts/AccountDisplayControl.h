@@ -113,6 +113,8 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   void OnShowTotalForSelected();
   void OnShowAll();
   void OnShowEntriesContainingText();
+  // The reconciliation dialog over this ledger's loaded transactions (checking accounts).
+  void OnBankReconciliation();
   void OnSizeColumnsToData();
   void OnHelp();
   void OnUpdateAlways(CCmdUI* ui);
@@ -122,6 +124,7 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   void OnUpdateTransferFunds(CCmdUI* ui);
   void OnUpdateNeedsRows(CCmdUI* ui);
   void OnUpdateNever(CCmdUI* ui);
+  void OnUpdateBankReconciliation(CCmdUI* ui) { ui->Enable(CanBankReconcile()); }
 
  protected:
   void OnKeyDown(UINT key, UINT repeat, UINT flags);

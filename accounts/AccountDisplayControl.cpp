@@ -14,6 +14,7 @@
 #include "foundation/DateTime.h"
 #include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
+#include "model/MemorizedTransactionEntry.h"
 #include "model/PayeeEntry.h"
 #include "model/TransactionEntry.h"
 #include "platform/framework/Menu.h"
@@ -572,6 +573,23 @@ void CAccountDisplayControl::OnAddTransaction() {
   if (!StoreDialogTransaction(&dialog, &id)) return;
   RebuildGrid();
   RefreshOwner();
+}
+
+bool CAccountDisplayControl::RecordScheduledTransaction(CMemorizedTransactionEntry* scheduled, int64_t dueDate) {
+  if (m_pFrame == nullptr || scheduled == nullptr || GetAccount() == nullptr) return false;
+  // The dialog shows the schedule's date: the due date for the time of the dialog only.
+  const int64_t lastServiceDate = scheduled->LastServiceDate;
+  scheduled->LastServiceDate = dueDate;
+  CAddTransactionDialog dialog(this, kDialogRecord);
+  dialog.Setup(m_pFrame, m_nAccountId, this, -1);
+  dialog.SetScheduled(scheduled);
+  const INT_PTR answer = dialog.DoModal();
+  scheduled->LastServiceDate = lastServiceDate;
+  if (answer != IDOK) return false;
+  int64_t id = -1;
+  if (!StoreDialogTransaction(&dialog, &id)) return false;
+  RebuildGrid();
+  return true;
 }
 
 void CAccountDisplayControl::OnEditTransaction() {

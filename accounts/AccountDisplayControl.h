@@ -105,6 +105,9 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
 
   // --- Commands ---
   void OnAddTransaction();
+  // Enters a due scheduled transaction through the transaction dialog in record mode, dated on
+  // its due date; true when a transaction was stored. Moving its date on is the caller's.
+  bool RecordScheduledTransaction(class CMemorizedTransactionEntry* scheduled, int64_t dueDate);
   void OnEditTransaction();
   void OnDeleteTransaction();
   void OnTransferFunds();

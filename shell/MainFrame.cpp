@@ -60,6 +60,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CApplicationMainFrame)
   ON_UPDATE_COMMAND_UI(ID_APP_ABOUT, OnUpdateAlways)
   ON_COMMAND_RANGE(ID_IMPORT_CSV, ID_IMPORT_QIF_ACCOUNT, OnImportCommand)
   ON_UPDATE_COMMAND_UI_RANGE(ID_IMPORT_CSV, ID_IMPORT_QIF_ACCOUNT, OnUpdateImportCommand)
+  ON_COMMAND(ID_ALL_MEMORIZED_TRANSACTIONS, OnAllMemorizedTransactions)
+  ON_UPDATE_COMMAND_UI(ID_ALL_MEMORIZED_TRANSACTIONS, OnUpdateAllMemorizedTransactions)
 END_MESSAGE_MAP()
 
 namespace {
@@ -85,6 +87,17 @@ void CMainFrameLists::OnAccountChanged(int64_t accountId) {
 
 CMainFrame::PanelRegistration CMainFrame::s_panelRegistration = nullptr;
 CMainFrame::ImportCommandHandler CMainFrame::s_importCommandHandler = nullptr;
+CMainFrame::AllScheduledHandler CMainFrame::s_allScheduledHandler = nullptr;
+
+void CMainFrame::OnAllMemorizedTransactions() {
+  if (s_allScheduledHandler == nullptr || !IsDatabaseOpen()) return;
+  s_allScheduledHandler(*this);
+  m_display.Invalidate();
+}
+
+void CMainFrame::OnUpdateAllMemorizedTransactions(CCmdUI* ui) {
+  ui->Enable(s_allScheduledHandler != nullptr && IsDatabaseOpen());
+}
 
 void CMainFrame::OnImportCommand(UINT id) {
   if (s_importCommandHandler != nullptr && m_lists.CanImportIntoCurrentAccount()) s_importCommandHandler(*this, id);

@@ -52,6 +52,9 @@ class CMainFrame : public CApplicationMainFrame {
   // The import commands live in a layer above the shell; the program sets their handler.
   using ImportCommandHandler = void (*)(CMainFrame& frame, UINT commandId);
   static void SetImportCommandHandler(ImportCommandHandler handler) { s_importCommandHandler = handler; }
+  // So does the dialog of all scheduled transactions.
+  using AllScheduledHandler = void (*)(CMainFrame& frame);
+  static void SetAllScheduledHandler(AllScheduledHandler handler) { s_allScheduledHandler = handler; }
 
   // --- Configuration ---
   CLedgerineConfiguration& GetConfiguration() { return m_configuration; }
@@ -150,6 +153,8 @@ class CMainFrame : public CApplicationMainFrame {
   void OnUpdateAlways(CCmdUI* ui);
   void OnImportCommand(UINT id);
   void OnUpdateImportCommand(CCmdUI* ui);
+  void OnAllMemorizedTransactions();
+  void OnUpdateAllMemorizedTransactions(CCmdUI* ui);
 
   CLedgerineDatabaseInterface m_database;
   CLedgerineConfiguration m_configuration;
@@ -158,6 +163,7 @@ class CMainFrame : public CApplicationMainFrame {
   CMainDisplay m_display;
   static PanelRegistration s_panelRegistration;
   static ImportCommandHandler s_importCommandHandler;
+  static AllScheduledHandler s_allScheduledHandler;
   CImageList m_commandImages;
   DECLARE_MESSAGE_MAP()
 };

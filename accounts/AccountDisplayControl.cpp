@@ -4,6 +4,7 @@
 
 #include "accounts/BankReconciliationDialog.h"
 #include "accounts/LedgerDialogs.h"
+#include "accounts/ListPublishing.h"
 #include "accounts/core/AccountLayout.h"
 #include "accounts/core/ColumnWidths.h"
 #include "accounts/core/LedgerCommands.h"
@@ -488,6 +489,8 @@ void CAccountDisplayControl::OnListCommand(UINT id) {
     case ID_SHOW_CONTAINING_TEXT: OnShowEntriesContainingText(); break;
     case ID_SIZE_COLUMNS_TO_DATA: OnSizeColumnsToData(); break;
     case ID_BANK_RECONCILIATION: OnBankReconciliation(); break;
+    case ID_PUBLISH_PDF: OnPublishToPDF(); break;
+    case ID_PUBLISH_CSV: OnPublishToCSV(); break;
     default: break;
   }
 }
@@ -508,7 +511,7 @@ bool BuildLedgerContextMenu(CAccountDisplayControl* list, CMenu* menu, CMenu** p
   enable(ID_TRANSFER_FUNDS, list->CanTransferFunds());
   // What this ledger cannot run yet stays greyed rather than doing nothing.
   enable(ID_QUICK_REPORT, false);
-  enable(ID_PUBLISH_PDF, false);
+  enable(ID_PUBLISH_PDF, list->HasRows());
   if (checking) enable(ID_BANK_RECONCILIATION, list->CanBankReconcile());
   if (checking) enable(ID_PRINT_CHECK, false);
   const int32_t selected = list->GetSelectedCount();
@@ -795,4 +798,14 @@ void CAccountDisplayControl::OnSizeColumnsToData() {
 void CAccountDisplayControl::OnHelp() {
   if (m_pFrame != nullptr) m_pFrame->ShowHelp(kLedgerHelpTopic);
   Invalidate();
+}
+
+void CAccountDisplayControl::OnPublishToPDF() {
+  if (m_pFrame == nullptr || !HasRows()) return;
+  PublishListToPDF(this, m_pFrame, m_publishTitle, m_publishSubtitle);
+}
+
+void CAccountDisplayControl::OnPublishToCSV() {
+  if (m_pFrame == nullptr || !HasRows()) return;
+  PublishListToCSV(this, m_pFrame, m_publishTitle, m_publishSubtitle);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -41,12 +42,10 @@ std::string Narrow(const CKeelString& text) {
 
 // Makes a database with one account, security off.
 bool MakeDatabase(const std::string& folder, const char* accountName) {
-  ::CreateDirectoryA(folder.c_str(), nullptr);
   CLedgerineDatabaseInterface db;
-  db.SetDatabaseFolder((folder + "\\").c_str());
-  if (!db.OpenDatabase()) return false;
+  if (!e2e::OpenNewDatabase(&db, folder)) return false;
   int64_t account = -1;
-  const bool ok = db.SetSecurityEnabled(false) && db.AddAccount(accountName, "", 1, &account);
+  const bool ok = db.AddAccount(accountName, "", 1, &account);
   return db.Close() && ok;
 }
 
@@ -64,11 +63,12 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 std::string CapturePath(const char* name) { return std::string(LEDGERINE_PROGRAM).substr(2) + "." + name; }
 
+// Pixels that differ inside the area; -1 when a picture does not cover it.
 int CountDifferent(const gui::Picture& a, const gui::Picture& b, const RECT& area) {
-  if (a.width != b.width || a.height != b.height) return -1;
+  if (a.width < area.right || b.width < area.right || a.height < area.bottom || b.height < area.bottom) return -1;
   int count = 0;
-  for (int y = area.top; y < area.bottom && y < a.height; ++y) {
-    for (int x = area.left; x < area.right && x < a.width; ++x) count += a.At(x, y) != b.At(x, y) ? 1 : 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) count += a.At(x, y) != b.At(x, y) ? 1 : 0;
   }
   return count;
 }
@@ -118,22 +118,19 @@ class ProgramWithAccounts : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_installation.IsValid());
     m_folder = m_installation.Path("db");
-    ::CreateDirectoryA(m_folder.c_str(), nullptr);
     {
       CLedgerineDatabaseInterface db;
-      db.SetDatabaseFolder((m_folder + "\\").c_str());
-      ASSERT_TRUE(db.OpenDatabase());
+      ASSERT_TRUE(e2e::OpenNewDatabase(&db, m_folder));
       int64_t account = -1, payee = -1, transaction = -1;
-      ASSERT_TRUE(db.SetSecurityEnabled(false));
       ASSERT_TRUE(db.AddAccount("Checking", "", 0, &account));
       ASSERT_TRUE(db.AddPayee("Grocer", &payee));
       ASSERT_TRUE(db.AddTransaction(account, 133000000000000000LL, 0, "", 0, payee, -1, 12.5, 0, "", &transaction));
       ASSERT_TRUE(db.Close());
     }
-    ASSERT_TRUE(m_installation.WriteConfig("[FileFolder]\r\nDatabasePath=" + m_folder + "\\\r\n"));
-    m_program.reset(new e2e::RunningProgram(m_installation.Program()));
-    m_frame = m_program->WaitForWindow("Ledgerine Database [" + m_folder + "\\]", 30000, nullptr);
+    m_frame = e2e::StartOnDatabase(m_installation, m_folder, &m_program);
     ASSERT_NE(nullptr, m_frame);
+    // The title comes with the open; the lists, the tree and the commands' enabling follow it.
+    EXPECT_TRUE(m_program->WaitForIdle());
     m_ribbon = ::GetDlgItem(m_frame, AFX_IDW_RIBBON_BAR);
     m_tree = ::GetDlgItem(::GetDlgItem(m_frame, IDC_MAIN_DISPLAY), IDC_TASK_TREE);
     ASSERT_NE(nullptr, m_ribbon);
@@ -164,12 +161,19 @@ class ProgramWithAccounts : public ::testing::Test {
   }
   // Answers the message box that shows: Enter takes the default, a button id clicks it once the
   // box has come to rest.
-  void Answer(int buttonId = 0) {
+  void Answer(int buttonId = 0) { AnswerMessage(nullptr, 0, buttonId); }
+  // The same, once the box has been seen to say the text (asked for when the box is there: a
+  // command's outcome is known by then) with the icon of the type.
+  void AnswerMessage(const std::function<std::string()>& text, UINT type, int buttonId = 0) {
     // The backup and the restore run under a wait cursor before their message; on a busy machine
     // that takes a while.
     HWND box = Dialog("Ledgerine", 30000);
     if (box == nullptr) gui::SavePng(gui::CaptureWithPopups(m_frame), CapturePath("failed.png"));
     ASSERT_NE(nullptr, box);
+    if (text) {
+      const std::string expected = text();
+      EXPECT_TRUE(e2e::ShowsMessage(box, expected, type)) << expected;
+    }
     e2e::Focus(box);
     if (buttonId == 0) {
       e2e::PressKey(VK_RETURN);
@@ -187,6 +191,9 @@ class ProgramWithAccounts : public ::testing::Test {
       e2e::ClickControl(box, buttonId);
     }
     EXPECT_TRUE(e2e::WaitGone(box));
+  }
+  static std::function<std::string()> Says(const std::string& text) {
+    return [text] { return text; };
   }
   // Replaces an edit's text by typing.
   void Enter(HWND dialog, int editId, const std::string& text) {
@@ -239,7 +246,7 @@ TEST_F(ProgramWithAccounts, AccountsAreAddedEditedAndDeletedFromTheRibbonAndTheT
   PickType(add, 3);
   e2e::ClickControl(add, IDOK);
   EXPECT_TRUE(e2e::WaitGone(add));
-  Answer();
+  AnswerMessage(Says("The account 'Visa' was added successfully."), MB_ICONASTERISK);
 
   // Edit the account with a transaction: another type is refused, the dialog stays.
   e2e::Focus(m_frame);
@@ -285,6 +292,71 @@ TEST_F(ProgramWithAccounts, AccountsAreAddedEditedAndDeletedFromTheRibbonAndTheT
   EXPECT_FALSE(stored.at("Checking").active);
 }
 
+// What the screen shows over the window: the program's child windows and pop-up menus are read
+// from the screen, as the user sees them.
+gui::Picture OnScreen(HWND window) {
+  RECT r = {};
+  ::GetWindowRect(window, &r);
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
+  ::SelectObject(memory, old);
+  gui::Picture picture = gui::CaptureBitmap(bitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return picture;
+}
+
+// How much of the shown pop-up menu is written in the menu's text colour: enabled items are,
+// disabled ones are greyed.
+int EnabledTextPixels(HWND menu) {
+  gui::PumpUntil([] { return false; }, 300);  // the menu has painted
+  const gui::Picture picture = OnScreen(menu);
+  const RECT all = {0, 0, picture.width, picture.height};
+  return picture.CountColor(all, ::GetSysColor(COLOR_MENUTEXT));
+}
+
+TEST_F(ProgramWithAccounts, TheTreeFoldsAllItsGroupsAndItsContextMenuRunsTheAccountCommands) {
+  // Collapse All folds every group (the accounts' rows go), Expand All brings them back as they
+  // were; the commands reach the tree as any command does.
+  const RECT accounts = {0, 0, 240, kFirstCheckingItem.y + 12};
+  const gui::Picture unfolded = OnScreen(m_tree);
+  ::PostMessageA(m_tree, WM_COMMAND, ID_COLLAPSE_ALL, 0);
+  EXPECT_TRUE(gui::PumpUntil([&] { return CountDifferent(OnScreen(m_tree), unfolded, accounts) > 50; }, 5000));
+  ::PostMessageA(m_tree, WM_COMMAND, ID_EXPAND_ALL, 0);
+  EXPECT_TRUE(gui::PumpUntil([&] { return CountDifferent(OnScreen(m_tree), unfolded, accounts) == 0; }, 5000));
+
+  // Nothing current: a right click offers Add and Show All Inactive, not the commands on one account.
+  e2e::Focus(m_frame);
+  e2e::RightClickClient(m_tree, 120, 400);
+  HWND menu = m_program->WaitForWindow("", 5000, "#32768");
+  ASSERT_NE(nullptr, menu);
+  const int enabledWithoutAccount = EnabledTextPixels(menu);
+  e2e::PressKey(VK_ESCAPE);
+  EXPECT_TRUE(e2e::WaitGone(menu));
+
+  // On the account: its commands are there, and Edit Account opens it.
+  Ribbon(kAccountTab);
+  SelectInTree(kFirstCheckingItem);
+  e2e::RightClickClient(m_tree, kFirstCheckingItem.x, kFirstCheckingItem.y);
+  menu = m_program->WaitForWindow("", 5000, "#32768");
+  ASSERT_NE(nullptr, menu);
+  // Three more items are enabled: Edit, Inactivate and Delete.
+  EXPECT_GT(EnabledTextPixels(menu), enabledWithoutAccount + 100);
+  e2e::PressKey(VK_DOWN);
+  e2e::PressKey(VK_DOWN);
+  e2e::PressKey(VK_RETURN);
+  HWND edit = Dialog("Edit Account");
+  ASSERT_NE(nullptr, edit);
+  EXPECT_EQ("Checking", e2e::WindowText(::GetDlgItem(edit, IDC_ACCOUNT_NAME)));
+  e2e::Focus(edit);
+  e2e::PressKey(VK_ESCAPE);
+  EXPECT_TRUE(e2e::WaitGone(edit));
+}
+
 TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstallationFolderHoweverSpelled) {
   e2e::Installation scratch;  // a folder outside the program's own
   ASSERT_TRUE(scratch.IsValid());
@@ -298,12 +370,16 @@ TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstalla
   for (char& c : spelled) c = (char)toupper((unsigned char)c);
   Enter(backup, IDC_BACKUP_FOLDER, spelled);
   e2e::ClickControl(backup, IDOK);
-  Answer();
+  AnswerMessage(Says("The folder '" + spelled + "' is in the installation folder."), MB_ICONHAND);
   ASSERT_TRUE(::IsWindowVisible(backup));
   Enter(backup, IDC_BACKUP_FOLDER, backups);
   e2e::ClickControl(backup, IDOK);
   EXPECT_TRUE(e2e::WaitGone(backup));
-  Answer();
+  AnswerMessage([&] {
+    const std::vector<std::string> made = FilesIn(backups);
+    return "The backup of the database to '" + backups + "\\" + (made.empty() ? "" : made[0]) +
+           "' completed successfully.";
+  }, MB_ICONASTERISK);
 
   // One file named after the local time, the folder remembered.
   const std::vector<std::string> files = FilesIn(backups);
@@ -328,13 +404,13 @@ TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstalla
   Enter(restore, IDC_RESTORE_FILE, file);
   Enter(restore, IDC_RESTORE_FOLDER, scratch.Folder());
   e2e::ClickControl(restore, IDOK);
-  Answer();
+  AnswerMessage(Says("The database restore folder '" + scratch.Folder() + "' is not empty."), MB_ICONHAND);
   ASSERT_TRUE(::IsWindowVisible(restore));
   const std::string restored = scratch.Path("restored");
   Enter(restore, IDC_RESTORE_FOLDER, restored);
   e2e::ClickControl(restore, IDOK);
   EXPECT_TRUE(e2e::WaitGone(restore));
-  Answer();
+  AnswerMessage(Says("The backup file '" + file + "' was restored successfully."), MB_ICONASTERISK);
   EXPECT_TRUE(m_program->WaitForTitle(m_frame, Title(restored)));
   EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + restored + "\\"));
   EXPECT_NE(std::string::npos, Config().find("DatabaseRestoreSourceFilePath=" + file));
@@ -353,7 +429,7 @@ TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstalla
   Enter(restore, IDC_RESTORE_FOLDER, scratch.Path("again"));
   e2e::ClickControl(restore, IDOK);
   EXPECT_TRUE(e2e::WaitGone(restore));
-  Answer();
+  AnswerMessage(Says("An error occurred restoring the backup file '" + damaged + "'."), MB_ICONHAND);
   gui::PumpUntil([] { return false; }, 500);
   EXPECT_EQ(Title(restored), e2e::WindowText(m_frame));
   EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + restored + "\\"));
@@ -371,8 +447,29 @@ TEST_F(ProgramWithAccounts, SetDatabaseFolderOpensTheDatabaseThereAndRefusesTheI
   EXPECT_EQ(m_folder + "\\", e2e::WindowText(::GetDlgItem(dialog, IDC_DATABASE_FOLDER)));
   Enter(dialog, IDC_DATABASE_FOLDER, m_installation.Folder() + "\\.");
   e2e::ClickControl(dialog, IDOK);
-  Answer();
+  AnswerMessage(Says("The folder '" + m_installation.Folder() + "\\.' is in the installation folder."), MB_ICONHAND);
   ASSERT_TRUE(::IsWindowVisible(dialog));
+
+  // A folder whose database another program holds open is refused after the dialog: the
+  // database in use opens again and stays configured.
+  {
+    CLedgerineDatabaseInterface holder;
+    holder.SetDatabaseFolder((other + "\\").c_str());
+    ASSERT_TRUE(holder.OpenDatabase());
+    Enter(dialog, IDC_DATABASE_FOLDER, other);
+    e2e::ClickControl(dialog, IDOK);
+    EXPECT_TRUE(e2e::WaitGone(dialog));
+    AnswerMessage(Says("The database in " + other + " is open in another Ledgerine window.\n"
+                       "The database folder was not changed."),
+                  MB_ICONEXCLAMATION);
+    EXPECT_TRUE(m_program->WaitForTitle(m_frame, Title(m_folder)));
+    EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + m_folder + "\\\r\n"));
+    ASSERT_TRUE(holder.Close());
+  }
+  e2e::Focus(m_frame);
+  Ribbon(kSetFolderButton);
+  dialog = Dialog("Set Database Folder");
+  ASSERT_NE(nullptr, dialog);
   Enter(dialog, IDC_DATABASE_FOLDER, other);
   e2e::ClickControl(dialog, IDOK);
   EXPECT_TRUE(e2e::WaitGone(dialog));
@@ -402,12 +499,9 @@ TEST(TaskTreeCapture, AccountsOfEveryKindWithTheirBalances) {
   e2e::Installation installation;
   ASSERT_TRUE(installation.IsValid());
   const std::string folder = installation.Path("db");
-  ::CreateDirectoryA(folder.c_str(), nullptr);
   {
     CLedgerineDatabaseInterface db;
-    db.SetDatabaseFolder((folder + "\\").c_str());
-    ASSERT_TRUE(db.OpenDatabase());
-    ASSERT_TRUE(db.SetSecurityEnabled(false));
+    ASSERT_TRUE(e2e::OpenNewDatabase(&db, folder));
     const struct {
       const char* name;
       int32_t type;
@@ -423,16 +517,15 @@ TEST(TaskTreeCapture, AccountsOfEveryKindWithTheirBalances) {
     }
     ASSERT_TRUE(db.Close());
   }
-  ASSERT_TRUE(installation.WriteConfig("[FileFolder]\r\nDatabasePath=" + folder + "\\\r\n"));
-  e2e::RunningProgram program(installation.Program());
-  HWND frame = program.WaitForWindow("Ledgerine Database [" + folder + "\\]", 30000, nullptr);
+  std::unique_ptr<e2e::RunningProgram> program;
+  HWND frame = e2e::StartOnDatabase(installation, folder, &program);
   ASSERT_NE(nullptr, frame);
   HWND tree = ::GetDlgItem(::GetDlgItem(frame, IDC_MAIN_DISPLAY), IDC_TASK_TREE);
   ASSERT_NE(nullptr, tree);
   gui::PumpUntil([] { return false; }, 800);
   gui::SavePng(gui::Capture(frame), CapturePath("task-tree.png"));
   ::PostMessageA(frame, WM_CLOSE, 0, 0);
-  EXPECT_EQ(0, program.WaitForExit());
+  EXPECT_EQ(0, program->WaitForExit());
 }
 
 }  // namespace

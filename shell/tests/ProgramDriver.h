@@ -4,11 +4,14 @@
 // typed and clicked into them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/framework/Framework.h"
 #include "platform/harness/GuiHarness.h"
+
+class CLedgerineDatabaseInterface;
 
 namespace e2e {
 
@@ -38,6 +41,9 @@ class RunningProgram {
   HWND WaitForWindow(const std::string& title, int milliseconds = 20000, const char* windowClass = nullptr) const;
   // Waits for the title of the window to become the text.
   bool WaitForTitle(HWND window, const std::string& title, int milliseconds = 10000) const;
+  // Waits until the program has worked off its start: its window thread waits for input with
+  // nothing queued (the frame's start-up message and the first idle update of the ribbon done).
+  bool WaitForIdle(int milliseconds = 20000) const;
   // The exit code once the process ended within the time; -1 when it did not.
   int WaitForExit(int milliseconds = 20000);
 
@@ -45,15 +51,29 @@ class RunningProgram {
   PROCESS_INFORMATION m_process = {};
 };
 
+// Creates the folder and opens a new database in it with security off (no login), for a test to
+// fill and close before the program starts on it.
+bool OpenNewDatabase(CLedgerineDatabaseInterface* db, const std::string& folder);
+// Points the installation's configuration at the database folder, starts the program and waits
+// for its main window; null when none shows.
+HWND StartOnDatabase(const Installation& installation, const std::string& folder,
+                     std::unique_ptr<RunningProgram>* program);
+
 std::string WindowText(HWND window);
 // Real input: gives the window the focus, clicks a point of it, types text, presses keys.
 void Focus(HWND window);
 void ClickClient(HWND window, int x, int y);
+void RightClickClient(HWND window, int x, int y);
 void ClickControl(HWND dialog, int id);
 void Type(const std::u16string& text);
 void PressKey(WORD virtualKey);
 // Waits until the window is gone or hidden.
 bool WaitGone(HWND window, int milliseconds = 10000);
+
+// The program's message box paints its text itself, so no window text tells what it says. True
+// when what the box shows above its buttons (icon and text) is, within the bound, what a box of
+// this text and type made in this process shows there.
+bool ShowsMessage(HWND box, const std::string& text, UINT type, int milliseconds = 3000);
 
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);

@@ -7,7 +7,7 @@
 #include "foundation/HashChainGrowth.h"
 
 CInclusionMap::CInclusionMap()
-    : m_ppBuckets(AllocateHashBuckets<CInclusionMapNode>(kInitialBucketCount)),
+    : m_ppBuckets(nullptr),
       m_nBucketCount(kInitialBucketCount),
       m_nCount(0),
       m_pCursor(nullptr),
@@ -18,13 +18,24 @@ CInclusionMap::~CInclusionMap() {
   free(m_ppBuckets);
 }
 
+// Most sets live for one query and hold a handful of keys or none: the bucket array is taken on
+// the first addition, and emptying stops at the last node rather than at the last bucket.
+bool CInclusionMap::EnsureBuckets() {
+  if (m_ppBuckets != nullptr) return true;
+  if (m_nBucketCount < 2) return false;
+  m_ppBuckets = AllocateHashBuckets<CInclusionMapNode>(m_nBucketCount);
+  return m_ppBuckets != nullptr;
+}
+
 void CInclusionMap::FreeAllNodes() {
   if (m_ppBuckets == nullptr) return;
-  for (int32_t b = 0; b < m_nBucketCount; ++b) {
+  int32_t left = m_nCount;
+  for (int32_t b = 0; b < m_nBucketCount && left > 0; ++b) {
     CInclusionMapNode* node = m_ppBuckets[b];
     while (node != nullptr) {
       CInclusionMapNode* next = node->pNext;
       free(node);
+      --left;
       node = next;
     }
     m_ppBuckets[b] = nullptr;
@@ -41,7 +52,7 @@ bool CInclusionMap::RemoveAll() {
 }
 
 bool CInclusionMap::Add(int32_t low, int32_t high) {
-  if (m_ppBuckets == nullptr) return false;
+  if (!EnsureBuckets()) return false;
   CInclusionMapNode* node = static_cast<CInclusionMapNode*>(malloc(sizeof(CInclusionMapNode)));
   if (node == nullptr) return false;
   node->nKeyLow = low;
@@ -118,6 +129,7 @@ bool CInclusionMap::InitHashTableForCount(int32_t count) {
 }
 
 bool CInclusionMap::GrowHashTable() {
+  if (!EnsureBuckets()) return false;
   int32_t newCount = 0;
   CInclusionMapNode** buckets = GrowHashChains<CInclusionMapNode, &CInclusionMapNode::pNext>(
       m_ppBuckets, m_nBucketCount, &newCount);

@@ -41,6 +41,7 @@ class CInclusionMap {
   int32_t GetBucketCount() const { return m_nBucketCount; }
 
  private:
+  bool EnsureBuckets();
   const CInclusionMapNode* FirstFromBucket(int32_t bucket);
   void FreeAllNodes();
 

@@ -891,8 +891,15 @@ bool CTableManager::CommitRow() {
   if (!entry || entry->deleted || entry->recordSize != size) return false;
   int64_t recordOffset = entry->recordOffset;
   if (!BeginChange()) return false;
-  PrepareIndexes();
   if (!ReadRowInto(row, &m_old)) return false;
+  // Only the indexes whose key changes are touched, so only those need to be in memory: an
+  // update of one column does not load the table's other indexes. They are made ready before
+  // anything of the new version is written, as a rebuild flushes the table's files.
+  for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
+    if (!v->column || !v->column->IsIndexed()) continue;
+    CTableRowUpdateInfoValue* ov = m_old.FindValue(v->columnId);
+    if ((ov ? ov->GetIndexKey() : 0) != v->GetIndexKey()) PrepareIndex(v->column);
+  }
 
   struct ChangedText {
     CTableRowUpdateInfoValue* value;

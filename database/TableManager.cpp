@@ -1047,13 +1047,13 @@ bool CTableManager::ReadRowColumn(int64_t row, int64_t columnId) {
   return NoteRead(row, ReadRecordOf(row, &m_pending) && m_pending.Unpack(v, &m_texts));
 }
 
-bool CTableManager::ReadRowColumns(int64_t row, CInclusionMap* columnIds) {
+bool CTableManager::ReadRowValues(int64_t row,
+                                  const std::vector<CTableRowUpdateInfoValue*>& values) {
   CEngineLockScope lock(m_lock);
-  if (!columnIds || columnIds->GetCount() == 0) return false;
+  if (values.empty()) return false;
   bool ok = ReadRecordOf(row, &m_pending);
-  for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
-    if (ok && columnIds->Contains(KeyLowHalf(v->columnId), KeyHighHalf(v->columnId)))
-      ok = m_pending.Unpack(v, &m_texts);
+  for (CTableRowUpdateInfoValue* v : values) {
+    if (ok) ok = m_pending.Unpack(v, &m_texts);
   }
   return NoteRead(row, ok);
 }

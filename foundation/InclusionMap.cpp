@@ -11,7 +11,9 @@ CInclusionMap::CInclusionMap()
       m_nBucketCount(kInitialBucketCount),
       m_nCount(0),
       m_pCursor(nullptr),
-      m_nCursorBucket(0) {}
+      m_nCursorBucket(0),
+      m_nLowBucket(kInitialBucketCount),
+      m_nHighBucket(-1) {}
 
 CInclusionMap::~CInclusionMap() {
   FreeAllNodes();
@@ -19,7 +21,7 @@ CInclusionMap::~CInclusionMap() {
 }
 
 // Most sets live for one query and hold a handful of keys or none: the bucket array is taken on
-// the first addition, and emptying stops at the last node rather than at the last bucket.
+// the first addition, and emptying and walking keep to the buckets that keys were added to.
 bool CInclusionMap::EnsureBuckets() {
   if (m_ppBuckets != nullptr) return true;
   if (m_nBucketCount < 2) return false;
@@ -30,7 +32,7 @@ bool CInclusionMap::EnsureBuckets() {
 void CInclusionMap::FreeAllNodes() {
   if (m_ppBuckets == nullptr) return;
   int32_t left = m_nCount;
-  for (int32_t b = 0; b < m_nBucketCount && left > 0; ++b) {
+  for (int32_t b = m_nLowBucket; b <= m_nHighBucket && b < m_nBucketCount && left > 0; ++b) {
     CInclusionMapNode* node = m_ppBuckets[b];
     while (node != nullptr) {
       CInclusionMapNode* next = node->pNext;
@@ -43,6 +45,8 @@ void CInclusionMap::FreeAllNodes() {
   m_nCount = 0;
   m_pCursor = nullptr;
   m_nCursorBucket = 0;
+  m_nLowBucket = m_nBucketCount;
+  m_nHighBucket = -1;
 }
 
 bool CInclusionMap::RemoveAll() {
@@ -57,9 +61,11 @@ bool CInclusionMap::Add(int32_t low, int32_t high) {
   if (node == nullptr) return false;
   node->nKeyLow = low;
   node->nKeyHigh = high;
-  uint32_t bucket = GetHashBucket(low, m_nBucketCount);
+  const int32_t bucket = static_cast<int32_t>(GetHashBucket(low, m_nBucketCount));
   node->pNext = m_ppBuckets[bucket];
   m_ppBuckets[bucket] = node;
+  if (bucket < m_nLowBucket) m_nLowBucket = bucket;
+  if (bucket > m_nHighBucket) m_nHighBucket = bucket;
   ++m_nCount;
   if (m_nCount > 2 * static_cast<int64_t>(m_nBucketCount)) GrowHashTable();
   return true;
@@ -95,13 +101,16 @@ bool CInclusionMap::InitHashTable(int32_t buckets) {
   free(m_ppBuckets);
   m_ppBuckets = AllocateHashBuckets<CInclusionMapNode>(buckets);
   m_nBucketCount = m_ppBuckets != nullptr ? buckets : 0;
+  m_nLowBucket = m_nBucketCount;
+  m_nHighBucket = -1;
   return m_ppBuckets != nullptr;
 }
 
 const CInclusionMapNode* CInclusionMap::FirstFromBucket(int32_t bucket) {
   m_pCursor = nullptr;
   if (m_ppBuckets == nullptr) return nullptr;
-  for (int32_t b = bucket; b < m_nBucketCount; ++b) {
+  if (bucket < m_nLowBucket) bucket = m_nLowBucket;
+  for (int32_t b = bucket; b <= m_nHighBucket && b < m_nBucketCount; ++b) {
     if (m_ppBuckets[b] != nullptr) {
       m_pCursor = m_ppBuckets[b];
       m_nCursorBucket = b;
@@ -137,6 +146,8 @@ bool CInclusionMap::GrowHashTable() {
   free(m_ppBuckets);
   m_ppBuckets = buckets;
   m_nBucketCount = newCount;
+  m_nLowBucket = 0;
+  m_nHighBucket = newCount - 1;
   m_pCursor = nullptr;
   return true;
 }

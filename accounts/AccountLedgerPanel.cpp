@@ -294,7 +294,8 @@ void CAccountLedgerPanel::OnHelpCommand() {
 void CAccountLedgerPanel::OnUpdateCommand(CCmdUI* ui) {
   switch (ui->m_nID) {
     case ID_ADD_TRANSACTION: m_list.OnUpdateAddTransaction(ui); break;
-    case ID_EDIT_TRANSACTION: m_list.OnUpdateEditTransaction(ui); break;
+    case ID_EDIT_TRANSACTION:
+    case ID_QUICK_REPORT: m_list.OnUpdateEditTransaction(ui); break;
     case ID_DELETE_TRANSACTION:
     case ID_ASSIGN_CATEGORY:
     case ID_ASSIGN_PAYEE:

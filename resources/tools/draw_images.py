@@ -267,6 +267,11 @@ GLYPHS = {
     4074: printer,
     4076: pdf,
     9: question,
+    4021: compose(coins, lambda c: plus(c, 15, 15, 3.5)),
+    4104: compose(coins, lambda c: arrow(c, 15, 13, False, BLUE)),
+    4001: compose(tag, lambda c: plus(c, 15, 15, 3.5)),
+    4033: compose(tag, pencil),
+    4027: compose(tag, lambda c: cross(c, 15, 15, 3)),
 }
 
 # The ribbon's command-icon strip, in the order the main frame assigns the images.
@@ -274,6 +279,8 @@ FRAME_STRIP = [4023, 4022, 4025, 4024, 4046, 4045, 4006, 4000, 4032, 4026, 4005,
                4086, 57664, 4042, 4043, 4080, 4010, 4102]
 # The account toolbar's buttons, without separators.
 TOOLBAR_STRIP = [4005, 4037, 4031, 4078, 4045, 4008, 4009, 4082, 4081, 4085, 4074, 4010, 4076, 9]
+# The budget panel's toolbar: create, update, add, edit and delete an item, help.
+BUDGET_TOOLBAR_STRIP = [4021, 4104, 4001, 4033, 4027, 9]
 
 
 # The task tree's item images, by index: the five account types (checking, savings, investment,
@@ -386,6 +393,10 @@ def main():
     write_bmp(os.path.join(OUT, "account_toolbar.bmp"), base, 20)
     write_bmp(os.path.join(OUT, "account_toolbar_hot.bmp"), [variant(p, "hot") for p in base], 20)
     write_bmp(os.path.join(OUT, "account_toolbar_disabled.bmp"), [variant(p, "disabled") for p in base], 20)
+    budget = [render(c) for c in BUDGET_TOOLBAR_STRIP]
+    write_bmp(os.path.join(OUT, "budget_toolbar.bmp"), budget, 20)
+    write_bmp(os.path.join(OUT, "budget_toolbar_hot.bmp"), [variant(p, "hot") for p in budget], 20)
+    write_bmp(os.path.join(OUT, "budget_toolbar_disabled.bmp"), [variant(p, "disabled") for p in budget], 20)
     trees = []
     for draw in TREE_STRIP:
         c = Canvas(20)

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "accounts/BankReconciliationDialog.h"
 #include "accounts/LedgerDialogs.h"
+#include "accounts/ListPublishing.h"
 #include "accounts/core/AccountLayout.h"
 #include "accounts/core/ColumnWidths.h"
 #include "accounts/core/LedgerCommands.h"
@@ -452,7 +454,7 @@ bool CAccountDisplayControl::CanPrintCheck() {
 
 bool CAccountDisplayControl::CanBankReconcile() {
   CAccountEntry* account = GetAccount();
-  return account != nullptr && ::CanBankReconcile(account->AccountType);
+  return account != nullptr && ::CanBankReconcile(account->AccountType) && GetLoadedCount() > 0;
 }
 
 void CAccountDisplayControl::OnUpdateAlways(CCmdUI* ui) { ui->Enable(TRUE); }
@@ -486,6 +488,9 @@ void CAccountDisplayControl::OnListCommand(UINT id) {
     case ID_SHOW_ALL: OnShowAll(); break;
     case ID_SHOW_CONTAINING_TEXT: OnShowEntriesContainingText(); break;
     case ID_SIZE_COLUMNS_TO_DATA: OnSizeColumnsToData(); break;
+    case ID_BANK_RECONCILIATION: OnBankReconciliation(); break;
+    case ID_PUBLISH_PDF: OnPublishToPDF(); break;
+    case ID_PUBLISH_CSV: OnPublishToCSV(); break;
     default: break;
   }
 }
@@ -506,8 +511,8 @@ bool BuildLedgerContextMenu(CAccountDisplayControl* list, CMenu* menu, CMenu** p
   enable(ID_TRANSFER_FUNDS, list->CanTransferFunds());
   // What this ledger cannot run yet stays greyed rather than doing nothing.
   enable(ID_QUICK_REPORT, false);
-  enable(ID_PUBLISH_PDF, false);
-  if (checking) enable(ID_BANK_RECONCILIATION, false);
+  enable(ID_PUBLISH_PDF, list->HasRows());
+  if (checking) enable(ID_BANK_RECONCILIATION, list->CanBankReconcile());
   if (checking) enable(ID_PRINT_CHECK, false);
   const int32_t selected = list->GetSelectedCount();
   enable(ID_EDIT_TRANSACTION, CanEditSelection(selected));
@@ -552,6 +557,14 @@ bool CAccountDisplayControl::StoreDialogTransaction(CAddTransactionDialog* dialo
   return m_pFrame->GetDatabase()->AddTransaction(
       account->ID, NormalizeTransactionDate(dialog->m_nDate), dialog->m_nCheck, dialog->m_paymentType,
       dialog->m_nType, payeeId, dialog->m_nCategoryId, dialog->m_dAmount, 0, dialog->m_memo, newId);
+}
+
+void CAccountDisplayControl::OnBankReconciliation() {
+  if (m_pFrame == nullptr || !CanBankReconcile()) return;
+  CBankReconciliationDialog dialog(this);
+  dialog.m_pFrame = m_pFrame;
+  dialog.m_pList = this;
+  dialog.DoModal();
 }
 
 void CAccountDisplayControl::OnAddTransaction() {
@@ -785,4 +798,14 @@ void CAccountDisplayControl::OnSizeColumnsToData() {
 void CAccountDisplayControl::OnHelp() {
   if (m_pFrame != nullptr) m_pFrame->ShowHelp(kLedgerHelpTopic);
   Invalidate();
+}
+
+void CAccountDisplayControl::OnPublishToPDF() {
+  if (m_pFrame == nullptr || !HasRows()) return;
+  PublishListToPDF(this, m_pFrame, m_publishTitle, m_publishSubtitle);
+}
+
+void CAccountDisplayControl::OnPublishToCSV() {
+  if (m_pFrame == nullptr || !HasRows()) return;
+  PublishListToCSV(this, m_pFrame, m_publishTitle, m_publishSubtitle);
 }

@@ -299,15 +299,18 @@ void CAccountLedgerPanel::OnUpdateCommand(CCmdUI* ui) {
     case ID_ASSIGN_CATEGORY:
     case ID_ASSIGN_PAYEE:
     case ID_SHOW_TOTAL: m_list.OnUpdateNeedsSelection(ui); break;
-    case ID_SHOW_CONTAINING_TEXT: m_list.OnUpdateNeedsRows(ui); break;
+    case ID_SHOW_CONTAINING_TEXT:
+    case ID_PUBLISH_PDF:
+    case ID_PUBLISH_CSV: m_list.OnUpdateNeedsRows(ui); break;
     case ID_SHOW_ALL:
     case ID_HELP: ui->Enable(TRUE); break;
     case ID_TRANSFER_FUNDS: m_list.OnUpdateTransferFunds(ui); break;
+    case ID_BANK_RECONCILIATION: m_list.OnUpdateBankReconciliation(ui); break;
     case ID_IMPORT_QFX: {
       CAccountEntry* account = m_list.GetAccount();
       ui->Enable(account != nullptr && CanImportInto(account->AccountType));
       break;
     }
-    default: ui->Enable(FALSE); break;  // reports, checks, reconciliation and publishing: not here yet
+    default: ui->Enable(FALSE); break;  // reports and checks: not here yet
   }
 }

@@ -16,6 +16,7 @@
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
 #include "shell/MessageBoxDialog.h"
+#include "ui/BrowseForFile.h"
 #include "shell/core/AccountCommandRules.h"
 #include "shell/PasswordDialogs.h"
 #include "shell/core/ShellServices.h"
@@ -171,6 +172,26 @@ int CMainFrame::ShowMessageBox(CWnd* parent, CKeelString text, UINT type, bool t
 
 int CMainFrame::ShowMessageBoxFromResource(CWnd* parent, UINT stringId, UINT type) {
   return ShowMessageBox(parent, LoadText(stringId), type, false);
+}
+
+namespace {
+
+CKeelString BrowseForSaveFile(CWnd* owner, UINT titleId, const char* filter, const char* extension) {
+  CBrowseForFile chooser;
+  chooser.m_pOwner = owner;
+  const CKeelString title = LoadText(titleId);
+  const CKeelString chosen = chooser.ShowSaveDialog(filter, &title, true);
+  return chosen.IsEmpty() ? CKeelString() : EnsureFileExtension(chosen, extension);
+}
+
+}  // namespace
+
+CKeelString CMainFrame::BrowseForPdfFile(UINT titleId, CWnd* owner) {
+  return BrowseForSaveFile(owner != nullptr ? owner : this, titleId, "PDF Files\0*.pdf\0\0", ".pdf");
+}
+
+CKeelString CMainFrame::BrowseForCsvFile(UINT titleId, CWnd* owner) {
+  return BrowseForSaveFile(owner != nullptr ? owner : this, titleId, "CSV Files\0*.csv\0\0", ".csv");
 }
 
 // --- Creation ---

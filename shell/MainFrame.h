@@ -105,6 +105,13 @@ class CMainFrame : public CApplicationMainFrame {
   int ShowMessageBox(CWnd* parent, CKeelString text, UINT type, bool topMost);
   int ShowMessageBoxFromResource(CWnd* parent, UINT stringId, UINT type);
 
+  // --- Save-file choosers for published files ---
+  // The save dialog titled by the string, with the one filter; the chosen path with ".pdf"
+  // (".csv") added when its file name lacks it; empty on Cancel. The dialog belongs to the owner's
+  // top-level window (the frame's when no owner is given).
+  CKeelString BrowseForPdfFile(UINT titleId, CWnd* owner = nullptr);
+  CKeelString BrowseForCsvFile(UINT titleId, CWnd* owner = nullptr);
+
   // --- Start and end ---
   bool StartUpDatabase();
   bool OpenDatabase();

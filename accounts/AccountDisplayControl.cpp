@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "accounts/BankReconciliationDialog.h"
 #include "accounts/LedgerDialogs.h"
+#include "accounts/ListPublishing.h"
 #include "accounts/core/AccountLayout.h"
 #include "accounts/core/ColumnWidths.h"
 #include "accounts/core/LedgerCommands.h"
@@ -13,6 +15,7 @@
 #include "foundation/DateTime.h"
 #include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
+#include "model/MemorizedTransactionEntry.h"
 #include "model/PayeeEntry.h"
 #include "model/TransactionEntry.h"
 #include "platform/framework/Menu.h"
@@ -20,6 +23,7 @@
 #include "resources/ledger_resource.h"
 #include "resources/resource.h"
 #include "shell/MainFrame.h"
+#include "shell/TotalsForTransactionsDialog.h"
 #include "shell/core/Configuration.h"
 #include "shell/core/ShellServices.h"
 
@@ -451,7 +455,7 @@ bool CAccountDisplayControl::CanPrintCheck() {
 
 bool CAccountDisplayControl::CanBankReconcile() {
   CAccountEntry* account = GetAccount();
-  return account != nullptr && ::CanBankReconcile(account->AccountType);
+  return account != nullptr && ::CanBankReconcile(account->AccountType) && GetLoadedCount() > 0;
 }
 
 void CAccountDisplayControl::OnUpdateAlways(CCmdUI* ui) { ui->Enable(TRUE); }
@@ -485,6 +489,9 @@ void CAccountDisplayControl::OnListCommand(UINT id) {
     case ID_SHOW_ALL: OnShowAll(); break;
     case ID_SHOW_CONTAINING_TEXT: OnShowEntriesContainingText(); break;
     case ID_SIZE_COLUMNS_TO_DATA: OnSizeColumnsToData(); break;
+    case ID_BANK_RECONCILIATION: OnBankReconciliation(); break;
+    case ID_PUBLISH_PDF: OnPublishToPDF(); break;
+    case ID_PUBLISH_CSV: OnPublishToCSV(); break;
     default: break;
   }
 }
@@ -505,8 +512,8 @@ bool BuildLedgerContextMenu(CAccountDisplayControl* list, CMenu* menu, CMenu** p
   enable(ID_TRANSFER_FUNDS, list->CanTransferFunds());
   // What this ledger cannot run yet stays greyed rather than doing nothing.
   enable(ID_QUICK_REPORT, false);
-  enable(ID_PUBLISH_PDF, false);
-  if (checking) enable(ID_BANK_RECONCILIATION, false);
+  enable(ID_PUBLISH_PDF, list->HasRows());
+  if (checking) enable(ID_BANK_RECONCILIATION, list->CanBankReconcile());
   if (checking) enable(ID_PRINT_CHECK, false);
   const int32_t selected = list->GetSelectedCount();
   enable(ID_EDIT_TRANSACTION, CanEditSelection(selected));
@@ -553,6 +560,14 @@ bool CAccountDisplayControl::StoreDialogTransaction(CAddTransactionDialog* dialo
       dialog->m_nType, payeeId, dialog->m_nCategoryId, dialog->m_dAmount, 0, dialog->m_memo, newId);
 }
 
+void CAccountDisplayControl::OnBankReconciliation() {
+  if (m_pFrame == nullptr || !CanBankReconcile()) return;
+  CBankReconciliationDialog dialog(this);
+  dialog.m_pFrame = m_pFrame;
+  dialog.m_pList = this;
+  dialog.DoModal();
+}
+
 void CAccountDisplayControl::OnAddTransaction() {
   if (m_pFrame == nullptr || GetAccount() == nullptr) return;
   CAddTransactionDialog dialog(this, kDialogAdd);
@@ -562,6 +577,23 @@ void CAccountDisplayControl::OnAddTransaction() {
   if (!StoreDialogTransaction(&dialog, &id)) return;
   RebuildGrid();
   RefreshOwner();
+}
+
+bool CAccountDisplayControl::RecordScheduledTransaction(CMemorizedTransactionEntry* scheduled, int64_t dueDate) {
+  if (m_pFrame == nullptr || scheduled == nullptr || GetAccount() == nullptr) return false;
+  // The dialog shows the schedule's date: the due date for the time of the dialog only.
+  const int64_t lastServiceDate = scheduled->LastServiceDate;
+  scheduled->LastServiceDate = dueDate;
+  CAddTransactionDialog dialog(this, kDialogRecord);
+  dialog.Setup(m_pFrame, m_nAccountId, this, -1);
+  dialog.SetScheduled(scheduled);
+  const INT_PTR answer = dialog.DoModal();
+  scheduled->LastServiceDate = lastServiceDate;
+  if (answer != IDOK) return false;
+  int64_t id = -1;
+  if (!StoreDialogTransaction(&dialog, &id)) return false;
+  RebuildGrid();
+  return true;
 }
 
 void CAccountDisplayControl::OnEditTransaction() {
@@ -724,23 +756,22 @@ void CAccountDisplayControl::OnShowTotalForSelected() {
   }
   const SSelectionTotals totals = ComputeSelectionTotals(account->AccountType, selected);
   const STotalsCaptions captions = GetTotalsCaptions(account->AccountType);
-  CKeelString text;
-  auto group = [&](const char* caption, const SAmountGroup& g) {
-    char line[160];
-    snprintf(line, sizeof line, "%s\n    Count: %d\n    Total: ", caption, (int)g.count);
-    text += line;
-    text += FormatCurrencyCents(g.sumCents);
-    text += "\n    Average: ";
-    text += FormatCurrencyCents(g.AverageCents());
-    text += "\n    High: ";
-    text += FormatCurrencyCents(g.highCents);
-    text += "\n    Low: ";
-    text += FormatCurrencyCents(g.lowCents);
-    text += "\n\n";
+  auto column = [](const SAmountGroup& g) {
+    STotalsColumn values;
+    values.count = g.count;
+    values.total = CentsToAmount(g.sumCents);
+    values.average = CentsToAmount(g.AverageCents());
+    values.high = CentsToAmount(g.highCents);
+    values.low = CentsToAmount(g.lowCents);
+    return values;
   };
-  group(captions.first, totals.first);
-  group(captions.second, totals.second);
-  m_pFrame->ShowMessageBox(this, text, "Selected Transaction Information", MB_ICONINFORMATION | MB_OK, false);
+  CTotalsForTransactionsDialog dialog(this);
+  dialog.m_pMainFrame = m_pFrame;
+  dialog.SetFirstColumnCaption(CKeelString(captions.first));
+  dialog.SetSecondColumnCaption(CKeelString(captions.second));
+  dialog.SetFirstColumn(column(totals.first));
+  dialog.SetSecondColumn(column(totals.second));
+  dialog.DoModal();
 }
 
 void CAccountDisplayControl::OnShowAll() {
@@ -767,4 +798,14 @@ void CAccountDisplayControl::OnSizeColumnsToData() {
 void CAccountDisplayControl::OnHelp() {
   if (m_pFrame != nullptr) m_pFrame->ShowHelp(kLedgerHelpTopic);
   Invalidate();
+}
+
+void CAccountDisplayControl::OnPublishToPDF() {
+  if (m_pFrame == nullptr || !HasRows()) return;
+  PublishListToPDF(this, m_pFrame, m_publishTitle, m_publishSubtitle);
+}
+
+void CAccountDisplayControl::OnPublishToCSV() {
+  if (m_pFrame == nullptr || !HasRows()) return;
+  PublishListToCSV(this, m_pFrame, m_publishTitle, m_publishSubtitle);
 }

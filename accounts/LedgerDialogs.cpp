@@ -11,6 +11,7 @@
 #include "foundation/DateTime.h"
 #include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
+#include "model/MemorizedTransactionEntry.h"
 #include "model/PayeeEntry.h"
 #include "model/TransactionEntry.h"
 #include "platform/framework/Dc.h"
@@ -75,6 +76,8 @@ void FillCategories(CMainFrame* frame, HWND dialog, int id) {
   categories.EndIteration();
 }
 
+}  // namespace
+
 // Dialog positions: "left,top,width,height" under the dialog's key in section LastPosition.
 void SavePosition(CMainFrame* frame, CWnd* dialog, const char* key) {
   if (frame == nullptr || dialog->IsIconic()) return;
@@ -96,8 +99,6 @@ void RestorePosition(CMainFrame* frame, CWnd* dialog, const char* key) {
   if (width < 50 || height < 50 || left >= work.right - 20 || top >= work.bottom - 20) return;
   dialog->MoveWindow(left, top, width, height, TRUE);
 }
-
-}  // namespace
 
 CKeelString ReadItemText(HWND dialog, int id) {
   HWND item = ::GetDlgItem(dialog, id);
@@ -378,6 +379,9 @@ BOOL CAddTransactionDialog::OnInitDialog() {
       FillFromTransaction(&m_state, *edited, name);
       m_originalPayee = name;
     }
+  } else if (m_mode == kDialogRecord && m_pScheduled != nullptr && m_pFrame != nullptr) {
+    const CKeelString name = m_pFrame->GetPayeeName(m_pScheduled->PayeeID);
+    FillFromScheduled(&m_state, *m_pScheduled, name, m_pList != nullptr ? m_pList->FindLatestByPayee(name) : nullptr);
   }
   WriteControls();
   if (!m_state.payeeName.IsEmpty()) m_picker.HighlightBestMatch(m_state.payeeName);

@@ -21,6 +21,7 @@
 
 class CAccountDisplayControl;
 class CMainFrame;
+class CMemorizedTransactionEntry;
 class CTransactionEntry;
 
 // The picker tells its owner that the user picked a payee.
@@ -29,6 +30,10 @@ class CTransactionEntry;
 // The control's text as the program keeps text: 8-bit when it is plain ASCII, wide otherwise.
 CKeelString ReadItemText(HWND dialog, int id);
 void WriteItemText(HWND dialog, int id, const CKeelString& text);
+// A dialog's place as "left,top,width,height" under its key in section LastPosition (left and
+// top not below 0); restored only when it is sound and on the desktop.
+void SavePosition(CMainFrame* frame, CWnd* dialog, const char* key);
+void RestorePosition(CMainFrame* frame, CWnd* dialog, const char* key);
 
 // The owner-drawn list of payee names beside a payee field: one row per payee with at least one
 // transaction (of the account, or of all accounts), in natural order; a click picks, typing in
@@ -84,6 +89,8 @@ class CAddTransactionDialog : public CLedgerineResizableDialog {
   CAddTransactionDialog(CWnd* parent, TransactionDialogMode mode);
   // The list that opened the dialog, the account and, when editing, the transaction's id.
   void Setup(CMainFrame* frame, int64_t accountId, CAccountDisplayControl* list, int64_t transactionId);
+  // Record mode: the scheduled transaction the fields are filled from (the caller's).
+  void SetScheduled(const CMemorizedTransactionEntry* scheduled) { m_pScheduled = scheduled; }
 
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -122,6 +129,7 @@ class CAddTransactionDialog : public CLedgerineResizableDialog {
   int64_t m_nAccountId = -1;
   CAccountDisplayControl* m_pList = nullptr;
   int64_t m_nTransactionId = -1;
+  const CMemorizedTransactionEntry* m_pScheduled = nullptr;
   TransactionDialogMode m_mode;
   STransactionDialogState m_state;
   CKeelString m_originalPayee;

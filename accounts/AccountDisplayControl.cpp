@@ -4,6 +4,7 @@
 
 #include "accounts/CheckDialogs.h"
 #include "accounts/CheckPrinting.h"
+#include "accounts/BankReconciliationDialog.h"
 #include "accounts/LedgerDialogs.h"
 #include "accounts/ListPublishing.h"
 #include "accounts/core/AccountLayout.h"
@@ -458,7 +459,7 @@ bool CAccountDisplayControl::CanPrintCheck() {
 
 bool CAccountDisplayControl::CanBankReconcile() {
   CAccountEntry* account = GetAccount();
-  return account != nullptr && ::CanBankReconcile(account->AccountType);
+  return account != nullptr && ::CanBankReconcile(account->AccountType) && GetLoadedCount() > 0;
 }
 
 void CAccountDisplayControl::OnUpdateAlways(CCmdUI* ui) { ui->Enable(TRUE); }
@@ -494,6 +495,7 @@ void CAccountDisplayControl::OnListCommand(UINT id) {
     case ID_SHOW_CONTAINING_TEXT: OnShowEntriesContainingText(); break;
     case ID_SIZE_COLUMNS_TO_DATA: OnSizeColumnsToData(); break;
     case ID_PRINT_CHECK: OnPrintCheck(); break;
+    case ID_BANK_RECONCILIATION: OnBankReconciliation(); break;
     case ID_PUBLISH_PDF: OnPublishToPDF(); break;
     case ID_PUBLISH_CSV: OnPublishToCSV(); break;
     default: break;
@@ -517,7 +519,7 @@ bool BuildLedgerContextMenu(CAccountDisplayControl* list, CMenu* menu, CMenu** p
   // What this ledger cannot run yet stays greyed rather than doing nothing.
   enable(ID_QUICK_REPORT, false);
   enable(ID_PUBLISH_PDF, list->HasRows());
-  if (checking) enable(ID_BANK_RECONCILIATION, false);
+  if (checking) enable(ID_BANK_RECONCILIATION, list->CanBankReconcile());
   const int32_t selected = list->GetSelectedCount();
   enable(ID_EDIT_TRANSACTION, CanEditSelection(selected));
   for (UINT id : {ID_DELETE_TRANSACTION, ID_ASSIGN_CATEGORY, ID_ASSIGN_PAYEE, ID_SHOW_TOTAL})
@@ -561,6 +563,14 @@ bool CAccountDisplayControl::StoreDialogTransaction(CAddTransactionDialog* dialo
   return m_pFrame->GetDatabase()->AddTransaction(
       account->ID, NormalizeTransactionDate(dialog->m_nDate), dialog->m_nCheck, dialog->m_paymentType,
       dialog->m_nType, payeeId, dialog->m_nCategoryId, dialog->m_dAmount, 0, dialog->m_memo, newId);
+}
+
+void CAccountDisplayControl::OnBankReconciliation() {
+  if (m_pFrame == nullptr || !CanBankReconcile()) return;
+  CBankReconciliationDialog dialog(this);
+  dialog.m_pFrame = m_pFrame;
+  dialog.m_pList = this;
+  dialog.DoModal();
 }
 
 void CAccountDisplayControl::OnAddTransaction() {

@@ -116,6 +116,8 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   void OnShowTotalForSelected();
   void OnShowAll();
   void OnShowEntriesContainingText();
+  // The reconciliation dialog over this ledger's loaded transactions (checking accounts).
+  void OnBankReconciliation();
   void OnSizeColumnsToData();
   void OnHelp();
   // A check for the selected payment, with the memo the user gives, on the printer the user picks.
@@ -131,6 +133,7 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   void OnUpdateTransferFunds(CCmdUI* ui);
   void OnUpdateNeedsRows(CCmdUI* ui);
   void OnUpdateNever(CCmdUI* ui);
+  void OnUpdateBankReconciliation(CCmdUI* ui) { ui->Enable(CanBankReconcile()); }
 
  protected:
   void OnKeyDown(UINT key, UINT repeat, UINT flags);

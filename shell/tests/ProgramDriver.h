@@ -60,11 +60,17 @@ std::string WindowText(HWND window);
 // Real input: gives the window the focus, clicks a point of it, types text, presses keys.
 void Focus(HWND window);
 void ClickClient(HWND window, int x, int y);
+void RightClickClient(HWND window, int x, int y);
 void ClickControl(HWND dialog, int id);
 void Type(const std::u16string& text);
 void PressKey(WORD virtualKey);
 // Waits until the window is gone or hidden.
 bool WaitGone(HWND window, int milliseconds = 10000);
+
+// The program's message box paints its text itself, so no window text tells what it says. True
+// when what the box shows above its buttons (icon and text) is, within the bound, what a box of
+// this text and type made in this process shows there.
+bool ShowsMessage(HWND box, const std::string& text, UINT type, int milliseconds = 3000);
 
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);

@@ -129,6 +129,8 @@ class ProgramWithAccounts : public ::testing::Test {
     }
     m_frame = e2e::StartOnDatabase(m_installation, m_folder, &m_program);
     ASSERT_NE(nullptr, m_frame);
+    // The title comes with the open; the lists, the tree and the commands' enabling follow it.
+    EXPECT_TRUE(m_program->WaitForIdle());
     m_ribbon = ::GetDlgItem(m_frame, AFX_IDW_RIBBON_BAR);
     m_tree = ::GetDlgItem(::GetDlgItem(m_frame, IDC_MAIN_DISPLAY), IDC_TASK_TREE);
     ASSERT_NE(nullptr, m_ribbon);

@@ -142,6 +142,14 @@ bool RunningProgram::WaitForTitle(HWND window, const std::string& title, int mil
   return gui::PumpUntil([&] { return WindowText(window) == title; }, milliseconds);
 }
 
+bool RunningProgram::WaitForIdle(int milliseconds) const {
+  if (m_process.hProcess == nullptr) return false;
+  const bool idle = ::WaitForInputIdle(m_process.hProcess, (DWORD)milliseconds) == 0;
+  // The idle update of the commands follows the first wait for input.
+  gui::PumpUntil([] { return false; }, 200);
+  return idle && ::WaitForInputIdle(m_process.hProcess, (DWORD)milliseconds) == 0;
+}
+
 int RunningProgram::WaitForExit(int milliseconds) {
   if (m_process.hProcess == nullptr) return -1;
   if (::WaitForSingleObject(m_process.hProcess, (DWORD)milliseconds) != WAIT_OBJECT_0) return -1;

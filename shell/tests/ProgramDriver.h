@@ -41,6 +41,9 @@ class RunningProgram {
   HWND WaitForWindow(const std::string& title, int milliseconds = 20000, const char* windowClass = nullptr) const;
   // Waits for the title of the window to become the text.
   bool WaitForTitle(HWND window, const std::string& title, int milliseconds = 10000) const;
+  // Waits until the program has worked off its start: its window thread waits for input with
+  // nothing queued (the frame's start-up message and the first idle update of the ribbon done).
+  bool WaitForIdle(int milliseconds = 20000) const;
   // The exit code once the process ended within the time; -1 when it did not.
   int WaitForExit(int milliseconds = 20000);
 

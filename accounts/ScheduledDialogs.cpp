@@ -492,8 +492,13 @@ BOOL CAllMemorizedTransactionsDialog::OnInitDialog() {
   EndWaitCursor();
   if (m_pCommandBars != nullptr) m_pCommandBars->UpdateCommandBars();
   m_list.Redraw();
-  return TRUE;
+  // The keys go to the list: Enter there records the selected row.
+  m_list.SetFocus();
+  return FALSE;
 }
+
+// Enter that reaches the dialog itself records as it does on the list.
+void CAllMemorizedTransactionsDialog::OnOK() { OnRecordTransaction(); }
 
 bool CAllMemorizedTransactionsDialog::LayoutControls() {
   if (!m_list.IsWindowValid()) return false;
@@ -505,6 +510,8 @@ bool CAllMemorizedTransactionsDialog::LayoutControls() {
     CRect bar;
     m_pToolBar->GetWindowRect(&bar);
     ScreenToClient(&bar);
+    // The bar spans the dialog, so the captioned Record button has its room.
+    m_pToolBar->MoveWindow(client.left, bar.top, client.Width(), bar.Height(), TRUE);
     top = std::max(top, (int)bar.bottom);
   }
   m_list.MoveWindow(client.left, top, client.Width(), std::max(0, (int)client.bottom - kMargin - top), TRUE);

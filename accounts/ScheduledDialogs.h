@@ -88,6 +88,7 @@ class CAllMemorizedTransactionsDialog : public CLedgerineResizableDialog {
   explicit CAllMemorizedTransactionsDialog(CWnd* parent);
   ~CAllMemorizedTransactionsDialog() override;
   BOOL OnInitDialog() override;
+  void OnOK() override;
   void OnCancel() override;
   void OnHelp() override;
   bool LayoutControls() override;

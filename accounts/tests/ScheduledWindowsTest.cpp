@@ -245,9 +245,9 @@ TEST_F(ScheduledWindowsTest, RecordStoresTheTransactionAndMovesTheDateOnlyWhenSt
   const int row = FindRow("eBay");
   ASSERT_GE(row, 0);
   const int64_t due = static_cast<CMemorizedTransactionsDisplayControlEntry*>(List().GetRowAt(row))->m_nDueDate;
-  // Cancelled: nothing stored, nothing moved.
-  ClickRow(row);
-  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_RECORD_SCHEDULED, 0); },
+  // Asked by identifier (as the frame does for the list of all), then cancelled: nothing
+  // stored, nothing moved.
+  gui::WhileModal([&] { EXPECT_TRUE(panel.RecordScheduledTransactionById(weekly)); },
                   [&] {
                     HWND dialog = WaitForDialog("Record Transaction");
                     ASSERT_NE(nullptr, dialog);
@@ -406,6 +406,8 @@ TEST_F(ScheduledWindowsTest, AllScheduledListsActiveAccountsTotalsAndHandsRecord
         HWND window = WaitForDialog("All Memorized Transactions");
         ASSERT_NE(nullptr, window);
         CAllMemorizedDisplayControl* list = shown->GetList();
+        gui::PumpUntil([] { return false; }, 300);
+        gui::SavePng(gui::Capture(window), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/all-scheduled.png");
         // Checking's three and the card's (an account without transactions); not the inactive loan's.
         ASSERT_EQ(4, list->GetDisplayRowCount());
         ASSERT_EQ(6, list->GetColumnCount());

@@ -23,6 +23,7 @@
 #include "resources/ledger_resource.h"
 #include "resources/resource.h"
 #include "shell/MainFrame.h"
+#include "shell/TotalsForTransactionsDialog.h"
 #include "shell/core/Configuration.h"
 #include "shell/core/ShellServices.h"
 
@@ -755,23 +756,22 @@ void CAccountDisplayControl::OnShowTotalForSelected() {
   }
   const SSelectionTotals totals = ComputeSelectionTotals(account->AccountType, selected);
   const STotalsCaptions captions = GetTotalsCaptions(account->AccountType);
-  CKeelString text;
-  auto group = [&](const char* caption, const SAmountGroup& g) {
-    char line[160];
-    snprintf(line, sizeof line, "%s\n    Count: %d\n    Total: ", caption, (int)g.count);
-    text += line;
-    text += FormatCurrencyCents(g.sumCents);
-    text += "\n    Average: ";
-    text += FormatCurrencyCents(g.AverageCents());
-    text += "\n    High: ";
-    text += FormatCurrencyCents(g.highCents);
-    text += "\n    Low: ";
-    text += FormatCurrencyCents(g.lowCents);
-    text += "\n\n";
+  auto column = [](const SAmountGroup& g) {
+    STotalsColumn values;
+    values.count = g.count;
+    values.total = CentsToAmount(g.sumCents);
+    values.average = CentsToAmount(g.AverageCents());
+    values.high = CentsToAmount(g.highCents);
+    values.low = CentsToAmount(g.lowCents);
+    return values;
   };
-  group(captions.first, totals.first);
-  group(captions.second, totals.second);
-  m_pFrame->ShowMessageBox(this, text, "Selected Transaction Information", MB_ICONINFORMATION | MB_OK, false);
+  CTotalsForTransactionsDialog dialog(this);
+  dialog.m_pMainFrame = m_pFrame;
+  dialog.SetFirstColumnCaption(CKeelString(captions.first));
+  dialog.SetSecondColumnCaption(CKeelString(captions.second));
+  dialog.SetFirstColumn(column(totals.first));
+  dialog.SetSecondColumn(column(totals.second));
+  dialog.DoModal();
 }
 
 void CAccountDisplayControl::OnShowAll() {

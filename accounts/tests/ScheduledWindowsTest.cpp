@@ -11,6 +11,7 @@
 #include "accounts/AccountLedgerPanel.h"
 #include "accounts/LedgerDialogs.h"
 #include "accounts/ScheduledDialogs.h"
+#include "accounts/TransactionReportDialog.h"
 #include "foundation/DateTime.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/tests/TempFolder.h"
@@ -300,6 +301,22 @@ TEST_F(ScheduledWindowsTest, SkipAnsweredNoKeepsAndYesMovesOnWithoutATransaction
   EXPECT_EQ(kDueLater, List().GetRowAt(moved)->m_nImage);
 }
 
+TEST_F(ScheduledWindowsTest, QuickReportOpensOnTheSchedulesPayee) {
+  ClickRow(FindRow("Green Market"));
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_QUICK_REPORT, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Transaction Report");
+                    ASSERT_NE(nullptr, dialog);
+                    // The payee and category lists start on the schedule's.
+                    char payee[64] = "", category[64] = "";
+                    ::GetDlgItemTextA(dialog, CTransactionReportDialog::kPayeeListId, payee, sizeof payee);
+                    ::GetDlgItemTextA(dialog, CTransactionReportDialog::kCategoryListId, category, sizeof category);
+                    EXPECT_STREQ("Green Market", payee);
+                    EXPECT_STREQ("Groceries", category);
+                    ::PostMessageA(dialog, WM_CLOSE, 0, 0);
+                  });
+}
+
 TEST_F(ScheduledWindowsTest, AddTwicePerMonthThenEditKeepsAPayeeWithoutTransactions) {
   gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
                   [&] {
@@ -362,6 +379,7 @@ TEST_F(ScheduledWindowsTest, MoveOffersOtherAccountsAndDeleteAsksOnceForTheSelec
   auto enabled = [&](UINT id) { return (popup->GetMenuState(id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0; };
   struct Case { UINT id; bool on; };
   for (const Case& c : {Case{ID_RECORD_SCHEDULED, false}, Case{ID_SKIP_SCHEDULED, false}, Case{ID_EDIT_TRANSACTION, false},
+                        Case{ID_QUICK_REPORT, false},
                         Case{ID_MOVE_SCHEDULED, true}, Case{ID_DELETE_TRANSACTION, true}, Case{ID_ADD_TRANSACTION, true},
                         Case{ID_SHOW_ALL, true}}) {
     EXPECT_EQ(c.on, enabled(c.id)) << c.id;
@@ -417,15 +435,18 @@ TEST_F(ScheduledWindowsTest, AllScheduledListsActiveAccountsTotalsAndHandsRecord
         }
         ASSERT_GE(cardRow, 0);
         EXPECT_EQ("", Text(list->GetRowAt(cardRow)->GetColumnText(5)));
-        // Payroll (a deposit) and eBay (a payment) selected: one in each group.
+        // Payroll (a deposit), eBay (a payment) and the card's charge without a last amount
+        // selected: one in each group, the charge not counted.
         list->DeselectAll();
         for (int i = 0; i < 4; ++i) {
           const std::string payee = Text(list->GetRowAt(i)->GetColumnText(1));
-          if (payee == "Acme Payroll" || payee == "eBay") list->SelectRowAtIndex(i);
+          if (payee == "Acme Payroll" || payee == "eBay" || payee == "Gone Gym") list->SelectRowAtIndex(i);
         }
-        const std::string totals = Text(shown->BuildTotalsText());
-        EXPECT_NE(std::string::npos, totals.find("Payment\n    Count: 1\n    Total: $15.83")) << totals;
-        EXPECT_NE(std::string::npos, totals.find("Deposit\n    Count: 1\n    Total: $1,000.00")) << totals;
+        const SSelectionTotals totals = shown->ComputeSelectedTotals();
+        EXPECT_EQ(1, totals.first.count);
+        EXPECT_EQ(1583, totals.first.sumCents);
+        EXPECT_EQ(1, totals.second.count);
+        EXPECT_EQ(100000, totals.second.sumCents);
         // One row and Enter: the frame is told, the dialog closes.
         list->DeselectAll();
         list->SelectRowAtIndex(cardRow);

@@ -51,6 +51,12 @@ int main(int argc, char** argv) {
   lastYear.start = AddYears(now, -1);
   lastYear.end = now;
 
+  {
+    // What the creations start from: the database's load of the transactions.
+    CReportTransactions loaded;
+    const double ms = Milliseconds([&] { loaded.Load(&db, kNetIncomeTypes); });
+    std::printf("Loading the transactions of every account type from the database alone: %.0f ms.\n\n", ms);
+  }
   std::printf("| step | creation | range change | drill-down |\n|---|---|---|---|\n");
   {
     Times t;

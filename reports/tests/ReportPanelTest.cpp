@@ -267,6 +267,41 @@ TEST_F(NetIncomePanelTest, SummaryTotalsExcludedCategoriesAndTheNet) {
   EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 3));
 }
 
+TEST_F(NetIncomePanelTest, SelectedLinesShowTheirTotalsInTheTotalsDialog) {
+  Open(CReportPanel::kNetIncomeSummary);
+  const int fuel = FindRow("Fuel");
+  ASSERT_GE(fuel, 0);
+  List().DeselectAll();
+  List().SelectRowAtIndex(fuel);
+  std::string title, firstCaption, firstCount, firstTotal, secondCount, secondTotal;
+  bool difference = true;
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, CReportDisplayControl::kShowTotalCommand, 0); },
+                  [&](HWND dialog) {
+                    auto item = [&](int id) {
+                      char text[128] = "";
+                      ::GetDlgItemTextA(dialog, id, text, sizeof text);
+                      return std::string(text);
+                    };
+                    char text[128] = "";
+                    ::GetWindowTextA(dialog, text, sizeof text);
+                    title = text;
+                    firstCaption = item(2187);
+                    firstCount = item(2197);
+                    firstTotal = item(2200);
+                    secondCount = item(2196);
+                    secondTotal = item(2199);
+                    difference = ::IsWindowVisible(::GetDlgItem(dialog, 2188)) != FALSE;
+                    ::PostMessage(dialog, WM_COMMAND, IDOK, 0);
+                  });
+  EXPECT_EQ("Selected Transaction Information", title);
+  EXPECT_EQ("Payment", firstCaption);
+  EXPECT_EQ("1", firstCount);
+  EXPECT_EQ("$100.00", firstTotal);
+  EXPECT_EQ("0", secondCount);
+  EXPECT_EQ("", secondTotal);
+  EXPECT_FALSE(difference);
+}
+
 TEST_F(NetIncomePanelTest, DetailListsEachCategorysTransactions) {
   Open(CReportPanel::kNetIncomeDetail);
   ASSERT_EQ(8, List().GetColumnCount());

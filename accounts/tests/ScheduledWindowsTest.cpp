@@ -239,13 +239,12 @@ TEST_F(ScheduledWindowsTest, PaneListsDueOrderWithIconsAmountsAndItsTitle) {
   CKeelString widths;
   ASSERT_TRUE(frame.GetOptionString("ColumnWidths", "MemorizedTransactions", &widths));
   EXPECT_NE(std::string::npos, Text(widths).find(",133,")) << Text(widths);
-  // The green title strip above the list, and the pane under the ledger in the README.
+  // The green title strip above the list.
   gui::PumpPending();
   gui::Picture strip = gui::Capture(panel.GetScheduledPane()->m_hWnd, true);
   RECT top = {0, 0, strip.width, CMemorizedTransactionManager::kTitleHeight};
   EXPECT_GT(strip.CountColor(top, RGB(198, 255, 179)), 1000);
   EXPECT_GT(strip.CountColor(top, RGB(47, 185, 0)), 200);
-  gui::SavePng(gui::Capture(panel.m_hWnd, true), std::string(LEDGERINE_SOURCE_DIR) + "/docs/scheduled-pane.png");
 }
 
 TEST_F(ScheduledWindowsTest, RecordStoresTheTransactionAndMovesTheDateOnlyWhenStored) {
@@ -437,7 +436,6 @@ TEST_F(ScheduledWindowsTest, AllScheduledListsActiveAccountsTotalsAndHandsRecord
         ASSERT_NE(nullptr, window);
         CAllMemorizedDisplayControl* list = shown->GetList();
         gui::PumpUntil([] { return false; }, 300);
-        gui::SavePng(gui::Capture(window), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/all-scheduled.png");
         // Checking's three and the card's (an account without transactions); not the inactive loan's.
         ASSERT_EQ(4, list->GetDisplayRowCount());
         ASSERT_EQ(6, list->GetColumnCount());

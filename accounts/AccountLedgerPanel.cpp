@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "accounts/CheckLayoutPanel.h"
 #include "accounts/core/LedgerCommands.h"
 #include "foundation/DateTime.h"
 #include "model/AccountEntry.h"
@@ -84,6 +85,7 @@ bool CAccountLedgerPanel::CreateToolBarAndImages() {
 }
 
 void RegisterLedgerPanels(CMainDisplay& display) {
+  RegisterCheckPrintingPanel(display);
   display.SetAccountPanelMaker([](int64_t accountId) -> std::unique_ptr<CClientTaskPanelControlBase> {
     auto panel = std::make_unique<CAccountLedgerPanel>();
     panel->SetAccountId(accountId);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/Checksum.h"
+#include "platform/framework/Dialog.h"
 
 namespace gui {
 
@@ -199,6 +200,36 @@ bool SavePng(const Picture& picture, const std::string& path) {
 
 namespace {
 std::function<void(HWND)>* g_drive = nullptr;
+// Set while a modal run's driver has returned and its dialog has not closed yet.
+bool g_awaitingClose = false;
+DWORD g_drivenAt = 0;
+// Time the input a driver queued gets to close its dialog before the guard closes it.
+DWORD g_drivenDialogGrace = 20000;
+
+// A driver whose input went astray (a lost key on a loaded machine, a disabled OK, a click on
+// another window) leaves a dialog open and the modal loop would wait for ever: after a grace time
+// the dialog on show is cancelled, said on stderr, and the test fails on what it expected instead
+// of hanging until its timeout.
+void CALLBACK GuardTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  if (!g_awaitingClose) {
+    ::KillTimer(nullptr, id);
+    return;
+  }
+  if (::GetTickCount() - g_drivenAt < g_drivenDialogGrace) return;
+  g_drivenAt = ::GetTickCount();  // the next one, if cancelling opened another, gets its own grace
+  HWND shown = ShownDialog();
+  if (shown == nullptr) return;
+  char title[128] = "";
+  ::GetWindowTextA(shown, title, sizeof title);
+  fprintf(stderr, "The dialog \"%s\" was still open %u ms after its driver returned: cancelled\n", title,
+          (unsigned)g_drivenDialogGrace);
+  CDialog* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(shown));
+  if (dialog != nullptr) {
+    dialog->EndDialog(IDCANCEL);
+  } else {
+    ::PostMessageA(shown, WM_COMMAND, IDCANCEL, 0);
+  }
+}
 
 void CALLBACK DriveTimer(HWND, UINT, UINT_PTR id, DWORD) {
   HWND dialog = ShownDialog();
@@ -208,6 +239,10 @@ void CALLBACK DriveTimer(HWND, UINT, UINT_PTR id, DWORD) {
     std::function<void(HWND)> drive = *g_drive;
     g_drive = nullptr;
     drive(dialog);
+    const bool guarding = g_awaitingClose;
+    g_awaitingClose = true;
+    g_drivenAt = ::GetTickCount();
+    if (!guarding) ::SetTimer(nullptr, 0, 250, GuardTimer);
   }
 }
 }  // namespace
@@ -223,11 +258,14 @@ HWND ShownDialog() {
   return found;
 }
 
+void SetDrivenDialogGrace(unsigned milliseconds) { g_drivenDialogGrace = milliseconds; }
+
 void WhileModal(const std::function<void()>& open, std::function<void(HWND)> drive) {
   g_drive = &drive;
   ::SetTimer(nullptr, 0, 30, DriveTimer);
   open();
   g_drive = nullptr;
+  g_awaitingClose = false;
 }
 
 void WhileModal(const std::function<void()>& open, std::function<void()> drive) {

@@ -70,7 +70,11 @@ HWND ShownDialog();
 // Runs open, which shows a modal dialog and returns once it closed, while drive works the
 // dialog from a timer inside the dialog's own loop. The modal loop shows its dialog only when it
 // first runs out of messages, so drive starts once a dialog of this thread is on the screen.
+// A dialog still open well after drive returned (its input went astray) is cancelled, with a line
+// on stderr, so that the test fails instead of waiting for ever.
 void WhileModal(const std::function<void()>& open, std::function<void(HWND dialog)> drive);
 void WhileModal(const std::function<void()>& open, std::function<void()> drive);
+// How long a driven dialog may stay open after its driver returned (20 s unless set).
+void SetDrivenDialogGrace(unsigned milliseconds);
 
 }  // namespace gui

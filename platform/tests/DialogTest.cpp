@@ -79,6 +79,17 @@ TEST(Dialog, ModalLoopEndsAsScriptedAndHidesAtOnce) {
   }
 }
 
+TEST(Dialog, ADrivenDialogItsDriverLeftOpenIsCancelledInsteadOfHanging) {
+  gui::SetDrivenDialogGrace(300);
+  CDialog dialog(IDD_TEST_DIALOG, nullptr);
+  bool driven = false;
+  INT_PTR result = 0;
+  gui::WhileModal([&] { result = dialog.DoModal(); }, [&](HWND) { driven = true; });
+  gui::SetDrivenDialogGrace(20000);
+  EXPECT_TRUE(driven);
+  EXPECT_EQ(IDCANCEL, result);
+}
+
 TEST(Dialog, MissingTemplateFailsWithoutDisablingTheOwner) {
   CWnd owner;
   ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0));

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "accounts/LedgerDialogs.h"
+#include "accounts/ListPublishing.h"
 #include "accounts/core/AccountLayout.h"
 #include "accounts/core/ColumnWidths.h"
 #include "accounts/core/LedgerCommands.h"
@@ -13,6 +14,7 @@
 #include "foundation/DateTime.h"
 #include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
+#include "model/MemorizedTransactionEntry.h"
 #include "model/PayeeEntry.h"
 #include "model/TransactionEntry.h"
 #include "platform/framework/Menu.h"
@@ -485,6 +487,8 @@ void CAccountDisplayControl::OnListCommand(UINT id) {
     case ID_SHOW_ALL: OnShowAll(); break;
     case ID_SHOW_CONTAINING_TEXT: OnShowEntriesContainingText(); break;
     case ID_SIZE_COLUMNS_TO_DATA: OnSizeColumnsToData(); break;
+    case ID_PUBLISH_PDF: OnPublishToPDF(); break;
+    case ID_PUBLISH_CSV: OnPublishToCSV(); break;
     default: break;
   }
 }
@@ -505,7 +509,7 @@ bool BuildLedgerContextMenu(CAccountDisplayControl* list, CMenu* menu, CMenu** p
   enable(ID_TRANSFER_FUNDS, list->CanTransferFunds());
   // What this ledger cannot run yet stays greyed rather than doing nothing.
   enable(ID_QUICK_REPORT, false);
-  enable(ID_PUBLISH_PDF, false);
+  enable(ID_PUBLISH_PDF, list->HasRows());
   if (checking) enable(ID_BANK_RECONCILIATION, false);
   if (checking) enable(ID_PRINT_CHECK, false);
   const int32_t selected = list->GetSelectedCount();
@@ -562,6 +566,23 @@ void CAccountDisplayControl::OnAddTransaction() {
   if (!StoreDialogTransaction(&dialog, &id)) return;
   RebuildGrid();
   RefreshOwner();
+}
+
+bool CAccountDisplayControl::RecordScheduledTransaction(CMemorizedTransactionEntry* scheduled, int64_t dueDate) {
+  if (m_pFrame == nullptr || scheduled == nullptr || GetAccount() == nullptr) return false;
+  // The dialog shows the schedule's date: the due date for the time of the dialog only.
+  const int64_t lastServiceDate = scheduled->LastServiceDate;
+  scheduled->LastServiceDate = dueDate;
+  CAddTransactionDialog dialog(this, kDialogRecord);
+  dialog.Setup(m_pFrame, m_nAccountId, this, -1);
+  dialog.SetScheduled(scheduled);
+  const INT_PTR answer = dialog.DoModal();
+  scheduled->LastServiceDate = lastServiceDate;
+  if (answer != IDOK) return false;
+  int64_t id = -1;
+  if (!StoreDialogTransaction(&dialog, &id)) return false;
+  RebuildGrid();
+  return true;
 }
 
 void CAccountDisplayControl::OnEditTransaction() {
@@ -767,4 +788,14 @@ void CAccountDisplayControl::OnSizeColumnsToData() {
 void CAccountDisplayControl::OnHelp() {
   if (m_pFrame != nullptr) m_pFrame->ShowHelp(kLedgerHelpTopic);
   Invalidate();
+}
+
+void CAccountDisplayControl::OnPublishToPDF() {
+  if (m_pFrame == nullptr || !HasRows()) return;
+  PublishListToPDF(this, m_pFrame, m_publishTitle, m_publishSubtitle);
+}
+
+void CAccountDisplayControl::OnPublishToCSV() {
+  if (m_pFrame == nullptr || !HasRows()) return;
+  PublishListToCSV(this, m_pFrame, m_publishTitle, m_publishSubtitle);
 }

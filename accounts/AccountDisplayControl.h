@@ -105,6 +105,9 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
 
   // --- Commands ---
   void OnAddTransaction();
+  // Enters a due scheduled transaction through the transaction dialog in record mode, dated on
+  // its due date; true when a transaction was stored. Moving its date on is the caller's.
+  bool RecordScheduledTransaction(class CMemorizedTransactionEntry* scheduled, int64_t dueDate);
   void OnEditTransaction();
   void OnDeleteTransaction();
   void OnTransferFunds();
@@ -115,6 +118,9 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   void OnShowEntriesContainingText();
   void OnSizeColumnsToData();
   void OnHelp();
+  // The rows as shown, titled with the account's name.
+  void OnPublishToPDF();
+  void OnPublishToCSV();
   void OnUpdateAlways(CCmdUI* ui);
   void OnUpdateAddTransaction(CCmdUI* ui);
   void OnUpdateEditTransaction(CCmdUI* ui);
@@ -138,6 +144,7 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   int64_t m_nRowCounter = 0;
   CKeelString m_columnWidthsKey;
   CKeelString m_publishTitle;
+  CKeelString m_publishSubtitle;  // empty: "As of" today
   CKeelString m_savedWidths;  // the widths text last read or written, and its key
   CKeelString m_savedWidthsKey;
   CKeelOptimizedMap m_loaded;  // transaction id -> owned CTransactionEntry, in load order

@@ -19,74 +19,6 @@
 #include "shell/MainFrame.h"
 #include "shell/core/Configuration.h"
 
-// ---- scheduled transactions pane ---------------------------------------------------------------
-
-CScheduledTransactionsPane::CScheduledTransactionsPane() {
-  m_bAlternateRows = true;
-  m_alternateTop = RGB(238, 247, 238);
-  m_alternateBottom = RGB(224, 239, 224);
-}
-
-CScheduledTransactionsPane::~CScheduledTransactionsPane() {
-  RemoveAllRows();
-  Clear();
-}
-
-void CScheduledTransactionsPane::Clear() {
-  RemoveAllRows();
-  for (void* v = m_scheduled.GetFirst(); v != nullptr; v = m_scheduled.GetNext()) {
-    delete static_cast<CMemorizedTransactionEntry*>(v);
-  }
-  m_scheduled.EndIteration();
-  m_scheduled.RemoveAll();
-}
-
-bool CScheduledTransactionsPane::InitColumns() {
-  AddColumn(CKeelString("Due Date"), kColumnTypeDate);
-  AddColumn(CKeelString("Payee"), kColumnTypeText);
-  AddColumn(CKeelString("Category"), kColumnTypeText);
-  AddColumn(CKeelString("Period"), kColumnTypeText);
-  AddColumn(CKeelString("Last Transaction Amount"), kColumnTypeNumber);
-  AddColumn(CKeelString("Notes"), kColumnTypeText);
-  return true;
-}
-
-CKeelString CScheduledTransactionsPane::GetCategoryName(int64_t categoryId) {
-  if (m_pFrame == nullptr || categoryId == -1) return CKeelString();
-  CCategoryEntry* category = m_pFrame->GetCategory(categoryId);
-  return category != nullptr ? category->Name : CKeelString();
-}
-
-bool CScheduledTransactionsPane::Reload(const std::vector<CTransactionEntry*>& transactions) {
-  Clear();
-  if (m_pFrame == nullptr || m_nAccountId < 0 || !m_pFrame->IsDatabaseOpen()) return false;
-  m_pFrame->GetDatabase()->LoadMemorizedTransactions(m_nAccountId, &m_scheduled);
-  std::vector<CMemorizedTransactionEntry*> all;
-  for (void* v = m_scheduled.GetFirst(); v != nullptr; v = m_scheduled.GetNext()) {
-    all.push_back(static_cast<CMemorizedTransactionEntry*>(v));
-  }
-  m_scheduled.EndIteration();
-  CScheduledAmountIndex index;
-  index.Build(transactions, &m_pFrame->GetLists());
-  std::vector<SScheduledRow> rows =
-      BuildScheduledRows(all, index, &m_pFrame->GetLists(), this, nullptr, GetCurrentFileTime());
-  SortScheduledRowsByDueDate(&rows);
-  for (const SScheduledRow& source : rows) {
-    CColumnViewControlEntry* row = new CColumnViewControlEntry();
-    if (!AddRow(row)) {
-      delete row;
-      continue;
-    }
-    for (size_t c = 0; c < source.cells.size(); ++c) row->SetColumnText((int32_t)c, source.cells[c]);
-  }
-  NoteContentChanged();
-  RebuildDisplayList();
-  RemeasureAllRows();
-  UpdateScrollBars();
-  Redraw();
-  return true;
-}
-
 // ---- the panel ---------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CAccountLedgerPanel, CClientTaskPanelControlBase)
@@ -162,7 +94,7 @@ void RegisterLedgerPanels(CMainDisplay& display) {
 void CAccountLedgerPanel::SetAccountId(int64_t id) {
   m_nAccountId = id;
   m_list.SetAccountId(id);
-  m_pane.m_nAccountId = id;
+  m_pane.SetAccountId(id);
   if (id == -1) {
     m_list.RemoveAllRows();
     m_list.ClearTransactions();
@@ -187,10 +119,10 @@ bool CAccountLedgerPanel::CreatePanel(CWnd* parent, UINT id) {
   m_list.SetOwner(this);
   m_list.SetAccountId(m_nAccountId);
   m_list.Create(this);
-  m_pane.m_pFrame = m_pFrame;
-  m_pane.m_nAccountId = m_nAccountId;
-  m_pane.Create(this);
-  ::SetWindowLongPtrA(m_pane.m_hWnd, GWLP_ID, kScheduledPaneId);
+  m_pane.SetMainFrame(m_pFrame);
+  m_pane.SetLedgerPanel(this);
+  m_pane.SetAccountId(m_nAccountId);
+  m_pane.CreateControl(this, kScheduledPaneId);
   FitToParent();
   Layout();
   UpdateToolBarState();
@@ -243,7 +175,6 @@ void CAccountLedgerPanel::Layout() {
   m_list.MoveWindow(area.left, area.top, area.right - area.left, std::max(0L, bar.top - area.top), FALSE);
   m_list.ShowRowsFromTopOrLast();
   m_list.UpdateScrollBars();
-  m_pane.UpdateScrollBars();
   SetRedraw(TRUE);
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
   RepositionBars();
@@ -259,15 +190,23 @@ bool CAccountLedgerPanel::RefreshData() {
   if (m_pFrame->GetAccount(m_nAccountId) != nullptr) {
     m_list.SetAccountId(m_nAccountId);
     result = m_list.RebuildGrid();
-    m_pane.m_nAccountId = m_nAccountId;
-    m_pane.Reload(m_list.GetLedger().GetTransactions());
+    m_pane.SetAccountId(m_nAccountId);
+    m_pane.Rebuild();
   }
   m_pFrame->EndWaitCursor();
   Redraw();
   return result;
 }
 
-void CAccountLedgerPanel::RefreshScheduledPane() { m_pane.Reload(m_list.GetLedger().GetTransactions()); }
+void CAccountLedgerPanel::RefreshScheduledPane() { m_pane.Reload(); }
+
+bool CAccountLedgerPanel::RecordScheduledTransaction(CMemorizedTransactionEntry* scheduled, int64_t dueDate) {
+  return m_list.RecordScheduledTransaction(scheduled, dueDate);
+}
+
+bool CAccountLedgerPanel::RecordScheduledTransactionById(int64_t scheduledId) {
+  return m_pane.GetList()->RecordScheduledTransactionById(scheduledId);
+}
 
 bool CAccountLedgerPanel::UpdateToolBarState() {
   if (m_pCommandBars != nullptr) m_pCommandBars->UpdateCommandBars();
@@ -360,7 +299,9 @@ void CAccountLedgerPanel::OnUpdateCommand(CCmdUI* ui) {
     case ID_ASSIGN_CATEGORY:
     case ID_ASSIGN_PAYEE:
     case ID_SHOW_TOTAL: m_list.OnUpdateNeedsSelection(ui); break;
-    case ID_SHOW_CONTAINING_TEXT: m_list.OnUpdateNeedsRows(ui); break;
+    case ID_SHOW_CONTAINING_TEXT:
+    case ID_PUBLISH_PDF:
+    case ID_PUBLISH_CSV: m_list.OnUpdateNeedsRows(ui); break;
     case ID_SHOW_ALL:
     case ID_HELP: ui->Enable(TRUE); break;
     case ID_TRANSFER_FUNDS: m_list.OnUpdateTransferFunds(ui); break;
@@ -369,6 +310,6 @@ void CAccountLedgerPanel::OnUpdateCommand(CCmdUI* ui) {
       ui->Enable(account != nullptr && CanImportInto(account->AccountType));
       break;
     }
-    default: ui->Enable(FALSE); break;  // reports, checks, reconciliation and publishing: not here yet
+    default: ui->Enable(FALSE); break;  // reports and reconciliation: not here yet
   }
 }

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "accounts/AccountDisplayControl.h"
-#include "accounts/core/ScheduledAmounts.h"
-#include "accounts/core/ScheduledRows.h"
+#include "accounts/ScheduledTransactions.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "platform/framework/ImageList.h"
 #include "ui/ColumnViewControl.h"
@@ -23,26 +22,6 @@ class CMainFrame;
 
 // Makes the ledger the panel of every account the user opens in the task tree.
 void RegisterLedgerPanels(CMainDisplay& display);
-
-// The account's scheduled transactions under its ledger: due date, payee, category, period,
-// last amount and notes, earliest due first. It reads the ledger's loaded transactions for the
-// last amounts instead of loading them again.
-class CScheduledTransactionsPane : public CColumnViewControl, public CLedgerNames {
- public:
-  CScheduledTransactionsPane();
-  ~CScheduledTransactionsPane() override;
-  bool InitColumns() override;
-  CKeelString GetCategoryName(int64_t categoryId) override;
-  // Reloads the account's scheduled transactions; transactions are the ledger's, in load order.
-  bool Reload(const std::vector<CTransactionEntry*>& transactions);
-  void Clear();
-
-  CMainFrame* m_pFrame = nullptr;
-  int64_t m_nAccountId = -1;
-
- protected:
-  CKeelOptimizedMap m_scheduled;  // owned CMemorizedTransactionEntry by id
-};
 
 class CAccountLedgerPanel : public CClientTaskPanelControlBase, public CLedgerOwner {
  public:
@@ -64,13 +43,17 @@ class CAccountLedgerPanel : public CClientTaskPanelControlBase, public CLedgerOw
   // Loads the account into the list and the pane; false without an account.
   bool RefreshData() override;
   void RefreshScheduledPane() override;
+  // Enters the due scheduled transaction through the ledger's transaction dialog; true when a
+  // transaction was stored.
+  bool RecordScheduledTransaction(CMemorizedTransactionEntry* scheduled, int64_t dueDate);
+  bool RecordScheduledTransactionById(int64_t scheduledId) override;
   void Layout();
   bool UpdateToolBarState() override;
   CKeelString GetSplitterKey() const;
   bool SaveSplitterPosition();
 
   CAccountDisplayControl* GetList() { return &m_list; }
-  CScheduledTransactionsPane* GetScheduledPane() { return &m_pane; }
+  CMemorizedTransactionManager* GetScheduledPane() { return &m_pane; }
   CSplitterWindow* GetSplitter() { return &m_splitter; }
 
   void OnPaint() override;
@@ -96,7 +79,7 @@ class CAccountLedgerPanel : public CClientTaskPanelControlBase, public CLedgerOw
   CMainFrame* m_pFrame = nullptr;
   int64_t m_nAccountId = -1;
   CAccountDisplayControl m_list;
-  CScheduledTransactionsPane m_pane;
+  CMemorizedTransactionManager m_pane;
   CSplitterWindow m_splitter;
   CImageList m_toolImages[3];
   bool m_bSplitterRestored = false;

@@ -11,6 +11,7 @@
 #include "foundation/DateTime.h"
 #include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
+#include "model/MemorizedTransactionEntry.h"
 #include "model/PayeeEntry.h"
 #include "model/TransactionEntry.h"
 #include "platform/framework/Dc.h"
@@ -378,6 +379,9 @@ BOOL CAddTransactionDialog::OnInitDialog() {
       FillFromTransaction(&m_state, *edited, name);
       m_originalPayee = name;
     }
+  } else if (m_mode == kDialogRecord && m_pScheduled != nullptr && m_pFrame != nullptr) {
+    const CKeelString name = m_pFrame->GetPayeeName(m_pScheduled->PayeeID);
+    FillFromScheduled(&m_state, *m_pScheduled, name, m_pList != nullptr ? m_pList->FindLatestByPayee(name) : nullptr);
   }
   WriteControls();
   if (!m_state.payeeName.IsEmpty()) m_picker.HighlightBestMatch(m_state.payeeName);

@@ -21,6 +21,7 @@
 
 class CAccountDisplayControl;
 class CMainFrame;
+class CMemorizedTransactionEntry;
 class CTransactionEntry;
 
 // The picker tells its owner that the user picked a payee.
@@ -84,6 +85,8 @@ class CAddTransactionDialog : public CLedgerineResizableDialog {
   CAddTransactionDialog(CWnd* parent, TransactionDialogMode mode);
   // The list that opened the dialog, the account and, when editing, the transaction's id.
   void Setup(CMainFrame* frame, int64_t accountId, CAccountDisplayControl* list, int64_t transactionId);
+  // Record mode: the scheduled transaction the fields are filled from (the caller's).
+  void SetScheduled(const CMemorizedTransactionEntry* scheduled) { m_pScheduled = scheduled; }
 
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -122,6 +125,7 @@ class CAddTransactionDialog : public CLedgerineResizableDialog {
   int64_t m_nAccountId = -1;
   CAccountDisplayControl* m_pList = nullptr;
   int64_t m_nTransactionId = -1;
+  const CMemorizedTransactionEntry* m_pScheduled = nullptr;
   TransactionDialogMode m_mode;
   STransactionDialogState m_state;
   CKeelString m_originalPayee;

@@ -1,4 +1,5 @@
 // Ledgerine's entry point: the one application object, built before WinMain runs.
+#include "accounts/ScheduledDialogs.h"
 #include "app/PanelRegistration.h"
 #include "import/ImportCommands.h"
 #include "platform/framework/WinApp.h"
@@ -10,5 +11,6 @@ CLedgerineApp theApp;
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
   CMainFrame::SetPanelRegistration(RegisterProgramPanels);
   CMainFrame::SetImportCommandHandler(HandleImportCommand);
+  CMainFrame::SetAllScheduledHandler(RunAllScheduledTransactions);
   return AfxWinMain(instance, commandLine, show);
 }

@@ -60,8 +60,11 @@ bool CNoSQLEvaluator::Evaluate(CInclusionMap* set) {
   if (!table) return false;
   int32_t count = query->GetSegmentCount();
   if (count == 0) return AddAllRows(table, set);
-  for (int32_t i = 0; i < count; ++i)
-    if (!EvaluateSegment(query, i, set)) return false;
+  for (int32_t i = 0; i < count;) {
+    int32_t next = i + 1;
+    if (!EvaluateSegment(query, i, set, &next)) return false;
+    i = next;
+  }
   return true;
 }
 
@@ -73,8 +76,26 @@ bool CNoSQLEvaluator::AddAllRows(CTableManager* table, CInclusionMap* set) {
   return true;
 }
 
+bool CNoSQLEvaluator::IsRangeOperator(int32_t op) {
+  return op == kNoSQLLess || op == kNoSQLGreater || op == kNoSQLLessOrEqual ||
+         op == kNoSQLGreaterOrEqual;
+}
+
+bool CNoSQLEvaluator::KeyMatchesStep(const Step& step, int64_t key) const {
+  if (!NoSQLKeyMatches(step.type, step.segment->GetOperator(), key, step.segment->GetIndexKey(),
+                       step.segment->GetMembers()))
+    return false;
+  for (const CNoSQLWhereClauseSegment* also : step.alsoMeets) {
+    if (!NoSQLKeyMatches(step.type, also->GetOperator(), key, also->GetIndexKey(),
+                         also->GetMembers()))
+      return false;
+  }
+  return true;
+}
+
 bool CNoSQLEvaluator::EvaluateSegment(CNoSQLWhereClauseManager* query, int32_t position,
-                                      CInclusionMap* set) {
+                                      CInclusionMap* set, int32_t* next) {
+  *next = position + 1;
   CNoSQLWhereClauseSegment* segment = query->GetSegmentAt(position);
   if (!segment || !segment->GetColumn()) return false;
   Step step;
@@ -89,7 +110,23 @@ bool CNoSQLEvaluator::EvaluateSegment(CNoSQLWhereClauseManager* query, int32_t p
   int32_t op = segment->GetOperator();
   if (!NoSQLOperatorCanMatch(step.type, op)) return MatchNothing(step, set);
   if (step.rowId && op == kNoSQLEqual) return RowIdEqual(step, set);
-  if (!step.rowId && step.column->IsIndexed()) return IndexStep(step, set);
+  if (!step.rowId && step.column->IsIndexed()) {
+    // (S or A) and B is not S or (A and B): a range is joined only where the set is empty
+    // before it or is narrowed by it.
+    if (IsRangeOperator(op) && (position == 0 || step.narrow)) {
+      for (int32_t j = position + 1; j < query->GetSegmentCount(); ++j) {
+        CNoSQLWhereClauseSegment* following = query->GetSegmentAt(j);
+        if (!following || following->GetColumn() != step.column ||
+            query->GetLogicalOperator(j - 1) != kNoSQLConnectorAnd ||
+            !IsRangeOperator(following->GetOperator()))
+          break;
+        if (!NoSQLOperatorCanMatch(step.type, following->GetOperator())) break;
+        step.alsoMeets.push_back(following);
+        *next = j + 1;
+      }
+    }
+    return IndexStep(step, set);
+  }
   return Scan(step, set);
 }
 
@@ -201,21 +238,18 @@ bool CNoSQLEvaluator::CollectIndexMatches(const Step& step, CIndexManager* index
       if (!AddRowsOfKey(index, key, matches)) return false;
     return true;
   }
-  int64_t conditionKey = segment->GetIndexKey();
-  const CInclusionMap& members = segment->GetMembers();
   bool ok = true;
   if (index->IsPairIndex()) {
     for (const CVolatileIndex::Node* node = index->GetFirstPair(); node && ok;
          node = index->GetNextPair()) {
-      if (NoSQLKeyMatches(step.type, op, node->key, conditionKey, members))
-        ok = AddRowId(matches, node->value);
+      if (KeyMatchesStep(step, node->key)) ok = AddRowId(matches, node->value);
     }
     index->EndPairIteration();
     return ok;
   }
   for (CIndexManagerContainer* rows = index->GetFirstValueSet(); rows && ok;
        rows = index->GetNextValueSet()) {
-    if (!NoSQLKeyMatches(step.type, op, rows->GetKey(), conditionKey, members)) continue;
+    if (!KeyMatchesStep(step, rows->GetKey())) continue;
     for (int64_t row = rows->GetFirstRow(); row != -1 && ok; row = rows->GetNextRow())
       ok = AddRowId(matches, row);
     rows->EndRowIteration();

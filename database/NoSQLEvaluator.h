@@ -14,6 +14,7 @@
 // an index's lock, around each walk of that index.
 
 #include <cstdint>
+#include <vector>
 
 class CIndexManager;
 class CInclusionMap;
@@ -47,10 +48,18 @@ class CNoSQLEvaluator {
     int32_t type;  // the column's type; int64 for the row identifier
     bool rowId;    // the condition is on the row identifier itself
     bool narrow;   // AND: narrow the set; otherwise add to it
+    // Further range conditions on the same indexed column joined by AND, met in the same walk
+    // of the index (a date range is two conditions).
+    std::vector<CNoSQLWhereClauseSegment*> alsoMeets;
   };
 
   bool AddAllRows(CTableManager* table, CInclusionMap* set);
-  bool EvaluateSegment(CNoSQLWhereClauseManager* query, int32_t position, CInclusionMap* set);
+  // Evaluates the segment at position, and with it the segments that follow it when they can
+  // be met in the same step; *next is the position after the last one evaluated.
+  bool EvaluateSegment(CNoSQLWhereClauseManager* query, int32_t position, CInclusionMap* set,
+                       int32_t* next);
+  static bool IsRangeOperator(int32_t op);
+  bool KeyMatchesStep(const Step& step, int64_t key) const;
   bool MatchNothing(const Step& step, CInclusionMap* set);
   bool RowIdEqual(const Step& step, CInclusionMap* set);
   bool Scan(const Step& step, CInclusionMap* set);

@@ -1,5 +1,6 @@
 #include "database/NoSQLProcessor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -85,6 +86,9 @@ bool CNoSQLProcessor::FillResults(CTableManager* table, CInclusionMap* set,
   }
   std::vector<int64_t> rows;
   CopyRowIds(set, &rows);
+  // Rows are appended in identifier order, and so are their texts: read in that order, the
+  // records follow each other through the data store's read block instead of one file read each.
+  std::sort(rows.begin(), rows.end());
   CTableRowUpdateInfo* values = table->GetPendingValues();
   for (size_t r = 0; r < rows.size(); ++r) {
     int64_t row = rows[r];

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "accounts/core/LedgerRows.h"
 #include "foundation/PathUtilities.h"
 #include "import/core/CSVImportManager.h"
 #include "import/core/ImportCommand.h"
@@ -10,6 +11,7 @@
 #include "import/core/QIFImportManager.h"
 #include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
+#include "model/TransactionEntry.h"
 #include "shell/MainFrame.h"
 #include "ui/BrowseForFile.h"
 
@@ -63,6 +65,31 @@ std::string FilterOf(const SImportKindInfo& info) {
   return filter;
 }
 
+// An account whose ledger is not on show gets its stored balance and check number from its
+// transactions here, so that the task tree shows the imported rows at once (a shown ledger does
+// the same when it reloads).
+void UpdateStoredBalance(CMainFrame& frame, int64_t accountId, int32_t accountType) {
+  CKeelOptimizedMap loaded;
+  if (frame.GetDatabase()->LoadAccountTransactions(accountId, &loaded, false)) {
+    CLedgerRows ledger;
+    ledger.SetAccountType(accountType);
+    ledger.SetTransactions(&loaded);
+    ledger.UpdateBalances();
+    frame.GetLists().SetAccountBalance(accountId, ledger.GetCurrentBalance());
+    frame.GetLists().SetAccountLatestCheckNumber(accountId, ledger.GetLatestCheckNumber());
+    ledger.SetTransactions(std::vector<CTransactionEntry*>());
+  }
+  for (void* v = loaded.GetFirst(); v != nullptr; v = loaded.GetNext()) delete static_cast<CTransactionEntry*>(v);
+  loaded.EndIteration();
+  loaded.RemoveAll();
+}
+
+bool IsLedgerShown(CMainFrame& frame, int64_t accountId) {
+  CMainDisplay& display = frame.GetMainDisplay();
+  const int32_t itemId = display.GetTaskTree()->GetAccountItemId(accountId);
+  return itemId != 0 && display.GetCurrentPanel() != nullptr && display.GetCurrentPanelId() == itemId;
+}
+
 }  // namespace
 
 void RunImportCommand(CMainFrame& frame, int32_t kind, CWnd* owner) {
@@ -108,7 +135,13 @@ void RunImportCommand(CMainFrame& frame, int32_t kind, CWnd* owner) {
   ::SetCursor(previous);
 
   // The ledger and its balance first, so the rows stand behind the message.
-  if (lists.GetAccount(accountId) != nullptr) frame.GetMainDisplay().RefreshClientPanel();
+  if (const CAccountEntry* target = lists.GetAccount(accountId)) {
+    if (IsLedgerShown(frame, accountId)) {
+      frame.GetMainDisplay().RefreshClientPanel();
+    } else {
+      UpdateStoredBalance(frame, accountId, target->AccountType);
+    }
+  }
   frame.ShowMessageBox(owner, FormatImportResultMessage(kind, imported, path, *importer),
                        MB_OK | (imported ? MB_ICONINFORMATION : MB_ICONEXCLAMATION), false);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "database/NameId.h"
 #include "database/NoSQLDatabaseResults.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "model/LedgerineSchema.h"
@@ -15,9 +16,10 @@
 template <typename Entry, typename Read>
 bool FillEntryMap(CNoSQLDatabaseResults& results, CKeelOptimizedMap* map, Read read) {
   bool added = false;
+  const int64_t idColumn = GetNameId(kRowIdColumn);
   for (int32_t r = 0; r < results.GetRowCount(); ++r) {
     int64_t id = -1;
-    if (!results.GetInt64Value(r, kRowIdColumn, &id) || map->Lookup(id) != nullptr) continue;
+    if (!results.GetInt64Value(r, idColumn, &id) || map->Lookup(id) != nullptr) continue;
     Entry* entry = new Entry;
     entry->ID = id;
     read(r, entry);

@@ -1,6 +1,9 @@
 // Table "Transaction". Every load delivers its map in transaction order (CLedgerineSortManager).
 
+#include <vector>
+
 #include "database/EngineLock.h"
+#include "database/NameId.h"
 #include "foundation/DateTime.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "model/AccountEntry.h"
@@ -192,23 +195,27 @@ bool CLedgerineDatabaseInterface::LoadTransactionsOfAccountType(int32_t accountT
                                                                 CKeelOptimizedMap* transactions) {
   CEngineLockScope lock(GetLock());
   if (transactions == nullptr) return false;
-  CKeelOptimizedMap accounts;
-  if (!LoadAccountsOfType(accountType, &accounts)) {
-    for (void* v = accounts.GetFirst(); v != nullptr; v = accounts.GetNext()) {
-      delete static_cast<CAccountEntry*>(v);
-    }
-    accounts.RemoveAll();
+  // Only the identifiers of the type's accounts are needed: a full account load would also
+  // work out each account's latest transaction date, a walk of all its transactions.
+  ResetQuery();
+  if (!SetQueryTable("Account") || !AddQueryResultColumn(kRowIdColumn) ||
+      !AddQueryInt32Condition("AccountType", kEqual, accountType) || !ExecuteSelect()) {
+    ResetQuery();
     return false;
   }
+  std::vector<int64_t> accountIds;
+  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
+    int64_t id = -1;
+    if (m_results.GetInt64Value(r, kRowIdColumn, &id)) accountIds.push_back(id);
+  }
+  m_results.RemoveAll();
+  if (accountIds.empty()) return false;
   // One membership query serves every account of the type.
   ResetQuery();
   bool ok = SetQueryTable(kTransaction) && AddQueryInclusionCondition("AccountID");
-  for (void* v = accounts.GetFirst(); v != nullptr; v = accounts.GetNext()) {
-    CAccountEntry* account = static_cast<CAccountEntry*>(v);
-    if (ok) m_query.AddInclusionValue(account->ID);
-    delete account;
+  for (int64_t id : accountIds) {
+    if (ok) m_query.AddInclusionValue(id);
   }
-  accounts.RemoveAll();
   if (!ok || !ExecuteSelect()) {
     ResetQuery();
     return false;
@@ -222,17 +229,28 @@ bool CLedgerineDatabaseInterface::ReadTransactionResults(CKeelOptimizedMap* tran
     m_results.RemoveAll();
     return false;
   }
+  // Column identifiers are hashes of the names: worked out once, not once per cell.
+  static const int64_t kAccountId = GetNameId("AccountID");
+  static const int64_t kServiceDate = GetNameId("ServiceDate");
+  static const int64_t kCheck = GetNameId("Check");
+  static const int64_t kPaymentType = GetNameId("EletronicPaymentType");
+  static const int64_t kTransactionType = GetNameId("TransactionType");
+  static const int64_t kPayeeId = GetNameId("PayeeID");
+  static const int64_t kCategoryId = GetNameId("CategoryID");
+  static const int64_t kAmount = GetNameId("Amount");
+  static const int64_t kFitId = GetNameId("FitID");
+  static const int64_t kMemo = GetNameId("Memo");
   auto read = [&](int32_t r, CTransactionEntry* entry) {
-    m_results.GetInt64Value(r, "AccountID", &entry->AccountID);
-    m_results.GetDateTimeValue(r, "ServiceDate", &entry->ServiceDate);
-    m_results.GetInt32Value(r, "Check", &entry->Check);
-    m_results.GetTextValue(r, "EletronicPaymentType", &entry->EletronicPaymentType);
-    m_results.GetInt32Value(r, "TransactionType", &entry->TransactionType);
-    m_results.GetInt64Value(r, "PayeeID", &entry->PayeeID);
-    m_results.GetInt64Value(r, "CategoryID", &entry->CategoryID);
-    m_results.GetDoubleValue(r, "Amount", &entry->Amount);
-    m_results.GetInt64Value(r, "FitID", &entry->FitID);
-    m_results.GetTextValue(r, "Memo", &entry->Memo);
+    m_results.GetInt64Value(r, kAccountId, &entry->AccountID);
+    m_results.GetDateTimeValue(r, kServiceDate, &entry->ServiceDate);
+    m_results.GetInt32Value(r, kCheck, &entry->Check);
+    m_results.GetTextValue(r, kPaymentType, &entry->EletronicPaymentType);
+    m_results.GetInt32Value(r, kTransactionType, &entry->TransactionType);
+    m_results.GetInt64Value(r, kPayeeId, &entry->PayeeID);
+    m_results.GetInt64Value(r, kCategoryId, &entry->CategoryID);
+    m_results.GetDoubleValue(r, kAmount, &entry->Amount);
+    m_results.GetInt64Value(r, kFitId, &entry->FitID);
+    m_results.GetTextValue(r, kMemo, &entry->Memo);
   };
   bool added = FillEntryMap<CTransactionEntry>(m_results, transactions, read);
   CLedgerineSortManager::SortTransactionMap(transactions, m_pMainFrame);

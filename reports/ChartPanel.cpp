@@ -109,6 +109,7 @@ CChartPanel::CChartPanel(int32_t kind) : m_nKind(kind) {}
 CChartPanel::~CChartPanel() {
   m_range.m_pPanel = nullptr;
   m_trend.m_pPanel = nullptr;
+  m_accountSet.m_pPanel = nullptr;
   if (m_chart) m_chart->m_pPanel = nullptr;
 }
 
@@ -153,15 +154,15 @@ bool CChartPanel::Create(CWnd* parent) {
   combo(&m_categories, kCategoryListId, flags & kChartFilterCategory, CBS_SORT);
   combo(&m_accounts, kAccountListId, flags & kChartFilterAccount, CBS_SORT);
   combo(&m_years, kYearListId, flags & kChartFilterYear, 0);
-  m_accountSet.CreateEx(WS_EX_CLIENTEDGE, "LISTBOX", "",
-                        WS_CHILD | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_SORT |
-                            ((flags & kChartFilterAccounts) ? WS_VISIBLE : 0),
-                        CRect(0, 0, 100, 40), this, kAccountSelectionId);
+  m_accountSet.m_pMainFrame = frame;
+  m_accountSet.CreateControl(this, kAccountSelectionId);
   if (font != nullptr) m_accountSet.SendMessage(WM_SETFONT, (WPARAM)font, TRUE);
+  if (!(flags & kChartFilterAccounts)) m_accountSet.ShowWindow(SW_HIDE);
   FillLists();
   m_range.LoadDateRange();
   m_range.m_pPanel = this;
   m_trend.m_pPanel = this;
+  m_accountSet.m_pPanel = this;
   LayoutChart();
   m_bCreated = true;
   m_bUpdateAllowed = true;
@@ -206,10 +207,6 @@ void CChartPanel::FillLists() {
     if (flags & kChartFilterAccount) {
       const int index = m_accounts.AddString(Narrow(a->Name).c_str());
       if (index >= 0) m_accounts.SetItemData(index, (DWORD_PTR)a->ID);
-    }
-    if (flags & kChartFilterAccounts) {
-      const int index = (int)m_accountSet.SendMessage(LB_ADDSTRING, 0, (LPARAM)Narrow(a->Name).c_str());
-      if (index >= 0) m_accountSet.SendMessage(LB_SETITEMDATA, (WPARAM)index, (LPARAM)a->ID);
     }
   }
   if (m_accounts.GetCount() > 0) m_accounts.SetCurSel(0);
@@ -287,22 +284,17 @@ bool CChartPanel::SelectAccountById(int64_t id) {
 }
 
 std::set<int64_t> CChartPanel::GetSelectedAccounts() const {
-  std::set<int64_t> ids;
-  const int count = (int)m_accountSet.SendMessage(LB_GETCOUNT);
-  for (int i = 0; i < count; ++i) {
-    if (m_accountSet.SendMessage(LB_GETSEL, (WPARAM)i) > 0) {
-      ids.insert((int64_t)m_accountSet.SendMessage(LB_GETITEMDATA, (WPARAM)i));
-    }
-  }
-  return ids;
+  const std::vector<int64_t>& chosen = m_accountSet.GetSelection();
+  return std::set<int64_t>(chosen.begin(), chosen.end());
 }
 
 void CChartPanel::SetSelectedAccounts(const std::set<int64_t>& ids) {
-  const int count = (int)m_accountSet.SendMessage(LB_GETCOUNT);
-  for (int i = 0; i < count; ++i) {
-    const bool chosen = ids.count((int64_t)m_accountSet.SendMessage(LB_GETITEMDATA, (WPARAM)i)) > 0;
-    m_accountSet.SendMessage(LB_SETSEL, chosen ? TRUE : FALSE, (LPARAM)i);
-  }
+  m_accountSet.SetSelection(std::vector<int64_t>(ids.begin(), ids.end()));
+}
+
+bool CChartFilterAccountSelectionFilterControl::OnAccountSelectionChanged() {
+  if (m_pPanel != nullptr) m_pPanel->OnFilterChanged();
+  return m_pPanel != nullptr;
 }
 
 void CChartPanel::RestoreChoices() {
@@ -450,12 +442,12 @@ void CChartPanel::LayoutChart() {
       m_categories.MoveWindow(x, top, width, 200, FALSE);
     } else {
       m_accounts.MoveWindow(x, top, width, 200, FALSE);
-      m_accountSet.MoveWindow(x, top, width, 24, FALSE);
+      m_accountSet.MoveWindow(x, top, width, 20, FALSE);
       m_categories.MoveWindow(x, second + 4, width, 200, FALSE);
     }
   }
   for (CWnd* c : {(CWnd*)&m_range, (CWnd*)&m_interval, (CWnd*)&m_trend, (CWnd*)&m_payees, (CWnd*)&m_categories,
-                  (CWnd*)&m_accounts, (CWnd*)&m_years, &m_accountSet}) {
+                  (CWnd*)&m_accounts, (CWnd*)&m_years, (CWnd*)&m_accountSet}) {
     if (c->IsWindowValid()) ::SetWindowPos(c->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   }
   m_chart->MoveWindow(paint.left, paint.top + kBarHeight, paint.right - paint.left,
@@ -469,6 +461,7 @@ void CChartPanel::OnSize(UINT, int, int) { LayoutChart(); }
 void CChartPanel::OnClose() {
   m_range.m_pPanel = nullptr;
   m_trend.m_pPanel = nullptr;
+  m_accountSet.m_pPanel = nullptr;
   if (m_chart) {
     m_chart->m_pPanel = nullptr;
     m_chart->GetDataManager()->SetIntervalListener(nullptr);

@@ -9,6 +9,7 @@
 
 #include "platform/framework/ComboBox.h"
 #include "platform/kit/XTPChartControl.h"
+#include "reports/AccountSelectionFilter.h"
 #include "reports/ListsReportHost.h"
 #include "reports/core/ChartKinds.h"
 #include "shell/DateRangeControl.h"
@@ -27,6 +28,13 @@ class CChartFilterDateRange : public CDateRangeControl {
 class CChartFilterRadioButton : public CRadioButton {
  public:
   void ToggleChecked() override;
+  CChartPanel* m_pPanel = nullptr;
+};
+
+// The bar's field of investment accounts: a changed choice rebuilds the chart.
+class CChartFilterAccountSelectionFilterControl : public CAccountSelectionFilterControl {
+ public:
+  bool OnAccountSelectionChanged() override;
   CChartPanel* m_pPanel = nullptr;
 };
 
@@ -98,7 +106,7 @@ class CChartPanel : public CClientTaskPanelControlBase {
   CComboBox* GetCategoryList() { return &m_categories; }
   CComboBox* GetAccountList() { return &m_accounts; }
   CComboBox* GetYearList() { return &m_years; }
-  CWnd* GetAccountSelection() { return &m_accountSet; }
+  CChartFilterAccountSelectionFilterControl* GetAccountSelection() { return &m_accountSet; }
   CChartFilterRadioButton* GetTrendBox() { return &m_trend; }
 
   int32_t GetSelectedInterval() const;
@@ -138,7 +146,7 @@ class CChartPanel : public CClientTaskPanelControlBase {
   CComboBox m_categories;
   CComboBox m_accounts;
   CComboBox m_years;
-  CWnd m_accountSet;  // a list of the investment accounts in which any number are chosen
+  CChartFilterAccountSelectionFilterControl m_accountSet;
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,5 +1,6 @@
 #include "reports/ReportDisplayControl.h"
 
+#include "accounts/ListPublishing.h"
 #include "foundation/NumberFormat.h"
 #include "platform/framework/Menu.h"
 #include "platform/helpers/SystemHelpers.h"
@@ -146,8 +147,7 @@ void CReportDisplayControl::OnContextMenu() {
   ::AppendMenuA(menu, MF_STRING, kShowTotalCommand, "Show Total for Selected Transactions...");
   if (m_pOwner != nullptr) m_pOwner->AddContextMenuItems(menu);
   ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  // Publishing a list is not offered yet by the program.
-  ::AppendMenuA(menu, MF_STRING | MF_GRAYED, kPublishCommand, "Publish to PDF...");
+  ::AppendMenuA(menu, MF_STRING | (GetDisplayRowCount() > 0 ? 0 : MF_GRAYED), kPublishCommand, "Publish to PDF...");
   POINT at;
   ::GetCursorPos(&at);
   const int chosen = (int)::TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0,
@@ -159,6 +159,8 @@ void CReportDisplayControl::OnContextMenu() {
 void CReportDisplayControl::OnListCommand(UINT id) {
   if (id == kShowTotalCommand) {
     OnShowTotalForSelected();
+  } else if (id == kPublishCommand) {
+    PublishListToPDF(this, m_pFrame, m_publishTitle, m_publishSubtitle);
   } else if (id != kPublishCommand && m_pOwner != nullptr) {
     m_pOwner->OnReportCommand(id);
   }

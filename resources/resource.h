@@ -9,11 +9,6 @@
 #define IDB_ACCOUNT_TOOLBAR_HOT 1005
 #define IDB_ACCOUNT_TOOLBAR_DISABLED 1006
 
-// Dialogs of the framework's own tests and of the demonstration.
-#define IDD_TEST_DIALOG 3900
-#define IDC_TEST_EDIT 3901
-#define IDC_TEST_READONLY 3902
-
 // Command ids of the main frame.
 #define ID_ADD_ACCOUNT 4000
 #define ID_ALL_MEMORIZED_TRANSACTIONS 4006

@@ -5,11 +5,13 @@
 #    framework's controls, is mapped to Liberation Sans, so text is measured and drawn the same
 #    way on every machine;
 #  - windows are not handed to an X window manager: on Xvfb there is none, and Wine would wait
-#    for it each time a window is hidden.
+#    for it each time a window is hidden;
+#  - a crashing program gets winedbg's backtrace on stderr and ends, instead of a crash dialog
+#    that nobody on Xvfb will ever close (a crashed test would otherwise wait for its timeout).
 # A marker file makes a second run return at once.
 set -euo pipefail
 prefix=${WINEPREFIX:?WINEPREFIX is not set}
-marker=$prefix/.ledgerine-prefix-v2
+marker=$prefix/.ledgerine-prefix-v3
 [ -f "$marker" ] && exit 0
 
 fonts=$prefix/drive_c/windows/Fonts
@@ -25,6 +27,9 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="N"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
 "MS Shell Dlg"="Liberation Sans"

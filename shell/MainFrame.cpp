@@ -16,6 +16,7 @@
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
 #include "shell/MessageBoxDialog.h"
+#include "ui/BrowseForFile.h"
 #include "shell/core/AccountCommandRules.h"
 #include "shell/PasswordDialogs.h"
 #include "shell/core/ShellServices.h"
@@ -60,6 +61,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CApplicationMainFrame)
   ON_UPDATE_COMMAND_UI(ID_APP_ABOUT, OnUpdateAlways)
   ON_COMMAND_RANGE(ID_IMPORT_CSV, ID_IMPORT_QIF_ACCOUNT, OnImportCommand)
   ON_UPDATE_COMMAND_UI_RANGE(ID_IMPORT_CSV, ID_IMPORT_QIF_ACCOUNT, OnUpdateImportCommand)
+  ON_COMMAND(ID_ALL_MEMORIZED_TRANSACTIONS, OnAllMemorizedTransactions)
+  ON_UPDATE_COMMAND_UI(ID_ALL_MEMORIZED_TRANSACTIONS, OnUpdateAllMemorizedTransactions)
 END_MESSAGE_MAP()
 
 namespace {
@@ -85,6 +88,17 @@ void CMainFrameLists::OnAccountChanged(int64_t accountId) {
 
 CMainFrame::PanelRegistration CMainFrame::s_panelRegistration = nullptr;
 CMainFrame::ImportCommandHandler CMainFrame::s_importCommandHandler = nullptr;
+CMainFrame::AllScheduledHandler CMainFrame::s_allScheduledHandler = nullptr;
+
+void CMainFrame::OnAllMemorizedTransactions() {
+  if (s_allScheduledHandler == nullptr || !IsDatabaseOpen()) return;
+  s_allScheduledHandler(*this);
+  m_display.Invalidate();
+}
+
+void CMainFrame::OnUpdateAllMemorizedTransactions(CCmdUI* ui) {
+  ui->Enable(s_allScheduledHandler != nullptr && IsDatabaseOpen());
+}
 
 void CMainFrame::OnImportCommand(UINT id) {
   if (s_importCommandHandler != nullptr && m_lists.CanImportIntoCurrentAccount()) s_importCommandHandler(*this, id);
@@ -158,6 +172,26 @@ int CMainFrame::ShowMessageBox(CWnd* parent, CKeelString text, UINT type, bool t
 
 int CMainFrame::ShowMessageBoxFromResource(CWnd* parent, UINT stringId, UINT type) {
   return ShowMessageBox(parent, LoadText(stringId), type, false);
+}
+
+namespace {
+
+CKeelString BrowseForSaveFile(CWnd* owner, UINT titleId, const char* filter, const char* extension) {
+  CBrowseForFile chooser;
+  chooser.m_pOwner = owner;
+  const CKeelString title = LoadText(titleId);
+  const CKeelString chosen = chooser.ShowSaveDialog(filter, &title, true);
+  return chosen.IsEmpty() ? CKeelString() : EnsureFileExtension(chosen, extension);
+}
+
+}  // namespace
+
+CKeelString CMainFrame::BrowseForPdfFile(UINT titleId, CWnd* owner) {
+  return BrowseForSaveFile(owner != nullptr ? owner : this, titleId, "PDF Files\0*.pdf\0\0", ".pdf");
+}
+
+CKeelString CMainFrame::BrowseForCsvFile(UINT titleId, CWnd* owner) {
+  return BrowseForSaveFile(owner != nullptr ? owner : this, titleId, "CSV Files\0*.csv\0\0", ".csv");
 }
 
 // --- Creation ---

@@ -52,6 +52,9 @@ class CMainFrame : public CApplicationMainFrame {
   // The import commands live in a layer above the shell; the program sets their handler.
   using ImportCommandHandler = void (*)(CMainFrame& frame, UINT commandId);
   static void SetImportCommandHandler(ImportCommandHandler handler) { s_importCommandHandler = handler; }
+  // So does the dialog of all scheduled transactions.
+  using AllScheduledHandler = void (*)(CMainFrame& frame);
+  static void SetAllScheduledHandler(AllScheduledHandler handler) { s_allScheduledHandler = handler; }
 
   // --- Configuration ---
   CLedgerineConfiguration& GetConfiguration() { return m_configuration; }
@@ -102,6 +105,13 @@ class CMainFrame : public CApplicationMainFrame {
   int ShowMessageBox(CWnd* parent, CKeelString text, UINT type, bool topMost);
   int ShowMessageBoxFromResource(CWnd* parent, UINT stringId, UINT type);
 
+  // --- Save-file choosers for published files ---
+  // The save dialog titled by the string, with the one filter; the chosen path with ".pdf"
+  // (".csv") added when its file name lacks it; empty on Cancel. The dialog belongs to the owner's
+  // top-level window (the frame's when no owner is given).
+  CKeelString BrowseForPdfFile(UINT titleId, CWnd* owner = nullptr);
+  CKeelString BrowseForCsvFile(UINT titleId, CWnd* owner = nullptr);
+
   // --- Start and end ---
   bool StartUpDatabase();
   bool OpenDatabase();
@@ -150,6 +160,8 @@ class CMainFrame : public CApplicationMainFrame {
   void OnUpdateAlways(CCmdUI* ui);
   void OnImportCommand(UINT id);
   void OnUpdateImportCommand(CCmdUI* ui);
+  void OnAllMemorizedTransactions();
+  void OnUpdateAllMemorizedTransactions(CCmdUI* ui);
 
   CLedgerineDatabaseInterface m_database;
   CLedgerineConfiguration m_configuration;
@@ -158,6 +170,7 @@ class CMainFrame : public CApplicationMainFrame {
   CMainDisplay m_display;
   static PanelRegistration s_panelRegistration;
   static ImportCommandHandler s_importCommandHandler;
+  static AllScheduledHandler s_allScheduledHandler;
   CImageList m_commandImages;
   DECLARE_MESSAGE_MAP()
 };

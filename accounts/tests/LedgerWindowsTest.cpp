@@ -9,6 +9,8 @@
 
 #include "accounts/AccountLedgerPanel.h"
 #include "accounts/LedgerDialogs.h"
+#include "accounts/tests/UnixTools.h"
+#include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
 #include "foundation/tests/TempFolder.h"
 #include "foundation/KeelOptimizedMap.h"
@@ -17,10 +19,12 @@
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/TransactionEntry.h"
 #include "platform/framework/Menu.h"
+#include "platform/framework/ModalSeams.h"
 #include "platform/harness/GuiHarness.h"
 #include "resources/ledger_resource.h"
 #include "resources/resource.h"
 #include "shell/MainFrame.h"
+#include "shell/MessageBoxDialog.h"
 #include "shell/core/Configuration.h"
 
 namespace {
@@ -253,6 +257,7 @@ TEST_F(LedgerWindowsTest, ContextMenuFollowsTheSelectionAndTheAccount) {
   EXPECT_TRUE(enabled(ID_ASSIGN_CATEGORY));
   EXPECT_TRUE(enabled(ID_SHOW_TOTAL));
   EXPECT_TRUE(enabled(ID_TRANSFER_FUNDS));  // two active asset accounts
+  EXPECT_TRUE(enabled(ID_PUBLISH_PDF));  // the list has rows
   EXPECT_NE(popup->GetMenuState(ID_BANK_RECONCILIATION, MF_BYCOMMAND), (UINT)-1);  // the checking popup
   panel.SetAccountId(card);
   EXPECT_FALSE(panel.RefreshData());  // an account without transactions loads nothing
@@ -260,6 +265,7 @@ TEST_F(LedgerWindowsTest, ContextMenuFollowsTheSelectionAndTheAccount) {
   ASSERT_TRUE(BuildLedgerContextMenu(&List(), &cardMenu, &popup));
   EXPECT_EQ((UINT)-1, popup->GetMenuState(ID_PRINT_CHECK, MF_BYCOMMAND));
   EXPECT_FALSE(enabled(ID_TRANSFER_FUNDS));  // a credit account transfers nothing
+  EXPECT_FALSE(enabled(ID_PUBLISH_PDF));  // nothing to publish
   EXPECT_EQ(8, List().GetColumnCount());
 }
 
@@ -378,6 +384,99 @@ TEST_F(LedgerWindowsTest, DeleteAsksThenRemovesTheSelectedRows) {
   EXPECT_EQ(3, CountAccountRows(checking));
   EXPECT_EQ(3, List().GetDisplayRowCount());
   EXPECT_EQ(-1, FindRow("eBay"));
+}
+
+// The save dialog and the shell's open answered by the test; both are cleared again at the end.
+struct PublishSeams {
+  explicit PublishSeams(const std::string& chosen) {
+    AfxModalSeams().saveFileDialog = [this, chosen](OPENFILENAMEA* ofn) {
+      title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
+      filter = ofn->lpstrFilter ? ofn->lpstrFilter : "";
+      if (chosen.empty()) return false;
+      lstrcpynA(ofn->lpstrFile, chosen.c_str(), (int)ofn->nMaxFile);
+      return true;
+    };
+    AfxModalSeams().shellOpen = [this](const char* target, HWND) {
+      opened = target;
+      return true;
+    };
+  }
+  ~PublishSeams() { ResetModalSeams(); }
+  std::string title, filter, opened;
+};
+
+TEST_F(LedgerWindowsTest, PublishToPdfWritesTheShownRowsAndOpensTheFile) {
+  const std::string chosen = folder + "ledger";  // the dialog adds the extension
+  PublishSeams seams(chosen);
+  List().SendMessage(WM_COMMAND, ID_PUBLISH_PDF, 0);
+  EXPECT_EQ("Publish to PDF", seams.title);
+  EXPECT_EQ("PDF Files", seams.filter);
+  const std::string path = chosen + ".pdf";
+  ASSERT_EQ(path, seams.opened);
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(path.c_str()));
+  const std::string file = unixtools::UnixPath(path);
+  int status = -1;
+  const std::string check = unixtools::Run(scratch.Root(), "qpdf --check '" + file + "'", &status);
+  EXPECT_EQ(0, status) << check;
+  EXPECT_NE(std::string::npos, check.find("No syntax or stream encoding errors")) << check;
+  const std::string text = unixtools::Run(scratch.Root(), "pdftotext -q -layout '" + file + "' -", &status);
+  ASSERT_EQ(0, status) << text;
+  const std::string today = Text(FormatDate(GetCurrentFileTime(), false, false));
+  for (const std::string& expected : {std::string("Checking"), "As of " + today, std::string("Check/Type"),
+                                      std::string("Balance"), std::string("Acme Payroll"), std::string("Green Market"),
+                                      std::string("$84.17"), std::string("$915.83"), std::string("cable"),
+                                      std::string("Page 1")}) {
+    EXPECT_NE(std::string::npos, text.find(expected)) << expected << "\n" << text;
+  }
+  // Rows stand in the list's order.
+  EXPECT_LT(text.find("Acme Payroll"), text.find("$915.83"));
+  EXPECT_LT(text.find("$915.83"), text.find("$800.00"));
+}
+
+TEST_F(LedgerWindowsTest, PublishToCsvWritesTheRowsAndReportsAFileThatCannotBeMade) {
+  {
+    PublishSeams seams(folder + "ledger.CSV");
+    List().SendMessage(WM_COMMAND, ID_PUBLISH_CSV, 0);
+    EXPECT_EQ("Publish to CSV", seams.title);
+    EXPECT_EQ("CSV Files", seams.filter);
+    ASSERT_EQ(folder + "ledger.CSV", seams.opened);
+    const std::string today = Text(FormatDate(GetCurrentFileTime(), false, false));
+    const int ebay = FindRow("eBay");
+    ASSERT_GE(ebay, 0);
+    const std::string csv = unixtools::ReadText(seams.opened);
+    const std::string head = ",,,Checking\r\n,,,As of " + today + "\r\n\r\n" +
+                             "Index,Date,Check/Type,Payee,Category,Memo,Payment,Deposit,Balance\r\n";
+    EXPECT_EQ(head, csv.substr(0, head.size()));
+    const std::string row = Cell(ebay, 0) + "," + Cell(ebay, 1) + ",EFT,eBay,,cable,15.83,,900.00\r\n";
+    EXPECT_NE(std::string::npos, csv.find(row)) << csv;
+    int lines = 0;
+    for (char c : csv) lines += c == '\n' ? 1 : 0;
+    EXPECT_EQ(4 + List().GetDisplayRowCount(), lines);
+  }
+  {
+    // Cancel: nothing written, nothing opened, nothing said.
+    PublishSeams seams("");
+    List().SendMessage(WM_COMMAND, ID_PUBLISH_CSV, 0);
+    EXPECT_EQ("", seams.opened);
+  }
+  {
+    // A folder stands where the file should go.
+    ASSERT_TRUE(::CreateDirectoryA((folder + "taken.csv").c_str(), nullptr));
+    PublishSeams seams(folder + "taken.csv");
+    std::string message;
+    gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_PUBLISH_CSV, 0); },
+                    [&] {
+                      HWND box = nullptr;
+                      gui::PumpUntil([&] { return (box = FindButton("OK")) != nullptr; });
+                      ASSERT_NE(nullptr, box);
+                      auto* dialog = dynamic_cast<CMessageBoxDialog*>(CWnd::FromHandlePermanent(::GetAncestor(box, GA_ROOT)));
+                      ASSERT_NE(nullptr, dialog);
+                      message = Text(dialog->GetMessageText());
+                      ClickButton("OK");
+                    });
+    EXPECT_EQ("The publish of '" + folder + "taken.csv' failed.", message);
+    EXPECT_EQ("", seams.opened);
+  }
 }
 
 }  // namespace

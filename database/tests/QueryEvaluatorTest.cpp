@@ -201,6 +201,51 @@ TEST(QueryEvaluatorTest, RangesOverManyDistinctValues) {
   }
 }
 
+// Conditions on one column read left to right, each joined to all before it: a range met in one
+// walk of the index must not change what "(A or B) and C" selects.
+TEST(QueryEvaluatorTest, ChainsOnOneColumnKeepTheirLeftToRightMeaning) {
+  QueryTestTable t;
+  ASSERT_TRUE(t.Create());
+  for (int64_t i = 0; i < 120; ++i) {
+    QueryTestRow row;
+    row.i64 = i * 5;
+    ASSERT_NE(t.Insert(row), -1);
+  }
+  const int32_t kAnd = kNoSQLConnectorAnd;
+  const int32_t kOr = kNoSQLConnectorOr;
+  struct Link {
+    int32_t op;
+    int64_t value;
+    int32_t connector;  // to the conditions before it; ignored for the first
+  };
+  const std::vector<std::vector<Link>> chains = {
+      {{kNoSQLGreaterOrEqual, 100, 0}, {kNoSQLLessOrEqual, 300, kAnd}, {kNoSQLGreater, 200, kAnd}},
+      {{kNoSQLEqual, 50, 0}, {kNoSQLGreaterOrEqual, 500, kOr}, {kNoSQLLessOrEqual, 520, kAnd}},
+      {{kNoSQLGreaterOrEqual, 500, 0}, {kNoSQLLessOrEqual, 20, kOr}, {kNoSQLGreaterOrEqual, 10, kAnd}},
+      {{kNoSQLLessOrEqual, 300, 0}, {kNoSQLGreaterOrEqual, 100, kAnd}, {kNoSQLEqual, 5, kOr}},
+      {{kNoSQLLess, 400, 0}, {kNoSQLGreater, 100, kAnd}, {kNoSQLGreater, 380, kOr},
+       {kNoSQLLess, 390, kAnd}},
+      {{kNoSQLGreater, 500, 0}, {kNoSQLLess, 100, kAnd}},
+  };
+  for (const char* column : {"I64", "I64V", "I64P"}) {
+    for (const auto& chain : chains) {
+      std::vector<QueryTestCondition> conditions;
+      for (const Link& link : chain) {
+        QueryTestCondition c;
+        for (const QueryTestColumn& known : QueryTestTable::Columns())
+          if (known.name == column) c.column = known;
+        c.op = link.op;
+        c.value = link.value;
+        c.connector = link.connector;
+        conditions.push_back(c);
+      }
+      SCOPED_TRACE(Describe(conditions));
+      ASSERT_TRUE(t.BuildQuery(conditions));
+      ExpectSelect(&t, t.Expected(conditions));
+    }
+  }
+}
+
 TEST(QueryEvaluatorTest, ScanReadsRowsWhereAnIndexReadsNone) {
   QueryTestTable t;
   ASSERT_TRUE(t.Create());

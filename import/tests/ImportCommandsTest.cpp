@@ -145,4 +145,23 @@ TEST_F(ImportCommandsTest, ACancelledDialogImportsNothingAndShowsNoMessage) {
   EXPECT_EQ(0, Ledger()->GetDisplayRowCount());
 }
 
+TEST_F(ImportCommandsTest, AnAccountWhoseLedgerIsNotShownGetsItsBalanceInTheTree) {
+  ASSERT_TRUE(frame.GetMainDisplay().CloseClientPanel());
+  frame.GetLists().SetCurrentAccountId(checking);
+  chosen = StatementPath("ofx/jseutter_ofxparse_checking.ofx");
+  const std::string message = RunClosingTheMessage([&] { RunImportCommand(frame, kImportQfx, &host); });
+  EXPECT_NE(std::string::npos, message.find("Transactions imported:     3")) << message;
+  const double balance = frame.GetAccount(checking)->CurrentBalance;
+  EXPECT_NE(0.0, balance);
+  CTaskPanelItem* item = frame.GetMainDisplay().GetTaskTree()->FindAccountItem(checking);
+  ASSERT_NE(nullptr, item);
+  EXPECT_NE(std::string::npos, Text(item->m_text).find(Text(frame.FormatCurrency(balance)))) << Text(item->m_text);
+
+  // The ledger, once opened, agrees with what the tree was told.
+  ASSERT_TRUE(frame.GetMainDisplay().ShowAccountLedger(checking));
+  gui::PumpPending();
+  EXPECT_EQ(3, Ledger()->GetDisplayRowCount());
+  EXPECT_DOUBLE_EQ(balance, frame.GetAccount(checking)->CurrentBalance);
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "platform/framework/Dialog.h"
 #include "platform/harness/GuiHarness.h"
-#include "resources/resource.h"
+#include "platform/tests/TestDialogResource.h"
 
 namespace {
 

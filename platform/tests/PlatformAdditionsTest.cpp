@@ -17,7 +17,7 @@
 #include "platform/framework/WinApp.h"
 #include "platform/harness/GuiHarness.h"
 #include "platform/helpers/SystemHelpers.h"
-#include "resources/resource.h"
+#include "platform/tests/TestDialogResource.h"
 
 namespace {
 

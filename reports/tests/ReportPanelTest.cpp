@@ -8,9 +8,11 @@
 #include <functional>
 #include <string>
 
+#include "accounts/tests/UnixTools.h"
 #include "foundation/DateTime.h"
 #include "foundation/tests/TempFolder.h"
 #include "model/LedgerineDatabaseInterface.h"
+#include "platform/framework/ModalSeams.h"
 #include "platform/harness/GuiHarness.h"
 #include "reports/BudgetPanel.h"
 #include "reports/ReportPanel.h"
@@ -165,6 +167,51 @@ TEST_F(ReportPanelTest, AccountPayeeReportCountsTheChosenAccountOnly) {
   EXPECT_EQ((std::vector<std::string>{"Green Market", "Total"}), Column(1));
   EXPECT_EQ("$100.00", Cell(0, 3));
   EXPECT_EQ("Expenses by Payee for Visa", Text(List().m_publishTitle));
+}
+
+// Publish to PDF from the report's context menu command: the report's title, its lines, and the
+// red "Uncategorized" line red on the rendered page.
+TEST_F(ReportPanelTest, PublishesTheReportAsShownWithItsColours) {
+  Open(CReportPanel::kByCategory);
+  RECT r;
+  ::GetClientRect(panel->GetSwitch()->m_hWnd, &r);
+  gui::Click(panel->GetSwitch()->m_hWnd, 6, r.bottom / 2);
+  gui::SettleInput();
+  ASSERT_EQ((std::vector<std::string>{"Groceries", "Fuel", "Uncategorized", "Total"}), Column(1));
+  const std::string path = folder + "report.pdf";
+  std::string opened;
+  AfxModalSeams().saveFileDialog = [&](OPENFILENAMEA* ofn) {
+    lstrcpynA(ofn->lpstrFile, path.c_str(), (int)ofn->nMaxFile);
+    return true;
+  };
+  AfxModalSeams().shellOpen = [&](const char* target, HWND) {
+    opened = target;
+    return true;
+  };
+  List().SendMessage(WM_COMMAND, CReportDisplayControl::kPublishCommand, 0);
+  ResetModalSeams();
+  ASSERT_EQ(path, opened);
+  const std::string file = unixtools::UnixPath(path);
+  int status = -1;
+  const std::string text = unixtools::Run(scratch.Root(), "pdftotext -q -layout '" + file + "' -", &status);
+  ASSERT_EQ(0, status) << text;
+  for (const char* expected : {"Expenses by Category", "Groceries", "Uncategorized", "$300.00", "$450.00", "Page 1"}) {
+    EXPECT_NE(std::string::npos, text.find(expected)) << expected << "\n" << text;
+  }
+  // The page rendered as a PPM: some pixels are the list's red.
+  unixtools::Run(scratch.Root(),
+                 "pdftoppm -r 200 -singlefile '" + file + "' '" + unixtools::UnixPath(scratch.Root()) + "/page'", &status);
+  ASSERT_EQ(0, status);
+  const std::string ppm = unixtools::ReadText(folder + "page.ppm");
+  int width = 0, height = 0, depth = 0, offset = 0;
+  ASSERT_EQ(3, sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &depth, &offset));
+  const size_t pixels = (size_t)offset + 1;
+  int red = 0;
+  for (size_t i = pixels; i + 2 < ppm.size(); i += 3) {
+    const unsigned char* p = (const unsigned char*)&ppm[i];
+    if (p[0] > 180 && p[1] < 60 && p[2] < 60) ++red;
+  }
+  EXPECT_GT(red, 5);
 }
 
 TEST_F(ReportPanelTest, DisplayMakesTheReportsOfTheirTasks) {

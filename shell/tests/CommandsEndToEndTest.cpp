@@ -41,12 +41,10 @@ std::string Narrow(const CKeelString& text) {
 
 // Makes a database with one account, security off.
 bool MakeDatabase(const std::string& folder, const char* accountName) {
-  ::CreateDirectoryA(folder.c_str(), nullptr);
   CLedgerineDatabaseInterface db;
-  db.SetDatabaseFolder((folder + "\\").c_str());
-  if (!db.OpenDatabase()) return false;
+  if (!e2e::OpenNewDatabase(&db, folder)) return false;
   int64_t account = -1;
-  const bool ok = db.SetSecurityEnabled(false) && db.AddAccount(accountName, "", 1, &account);
+  const bool ok = db.AddAccount(accountName, "", 1, &account);
   return db.Close() && ok;
 }
 
@@ -118,21 +116,16 @@ class ProgramWithAccounts : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_installation.IsValid());
     m_folder = m_installation.Path("db");
-    ::CreateDirectoryA(m_folder.c_str(), nullptr);
     {
       CLedgerineDatabaseInterface db;
-      db.SetDatabaseFolder((m_folder + "\\").c_str());
-      ASSERT_TRUE(db.OpenDatabase());
+      ASSERT_TRUE(e2e::OpenNewDatabase(&db, m_folder));
       int64_t account = -1, payee = -1, transaction = -1;
-      ASSERT_TRUE(db.SetSecurityEnabled(false));
       ASSERT_TRUE(db.AddAccount("Checking", "", 0, &account));
       ASSERT_TRUE(db.AddPayee("Grocer", &payee));
       ASSERT_TRUE(db.AddTransaction(account, 133000000000000000LL, 0, "", 0, payee, -1, 12.5, 0, "", &transaction));
       ASSERT_TRUE(db.Close());
     }
-    ASSERT_TRUE(m_installation.WriteConfig("[FileFolder]\r\nDatabasePath=" + m_folder + "\\\r\n"));
-    m_program.reset(new e2e::RunningProgram(m_installation.Program()));
-    m_frame = m_program->WaitForWindow("Ledgerine Database [" + m_folder + "\\]", 30000, nullptr);
+    m_frame = e2e::StartOnDatabase(m_installation, m_folder, &m_program);
     ASSERT_NE(nullptr, m_frame);
     m_ribbon = ::GetDlgItem(m_frame, AFX_IDW_RIBBON_BAR);
     m_tree = ::GetDlgItem(::GetDlgItem(m_frame, IDC_MAIN_DISPLAY), IDC_TASK_TREE);
@@ -402,12 +395,9 @@ TEST(TaskTreeCapture, AccountsOfEveryKindWithTheirBalances) {
   e2e::Installation installation;
   ASSERT_TRUE(installation.IsValid());
   const std::string folder = installation.Path("db");
-  ::CreateDirectoryA(folder.c_str(), nullptr);
   {
     CLedgerineDatabaseInterface db;
-    db.SetDatabaseFolder((folder + "\\").c_str());
-    ASSERT_TRUE(db.OpenDatabase());
-    ASSERT_TRUE(db.SetSecurityEnabled(false));
+    ASSERT_TRUE(e2e::OpenNewDatabase(&db, folder));
     const struct {
       const char* name;
       int32_t type;
@@ -423,16 +413,15 @@ TEST(TaskTreeCapture, AccountsOfEveryKindWithTheirBalances) {
     }
     ASSERT_TRUE(db.Close());
   }
-  ASSERT_TRUE(installation.WriteConfig("[FileFolder]\r\nDatabasePath=" + folder + "\\\r\n"));
-  e2e::RunningProgram program(installation.Program());
-  HWND frame = program.WaitForWindow("Ledgerine Database [" + folder + "\\]", 30000, nullptr);
+  std::unique_ptr<e2e::RunningProgram> program;
+  HWND frame = e2e::StartOnDatabase(installation, folder, &program);
   ASSERT_NE(nullptr, frame);
   HWND tree = ::GetDlgItem(::GetDlgItem(frame, IDC_MAIN_DISPLAY), IDC_TASK_TREE);
   ASSERT_NE(nullptr, tree);
   gui::PumpUntil([] { return false; }, 800);
   gui::SavePng(gui::Capture(frame), CapturePath("task-tree.png"));
   ::PostMessageA(frame, WM_CLOSE, 0, 0);
-  EXPECT_EQ(0, program.WaitForExit());
+  EXPECT_EQ(0, program->WaitForExit());
 }
 
 }  // namespace

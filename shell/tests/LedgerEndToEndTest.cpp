@@ -75,12 +75,9 @@ class LedgerInTheProgram : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_installation.IsValid());
     m_folder = m_installation.Path("db");
-    ::CreateDirectoryA(m_folder.c_str(), nullptr);
     {
       CLedgerineDatabaseInterface db;
-      db.SetDatabaseFolder((m_folder + "\\").c_str());
-      ASSERT_TRUE(db.OpenDatabase());
-      ASSERT_TRUE(db.SetSecurityEnabled(false));
+      ASSERT_TRUE(e2e::OpenNewDatabase(&db, m_folder));
       int64_t checking = -1, savings = -1, payroll = -1, market = -1, ebay = -1, power = -1, id = -1, groceries = -1;
       ASSERT_TRUE(db.AddAccount("Checking", "", 0, &checking));
       ASSERT_TRUE(db.AddAccount("Savings", "", 1, &savings));
@@ -102,9 +99,7 @@ class LedgerInTheProgram : public ::testing::Test {
       ASSERT_TRUE(db.AddTransaction(checking, now + 4 * kDay, 1043, "", 0, power, -1, 98.10, 0, "Due next week", &id));
       ASSERT_TRUE(db.Close());
     }
-    ASSERT_TRUE(m_installation.WriteConfig("[FileFolder]\r\nDatabasePath=" + m_folder + "\\\r\n"));
-    m_program.reset(new e2e::RunningProgram(m_installation.Program()));
-    m_frame = m_program->WaitForWindow("Ledgerine Database [" + m_folder + "\\]", 30000, nullptr);
+    m_frame = e2e::StartOnDatabase(m_installation, m_folder, &m_program);
     ASSERT_NE(nullptr, m_frame);
     m_display = ::GetDlgItem(m_frame, IDC_MAIN_DISPLAY);
     m_tree = ::GetDlgItem(m_display, IDC_TASK_TREE);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/os/OsFile.h"
+#include "model/LedgerineDatabaseInterface.h"
 
 namespace e2e {
 
@@ -190,6 +191,19 @@ void PressKey(WORD virtualKey) {
 
 bool WaitGone(HWND window, int milliseconds) {
   return gui::PumpUntil([&] { return !::IsWindow(window) || !::IsWindowVisible(window); }, milliseconds);
+}
+
+bool OpenNewDatabase(CLedgerineDatabaseInterface* db, const std::string& folder) {
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  db->SetDatabaseFolder((folder + "\\").c_str());
+  return db->OpenDatabase() && db->SetSecurityEnabled(false);
+}
+
+HWND StartOnDatabase(const Installation& installation, const std::string& folder,
+                     std::unique_ptr<RunningProgram>* program) {
+  if (!installation.WriteConfig("[FileFolder]\r\nDatabasePath=" + folder + "\\\r\n")) return nullptr;
+  program->reset(new RunningProgram(installation.Program()));
+  return (*program)->WaitForWindow("Ledgerine Database [" + folder + "\\]", 30000, nullptr);
 }
 
 std::string ReadFile(const std::string& path) {

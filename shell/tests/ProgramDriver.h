@@ -4,11 +4,14 @@
 // typed and clicked into them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/framework/Framework.h"
 #include "platform/harness/GuiHarness.h"
+
+class CLedgerineDatabaseInterface;
 
 namespace e2e {
 
@@ -44,6 +47,14 @@ class RunningProgram {
  private:
   PROCESS_INFORMATION m_process = {};
 };
+
+// Creates the folder and opens a new database in it with security off (no login), for a test to
+// fill and close before the program starts on it.
+bool OpenNewDatabase(CLedgerineDatabaseInterface* db, const std::string& folder);
+// Points the installation's configuration at the database folder, starts the program and waits
+// for its main window; null when none shows.
+HWND StartOnDatabase(const Installation& installation, const std::string& folder,
+                     std::unique_ptr<RunningProgram>* program);
 
 std::string WindowText(HWND window);
 // Real input: gives the window the focus, clicks a point of it, types text, presses keys.

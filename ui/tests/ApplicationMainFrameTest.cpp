@@ -11,7 +11,7 @@
 #include "ui/SplitterWindow.h"
 #include "ui/core/OptionsStore.h"
 #include "ui/tests/RealInput.h"
-#include "resources/ui_test_resource.h"
+#include "ui/tests/UiTestResource.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ui/NonResizableDialog.h"
 #include "ui/StaticText.h"
 #include "ui/tests/RealInput.h"
-#include "resources/ui_test_resource.h"
+#include "ui/tests/UiTestResource.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/helpers/SystemHelpers.h"
 #include "resources/resource.h"
 #include "resources/shell_windows_resource.h"
-#include "resources/ui_test_resource.h"
+#include "ui/tests/UiTestResource.h"
 #include "ui/ApplicationMainFrame.h"
 #include "ui/ColumnViewControl.h"
 #include "ui/DateCalendarControl.h"

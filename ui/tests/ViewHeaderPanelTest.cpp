@@ -7,7 +7,7 @@
 #include "ui/ApplicationMainFrame.h"
 #include "ui/ViewHeaderPanel.h"
 #include "ui/tests/RealInput.h"
-#include "resources/ui_test_resource.h"
+#include "ui/tests/UiTestResource.h"
 
 namespace {
 

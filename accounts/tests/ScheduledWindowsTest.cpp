@@ -1,0 +1,441 @@
+// The scheduled transactions' windows under Wine on a seeded database, driven with real input:
+// the pane under the ledger (due order, icons, amounts, title strip), Record through the
+// transaction dialog (the date moves on only when a transaction was stored), Skip with its
+// question, Add and Edit through the scheduled dialog, Move and Delete, the context menu's
+// enabling, and the list of all scheduled transactions with its totals and its hand-over to the
+// frame.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "accounts/AccountLedgerPanel.h"
+#include "accounts/LedgerDialogs.h"
+#include "accounts/ScheduledDialogs.h"
+#include "foundation/DateTime.h"
+#include "foundation/KeelOptimizedMap.h"
+#include "foundation/tests/TempFolder.h"
+#include "model/MemorizedTransactionEntry.h"
+#include "model/TransactionEntry.h"
+#include "platform/framework/Menu.h"
+#include "platform/harness/GuiHarness.h"
+#include "resources/ledger_resource.h"
+#include "resources/resource.h"
+#include "resources/schedules_resource.h"
+#include "shell/MainFrame.h"
+
+namespace {
+
+const int64_t kDay = 864000000000LL;
+
+std::string Text(const CKeelString& text) {
+  CKeelString copy(text);
+  return copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
+}
+
+HWND FindThreadWindow(const char* title) {
+  struct Search {
+    const char* title;
+    HWND found;
+  } search = {title, nullptr};
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    Search* s = reinterpret_cast<Search*>(data);
+    char text[128] = "";
+    ::GetWindowTextA(top, text, sizeof text);
+    if (::IsWindowVisible(top) && std::string(text) == s->title) s->found = top;
+    return s->found == nullptr;
+  }, (LPARAM)&search);
+  return search.found;
+}
+
+HWND WaitForDialog(const char* title) {
+  HWND found = nullptr;
+  gui::PumpUntil([&] { return (found = FindThreadWindow(title)) != nullptr; }, 5000);
+  return found;
+}
+
+void ClickItem(HWND dialog, int id) {
+  HWND item = ::GetDlgItem(dialog, id);
+  RECT r;
+  ::GetClientRect(item, &r);
+  gui::Click(item, r.right / 2, r.bottom / 2);
+  gui::SettleInput();
+}
+
+// The visible button of this thread's windows whose text, without "&", is the text.
+void ClickButton(const char* text) {
+  struct Search {
+    const char* text;
+    HWND found;
+  } search = {text, nullptr};
+  gui::PumpUntil([&] {
+    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+      if (!::IsWindowVisible(top)) return TRUE;
+      ::EnumChildWindows(top, [](HWND child, LPARAM data) -> BOOL {
+        Search* s = reinterpret_cast<Search*>(data);
+        char title[64] = "";
+        ::GetWindowTextA(child, title, sizeof title);
+        std::string plain;
+        for (const char* c = title; *c; ++c) if (*c != '&') plain += *c;
+        if (plain == s->text && ::IsWindowVisible(child)) s->found = child;
+        return s->found == nullptr;
+      }, data);
+      return reinterpret_cast<Search*>(data)->found == nullptr;
+    }, (LPARAM)&search);
+    return search.found != nullptr;
+  });
+  ASSERT_NE(nullptr, search.found) << text;
+  RECT r;
+  ::GetClientRect(search.found, &r);
+  gui::Click(search.found, r.right / 2, r.bottom / 2);
+  gui::SettleInput();
+}
+
+// Chooses the combo box item with that text as the user's pick does (selection, then the
+// change notice to the dialog).
+void ChooseItem(HWND dialog, int id, const char* text) {
+  const LRESULT at = ::SendDlgItemMessageA(dialog, id, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
+  ASSERT_NE(CB_ERR, at) << text;
+  ::SendDlgItemMessageA(dialog, id, CB_SETCURSEL, at, 0);
+  ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)::GetDlgItem(dialog, id));
+}
+
+std::string SelectedText(HWND dialog, int id) {
+  char text[128] = "";
+  const LRESULT at = ::SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
+  if (at >= 0) ::SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, at, (LPARAM)text);
+  return text;
+}
+
+class ScheduledWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = scratch.Folder();
+    frame.GetConfiguration().SetFolders(folder.c_str(), folder.c_str());
+    CLedgerineDatabaseInterface* db = frame.GetDatabase();
+    db->SetDatabaseFolder(folder.c_str());
+    ASSERT_TRUE(db->OpenDatabase());
+    ASSERT_TRUE(db->AddAccount("Checking", "", 0, &checking));
+    ASSERT_TRUE(db->AddAccount("Savings", "", 1, &savings));
+    ASSERT_TRUE(db->AddAccount("Card", "", 3, &card));
+    ASSERT_TRUE(db->AddAccount("Old Loan", "", 4, &oldLoan));
+    ASSERT_TRUE(db->AddCategory("Groceries", true, true, false, true, true, true, true, &groceries));
+    int64_t id = -1;
+    ASSERT_TRUE(db->AddPayee("Green Market", &market));
+    ASSERT_TRUE(db->AddPayee("eBay", &ebay));
+    ASSERT_TRUE(db->AddPayee("Acme Payroll", &payroll));
+    ASSERT_TRUE(db->AddPayee("Gone Gym", &gym));
+    now = GetCurrentFileTime();
+    ASSERT_TRUE(db->AddTransaction(checking, now - 20 * kDay, 0, "EFT", 1, payroll, -1, 1000.0, 0, "", &id));
+    ASSERT_TRUE(db->AddTransaction(checking, now - 10 * kDay, 101, "", 0, market, groceries, 84.17, 0, "", &id));
+    ASSERT_TRUE(db->AddTransaction(checking, now - 5 * kDay, 0, "EFT", 0, ebay, -1, 15.83, 0, "cable", &id));
+    // Later by a month, due tomorrow, and overdue by three days.
+    ASSERT_TRUE(db->AddMemorizedTransaction(checking, 0, market, groceries, 2, now - 10 * kDay, 0, "food", &monthly));
+    ASSERT_TRUE(db->AddMemorizedTransaction(checking, 0, ebay, -1, 0, now - 6 * kDay, 0, "", &weekly));
+    ASSERT_TRUE(db->AddMemorizedTransaction(checking, 1, payroll, -1, 0, now - 10 * kDay, 0, "pay", &overdue));
+    // A card schedule whose payee has no transactions; an inactive account's schedule.
+    ASSERT_TRUE(db->AddMemorizedTransaction(card, 2, gym, -1, 2, now - 40 * kDay, 0, "", &cardGym));
+    ASSERT_TRUE(db->AddMemorizedTransaction(oldLoan, 3, payroll, -1, 2, now, 0, "", &id));
+    ASSERT_TRUE(db->SetAccountActive(oldLoan));
+    frame.GetLists().LoadAll();
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "ledger host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+                              CRect(10, 10, 1010, 650), nullptr, 0));
+    panel.SetMainFrame(&frame);
+    panel.SetAccountId(checking);
+    ASSERT_TRUE(panel.CreatePanel(&host, 500));
+    panel.MoveWindow(0, 0, 980, 600, TRUE);
+    ASSERT_TRUE(panel.RefreshData());
+    gui::PumpPending();
+  }
+  void TearDown() override {
+    if (panel.IsWindowValid()) panel.DestroyWindow();
+    host.DestroyWindow();
+    frame.GetDatabase()->Close();
+  }
+
+  CMemorizedTransactionsDisplayControl& List() { return *panel.GetScheduledPane()->GetList(); }
+  std::string Cell(int row, int column) { return Text(List().GetRowAt(row)->GetColumnText(column)); }
+  int FindRow(const char* payee) {
+    for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
+      if (Cell(i, 1) == payee) return i;
+    }
+    return -1;
+  }
+  // The middle of a shown row, in the list's client coordinates.
+  POINT RowPoint(int row) {
+    int y = List().GetHeaderRect().bottom;
+    for (int i = List().m_nTopIndex; i < row; ++i) y += List().GetRowHeightAt(i);
+    return POINT{120, y + List().GetRowHeightAt(row) / 2};
+  }
+  void ClickRow(int row) {
+    const POINT p = RowPoint(row);
+    gui::Click(List().m_hWnd, p.x, p.y);
+    gui::SettleInput();
+  }
+  // The stored schedule (its last service date, account, payee), read back from the database.
+  bool Stored(int64_t account, int64_t id, CMemorizedTransactionEntry* out) {
+    CKeelOptimizedMap loaded;
+    frame.GetDatabase()->LoadMemorizedTransactions(account, &loaded);
+    bool found = false;
+    for (void* v = loaded.GetFirst(); v != nullptr; v = loaded.GetNext()) {
+      auto* s = static_cast<CMemorizedTransactionEntry*>(v);
+      if (s->ID == id && out != nullptr) {
+        *out = *s;
+        found = true;
+      } else if (s->ID == id) {
+        found = true;
+      }
+      delete s;
+    }
+    loaded.EndIteration();
+    return found;
+  }
+  int CountSchedules(int64_t account) {
+    CKeelOptimizedMap loaded;
+    frame.GetDatabase()->LoadMemorizedTransactions(account, &loaded);
+    const int count = loaded.GetCount();
+    for (void* v = loaded.GetFirst(); v != nullptr; v = loaded.GetNext()) delete static_cast<CMemorizedTransactionEntry*>(v);
+    loaded.EndIteration();
+    return count;
+  }
+  int CountTransactions(int64_t account) {
+    CKeelOptimizedMap loaded;
+    frame.GetDatabase()->LoadAccountTransactions(account, &loaded, false);
+    const int count = loaded.GetCount();
+    for (void* v = loaded.GetFirst(); v != nullptr; v = loaded.GetNext()) delete static_cast<CTransactionEntry*>(v);
+    loaded.EndIteration();
+    return count;
+  }
+
+  TempFolder scratch;
+  std::string folder;
+  CMainFrame frame;
+  CWnd host;
+  CAccountLedgerPanel panel;
+  int64_t now = 0;
+  int64_t checking = -1, savings = -1, card = -1, oldLoan = -1, groceries = -1;
+  int64_t market = -1, ebay = -1, payroll = -1, gym = -1;
+  int64_t monthly = -1, weekly = -1, overdue = -1, cardGym = -1;
+};
+
+TEST_F(ScheduledWindowsTest, PaneListsDueOrderWithIconsAmountsAndItsTitle) {
+  ASSERT_EQ(6, List().GetColumnCount());
+  ASSERT_EQ(3, List().GetDisplayRowCount());
+  struct Row { const char* payee; int image; const char* period; const char* amount; const char* notes; };
+  const Row rows[] = {{"Acme Payroll", kDueOverdue, "Weekly", "$1,000.00", "pay"},
+                      {"eBay", kDueSoon, "Weekly", "$15.83", ""},
+                      {"Green Market", kDueLater, "Monthly", "$84.17", "food"}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rows[i].payee, Cell(i, 1));
+    EXPECT_EQ(rows[i].image, List().GetRowAt(i)->m_nImage) << i;
+    EXPECT_EQ(rows[i].period, Cell(i, 3));
+    EXPECT_EQ(rows[i].amount, Cell(i, 4));
+    EXPECT_EQ(rows[i].notes, Cell(i, 5));
+  }
+  EXPECT_EQ("Groceries", Cell(2, 2));
+  // The green title strip above the list, and the pane under the ledger in the README.
+  gui::PumpPending();
+  gui::Picture strip = gui::Capture(panel.GetScheduledPane()->m_hWnd, true);
+  RECT top = {0, 0, strip.width, CMemorizedTransactionManager::kTitleHeight};
+  EXPECT_GT(strip.CountColor(top, RGB(198, 255, 179)), 1000);
+  EXPECT_GT(strip.CountColor(top, RGB(47, 185, 0)), 200);
+  gui::SavePng(gui::Capture(panel.m_hWnd, true), std::string(LEDGERINE_SOURCE_DIR) + "/docs/scheduled-pane.png");
+}
+
+TEST_F(ScheduledWindowsTest, RecordStoresTheTransactionAndMovesTheDateOnlyWhenStored) {
+  const int row = FindRow("eBay");
+  ASSERT_GE(row, 0);
+  const int64_t due = static_cast<CMemorizedTransactionsDisplayControlEntry*>(List().GetRowAt(row))->m_nDueDate;
+  // Cancelled: nothing stored, nothing moved.
+  ClickRow(row);
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_RECORD_SCHEDULED, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Record Transaction");
+                    ASSERT_NE(nullptr, dialog);
+                    ClickItem(dialog, IDCANCEL);
+                  });
+  CMemorizedTransactionEntry stored;
+  ASSERT_TRUE(Stored(checking, weekly, &stored));
+  EXPECT_EQ(now - 6 * kDay, stored.LastServiceDate);
+  EXPECT_EQ(3, CountTransactions(checking));
+  // A double click records; the dialog comes filled from the schedule.
+  const int again = FindRow("eBay");
+  const POINT p = RowPoint(again);
+  gui::WhileModal([&] { gui::DoubleClick(List().m_hWnd, p.x, p.y); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Record Transaction");
+                    ASSERT_NE(nullptr, dialog);
+                    char payee[64] = "";
+                    ::GetDlgItemTextA(dialog, IDC_TRANSACTION_PAYEE, payee, sizeof payee);
+                    EXPECT_STREQ("eBay", payee);
+                    gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "15.83");
+                    ClickItem(dialog, IDOK);
+                  });
+  EXPECT_EQ(4, CountTransactions(checking));
+  ASSERT_TRUE(Stored(checking, weekly, &stored));
+  EXPECT_EQ(due, stored.LastServiceDate);
+  // The row shows the following week.
+  const int moved = FindRow("eBay");
+  ASSERT_GE(moved, 0);
+  EXPECT_EQ(due + 7 * kDay, static_cast<CMemorizedTransactionsDisplayControlEntry*>(List().GetRowAt(moved))->m_nDueDate);
+  EXPECT_EQ(4, panel.GetList()->GetDisplayRowCount());
+}
+
+TEST_F(ScheduledWindowsTest, SkipAnsweredNoKeepsAndYesMovesOnWithoutATransaction) {
+  const int row = FindRow("Acme Payroll");
+  ASSERT_GE(row, 0);
+  const int64_t due = static_cast<CMemorizedTransactionsDisplayControlEntry*>(List().GetRowAt(row))->m_nDueDate;
+  ClickRow(row);
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_SKIP_SCHEDULED, 0); }, [] { ClickButton("No"); });
+  CMemorizedTransactionEntry stored;
+  ASSERT_TRUE(Stored(checking, overdue, &stored));
+  EXPECT_EQ(now - 10 * kDay, stored.LastServiceDate);
+  ClickRow(FindRow("Acme Payroll"));
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_SKIP_SCHEDULED, 0); }, [] { ClickButton("Yes"); });
+  ASSERT_TRUE(Stored(checking, overdue, &stored));
+  EXPECT_EQ(due, stored.LastServiceDate);
+  EXPECT_EQ(3, CountTransactions(checking));
+  // Skipped once, it is due in four days: no longer overdue.
+  const int moved = FindRow("Acme Payroll");
+  ASSERT_GE(moved, 0);
+  EXPECT_EQ(kDueLater, List().GetRowAt(moved)->m_nImage);
+}
+
+TEST_F(ScheduledWindowsTest, AddTwicePerMonthThenEditKeepsAPayeeWithoutTransactions) {
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Add Memorized Transaction");
+                    ASSERT_NE(nullptr, dialog);
+                    // Only this account's payees, the first one taken with its last category.
+                    EXPECT_EQ(3, ::SendDlgItemMessageA(dialog, IDC_SCHEDULED_PAYEE, CB_GETCOUNT, 0, 0));
+                    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_SCHEDULED_DAYS)));
+                    ChooseItem(dialog, IDC_SCHEDULED_PAYEE, "Green Market");
+                    EXPECT_EQ("Groceries", SelectedText(dialog, IDC_SCHEDULED_CATEGORY));
+                    ChooseItem(dialog, IDC_SCHEDULED_PERIOD, "Twice Per Month");
+                    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_SCHEDULED_DAYS)));
+                    ChooseItem(dialog, IDC_SCHEDULED_DAYS, "15th and Last Day of Month");
+                    gui::TypeText(::GetDlgItem(dialog, IDC_SCHEDULED_NOTES), "half");
+                    ClickItem(dialog, IDOK);
+                  });
+  EXPECT_EQ(4, CountSchedules(checking));
+  EXPECT_EQ(4, List().GetDisplayRowCount());
+  bool found = false;
+  for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
+    auto* row = static_cast<CMemorizedTransactionsDisplayControlEntry*>(List().GetRowAt(i));
+    if (Cell(i, 5) != "half") continue;
+    found = true;
+    EXPECT_EQ(3, row->m_pScheduled->PeriodType);
+    EXPECT_EQ(1, row->m_pScheduled->TwiceAMonthType);
+    EXPECT_EQ(groceries, row->m_pScheduled->CategoryID);
+    EXPECT_EQ("Twice Per Month", Cell(i, 3));
+  }
+  EXPECT_TRUE(found);
+
+  // The card's schedule pays a payee that no transaction names: editing keeps it.
+  panel.SetAccountId(card);
+  panel.RefreshData();
+  ASSERT_EQ(1, List().GetDisplayRowCount());
+  ClickRow(0);
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_EDIT_TRANSACTION, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Edit Memorized Transaction");
+                    ASSERT_NE(nullptr, dialog);
+                    EXPECT_EQ("Gone Gym", SelectedText(dialog, IDC_SCHEDULED_PAYEE));
+                    EXPECT_EQ("Charge", SelectedText(dialog, IDC_SCHEDULED_TYPE));
+                    EXPECT_EQ("Monthly", SelectedText(dialog, IDC_SCHEDULED_PERIOD));
+                    ChooseItem(dialog, IDC_SCHEDULED_TYPE, "Payment");
+                    ClickItem(dialog, IDOK);
+                  });
+  CMemorizedTransactionEntry stored;
+  ASSERT_TRUE(Stored(card, cardGym, &stored));
+  EXPECT_EQ(gym, stored.PayeeID);
+  EXPECT_EQ(0, stored.TransactionType);
+}
+
+TEST_F(ScheduledWindowsTest, MoveOffersOtherAccountsAndDeleteAsksOnceForTheSelection) {
+  ClickRow(0);
+  gui::Click(List().m_hWnd, RowPoint(1).x, RowPoint(1).y, VK_CONTROL);
+  gui::SettleInput();
+  ASSERT_EQ(2, List().GetSelectedCount());
+  CMenu menu;
+  CMenu* popup = nullptr;
+  ASSERT_TRUE(List().BuildContextMenu(&menu, &popup));
+  auto enabled = [&](UINT id) { return (popup->GetMenuState(id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0; };
+  struct Case { UINT id; bool on; };
+  for (const Case& c : {Case{ID_RECORD_SCHEDULED, false}, Case{ID_SKIP_SCHEDULED, false}, Case{ID_EDIT_TRANSACTION, false},
+                        Case{ID_MOVE_SCHEDULED, true}, Case{ID_DELETE_TRANSACTION, true}, Case{ID_ADD_TRANSACTION, true},
+                        Case{ID_SHOW_ALL, true}}) {
+    EXPECT_EQ(c.on, enabled(c.id)) << c.id;
+  }
+  const std::string first = Cell(0, 1), second = Cell(1, 1);
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_MOVE_SCHEDULED, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Move Memorized Transaction");
+                    ASSERT_NE(nullptr, dialog);
+                    EXPECT_EQ(CB_ERR, ::SendDlgItemMessageA(dialog, IDC_MOVE_SCHEDULED_ACCOUNT, CB_FINDSTRINGEXACT,
+                                                           (WPARAM)-1, (LPARAM)"Checking"));
+                    EXPECT_EQ(3, ::SendDlgItemMessageA(dialog, IDC_MOVE_SCHEDULED_ACCOUNT, CB_GETCOUNT, 0, 0));
+                    ChooseItem(dialog, IDC_MOVE_SCHEDULED_ACCOUNT, "Savings");
+                    ClickItem(dialog, IDOK);
+                  });
+  EXPECT_EQ(1, CountSchedules(checking));
+  EXPECT_EQ(2, CountSchedules(savings));
+  ASSERT_EQ(1, List().GetDisplayRowCount());
+  EXPECT_NE(first, Cell(0, 1));
+  EXPECT_NE(second, Cell(0, 1));
+  // The Delete key asks; Yes deletes.
+  ClickRow(0);
+  gui::WhileModal([&] {
+    gui::PostKey(List().m_hWnd, VK_DELETE);
+    gui::SettleInput();
+  }, [] { ClickButton("Yes"); });
+  EXPECT_EQ(0, CountSchedules(checking));
+  EXPECT_EQ(0, List().GetDisplayRowCount());
+}
+
+TEST_F(ScheduledWindowsTest, AllScheduledListsActiveAccountsTotalsAndHandsRecordToTheFrame) {
+  CAllMemorizedTransactionsDialog* shown = nullptr;
+  gui::WhileModal(
+      [&] {
+        CAllMemorizedTransactionsDialog dialog(&host);
+        dialog.m_pFrame = &frame;
+        shown = &dialog;
+        dialog.DoModal();
+        shown = nullptr;
+      },
+      [&] {
+        HWND window = WaitForDialog("All Memorized Transactions");
+        ASSERT_NE(nullptr, window);
+        CAllMemorizedDisplayControl* list = shown->GetList();
+        // Checking's three and the card's (an account without transactions); not the inactive loan's.
+        ASSERT_EQ(4, list->GetDisplayRowCount());
+        ASSERT_EQ(6, list->GetColumnCount());
+        int cardRow = -1;
+        for (int i = 0; i < 4; ++i) {
+          if (Text(list->GetRowAt(i)->GetColumnText(3)) == "Card") cardRow = i;
+        }
+        ASSERT_GE(cardRow, 0);
+        EXPECT_EQ("", Text(list->GetRowAt(cardRow)->GetColumnText(5)));
+        // Payroll (a deposit) and eBay (a payment) selected: one in each group.
+        list->DeselectAll();
+        for (int i = 0; i < 4; ++i) {
+          const std::string payee = Text(list->GetRowAt(i)->GetColumnText(1));
+          if (payee == "Acme Payroll" || payee == "eBay") list->SelectRowAtIndex(i);
+        }
+        const std::string totals = Text(shown->BuildTotalsText());
+        EXPECT_NE(std::string::npos, totals.find("Payment\n    Count: 1\n    Total: $15.83")) << totals;
+        EXPECT_NE(std::string::npos, totals.find("Deposit\n    Count: 1\n    Total: $1,000.00")) << totals;
+        // One row and Enter: the frame is told, the dialog closes.
+        list->DeselectAll();
+        list->SelectRowAtIndex(cardRow);
+        list->m_nCaretIndex = cardRow;
+        gui::PostKey(list->m_hWnd, VK_RETURN);
+        gui::PumpUntil([&] { return !::IsWindow(window); });
+      });
+  EXPECT_EQ(card, frame.m_pendingAccountId);
+  EXPECT_EQ(cardGym, frame.m_pendingScheduledId);
+  CKeelString widths;
+  EXPECT_TRUE(frame.GetOptionString("ColumnWidths", "AllMemorizedTransactions", &widths));
+  EXPECT_FALSE(widths.IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// Resource ids of the scheduled transactions: the pane's row images and commands, the scheduled
+// transaction dialog, the list of all scheduled transactions with its toolbar, and the move
+// dialog.
+#pragma once
+
+#define IDB_SCHEDULED_ROW_IMAGES 1034
+#define IDB_ALL_SCHEDULED_TOOLBAR 1008
+#define IDB_ALL_SCHEDULED_TOOLBAR_HOT 1009
+#define IDB_ALL_SCHEDULED_TOOLBAR_DISABLED 1010
+#define IDR_ALL_SCHEDULED_TOOLBAR 5001
+#define IDS_ALL_SCHEDULED_TOOLBAR 6059
+
+// Commands of the scheduled-transactions lists.
+#define ID_RECORD_TRANSACTION 4007
+#define ID_RECORD_SCHEDULED 4038
+#define ID_MOVE_SCHEDULED 4063
+#define ID_SKIP_SCHEDULED 4088
+
+// The scheduled transaction dialog.
+#define IDD_ADD_SCHEDULED 3007
+#define IDC_SCHEDULED_NOTES 2038
+#define IDC_SCHEDULED_ACCOUNT_PAYEES 2039
+#define IDC_SCHEDULED_CATEGORY 2040
+#define IDC_SCHEDULED_PAYEE 2041
+#define IDC_SCHEDULED_PERIOD 2042
+#define IDC_SCHEDULED_DATE 2043
+#define IDC_SCHEDULED_TYPE 2044
+#define IDC_SCHEDULED_DAYS 2045
+
+// All scheduled transactions, and the move dialog.
+#define IDD_ALL_SCHEDULED 3012
+#define IDD_MOVE_SCHEDULED 3030
+#define IDC_MOVE_SCHEDULED_ACCOUNT 2116

@@ -172,9 +172,32 @@ ON_WM_SIZE()
 ON_WM_ERASEBKGND()
 ON_WM_LBUTTONDOWN()
 ON_MESSAGE(WM_KICKIDLE, OnKickIdleMessage)
-ON_COMMAND_RANGE(ID_STOCK_ADD, ID_STOCK_UPDATE_SELECTED_PRICES, OnStockCommand)
+// One entry per command: the frame's own commands, whose numbers lie between the panel's, must
+// pass by the panel untouched.
+ON_COMMAND(ID_STOCK_ADD, OnAddEntry)
+ON_COMMAND(ID_STOCK_EDIT, OnEditEntry)
+ON_COMMAND(ID_STOCK_DELETE, OnDeleteEntries)
+ON_COMMAND(ID_STOCK_SELECT_QUOTE_SERVICE, OnSelectQuoteService)
+ON_COMMAND(ID_STOCK_UPDATE_ALL_PRICES, OnUpdateAllLastPrices)
+ON_COMMAND(ID_STOCK_UPDATE_SELECTED_PRICES, OnUpdateSelectedLastPrices)
+ON_COMMAND(ID_STOCK_UPDATE_CORE_CASH, OnUpdateCoreCashPosition)
+ON_COMMAND(ID_STOCK_UPDATE_INVESTMENT, OnUpdateInvestmentAmount)
+ON_COMMAND(ID_STOCK_CLOSE_POSITION, OnClosePosition)
+ON_COMMAND(ID_STOCK_TOTAL_CURRENT_RETURN, OnShowTotalCurrentReturn)
+ON_COMMAND(ID_STOCK_TOTAL_ACTUAL_RETURN, OnShowTotalActualReturn)
 ON_COMMAND(ID_HELP, OnHelp)
-ON_UPDATE_COMMAND_UI_RANGE(ID_STOCK_ADD, ID_STOCK_UPDATE_SELECTED_PRICES, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_ADD, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_EDIT, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_DELETE, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_SELECT_QUOTE_SERVICE, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_UPDATE_ALL_PRICES, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_UPDATE_SELECTED_PRICES, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_UPDATE_CORE_CASH, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_UPDATE_INVESTMENT, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_CLOSE_POSITION, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_TOTAL_CURRENT_RETURN, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_TOTAL_ACTUAL_RETURN, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_PUBLISH_PDF, OnUpdateStockCommand)
 ON_UPDATE_COMMAND_UI(ID_HELP, OnUpdateStockCommand)
 END_MESSAGE_MAP()
 
@@ -426,23 +449,6 @@ void CStockLedgerPanel::OnClose() {
     m_list.RemoveAllRows();
   }
   CClientTaskPanelControlBase::OnClose();
-}
-
-void CStockLedgerPanel::OnStockCommand(UINT id) {
-  switch (id) {
-    case ID_STOCK_ADD: OnAddEntry(); break;
-    case ID_STOCK_EDIT: OnEditEntry(); break;
-    case ID_STOCK_DELETE: OnDeleteEntries(); break;
-    case ID_STOCK_SELECT_QUOTE_SERVICE: OnSelectQuoteService(); break;
-    case ID_STOCK_UPDATE_ALL_PRICES: OnUpdateAllLastPrices(); break;
-    case ID_STOCK_UPDATE_SELECTED_PRICES: OnUpdateSelectedLastPrices(); break;
-    case ID_STOCK_UPDATE_CORE_CASH: OnUpdateCoreCashPosition(); break;
-    case ID_STOCK_UPDATE_INVESTMENT: OnUpdateInvestmentAmount(); break;
-    case ID_STOCK_CLOSE_POSITION: OnClosePosition(); break;
-    case ID_STOCK_TOTAL_CURRENT_RETURN: OnShowTotalCurrentReturn(); break;
-    case ID_STOCK_TOTAL_ACTUAL_RETURN: OnShowTotalActualReturn(); break;
-    default: break;  // publishing is not offered from here yet
-  }
 }
 
 bool CStockLedgerPanel::IsCommandEnabled(UINT id) {

@@ -124,7 +124,6 @@ class CStockLedgerPanel : public CClientTaskPanelControlBase {
   void OnLButtonDown(UINT flags, CPoint point);
   BOOL OnEraseBkgnd(CDC*) { return TRUE; }
   LRESULT OnKickIdleMessage(WPARAM, LPARAM);
-  void OnStockCommand(UINT id);
   void OnUpdateStockCommand(CCmdUI* ui);
   bool CreateToolBar();
   void LayoutControls();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "accounts/BankReconciliationDialog.h"
 #include "accounts/LedgerDialogs.h"
 #include "accounts/ListPublishing.h"
 #include "accounts/core/AccountLayout.h"
@@ -22,6 +23,7 @@
 #include "resources/ledger_resource.h"
 #include "resources/resource.h"
 #include "shell/MainFrame.h"
+#include "shell/TotalsForTransactionsDialog.h"
 #include "shell/core/Configuration.h"
 #include "shell/core/ShellServices.h"
 
@@ -453,7 +455,7 @@ bool CAccountDisplayControl::CanPrintCheck() {
 
 bool CAccountDisplayControl::CanBankReconcile() {
   CAccountEntry* account = GetAccount();
-  return account != nullptr && ::CanBankReconcile(account->AccountType);
+  return account != nullptr && ::CanBankReconcile(account->AccountType) && GetLoadedCount() > 0;
 }
 
 void CAccountDisplayControl::OnUpdateAlways(CCmdUI* ui) { ui->Enable(TRUE); }
@@ -487,6 +489,7 @@ void CAccountDisplayControl::OnListCommand(UINT id) {
     case ID_SHOW_ALL: OnShowAll(); break;
     case ID_SHOW_CONTAINING_TEXT: OnShowEntriesContainingText(); break;
     case ID_SIZE_COLUMNS_TO_DATA: OnSizeColumnsToData(); break;
+    case ID_BANK_RECONCILIATION: OnBankReconciliation(); break;
     case ID_PUBLISH_PDF: OnPublishToPDF(); break;
     case ID_PUBLISH_CSV: OnPublishToCSV(); break;
     default: break;
@@ -510,7 +513,7 @@ bool BuildLedgerContextMenu(CAccountDisplayControl* list, CMenu* menu, CMenu** p
   // What this ledger cannot run yet stays greyed rather than doing nothing.
   enable(ID_QUICK_REPORT, false);
   enable(ID_PUBLISH_PDF, list->HasRows());
-  if (checking) enable(ID_BANK_RECONCILIATION, false);
+  if (checking) enable(ID_BANK_RECONCILIATION, list->CanBankReconcile());
   if (checking) enable(ID_PRINT_CHECK, false);
   const int32_t selected = list->GetSelectedCount();
   enable(ID_EDIT_TRANSACTION, CanEditSelection(selected));
@@ -555,6 +558,14 @@ bool CAccountDisplayControl::StoreDialogTransaction(CAddTransactionDialog* dialo
   return m_pFrame->GetDatabase()->AddTransaction(
       account->ID, NormalizeTransactionDate(dialog->m_nDate), dialog->m_nCheck, dialog->m_paymentType,
       dialog->m_nType, payeeId, dialog->m_nCategoryId, dialog->m_dAmount, 0, dialog->m_memo, newId);
+}
+
+void CAccountDisplayControl::OnBankReconciliation() {
+  if (m_pFrame == nullptr || !CanBankReconcile()) return;
+  CBankReconciliationDialog dialog(this);
+  dialog.m_pFrame = m_pFrame;
+  dialog.m_pList = this;
+  dialog.DoModal();
 }
 
 void CAccountDisplayControl::OnAddTransaction() {
@@ -745,23 +756,22 @@ void CAccountDisplayControl::OnShowTotalForSelected() {
   }
   const SSelectionTotals totals = ComputeSelectionTotals(account->AccountType, selected);
   const STotalsCaptions captions = GetTotalsCaptions(account->AccountType);
-  CKeelString text;
-  auto group = [&](const char* caption, const SAmountGroup& g) {
-    char line[160];
-    snprintf(line, sizeof line, "%s\n    Count: %d\n    Total: ", caption, (int)g.count);
-    text += line;
-    text += FormatCurrencyCents(g.sumCents);
-    text += "\n    Average: ";
-    text += FormatCurrencyCents(g.AverageCents());
-    text += "\n    High: ";
-    text += FormatCurrencyCents(g.highCents);
-    text += "\n    Low: ";
-    text += FormatCurrencyCents(g.lowCents);
-    text += "\n\n";
+  auto column = [](const SAmountGroup& g) {
+    STotalsColumn values;
+    values.count = g.count;
+    values.total = CentsToAmount(g.sumCents);
+    values.average = CentsToAmount(g.AverageCents());
+    values.high = CentsToAmount(g.highCents);
+    values.low = CentsToAmount(g.lowCents);
+    return values;
   };
-  group(captions.first, totals.first);
-  group(captions.second, totals.second);
-  m_pFrame->ShowMessageBox(this, text, "Selected Transaction Information", MB_ICONINFORMATION | MB_OK, false);
+  CTotalsForTransactionsDialog dialog(this);
+  dialog.m_pMainFrame = m_pFrame;
+  dialog.SetFirstColumnCaption(CKeelString(captions.first));
+  dialog.SetSecondColumnCaption(CKeelString(captions.second));
+  dialog.SetFirstColumn(column(totals.first));
+  dialog.SetSecondColumn(column(totals.second));
+  dialog.DoModal();
 }
 
 void CAccountDisplayControl::OnShowAll() {

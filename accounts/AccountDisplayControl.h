@@ -116,6 +116,8 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   void OnShowTotalForSelected();
   void OnShowAll();
   void OnShowEntriesContainingText();
+  // The reconciliation dialog over this ledger's loaded transactions (checking accounts).
+  void OnBankReconciliation();
   void OnSizeColumnsToData();
   void OnHelp();
   // The rows as shown, titled with the account's name.
@@ -128,6 +130,7 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   void OnUpdateTransferFunds(CCmdUI* ui);
   void OnUpdateNeedsRows(CCmdUI* ui);
   void OnUpdateNever(CCmdUI* ui);
+  void OnUpdateBankReconciliation(CCmdUI* ui) { ui->Enable(CanBankReconcile()); }
 
  protected:
   void OnKeyDown(UINT key, UINT repeat, UINT flags);

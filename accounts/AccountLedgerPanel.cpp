@@ -305,11 +305,12 @@ void CAccountLedgerPanel::OnUpdateCommand(CCmdUI* ui) {
     case ID_SHOW_ALL:
     case ID_HELP: ui->Enable(TRUE); break;
     case ID_TRANSFER_FUNDS: m_list.OnUpdateTransferFunds(ui); break;
+    case ID_BANK_RECONCILIATION: m_list.OnUpdateBankReconciliation(ui); break;
     case ID_IMPORT_QFX: {
       CAccountEntry* account = m_list.GetAccount();
       ui->Enable(account != nullptr && CanImportInto(account->AccountType));
       break;
     }
-    default: ui->Enable(FALSE); break;  // reports and reconciliation: not here yet
+    default: ui->Enable(FALSE); break;  // reports and checks: not here yet
   }
 }

@@ -76,6 +76,8 @@ void FillCategories(CMainFrame* frame, HWND dialog, int id) {
   categories.EndIteration();
 }
 
+}  // namespace
+
 // Dialog positions: "left,top,width,height" under the dialog's key in section LastPosition.
 void SavePosition(CMainFrame* frame, CWnd* dialog, const char* key) {
   if (frame == nullptr || dialog->IsIconic()) return;
@@ -97,8 +99,6 @@ void RestorePosition(CMainFrame* frame, CWnd* dialog, const char* key) {
   if (width < 50 || height < 50 || left >= work.right - 20 || top >= work.bottom - 20) return;
   dialog->MoveWindow(left, top, width, height, TRUE);
 }
-
-}  // namespace
 
 CKeelString ReadItemText(HWND dialog, int id) {
   HWND item = ::GetDlgItem(dialog, id);

@@ -30,6 +30,10 @@ class CTransactionEntry;
 // The control's text as the program keeps text: 8-bit when it is plain ASCII, wide otherwise.
 CKeelString ReadItemText(HWND dialog, int id);
 void WriteItemText(HWND dialog, int id, const CKeelString& text);
+// A dialog's place as "left,top,width,height" under its key in section LastPosition (left and
+// top not below 0); restored only when it is sound and on the desktop.
+void SavePosition(CMainFrame* frame, CWnd* dialog, const char* key);
+void RestorePosition(CMainFrame* frame, CWnd* dialog, const char* key);
 
 // The owner-drawn list of payee names beside a payee field: one row per payee with at least one
 // transaction (of the account, or of all accounts), in natural order; a click picks, typing in

@@ -24,7 +24,7 @@ static const int32_t kDataVersion1HeaderSize = 62;
 static const int32_t kDataUpgradeChunk = 10240000;
 // A read that misses the read block fills it: a small block for a lone read, a large one for a
 // read that continues where the block ended (a scan).
-static const int32_t kDataReadBlockSmall = 4096;
+static const int32_t kDataReadBlockSmall = 1024;
 static const int32_t kDataReadBlockLarge = 65536;
 
 class CDataStore {

@@ -123,6 +123,10 @@
 #define IDB_MESSAGE_QUESTION 1036
 #define IDB_MESSAGE_ERROR 1037
 #define IDB_MESSAGE_WARNING 1038
+// The program's radio-button glyphs (unchecked, checked) and caption-strip scroll arrows.
+#define IDB_RADIO_GLYPHS_LARGE 1026
+#define IDB_RADIO_GLYPHS 1039
+#define IDB_HEADER_ARROWS 1058
 #define IDS_CURRENCY_FORMAT 6253
 #define IDS_WRONG_PASSWORD 6307
 #define IDS_BUTTON_CANCEL 6326
@@ -134,3 +138,4 @@
 #define IDS_PASSWORD_UPDATED 6400
 #define IDS_PASSWORD_NOT_SAVED 6501
 #define IDS_DATABASE_IN_USE 6502
+#define IDS_FOLDER_IN_USE 6503

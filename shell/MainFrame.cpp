@@ -439,9 +439,17 @@ void CMainFrame::OnSetDatabaseFolder() {
     AfxGetApp()->DoWaitCursor(1);
     CloseDatabase();
     AfxGetApp()->DoWaitCursor(-1);
-    // An empty folder deletes the key: the start falls back to the default folder.
-    m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
-                                    CLedgerineConfiguration::kDatabasePathKey, dialog.m_folder);
+    // The start refuses a folder that another instance holds; so does the change, once this
+    // instance has let go of its own database (the same folder chosen again is then free). The
+    // database in use is opened again and the configuration keeps it.
+    if (CheckDatabaseInUse(dialog.m_folder) == kGuardInUse) {
+      ShowMessageBox(this, FillPath(LoadText(IDS_FOLDER_IN_USE).GetNarrowText(), dialog.m_folder),
+                     MB_OK | MB_ICONEXCLAMATION, false);
+    } else {
+      // An empty folder deletes the key: the start falls back to the default folder.
+      m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                      CLedgerineConfiguration::kDatabasePathKey, dialog.m_folder);
+    }
     StartUpDatabase();
   }
   UpdateWindowTitle();

@@ -350,7 +350,7 @@ CKeelString BuildMultipleSolutionsMessage(int64_t differenceCents) {
 CKeelString BuildReconciledMessage(int64_t differenceCents) {
   CKeelString amount = Magnitude(differenceCents);
   return FormatText(
-      "You have successfully reconciled the the %s difference between your bank balance and "
+      "You have successfully reconciled the %s difference between your bank balance and "
       "your Ledgerine balance.",
       amount.GetNarrowText());
 }

@@ -23,6 +23,7 @@
 #include "platform/harness/GuiHarness.h"
 #include "resources/ledger_resource.h"
 #include "resources/resource.h"
+#include "resources/shell_windows_resource.h"
 #include "shell/MainFrame.h"
 #include "shell/MessageBoxDialog.h"
 #include "shell/core/Configuration.h"
@@ -372,6 +373,49 @@ TEST_F(LedgerWindowsTest, AssignCategoryAndPayeeRewriteTheSelectedRows) {
   int shown = 0;
   for (int i = 0; i < List().GetDisplayRowCount(); ++i) shown += Cell(i, 3) == "Joe's Stand" ? 1 : 0;
   EXPECT_EQ(2, shown);
+}
+
+TEST_F(LedgerWindowsTest, ShowTotalOpensTheTotalsOfBothGroups) {
+  auto field = [](HWND dialog, int id) {
+    char text[64] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return std::string(text);
+  };
+  // Every row: three payments (84.17, 15.83, 100.00) and the salary deposit.
+  for (int i = 0; i < List().GetDisplayRowCount(); ++i) List().SelectRowAtIndex(i);
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_SHOW_TOTAL, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Selected Transaction Information");
+                    ASSERT_NE(nullptr, dialog);
+                    EXPECT_EQ("Payment", field(dialog, IDC_TOTALS_FIRST_CAPTION));
+                    EXPECT_EQ("Deposit", field(dialog, IDC_TOTALS_SECOND_CAPTION));
+                    const std::pair<int, const char*> shown[] = {
+                        {IDC_TOTALS_FIRST_COUNT, "3"},          {IDC_TOTALS_FIRST_TOTAL, "$200.00"},
+                        {IDC_TOTALS_FIRST_AVERAGE, "$66.67"},   {IDC_TOTALS_FIRST_HIGH, "$100.00"},
+                        {IDC_TOTALS_FIRST_LOW, "$15.83"},       {IDC_TOTALS_SECOND_COUNT, "1"},
+                        {IDC_TOTALS_SECOND_TOTAL, "$1,000.00"}, {IDC_TOTALS_SECOND_LOW, "$1,000.00"},
+                        {IDC_TOTALS_DIFFERENCE, "$800.00"}};
+                    for (const auto& s : shown) EXPECT_EQ(s.second, field(dialog, s.first)) << s.first;
+                    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, IDC_TOTALS_DIFFERENCE_LABEL)));
+                    PressOk(dialog);
+                  });
+  // Payments only: the deposit column is empty and no difference shows.
+  SelectOnly(FindRow("eBay"));
+  bool hidden = false;
+  std::string depositCount, depositTotal;
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_SHOW_TOTAL, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Selected Transaction Information");
+                    ASSERT_NE(nullptr, dialog);
+                    depositCount = field(dialog, IDC_TOTALS_SECOND_COUNT);
+                    depositTotal = field(dialog, IDC_TOTALS_SECOND_TOTAL);
+                    hidden = !::IsWindowVisible(::GetDlgItem(dialog, IDC_TOTALS_DIFFERENCE)) &&
+                             !::IsWindowVisible(::GetDlgItem(dialog, IDC_TOTALS_DIFFERENCE_LABEL));
+                    gui::PostKey(dialog, VK_ESCAPE);
+                  });
+  EXPECT_EQ("0", depositCount);
+  EXPECT_EQ("", depositTotal);
+  EXPECT_TRUE(hidden);
 }
 
 TEST_F(LedgerWindowsTest, DeleteAsksThenRemovesTheSelectedRows) {

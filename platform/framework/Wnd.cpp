@@ -321,6 +321,21 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   GetWindowRect(&rect);
   int x = area.left + (area.Width() - rect.Width()) / 2;
   int y = area.top + (area.Height() - rect.Height()) / 2;
+  if (!(GetStyle() & WS_CHILD)) {
+    // A window larger than the one it centres on, near a screen edge, would start off the screen
+    // (a message box over a small dialog at the top-left corner): it is kept on the work area of
+    // the monitor it lands on, its top-left corner first when it is larger than that area.
+    RECT landing = {x, y, x + rect.Width(), y + rect.Height()};
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (::GetMonitorInfoA(::MonitorFromRect(&landing, MONITOR_DEFAULTTONEAREST), &monitor)) {
+      const RECT& work = monitor.rcWork;
+      if (x + rect.Width() > work.right) x = work.right - rect.Width();
+      if (y + rect.Height() > work.bottom) y = work.bottom - rect.Height();
+      if (x < work.left) x = work.left;
+      if (y < work.top) y = work.top;
+    }
+  }
   if (GetStyle() & WS_CHILD) {
     CPoint p(x, y);
     ::ScreenToClient(::GetParent(m_hWnd), &p);

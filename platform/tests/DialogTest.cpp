@@ -99,4 +99,38 @@ TEST(Dialog, ModelessDialogFromTemplate) {
   EXPECT_FALSE(dialog.IsWindowVisible());
 }
 
+// A window centred on a smaller one stands over its middle, and never off the work area: near a
+// screen edge it is pushed back onto the screen.
+TEST(Dialog, CentringKeepsTheWindowOnTheWorkArea) {
+  RECT work = {};
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  CDialog owner;
+  ASSERT_TRUE(owner.Create(IDD_TEST_DIALOG));
+  CDialog centred;
+  ASSERT_TRUE(centred.Create(IDD_TEST_DIALOG, &owner));
+  owner.SetWindowPos(nullptr, 0, 0, 100, 60, SWP_NOZORDER | SWP_NOACTIVATE);
+  owner.ShowWindow(SW_SHOWNA);
+  centred.SetWindowPos(nullptr, 0, 0, 400, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const struct {
+    int ownerX, ownerY;  // where the small window stands, relative to the work area
+    int left, top;       // where the centred one lands, relative to the work area
+  } cases[] = {
+      {500, 400, 350, 330},                                                        // room all round
+      {0, 0, 0, 0},                                                                // top-left corner
+      {work.right - work.left - 100, work.bottom - work.top - 60,                  // bottom-right corner
+       work.right - work.left - 400, work.bottom - work.top - 200},
+  };
+  for (const auto& c : cases) {
+    owner.SetWindowPos(nullptr, work.left + c.ownerX, work.top + c.ownerY, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    centred.CenterWindow(&owner);
+    RECT r = {};
+    centred.GetWindowRect(&r);
+    EXPECT_EQ(work.left + c.left, r.left) << c.ownerX << "," << c.ownerY;
+    EXPECT_EQ(work.top + c.top, r.top) << c.ownerX << "," << c.ownerY;
+  }
+  centred.DestroyWindow();
+  owner.DestroyWindow();
+}
+
 }  // namespace

@@ -230,6 +230,17 @@ def star_doc(c):
     c.circle(15, 5, 3.5, YELLOW)
 
 
+def highlighter(c):
+    c.rect(2, 13, 18, 17, (255, 160, 160))
+    c.polygon([(5, 13), (12, 3), (15.5, 5.5), (8.5, 15.5)], YELLOW)
+    c.polygon([(5, 13), (8.5, 15.5), (4, 17)], DARK)
+
+
+def arrow_right(c, y=10):
+    c.line(3, y, 13, y, 2.2, GREEN)
+    c.polygon([(12, y - 4), (18, y), (12, y + 4)], GREEN)
+
+
 def compose(*parts):
     def draw(c):
         for p in parts:
@@ -277,6 +288,14 @@ GLYPHS = {
     4093: coins,
     4019: compose(bars, lambda c: check(c, 13, 14)),
     4077: pdf,
+    4012: compose(scale, lambda c: check(c, 13, 14)),
+    4011: highlighter,
+    4002: compose(tag, lambda c: plus(c, 14, 14, 3.5)),
+    4034: compose(tag, pencil),
+    4028: compose(tag, lambda c: cross(c, 14, 14, 3)),
+    4003: compose(arrow_right, lambda c: plus(c, 14, 15, 3.5, BLUE)),
+    4035: compose(arrow_right, pencil),
+    4029: compose(arrow_right, lambda c: cross(c, 14, 15, 3)),
 }
 
 # The ribbon's command-icon strip, in the order the main frame assigns the images.
@@ -286,6 +305,12 @@ FRAME_STRIP = [4023, 4022, 4025, 4024, 4046, 4045, 4006, 4000, 4032, 4026, 4005,
 TOOLBAR_STRIP = [4005, 4037, 4031, 4078, 4045, 4008, 4009, 4082, 4081, 4085, 4074, 4010, 4076, 9]
 # The stock ledger's toolbars share one strip, in this order.
 STOCK_STRIP = [4004, 4036, 4030, 4090, 4095, 4094, 4093, 4019, 4077, 9]
+# The reconciliation dialog's and the maintenance panels' toolbars, without separators.
+SMALL_TOOLBARS = {
+    "reconcile_toolbar": [4012, 4011, 9],
+    "category_toolbar": [4002, 4034, 4028, 9],
+    "rule_toolbar": [4003, 4035, 4029, 9],
+}
 
 
 # The task tree's item images, by index: the five account types (checking, savings, investment,
@@ -391,6 +416,22 @@ def app_icon(size):
     return c.px
 
 
+def small_rows():
+    """The 16-pixel row images of the maintenance lists: a category with every Include flag on,
+    one with some off (struck through in red), and a renaming rule."""
+    full = Canvas(16)
+    full.polygon([(2, 2), (8, 2), (14.5, 8.5), (8.5, 14.5), (2, 8)], ORANGE)
+    full.circle(5, 5, 1.2, WHITE)
+    partial = Canvas(16)
+    partial.polygon([(2, 2), (8, 2), (14.5, 8.5), (8.5, 14.5), (2, 8)], GREY)
+    partial.circle(5, 5, 1.2, WHITE)
+    partial.line(3, 13, 13, 3, 2, RED)
+    rule = Canvas(16)
+    rule.line(2, 8, 10, 8, 2, BLUE)
+    rule.polygon([(9.5, 4.5), (14.5, 8), (9.5, 11.5)], BLUE)
+    return [full.px, partial.px], [rule.px]
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_bmp(os.path.join(OUT, "commands.bmp"), [render(c) for c in FRAME_STRIP], 20)
@@ -402,6 +443,14 @@ def main():
     write_bmp(os.path.join(OUT, "stock_toolbar.bmp"), stock, 20)
     write_bmp(os.path.join(OUT, "stock_toolbar_hot.bmp"), [variant(p, "hot") for p in stock], 20)
     write_bmp(os.path.join(OUT, "stock_toolbar_disabled.bmp"), [variant(p, "disabled") for p in stock], 20)
+    for name, strip in SMALL_TOOLBARS.items():
+        images = [render(c) for c in strip]
+        write_bmp(os.path.join(OUT, name + ".bmp"), images, 20)
+        write_bmp(os.path.join(OUT, name + "_hot.bmp"), [variant(p, "hot") for p in images], 20)
+        write_bmp(os.path.join(OUT, name + "_disabled.bmp"), [variant(p, "disabled") for p in images], 20)
+    categories, rules = small_rows()
+    write_bmp(os.path.join(OUT, "category_rows.bmp"), categories, 16)
+    write_bmp(os.path.join(OUT, "rule_rows.bmp"), rules, 16)
     trees = []
     for draw in TREE_STRIP:
         c = Canvas(20)

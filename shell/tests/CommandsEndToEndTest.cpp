@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -62,11 +63,12 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 std::string CapturePath(const char* name) { return std::string(LEDGERINE_PROGRAM).substr(2) + "." + name; }
 
+// Pixels that differ inside the area; -1 when a picture does not cover it.
 int CountDifferent(const gui::Picture& a, const gui::Picture& b, const RECT& area) {
-  if (a.width != b.width || a.height != b.height) return -1;
+  if (a.width < area.right || b.width < area.right || a.height < area.bottom || b.height < area.bottom) return -1;
   int count = 0;
-  for (int y = area.top; y < area.bottom && y < a.height; ++y) {
-    for (int x = area.left; x < area.right && x < a.width; ++x) count += a.At(x, y) != b.At(x, y) ? 1 : 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) count += a.At(x, y) != b.At(x, y) ? 1 : 0;
   }
   return count;
 }
@@ -127,6 +129,8 @@ class ProgramWithAccounts : public ::testing::Test {
     }
     m_frame = e2e::StartOnDatabase(m_installation, m_folder, &m_program);
     ASSERT_NE(nullptr, m_frame);
+    // The title comes with the open; the lists, the tree and the commands' enabling follow it.
+    EXPECT_TRUE(m_program->WaitForIdle());
     m_ribbon = ::GetDlgItem(m_frame, AFX_IDW_RIBBON_BAR);
     m_tree = ::GetDlgItem(::GetDlgItem(m_frame, IDC_MAIN_DISPLAY), IDC_TASK_TREE);
     ASSERT_NE(nullptr, m_ribbon);
@@ -157,12 +161,19 @@ class ProgramWithAccounts : public ::testing::Test {
   }
   // Answers the message box that shows: Enter takes the default, a button id clicks it once the
   // box has come to rest.
-  void Answer(int buttonId = 0) {
+  void Answer(int buttonId = 0) { AnswerMessage(nullptr, 0, buttonId); }
+  // The same, once the box has been seen to say the text (asked for when the box is there: a
+  // command's outcome is known by then) with the icon of the type.
+  void AnswerMessage(const std::function<std::string()>& text, UINT type, int buttonId = 0) {
     // The backup and the restore run under a wait cursor before their message; on a busy machine
     // that takes a while.
     HWND box = Dialog("Ledgerine", 30000);
     if (box == nullptr) gui::SavePng(gui::CaptureWithPopups(m_frame), CapturePath("failed.png"));
     ASSERT_NE(nullptr, box);
+    if (text) {
+      const std::string expected = text();
+      EXPECT_TRUE(e2e::ShowsMessage(box, expected, type)) << expected;
+    }
     e2e::Focus(box);
     if (buttonId == 0) {
       e2e::PressKey(VK_RETURN);
@@ -180,6 +191,9 @@ class ProgramWithAccounts : public ::testing::Test {
       e2e::ClickControl(box, buttonId);
     }
     EXPECT_TRUE(e2e::WaitGone(box));
+  }
+  static std::function<std::string()> Says(const std::string& text) {
+    return [text] { return text; };
   }
   // Replaces an edit's text by typing.
   void Enter(HWND dialog, int editId, const std::string& text) {
@@ -232,7 +246,7 @@ TEST_F(ProgramWithAccounts, AccountsAreAddedEditedAndDeletedFromTheRibbonAndTheT
   PickType(add, 3);
   e2e::ClickControl(add, IDOK);
   EXPECT_TRUE(e2e::WaitGone(add));
-  Answer();
+  AnswerMessage(Says("The account 'Visa' was added successfully."), MB_ICONASTERISK);
 
   // Edit the account with a transaction: another type is refused, the dialog stays.
   e2e::Focus(m_frame);
@@ -278,6 +292,71 @@ TEST_F(ProgramWithAccounts, AccountsAreAddedEditedAndDeletedFromTheRibbonAndTheT
   EXPECT_FALSE(stored.at("Checking").active);
 }
 
+// What the screen shows over the window: the program's child windows and pop-up menus are read
+// from the screen, as the user sees them.
+gui::Picture OnScreen(HWND window) {
+  RECT r = {};
+  ::GetWindowRect(window, &r);
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
+  ::SelectObject(memory, old);
+  gui::Picture picture = gui::CaptureBitmap(bitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return picture;
+}
+
+// How much of the shown pop-up menu is written in the menu's text colour: enabled items are,
+// disabled ones are greyed.
+int EnabledTextPixels(HWND menu) {
+  gui::PumpUntil([] { return false; }, 300);  // the menu has painted
+  const gui::Picture picture = OnScreen(menu);
+  const RECT all = {0, 0, picture.width, picture.height};
+  return picture.CountColor(all, ::GetSysColor(COLOR_MENUTEXT));
+}
+
+TEST_F(ProgramWithAccounts, TheTreeFoldsAllItsGroupsAndItsContextMenuRunsTheAccountCommands) {
+  // Collapse All folds every group (the accounts' rows go), Expand All brings them back as they
+  // were; the commands reach the tree as any command does.
+  const RECT accounts = {0, 0, 240, kFirstCheckingItem.y + 12};
+  const gui::Picture unfolded = OnScreen(m_tree);
+  ::PostMessageA(m_tree, WM_COMMAND, ID_COLLAPSE_ALL, 0);
+  EXPECT_TRUE(gui::PumpUntil([&] { return CountDifferent(OnScreen(m_tree), unfolded, accounts) > 50; }, 5000));
+  ::PostMessageA(m_tree, WM_COMMAND, ID_EXPAND_ALL, 0);
+  EXPECT_TRUE(gui::PumpUntil([&] { return CountDifferent(OnScreen(m_tree), unfolded, accounts) == 0; }, 5000));
+
+  // Nothing current: a right click offers Add and Show All Inactive, not the commands on one account.
+  e2e::Focus(m_frame);
+  e2e::RightClickClient(m_tree, 120, 400);
+  HWND menu = m_program->WaitForWindow("", 5000, "#32768");
+  ASSERT_NE(nullptr, menu);
+  const int enabledWithoutAccount = EnabledTextPixels(menu);
+  e2e::PressKey(VK_ESCAPE);
+  EXPECT_TRUE(e2e::WaitGone(menu));
+
+  // On the account: its commands are there, and Edit Account opens it.
+  Ribbon(kAccountTab);
+  SelectInTree(kFirstCheckingItem);
+  e2e::RightClickClient(m_tree, kFirstCheckingItem.x, kFirstCheckingItem.y);
+  menu = m_program->WaitForWindow("", 5000, "#32768");
+  ASSERT_NE(nullptr, menu);
+  // Three more items are enabled: Edit, Inactivate and Delete.
+  EXPECT_GT(EnabledTextPixels(menu), enabledWithoutAccount + 100);
+  e2e::PressKey(VK_DOWN);
+  e2e::PressKey(VK_DOWN);
+  e2e::PressKey(VK_RETURN);
+  HWND edit = Dialog("Edit Account");
+  ASSERT_NE(nullptr, edit);
+  EXPECT_EQ("Checking", e2e::WindowText(::GetDlgItem(edit, IDC_ACCOUNT_NAME)));
+  e2e::Focus(edit);
+  e2e::PressKey(VK_ESCAPE);
+  EXPECT_TRUE(e2e::WaitGone(edit));
+}
+
 TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstallationFolderHoweverSpelled) {
   e2e::Installation scratch;  // a folder outside the program's own
   ASSERT_TRUE(scratch.IsValid());
@@ -291,12 +370,16 @@ TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstalla
   for (char& c : spelled) c = (char)toupper((unsigned char)c);
   Enter(backup, IDC_BACKUP_FOLDER, spelled);
   e2e::ClickControl(backup, IDOK);
-  Answer();
+  AnswerMessage(Says("The folder '" + spelled + "' is in the installation folder."), MB_ICONHAND);
   ASSERT_TRUE(::IsWindowVisible(backup));
   Enter(backup, IDC_BACKUP_FOLDER, backups);
   e2e::ClickControl(backup, IDOK);
   EXPECT_TRUE(e2e::WaitGone(backup));
-  Answer();
+  AnswerMessage([&] {
+    const std::vector<std::string> made = FilesIn(backups);
+    return "The backup of the database to '" + backups + "\\" + (made.empty() ? "" : made[0]) +
+           "' completed successfully.";
+  }, MB_ICONASTERISK);
 
   // One file named after the local time, the folder remembered.
   const std::vector<std::string> files = FilesIn(backups);
@@ -321,13 +404,13 @@ TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstalla
   Enter(restore, IDC_RESTORE_FILE, file);
   Enter(restore, IDC_RESTORE_FOLDER, scratch.Folder());
   e2e::ClickControl(restore, IDOK);
-  Answer();
+  AnswerMessage(Says("The database restore folder '" + scratch.Folder() + "' is not empty."), MB_ICONHAND);
   ASSERT_TRUE(::IsWindowVisible(restore));
   const std::string restored = scratch.Path("restored");
   Enter(restore, IDC_RESTORE_FOLDER, restored);
   e2e::ClickControl(restore, IDOK);
   EXPECT_TRUE(e2e::WaitGone(restore));
-  Answer();
+  AnswerMessage(Says("The backup file '" + file + "' was restored successfully."), MB_ICONASTERISK);
   EXPECT_TRUE(m_program->WaitForTitle(m_frame, Title(restored)));
   EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + restored + "\\"));
   EXPECT_NE(std::string::npos, Config().find("DatabaseRestoreSourceFilePath=" + file));
@@ -346,7 +429,7 @@ TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstalla
   Enter(restore, IDC_RESTORE_FOLDER, scratch.Path("again"));
   e2e::ClickControl(restore, IDOK);
   EXPECT_TRUE(e2e::WaitGone(restore));
-  Answer();
+  AnswerMessage(Says("An error occurred restoring the backup file '" + damaged + "'."), MB_ICONHAND);
   gui::PumpUntil([] { return false; }, 500);
   EXPECT_EQ(Title(restored), e2e::WindowText(m_frame));
   EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + restored + "\\"));
@@ -364,8 +447,29 @@ TEST_F(ProgramWithAccounts, SetDatabaseFolderOpensTheDatabaseThereAndRefusesTheI
   EXPECT_EQ(m_folder + "\\", e2e::WindowText(::GetDlgItem(dialog, IDC_DATABASE_FOLDER)));
   Enter(dialog, IDC_DATABASE_FOLDER, m_installation.Folder() + "\\.");
   e2e::ClickControl(dialog, IDOK);
-  Answer();
+  AnswerMessage(Says("The folder '" + m_installation.Folder() + "\\.' is in the installation folder."), MB_ICONHAND);
   ASSERT_TRUE(::IsWindowVisible(dialog));
+
+  // A folder whose database another program holds open is refused after the dialog: the
+  // database in use opens again and stays configured.
+  {
+    CLedgerineDatabaseInterface holder;
+    holder.SetDatabaseFolder((other + "\\").c_str());
+    ASSERT_TRUE(holder.OpenDatabase());
+    Enter(dialog, IDC_DATABASE_FOLDER, other);
+    e2e::ClickControl(dialog, IDOK);
+    EXPECT_TRUE(e2e::WaitGone(dialog));
+    AnswerMessage(Says("The database in " + other + " is open in another Ledgerine window.\n"
+                       "The database folder was not changed."),
+                  MB_ICONEXCLAMATION);
+    EXPECT_TRUE(m_program->WaitForTitle(m_frame, Title(m_folder)));
+    EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + m_folder + "\\\r\n"));
+    ASSERT_TRUE(holder.Close());
+  }
+  e2e::Focus(m_frame);
+  Ribbon(kSetFolderButton);
+  dialog = Dialog("Set Database Folder");
+  ASSERT_NE(nullptr, dialog);
   Enter(dialog, IDC_DATABASE_FOLDER, other);
   e2e::ClickControl(dialog, IDOK);
   EXPECT_TRUE(e2e::WaitGone(dialog));

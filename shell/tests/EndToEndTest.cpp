@@ -62,9 +62,11 @@ std::string ConfigWithDatabase(const std::string& folder) {
 std::string DatabaseTitle(const std::string& folder) { return "Ledgerine Database [" + folder + "\\]"; }
 
 // Answers the message box of the process that is showing, with Enter.
-void ConfirmMessage(e2e::RunningProgram& program) {
+// Answers the program's message box; with a text, once it was seen to say it with the icon of the type.
+void ConfirmMessage(e2e::RunningProgram& program, const std::string& text = std::string(), UINT type = 0) {
   HWND box = program.WaitForWindow("Ledgerine", 10000, kDialogClass);
   ASSERT_NE(nullptr, box);
+  if (!text.empty()) EXPECT_TRUE(e2e::ShowsMessage(box, text, type)) << text;
   e2e::Focus(box);
   e2e::PressKey(VK_RETURN);
   EXPECT_TRUE(e2e::WaitGone(box));
@@ -280,9 +282,9 @@ TEST(EndToEnd, TheIntegrityCheckFromTheRibbonReportsItsResult) {
   ASSERT_NE(nullptr, ribbon);
   e2e::Focus(frame);
   e2e::ClickClient(ribbon, kIntegrityButton.x, kIntegrityButton.y);
-  // The program's message box paints its text itself; its appearance is the check's answer.
   HWND box = program.WaitForWindow("Ledgerine", 20000, kDialogClass);
   ASSERT_NE(nullptr, box);
+  EXPECT_TRUE(e2e::ShowsMessage(box, "The database integrity check succeeded and found no errors.", MB_ICONASTERISK));
   e2e::Focus(box);
   e2e::PressKey(VK_RETURN);
   EXPECT_TRUE(e2e::WaitGone(box));
@@ -317,7 +319,8 @@ TEST(EndToEnd, ASecondInstanceOnTheSameFolderSaysSoAndEnds) {
   ASSERT_NE(nullptr, frame);
 
   e2e::RunningProgram second(installation.Program());
-  ConfirmMessage(second);
+  ConfirmMessage(second, "The database in " + folder + "\\ is open in another Ledgerine window.\nLedgerine ends now.",
+                 MB_ICONEXCLAMATION);
   EXPECT_EQ(0, second.WaitForExit());
   EXPECT_TRUE(first.IsRunning());
   EXPECT_TRUE(::IsWindowVisible(frame));

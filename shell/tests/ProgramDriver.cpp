@@ -4,6 +4,8 @@
 
 #include "foundation/os/OsFile.h"
 #include "model/LedgerineDatabaseInterface.h"
+#include "resources/resource.h"
+#include "shell/MessageBoxDialog.h"
 
 namespace e2e {
 
@@ -140,6 +142,14 @@ bool RunningProgram::WaitForTitle(HWND window, const std::string& title, int mil
   return gui::PumpUntil([&] { return WindowText(window) == title; }, milliseconds);
 }
 
+bool RunningProgram::WaitForIdle(int milliseconds) const {
+  if (m_process.hProcess == nullptr) return false;
+  const bool idle = ::WaitForInputIdle(m_process.hProcess, (DWORD)milliseconds) == 0;
+  // The idle update of the commands follows the first wait for input.
+  gui::PumpUntil([] { return false; }, 200);
+  return idle && ::WaitForInputIdle(m_process.hProcess, (DWORD)milliseconds) == 0;
+}
+
 int RunningProgram::WaitForExit(int milliseconds) {
   if (m_process.hProcess == nullptr) return -1;
   if (::WaitForSingleObject(m_process.hProcess, (DWORD)milliseconds) != WAIT_OBJECT_0) return -1;
@@ -168,6 +178,15 @@ void ClickClient(HWND window, int x, int y) {
   gui::PumpPending();
 }
 
+void RightClickClient(HWND window, int x, int y) {
+  POINT p = {x, y};
+  ::ClientToScreen(window, &p);
+  MoveTo(p.x, p.y);
+  Button(MOUSEEVENTF_RIGHTDOWN);
+  Button(MOUSEEVENTF_RIGHTUP);
+  gui::PumpPending();
+}
+
 void ClickControl(HWND dialog, int id) {
   HWND control = ::GetDlgItem(dialog, id);
   RECT r = {};
@@ -191,6 +210,47 @@ void PressKey(WORD virtualKey) {
 
 bool WaitGone(HWND window, int milliseconds) {
   return gui::PumpUntil([&] { return !::IsWindow(window) || !::IsWindowVisible(window); }, milliseconds);
+}
+
+namespace {
+
+// The client area of a message box above its highest shown button.
+gui::Picture MessageArea(HWND box) {
+  const gui::Picture all = gui::Capture(box, true);
+  int top = all.height;
+  for (int id : {IDC_MESSAGE_BUTTON1, IDC_MESSAGE_BUTTON2, IDC_MESSAGE_BUTTON3}) {
+    HWND button = ::GetDlgItem(box, id);
+    if (button == nullptr || !::IsWindowVisible(button)) continue;
+    RECT r = {};
+    ::GetWindowRect(button, &r);
+    ::MapWindowPoints(nullptr, box, (POINT*)&r, 2);
+    if (r.top < top) top = r.top;
+  }
+  gui::Picture area;
+  area.width = all.width;
+  area.height = top < 0 ? 0 : top;
+  area.pixels.assign(all.pixels.begin(), all.pixels.begin() + (size_t)area.width * (size_t)area.height);
+  return area;
+}
+
+}  // namespace
+
+bool ShowsMessage(HWND box, const std::string& text, UINT type, int milliseconds) {
+  gui::Picture expected;
+  CMessageBoxDialog reference(nullptr);
+  reference.SetMessageText(text.c_str());
+  reference.SetCaption("Ledgerine");
+  reference.m_nType = type;
+  gui::WhileModal([&] { reference.DoModal(); },
+                  [&](HWND shown) {
+                    expected = MessageArea(shown);
+                    ::PostMessageA(shown, WM_CLOSE, 0, 0);
+                  });
+  if (expected.Empty()) return false;
+  return gui::PumpUntil([&] {
+    const gui::Picture seen = MessageArea(box);
+    return seen.width == expected.width && seen.height == expected.height && seen.pixels == expected.pixels;
+  }, milliseconds);
 }
 
 bool OpenNewDatabase(CLedgerineDatabaseInterface* db, const std::string& folder) {

@@ -41,6 +41,9 @@ class RunningProgram {
   HWND WaitForWindow(const std::string& title, int milliseconds = 20000, const char* windowClass = nullptr) const;
   // Waits for the title of the window to become the text.
   bool WaitForTitle(HWND window, const std::string& title, int milliseconds = 10000) const;
+  // Waits until the program has worked off its start: its window thread waits for input with
+  // nothing queued (the frame's start-up message and the first idle update of the ribbon done).
+  bool WaitForIdle(int milliseconds = 20000) const;
   // The exit code once the process ended within the time; -1 when it did not.
   int WaitForExit(int milliseconds = 20000);
 
@@ -60,11 +63,17 @@ std::string WindowText(HWND window);
 // Real input: gives the window the focus, clicks a point of it, types text, presses keys.
 void Focus(HWND window);
 void ClickClient(HWND window, int x, int y);
+void RightClickClient(HWND window, int x, int y);
 void ClickControl(HWND dialog, int id);
 void Type(const std::u16string& text);
 void PressKey(WORD virtualKey);
 // Waits until the window is gone or hidden.
 bool WaitGone(HWND window, int milliseconds = 10000);
+
+// The program's message box paints its text itself, so no window text tells what it says. True
+// when what the box shows above its buttons (icon and text) is, within the bound, what a box of
+// this text and type made in this process shows there.
+bool ShowsMessage(HWND box, const std::string& text, UINT type, int milliseconds = 3000);
 
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);

@@ -197,7 +197,7 @@ TEST(Reconciliation, NarrowingAndResultsComeFromSolutions) {
   EXPECT_EQ(totals.depositCents, 0);
   EXPECT_EQ(totals.reconciledCents, 5000);
   EXPECT_EQ(Text(BuildReconciledMessage(setup.differenceCents)),
-            "You have successfully reconciled the the $50.00 difference between your bank "
+            "You have successfully reconciled the $50.00 difference between your bank "
             "balance and your Ledgerine balance.");
   EXPECT_EQ(NarrowSolutions(setup, {4}, &r.solutions), 1);
   EXPECT_TRUE(r.solutions.empty());

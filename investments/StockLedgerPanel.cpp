@@ -144,6 +144,31 @@ void CStockLedgerPanelDisplay::OnRowOpened() {
   if (m_pPanel != nullptr) m_pPanel->OnEditEntry();
 }
 
+void CStockLedgerPanelDisplay::OnContextMenu() {
+  if (m_pFrame == nullptr || m_pPanel == nullptr) return;
+  CMenu menu;
+  CMenu* popup = nullptr;
+  if (!BuildStockContextMenu(m_pPanel, &menu, &popup)) return;
+  POINT at;
+  ::GetCursorPos(&at);
+  const int chosen = (int)::TrackPopupMenu(popup->m_hMenu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x,
+                                           at.y, 0, m_hWnd, nullptr);
+  if (chosen != 0) m_pPanel->PostMessage(WM_COMMAND, (WPARAM)chosen, 0);
+}
+
+bool BuildStockContextMenu(CStockLedgerPanel* panel, CMenu* menu, CMenu** popup) {
+  if (panel == nullptr || !menu->LoadMenu(IDR_STOCK_LIST_POPUPS)) return false;
+  *popup = menu->GetSubMenu(panel->GetKind());
+  if (*popup == nullptr) return false;
+  const int count = ::GetMenuItemCount((*popup)->m_hMenu);
+  for (int i = 0; i < count; ++i) {
+    const UINT id = ::GetMenuItemID((*popup)->m_hMenu, i);
+    if (id == 0 || id == (UINT)-1) continue;
+    (*popup)->EnableMenuItem(id, MF_BYCOMMAND | (panel->IsCommandEnabled(id) ? MF_ENABLED : MF_GRAYED));
+  }
+  return true;
+}
+
 // ---- the header --------------------------------------------------------------------------------
 
 bool CStockHeaderStrip::DrawToSurface() {

@@ -45,6 +45,8 @@ class CStockLedgerPanelDisplay : public CColumnViewControl {
   bool OnColumnResized(int column) override;
   void OnDeleteKey() override;
   void OnRowOpened() override;
+  // The popup of the kind at the pointer; the chosen command goes to the panel.
+  void OnContextMenu() override;
 
  protected:
   CMainFrame* m_pFrame = nullptr;
@@ -160,6 +162,10 @@ class CStockLedgerPanel : public CClientTaskPanelControlBase {
   CKeelString m_symbolsFolder;
   DECLARE_MESSAGE_MAP()
 };
+
+// Loads the list's popup of the panel's kind into menu, its items enabled as the panel's commands
+// are; false when it cannot be loaded.
+bool BuildStockContextMenu(CStockLedgerPanel* panel, CMenu* menu, CMenu** popup);
 
 // Registers the stock ledger panels with the main display under their task identifiers.
 void RegisterInvestmentPanels(CMainDisplay& display);

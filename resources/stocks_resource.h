@@ -9,6 +9,9 @@
 #define IDB_STOCK_TOOLBAR_HOT 1048
 #define IDB_STOCK_TOOLBAR_DISABLED 1049
 
+// The list's popups, one per kind (open positions, closed positions, watch list).
+#define IDR_STOCK_LIST_POPUPS 5015
+
 // Commands.
 #define ID_STOCK_ADD 4004
 #define ID_STOCK_CLOSE_POSITION 4019

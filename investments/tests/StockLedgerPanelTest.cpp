@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fstream>
+#include <map>
 
 #include "foundation/DateTime.h"
 #include "foundation/tests/TempFolder.h"
@@ -404,6 +405,70 @@ TEST_F(StockLedgerPanelTest, TheToolbarFollowsTheKindAndTheSelection) {
     SelectRows(r.selected);
     EXPECT_EQ(r.enabled, Enabled(r.command));
   }
+}
+
+TEST_F(StockLedgerPanelTest, TheListsPopupHoldsTheKindsCommandsEnabledAsTheToolbar) {
+  struct Case {
+    int32_t task;
+    std::vector<UINT> commands;  // separators left out
+  };
+  const Case cases[] = {
+      {4060, {ID_STOCK_ADD, ID_STOCK_EDIT, ID_STOCK_DELETE, ID_STOCK_UPDATE_CORE_CASH, ID_STOCK_CLOSE_POSITION,
+              ID_STOCK_UPDATE_SELECTED_PRICES, ID_STOCK_TOTAL_CURRENT_RETURN, ID_STOCK_PUBLISH_PDF}},
+      {4059, {ID_STOCK_EDIT, ID_STOCK_DELETE, ID_STOCK_UPDATE_CORE_CASH, ID_STOCK_TOTAL_ACTUAL_RETURN,
+              ID_STOCK_PUBLISH_PDF}},
+      {4062, {ID_STOCK_ADD, ID_STOCK_EDIT, ID_STOCK_DELETE, ID_STOCK_PUBLISH_PDF}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.task);
+    Open(c.task);
+    SelectRows({0});
+    CMenu menu;
+    CMenu* popup = nullptr;
+    ASSERT_TRUE(BuildStockContextMenu(panel.get(), &menu, &popup));
+    std::vector<UINT> commands;
+    for (int i = 0; i < ::GetMenuItemCount(popup->m_hMenu); ++i) {
+      const UINT id = ::GetMenuItemID(popup->m_hMenu, i);
+      if (id == 0 || id == (UINT)-1) continue;
+      commands.push_back(id);
+      const bool enabled = (popup->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) == 0;
+      EXPECT_EQ(panel->IsCommandEnabled(id), enabled) << id;
+    }
+    EXPECT_EQ(c.commands, commands);
+  }
+  // With one open position selected, closing and its returns are offered; publishing is not yet.
+  Open(4060);
+  SelectRows({0});
+  CMenu menu;
+  CMenu* popup = nullptr;
+  ASSERT_TRUE(BuildStockContextMenu(panel.get(), &menu, &popup));
+  EXPECT_EQ(0u, popup->GetMenuState(ID_STOCK_CLOSE_POSITION, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_EQ(0u, popup->GetMenuState(ID_STOCK_TOTAL_CURRENT_RETURN, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_NE(0u, popup->GetMenuState(ID_STOCK_PUBLISH_PDF, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(StockLedgerPanelTest, TotalCurrentReturnOfOnePositionIsItsOwnHighAndLow) {
+  Open(4060);
+  // XOM: 20 shares last at 90.00 against a cost basis of 2,000.00.
+  SelectRows({RowOf("XOM")});
+  std::map<int, std::string> fields;
+  gui::WhileModal([&] { panel->SendMessage(WM_COMMAND, ID_STOCK_TOTAL_CURRENT_RETURN, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Stock Total Current Return");
+                    ASSERT_NE(nullptr, dialog);
+                    for (int id : {IDC_STOCK_RETURN_POSITIONS, IDC_STOCK_RETURN_TOTAL, IDC_STOCK_RETURN_HIGH,
+                                   IDC_STOCK_RETURN_LOW, IDC_STOCK_RETURN_YIELD}) {
+                      char text[64] = "";
+                      ::GetDlgItemTextA(dialog, id, text, sizeof text);
+                      fields[id] = text;
+                    }
+                    ClickCentre(::GetDlgItem(dialog, IDOK));
+                  });
+  EXPECT_EQ("1", fields[IDC_STOCK_RETURN_POSITIONS]);
+  EXPECT_EQ("-$200.00", fields[IDC_STOCK_RETURN_TOTAL]);
+  EXPECT_EQ("-$200.00", fields[IDC_STOCK_RETURN_HIGH]);
+  EXPECT_EQ("-$200.00", fields[IDC_STOCK_RETURN_LOW]);
+  EXPECT_EQ("      -10.00%", fields[IDC_STOCK_RETURN_YIELD]);  // the field's twelve places kept
 }
 
 TEST_F(StockLedgerPanelTest, HeaderShowsThePortfolioAmounts) {

@@ -87,6 +87,8 @@ class CDataStore {
   // The file's size while it is open: this object is the file's only writer (it holds it without
   // sharing), so the size is known without asking the system on every append and read.
   int64_t m_nFileSize = 0;
+  // Written since the last sync; set from the open on, so that the first flush syncs.
+  bool m_bUnsynced = true;
   // The last block read from the file. Rows and texts are mostly read in the order they were
   // written, so one read of a block serves the records that follow; writes patch it.
   std::vector<uint8_t> m_readBlock;

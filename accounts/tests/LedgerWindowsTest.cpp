@@ -6,9 +6,14 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "accounts/AccountLedgerPanel.h"
+#include "accounts/CheckPrinting.h"
+#include "accounts/GdiCheckPrinter.h"
 #include "accounts/LedgerDialogs.h"
+#include "accounts/TransactionReportDialog.h"
+#include "accounts/tests/MetafileText.h"
 #include "accounts/tests/UnixTools.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
@@ -22,6 +27,7 @@
 #include "platform/framework/ModalSeams.h"
 #include "platform/harness/GuiHarness.h"
 #include "resources/ledger_resource.h"
+#include "resources/publish_resource.h"
 #include "resources/resource.h"
 #include "resources/shell_windows_resource.h"
 #include "shell/MainFrame.h"
@@ -100,6 +106,39 @@ void ClickButton(const char* text) {
   gui::SettleInput();
 }
 
+CMessageBoxDialog* FindMessageBox() {
+  CMessageBoxDialog* box = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    auto* found = dynamic_cast<CMessageBoxDialog*>(CWnd::FromHandlePermanent(top));
+    if (found != nullptr && ::IsWindowVisible(top)) *reinterpret_cast<CMessageBoxDialog**>(data) = found;
+    return TRUE;
+  }, (LPARAM)&box);
+  return box;
+}
+
+// The text of the program's message box once it shows; the box is then closed with its OK button.
+std::string ReadMessageBoxAndPressOk() {
+  CMessageBoxDialog* box = nullptr;
+  gui::PumpUntil([&] { return (box = FindMessageBox()) != nullptr; });
+  if (box == nullptr) return "(no message box)";
+  const std::string text = Text(box->GetMessageText());
+  ClickButton("OK");
+  return text;
+}
+
+// For a message box that opens only after the dialog being driven has closed: a timer reads and
+// closes it from inside the box's own modal loop.
+std::string* g_laterMessage = nullptr;
+void CALLBACK CloseLaterMessageBox(HWND, UINT, UINT_PTR id, DWORD) {
+  if (FindMessageBox() == nullptr) return;
+  ::KillTimer(nullptr, id);
+  if (g_laterMessage != nullptr) *g_laterMessage = ReadMessageBoxAndPressOk();
+}
+void ReadMessageBoxLater(std::string* message) {
+  g_laterMessage = message;
+  ::SetTimer(nullptr, 0, 30, CloseLaterMessageBox);
+}
+
 class LedgerWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -145,6 +184,27 @@ class LedgerWindowsTest : public ::testing::Test {
       if (Cell(i, 3) == payee) return i;
     }
     return -1;
+  }
+  // Every shown row's cells in display order.
+  std::vector<std::vector<std::string>> Shown() {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
+      std::vector<std::string> cells;
+      for (int c = 0; c < List().GetColumnCount(); ++c) cells.push_back(Cell(i, c));
+      rows.push_back(cells);
+    }
+    return rows;
+  }
+  // A change made in place shows what a new load of the account shows.
+  // The caret is compared when the change leaves it where a rebuild puts it (on the last row).
+  void ExpectSameAsReloaded(bool caretToo = true) {
+    const auto inPlace = Shown();
+    const int caret = List().m_nCaretIndex;
+    const double balance = frame.GetAccount(checking)->CurrentBalance;
+    ASSERT_TRUE(List().RebuildGrid());
+    EXPECT_EQ(Shown(), inPlace);
+    if (caretToo) EXPECT_EQ(List().m_nCaretIndex, caret);
+    EXPECT_DOUBLE_EQ(frame.GetAccount(checking)->CurrentBalance, balance);
   }
   void SelectOnly(int row) {
     List().DeselectAll();
@@ -290,7 +350,11 @@ TEST_F(LedgerWindowsTest, AddTypedAsAnExpressionShowsTheResultThenStoresIt) {
   ASSERT_GE(row, 0);
   EXPECT_EQ("$80.00", Cell(row, 7));
   EXPECT_EQ(List().GetDisplayRowCount() - 1, List().m_nCaretIndex);
+  EXPECT_EQ(0, List().GetSelectedCount());
   EXPECT_DOUBLE_EQ(880.0, frame.GetAccount(checking)->CurrentBalance);
+  // Added before the future row: that row's number and balance moved on.
+  EXPECT_EQ("5", Cell(List().GetDisplayRowCount() - 1, 0));
+  ExpectSameAsReloaded();
 }
 
 TEST_F(LedgerWindowsTest, EditKeepsAnUntouchedPayeeSpellingAndRebuilds) {
@@ -315,6 +379,26 @@ TEST_F(LedgerWindowsTest, EditKeepsAnUntouchedPayeeSpellingAndRebuilds) {
   EXPECT_EQ("eBay", Cell(FindRow("eBay"), 3));
   EXPECT_EQ("$895.83", Cell(FindRow("eBay"), 8));
   EXPECT_TRUE(List().GetRowAt(FindRow("eBay"))->m_bSelected);
+  ExpectSameAsReloaded(false);
+
+  // Edited while filtered: the filter stays, and the hidden rows' balances follow, as Show
+  // All shows.
+  STextFilter market;
+  market.text = "market";
+  ASSERT_TRUE(List().ApplyTextFilter(market));
+  SelectOnly(0);
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_EDIT_TRANSACTION, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Edit Transaction");
+                    ASSERT_NE(nullptr, dialog);
+                    gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "4.17");
+                    PressOk(dialog);
+                  });
+  EXPECT_TRUE(List().IsFiltered());
+  EXPECT_EQ(2, List().GetDisplayRowCount());
+  List().SendMessage(WM_COMMAND, ID_SHOW_ALL, 0);
+  EXPECT_EQ("$975.83", Cell(FindRow("eBay"), 8));
+  ExpectSameAsReloaded();
 }
 
 TEST_F(LedgerWindowsTest, TransferWritesBothHalvesAndRaisesTheTarget) {
@@ -418,6 +502,51 @@ TEST_F(LedgerWindowsTest, ShowTotalOpensTheTotalsOfBothGroups) {
   EXPECT_TRUE(hidden);
 }
 
+TEST_F(LedgerWindowsTest, FindStepsThroughTheLedgerAndQuickReportTakesTheSelectedRow) {
+  // Ctrl+F in the list opens the find dialog on it; Next lands on the first row holding the
+  // text, and nothing stays highlighted afterwards.
+  SelectOnly(0);
+  std::string found;
+  gui::WhileModal(
+      [&] {
+        gui::PostKey(List().m_hWnd, 'F', VK_CONTROL);
+        gui::SettleInput();
+      },
+      [&] {
+        HWND find = WaitForDialog("Find Text");
+        ASSERT_NE(nullptr, find);
+        ::SetDlgItemTextA(find, IDC_FIND_TEXT, "market");
+        ClickButton("Next");
+        gui::PumpUntil([&] { return List().m_bFindMatchActive; });
+        if (List().m_bFindMatchActive) found = Cell(List().m_nFindMatchRow, List().m_nFindMatchColumn);
+        ::PostMessageA(find, WM_CLOSE, 0, 0);
+      });
+  EXPECT_EQ("Green Market", found);
+  EXPECT_FALSE(List().m_bFindMatchActive);
+
+  // Quick Report opens on the selected row's payee and category.
+  SelectOnly(FindRow("Green Market"));
+  std::vector<std::string> payees;
+  std::string title;
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_QUICK_REPORT, 0); },
+                  [&](HWND window) {
+                    auto* report = static_cast<CTransactionReportDialog*>(CWnd::FromHandlePermanent(window));
+                    ASSERT_NE(nullptr, report);
+                    char text[64] = "";
+                    ::GetWindowTextA(window, text, sizeof text);
+                    title = text;
+                    CTransactionReportDisplayControl* rows = report->GetList();
+                    for (int i = 0; i < rows->GetDisplayRowCount(); ++i) {
+                      if (rows->GetRowAt(i) != rows->GetTotalRow()) payees.push_back(Text(rows->GetRowAt(i)->GetColumnText(3)));
+                    }
+                    ::PostMessageA(window, WM_CLOSE, 0, 0);
+                  });
+  EXPECT_EQ("Transaction Report", title);
+  // Only the payee's rows (those in the report's date range).
+  ASSERT_FALSE(payees.empty());
+  for (const std::string& payee : payees) EXPECT_EQ("Green Market", payee);
+}
+
 TEST_F(LedgerWindowsTest, DeleteAsksThenRemovesTheSelectedRows) {
   SelectOnly(FindRow("eBay"));
   gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_DELETE_TRANSACTION, 0); },
@@ -428,6 +557,7 @@ TEST_F(LedgerWindowsTest, DeleteAsksThenRemovesTheSelectedRows) {
   EXPECT_EQ(3, CountAccountRows(checking));
   EXPECT_EQ(3, List().GetDisplayRowCount());
   EXPECT_EQ(-1, FindRow("eBay"));
+  ExpectSameAsReloaded();
 }
 
 // The save dialog and the shell's open answered by the test; both are cleared again at the end.
@@ -509,18 +639,140 @@ TEST_F(LedgerWindowsTest, PublishToCsvWritesTheRowsAndReportsAFileThatCannotBeMa
     PublishSeams seams(folder + "taken.csv");
     std::string message;
     gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_PUBLISH_CSV, 0); },
-                    [&] {
-                      HWND box = nullptr;
-                      gui::PumpUntil([&] { return (box = FindButton("OK")) != nullptr; });
-                      ASSERT_NE(nullptr, box);
-                      auto* dialog = dynamic_cast<CMessageBoxDialog*>(CWnd::FromHandlePermanent(::GetAncestor(box, GA_ROOT)));
-                      ASSERT_NE(nullptr, dialog);
-                      message = Text(dialog->GetMessageText());
-                      ClickButton("OK");
-                    });
+                    [&] { message = ReadMessageBoxAndPressOk(); });
     EXPECT_EQ("The publish of '" + folder + "taken.csv' failed.", message);
     EXPECT_EQ("", seams.opened);
   }
+}
+
+// The print dialog answered with a metafile in the test's folder, as a printer's device context.
+struct PrintSeams {
+  explicit PrintSeams(const std::string& path) {
+    AfxModalSeams().printDialog = [this, path](PRINTDLGA* dialog) {
+      ++shown;
+      flags = dialog->Flags;
+      dialog->hDC = ::CreateEnhMetaFileA(nullptr, path.c_str(), nullptr, "Ledgerine\0Check\0");
+      return dialog->hDC != nullptr;
+    };
+  }
+  ~PrintSeams() {
+    ResetModalSeams();
+    CheckPrinterSeam() = nullptr;
+  }
+  int shown = 0;
+  DWORD flags = 0;
+};
+
+// Windows starts no document on a metafile: this printer draws the texts there through the
+// device's own printer and records the document's calls.
+class CMetafileCheckPrinter : public CCheckPrinter {
+ public:
+  CMetafileCheckPrinter(HDC dc, std::vector<std::string>* calls) : m_device(dc), m_calls(calls) {}
+  bool StartDocument(const CKeelString& name) override {
+    m_calls->push_back("start " + Text(name));
+    return true;
+  }
+  bool StartPage() override {
+    m_calls->push_back("page");
+    return true;
+  }
+  bool DrawText(const CheckTextOperation& operation) override { return m_device.DrawText(operation); }
+  bool EndPage() override {
+    m_calls->push_back("end page");
+    return true;
+  }
+  bool EndDocument() override {
+    m_calls->push_back("end");
+    return true;
+  }
+  void AbortDocument() override { m_calls->push_back("abort"); }
+
+ private:
+  CGdiCheckPrinter m_device;
+  std::vector<std::string>* m_calls;
+};
+
+void TypeMemoAndPressOk(const char* memo) {
+  HWND dialog = WaitForDialog("Specify Check Memo");
+  ASSERT_NE(nullptr, dialog);
+  if (memo[0] != '\0') gui::TypeText(::GetDlgItem(dialog, IDC_CHECK_MEMO), memo);
+  PressOk(dialog);
+}
+
+TEST_F(LedgerWindowsTest, PrintCheckAsksForTheMemoAndDrawsTheSelectedPayment) {
+  const int row = FindRow("Green Market");
+  ASSERT_GE(row, 0);
+  ASSERT_EQ("101", Cell(row, 2));
+  SelectOnly(row);
+  ASSERT_TRUE(List().CanPrintCheck());
+  CMenu menu;
+  CMenu* popup = nullptr;
+  ASSERT_TRUE(BuildLedgerContextMenu(&List(), &menu, &popup));
+  EXPECT_EQ(0u, popup->GetMenuState(ID_PRINT_CHECK, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+  CCheckPrintFormat layout;
+  ASSERT_TRUE(frame.GetDatabase()->LoadCheckFormat(checking, &layout));
+  ASSERT_TRUE(layout.IsValid());
+
+  const std::string path = folder + "check.emf";
+  PrintSeams seams(path);
+  std::vector<std::string> calls;
+  CheckPrinterSeam() = [&](HDC dc) { return std::unique_ptr<CCheckPrinter>(new CMetafileCheckPrinter(dc, &calls)); };
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_PRINT_CHECK, 0); }, [] { TypeMemoAndPressOk("Rent"); });
+  ASSERT_EQ(1, seams.shown);
+  EXPECT_EQ((DWORD)(PD_RETURNDC | PD_NOSELECTION | PD_HIDEPRINTTOFILE | PD_NONETWORKBUTTON | PD_USEDEVMODECOPIESANDCOLLATE),
+            seams.flags);
+  EXPECT_EQ((std::vector<std::string>{"start Print Check 101", "page", "end page", "end"}), calls);
+
+  HENHMETAFILE metafile = ::GetEnhMetaFileA(path.c_str());
+  ASSERT_NE(nullptr, metafile);
+  const Recording recording = ReadMetafileTexts(metafile);
+  ::DeleteEnhMetaFile(metafile);
+  HDC screen = ::GetDC(nullptr);
+  const int left = ::GetDeviceCaps(screen, HORZRES) / 2 - (int)(::GetDeviceCaps(screen, LOGPIXELSX) * layout.CheckWidth) / 2;
+  const int pointsToPixels = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  const std::string date = Cell(row, 1);
+  struct Expected {
+    std::wstring text;
+    const CCheckPrintFormatEntry& at;
+  } expected[] = {
+      {std::wstring(date.begin(), date.end()), layout.DatePosition},
+      {L"Green Market", layout.PayeePosition},
+      {L"84.17", layout.AmountPosition},
+      {L"Eighty Four and 17/100", layout.WrittenAmountPosition},
+      {L"Rent", layout.MemoPosition},
+  };
+  ASSERT_EQ(5u, recording.texts.size());
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(expected[i].text, recording.texts[i].text);
+    EXPECT_EQ(left + expected[i].at.X, recording.texts[i].x) << i;
+    EXPECT_EQ(expected[i].at.Y, recording.texts[i].y) << i;
+    EXPECT_EQ(-::MulDiv(expected[i].at.FontSize, pointsToPixels, 72), recording.texts[i].fontHeight) << i;
+  }
+
+  // Cancel in the memo dialog: no print dialog.
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_PRINT_CHECK, 0); },
+                  [] {
+                    HWND dialog = WaitForDialog("Specify Check Memo");
+                    ASSERT_NE(nullptr, dialog);
+                    ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                  });
+  EXPECT_EQ(1, seams.shown);
+}
+
+TEST_F(LedgerWindowsTest, PrintCheckReportsADeviceThatRefusesTheDocument) {
+  // The device's own printer on a metafile: Windows refuses to start a document there, which
+  // stands for a printer that fails.
+  SelectOnly(FindRow("Green Market"));
+  PrintSeams seams(folder + "refused.emf");
+  std::string message;
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_PRINT_CHECK, 0); },
+                  [&] {
+                    TypeMemoAndPressOk("");
+                    ReadMessageBoxLater(&message);
+                  });
+  EXPECT_EQ(1, seams.shown);
+  EXPECT_EQ("The print of check 101 to Green Market failed.", message);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "accounts/CheckDialogs.h"
+#include "accounts/CheckPrinting.h"
 #include "accounts/BankReconciliationDialog.h"
 #include "accounts/LedgerDialogs.h"
 #include "accounts/ListPublishing.h"
 #include "accounts/core/AccountLayout.h"
+#include "accounts/core/CheckPrintUtility.h"
 #include "accounts/core/ColumnWidths.h"
 #include "accounts/core/LedgerCommands.h"
 #include "accounts/core/LedgerMoney.h"
@@ -13,6 +16,7 @@
 #include "accounts/core/TransactionForm.h"
 #include "accounts/core/TransferFunds.h"
 #include "foundation/DateTime.h"
+#include "foundation/NumberFormat.h"
 #include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
 #include "model/MemorizedTransactionEntry.h"
@@ -21,8 +25,10 @@
 #include "platform/framework/Menu.h"
 #include "platform/helpers/SystemHelpers.h"
 #include "resources/ledger_resource.h"
+#include "resources/publish_resource.h"
 #include "resources/resource.h"
 #include "shell/MainFrame.h"
+#include "shell/TotalsForTransactionsDialog.h"
 #include "shell/core/Configuration.h"
 #include "shell/core/ShellServices.h"
 
@@ -464,6 +470,7 @@ void CAccountDisplayControl::OnUpdateNeedsSelection(CCmdUI* ui) { ui->Enable(Can
 void CAccountDisplayControl::OnUpdateTransferFunds(CCmdUI* ui) { ui->Enable(CanTransferFunds()); }
 void CAccountDisplayControl::OnUpdateNeedsRows(CCmdUI* ui) { ui->Enable(HasRows()); }
 void CAccountDisplayControl::OnUpdateNever(CCmdUI* ui) { ui->Enable(FALSE); }
+void CAccountDisplayControl::OnUpdatePrintCheck(CCmdUI* ui) { ui->Enable(CanPrintCheck()); }
 
 // ---- input ------------------------------------------------------------------------------------
 
@@ -488,6 +495,7 @@ void CAccountDisplayControl::OnListCommand(UINT id) {
     case ID_SHOW_ALL: OnShowAll(); break;
     case ID_SHOW_CONTAINING_TEXT: OnShowEntriesContainingText(); break;
     case ID_SIZE_COLUMNS_TO_DATA: OnSizeColumnsToData(); break;
+    case ID_PRINT_CHECK: OnPrintCheck(); break;
     case ID_BANK_RECONCILIATION: OnBankReconciliation(); break;
     case ID_PUBLISH_PDF: OnPublishToPDF(); break;
     case ID_PUBLISH_CSV: OnPublishToCSV(); break;
@@ -513,7 +521,6 @@ bool BuildLedgerContextMenu(CAccountDisplayControl* list, CMenu* menu, CMenu** p
   enable(ID_QUICK_REPORT, false);
   enable(ID_PUBLISH_PDF, list->HasRows());
   if (checking) enable(ID_BANK_RECONCILIATION, list->CanBankReconcile());
-  if (checking) enable(ID_PRINT_CHECK, false);
   const int32_t selected = list->GetSelectedCount();
   enable(ID_EDIT_TRANSACTION, CanEditSelection(selected));
   for (UINT id : {ID_DELETE_TRANSACTION, ID_ASSIGN_CATEGORY, ID_ASSIGN_PAYEE, ID_SHOW_TOTAL})
@@ -755,23 +762,22 @@ void CAccountDisplayControl::OnShowTotalForSelected() {
   }
   const SSelectionTotals totals = ComputeSelectionTotals(account->AccountType, selected);
   const STotalsCaptions captions = GetTotalsCaptions(account->AccountType);
-  CKeelString text;
-  auto group = [&](const char* caption, const SAmountGroup& g) {
-    char line[160];
-    snprintf(line, sizeof line, "%s\n    Count: %d\n    Total: ", caption, (int)g.count);
-    text += line;
-    text += FormatCurrencyCents(g.sumCents);
-    text += "\n    Average: ";
-    text += FormatCurrencyCents(g.AverageCents());
-    text += "\n    High: ";
-    text += FormatCurrencyCents(g.highCents);
-    text += "\n    Low: ";
-    text += FormatCurrencyCents(g.lowCents);
-    text += "\n\n";
+  auto column = [](const SAmountGroup& g) {
+    STotalsColumn values;
+    values.count = g.count;
+    values.total = CentsToAmount(g.sumCents);
+    values.average = CentsToAmount(g.AverageCents());
+    values.high = CentsToAmount(g.highCents);
+    values.low = CentsToAmount(g.lowCents);
+    return values;
   };
-  group(captions.first, totals.first);
-  group(captions.second, totals.second);
-  m_pFrame->ShowMessageBox(this, text, "Selected Transaction Information", MB_ICONINFORMATION | MB_OK, false);
+  CTotalsForTransactionsDialog dialog(this);
+  dialog.m_pMainFrame = m_pFrame;
+  dialog.SetFirstColumnCaption(CKeelString(captions.first));
+  dialog.SetSecondColumnCaption(CKeelString(captions.second));
+  dialog.SetFirstColumn(column(totals.first));
+  dialog.SetSecondColumn(column(totals.second));
+  dialog.DoModal();
 }
 
 void CAccountDisplayControl::OnShowAll() {
@@ -808,4 +814,34 @@ void CAccountDisplayControl::OnPublishToPDF() {
 void CAccountDisplayControl::OnPublishToCSV() {
   if (m_pFrame == nullptr || !HasRows()) return;
   PublishListToCSV(this, m_pFrame, m_publishTitle, m_publishSubtitle);
+}
+
+void CAccountDisplayControl::OnPrintCheck() {
+  CAccountEntry* account = GetAccount();
+  if (m_pFrame == nullptr || account == nullptr || !CanPrintCheck()) return;
+  auto* row = static_cast<CAccountDisplayControlEntry*>(GetFirstSelectedRow());
+  if (row == nullptr || row->m_pRecord == nullptr) return;
+  CheckPrintRequest request;
+  if (!m_pFrame->GetDatabase()->LoadCheckFormat(account->ID, &request.layout) || !request.layout.IsValid()) return;
+  const CTransactionEntry* record = row->m_pRecord;
+  request.checkNumber = record->Check;
+  request.texts.date = row->GetColumnText(1);  // the date as the ledger shows it
+  request.texts.payee = m_pFrame->GetPayeeName(record->PayeeID);
+  request.texts.amount = FormatAmount(record->Amount);
+  request.texts.amountInWords = CCheckPrintUtility().GetAmountInWords(FormatCurrency(record->Amount));
+  char text[512] = {};
+  ::LoadStringA(AfxGetResourceHandle(), IDS_PRINT_CHECK_DOCUMENT, text, sizeof text);
+  request.documentFormat = text;
+  ::LoadStringA(AfxGetResourceHandle(), IDS_PRINT_CHECK_FAILED, text, sizeof text);
+  request.failedFormat = text;
+
+  CSpecifyCheckMemoDialog memo(this);
+  memo.m_pFrame = m_pFrame;
+  if (memo.DoModal() == IDCANCEL) return;
+  request.texts.memo = memo.m_memo;
+  CKeelString message;
+  if (PrintCheckWithDialog(m_pFrame->m_hWnd != nullptr ? m_pFrame->m_hWnd : m_hWnd, request, &message) ==
+      CheckPrintOutcome::kFailed) {
+    ShowError(0, message, MB_ICONSTOP | MB_OK);
+  }
 }

@@ -120,6 +120,9 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   void OnBankReconciliation();
   void OnSizeColumnsToData();
   void OnHelp();
+  // A check for the selected payment, with the memo the user gives, on the printer the user picks.
+  void OnPrintCheck();
+  void OnUpdatePrintCheck(CCmdUI* ui);
   // The rows as shown, titled with the account's name.
   void OnPublishToPDF();
   void OnPublishToCSV();

@@ -305,6 +305,7 @@ void CAccountLedgerPanel::OnUpdateCommand(CCmdUI* ui) {
     case ID_SHOW_ALL:
     case ID_HELP: ui->Enable(TRUE); break;
     case ID_TRANSFER_FUNDS: m_list.OnUpdateTransferFunds(ui); break;
+    case ID_PRINT_CHECK: m_list.OnUpdatePrintCheck(ui); break;
     case ID_BANK_RECONCILIATION: m_list.OnUpdateBankReconciliation(ui); break;
     case ID_IMPORT_QFX: {
       CAccountEntry* account = m_list.GetAccount();

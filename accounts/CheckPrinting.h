@@ -6,6 +6,10 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <memory>
+
+#include "accounts/core/CheckPrintJob.h"
 #include "accounts/core/CheckPrintLayout.h"
 
 enum class CheckPrintOutcome {
@@ -29,3 +33,9 @@ CheckPrintOutcome CheckPrintRequestProblem(const CheckPrintRequest& request, CKe
 
 CheckPrintOutcome PrintCheckWithDialog(HWND owner, const CheckPrintRequest& request,
                                        CKeelString* message);
+
+// The printer that prints on the device context the print dialog returned: the device's own
+// (CGdiCheckPrinter) unless a test sets another. Windows starts no document on a metafile, so a
+// test that prints into one supplies a printer that draws there and records the document calls.
+using CheckPrinterFactory = std::function<std::unique_ptr<CCheckPrinter>(HDC dc)>;
+CheckPrinterFactory& CheckPrinterSeam();

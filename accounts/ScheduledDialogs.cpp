@@ -20,6 +20,7 @@
 #include "resources/resource.h"
 #include "resources/schedules_resource.h"
 #include "shell/MainFrame.h"
+#include "shell/TotalsForTransactionsDialog.h"
 #include "shell/core/Configuration.h"
 #include "shell/core/ShellServices.h"
 
@@ -492,8 +493,13 @@ BOOL CAllMemorizedTransactionsDialog::OnInitDialog() {
   EndWaitCursor();
   if (m_pCommandBars != nullptr) m_pCommandBars->UpdateCommandBars();
   m_list.Redraw();
-  return TRUE;
+  // The keys go to the list: Enter there records the selected row.
+  m_list.SetFocus();
+  return FALSE;
 }
+
+// Enter that reaches the dialog itself records as it does on the list.
+void CAllMemorizedTransactionsDialog::OnOK() { OnRecordTransaction(); }
 
 bool CAllMemorizedTransactionsDialog::LayoutControls() {
   if (!m_list.IsWindowValid()) return false;
@@ -505,6 +511,8 @@ bool CAllMemorizedTransactionsDialog::LayoutControls() {
     CRect bar;
     m_pToolBar->GetWindowRect(&bar);
     ScreenToClient(&bar);
+    // The bar spans the dialog, so the captioned Record button has its room.
+    m_pToolBar->MoveWindow(client.left, bar.top, client.Width(), bar.Height(), TRUE);
     top = std::max(top, (int)bar.bottom);
   }
   m_list.MoveWindow(client.left, top, client.Width(), std::max(0, (int)client.bottom - kMargin - top), TRUE);
@@ -544,7 +552,7 @@ void CAllMemorizedTransactionsDialog::OnRecordTransaction() {
   OnClose();
 }
 
-CKeelString CAllMemorizedTransactionsDialog::BuildTotalsText() {
+SSelectionTotals CAllMemorizedTransactionsDialog::ComputeSelectedTotals() {
   std::vector<SScheduledTotalsRow> rows;
   for (CMemorizedTransactionsDisplayControlEntry* row : m_list.GetSelectedRows()) {
     if (row->m_pScheduled == nullptr) continue;
@@ -555,30 +563,28 @@ CKeelString CAllMemorizedTransactionsDialog::BuildTotalsText() {
     total.lastAmountCents = row->m_nLastAmountCents;
     rows.push_back(total);
   }
-  const SSelectionTotals totals = ComputeScheduledTotals(rows);
-  CKeelString text;
-  auto group = [&](const char* caption, const SAmountGroup& g) {
-    char line[160];
-    snprintf(line, sizeof line, "%s\n    Count: %d\n    Total: ", caption, (int)g.count);
-    text += line;
-    text += FormatCurrencyCents(g.sumCents);
-    text += "\n    Average: ";
-    text += FormatCurrencyCents(g.AverageCents());
-    text += "\n    High: ";
-    text += FormatCurrencyCents(g.highCents);
-    text += "\n    Low: ";
-    text += FormatCurrencyCents(g.lowCents);
-    text += "\n\n";
-  };
-  group("Payment", totals.first);
-  group("Deposit", totals.second);
-  return text;
+  return ComputeScheduledTotals(rows);
 }
 
 void CAllMemorizedTransactionsDialog::OnShowTotal() {
   if (m_pFrame == nullptr || m_list.GetSelectedCount() == 0) return;
-  m_pFrame->ShowMessageBox(this, BuildTotalsText(), "Selected Transaction Information", MB_ICONINFORMATION | MB_OK,
-                           false);
+  const SSelectionTotals totals = ComputeSelectedTotals();
+  auto column = [](const SAmountGroup& g) {
+    STotalsColumn values;
+    values.count = g.count;
+    values.total = CentsToAmount(g.sumCents);
+    values.average = CentsToAmount(g.AverageCents());
+    values.high = CentsToAmount(g.highCents);
+    values.low = CentsToAmount(g.lowCents);
+    return values;
+  };
+  CTotalsForTransactionsDialog dialog(this);
+  dialog.m_pMainFrame = m_pFrame;
+  dialog.SetFirstColumnCaption(CKeelString("Payment"));
+  dialog.SetSecondColumnCaption(CKeelString("Deposit"));
+  dialog.SetFirstColumn(column(totals.first));
+  dialog.SetSecondColumn(column(totals.second));
+  dialog.DoModal();
 }
 
 void CAllMemorizedTransactionsDialog::OnClose() {

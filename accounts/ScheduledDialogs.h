@@ -88,6 +88,7 @@ class CAllMemorizedTransactionsDialog : public CLedgerineResizableDialog {
   explicit CAllMemorizedTransactionsDialog(CWnd* parent);
   ~CAllMemorizedTransactionsDialog() override;
   BOOL OnInitDialog() override;
+  void OnOK() override;
   void OnCancel() override;
   void OnHelp() override;
   bool LayoutControls() override;
@@ -96,8 +97,8 @@ class CAllMemorizedTransactionsDialog : public CLedgerineResizableDialog {
   // and the dialog closes before anything is recorded.
   void OnRecordTransaction();
   void OnShowTotal();
-  // The totals text of the selected rows (the message the Total command shows).
-  CKeelString BuildTotalsText();
+  // The totals of the selected rows: payments, then deposits (the Total command shows them).
+  SSelectionTotals ComputeSelectedTotals();
   CAllMemorizedDisplayControl* GetList() { return &m_list; }
 
   CMainFrame* m_pFrame = nullptr;

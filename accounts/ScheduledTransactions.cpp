@@ -5,6 +5,7 @@
 #include "accounts/AccountLedgerPanel.h"
 #include "accounts/LedgerDialogs.h"
 #include "accounts/ScheduledDialogs.h"
+#include "accounts/TransactionReportDialog.h"
 #include "accounts/core/ColumnWidths.h"
 #include "accounts/core/TextFilter.h"
 #include "foundation/DateTime.h"
@@ -349,6 +350,7 @@ void CMemorizedTransactionsDisplayControl::OnListCommand(UINT id) {
     case ID_RECORD_SCHEDULED: OnRecord(); break;
     case ID_SKIP_SCHEDULED: OnSkip(); break;
     case ID_MOVE_SCHEDULED: OnMove(); break;
+    case ID_QUICK_REPORT: OnQuickReport(); break;
     case ID_SHOW_ALL: OnShowAll(); break;
     case ID_SHOW_CONTAINING_TEXT: OnShowEntriesContainingText(); break;
     case ID_FIND_IN_LIST: OnFind(); break;
@@ -459,6 +461,17 @@ void CMemorizedTransactionsDisplayControl::OnMove() {
     m_pFrame->GetDatabase()->SetMemorizedTransactionAccount(row->m_pScheduled->ID, dialog.m_nChosenAccountId);
   }
   Rebuild();
+}
+
+void CMemorizedTransactionsDisplayControl::OnQuickReport() {
+  if (m_pFrame == nullptr || m_pLedgerPanel == nullptr) return;
+  auto* row = static_cast<CMemorizedTransactionsDisplayControlEntry*>(GetFirstSelectedRow());
+  if (row == nullptr || row->m_pScheduled == nullptr) return;
+  // The report reads the ledger's loaded transactions for this schedule's payee and category.
+  CTransactionReportDialog dialog(m_pLedgerPanel->GetList());
+  dialog.SetPayeeName(row->m_pScheduled->GetPayeeName(&m_pFrame->GetLists()));
+  dialog.SetCategoryId(row->m_pScheduled->CategoryID);
+  dialog.DoModal();
 }
 
 void CMemorizedTransactionsDisplayControl::OnShowAll() { Rebuild(); }

@@ -91,7 +91,7 @@ class CMemorizedTransactionsDisplayControl : public CColumnViewControl,
   bool CanEdit() const { return GetSelectedCount() == 1; }
   bool CanDelete() const { return GetSelectedCount() >= 1; }
   bool CanMove() const;
-  bool CanShowQuickReport() const { return false; }  // the transaction report is not part of this program yet
+  bool CanShowQuickReport() const { return GetSelectedCount() == 1 && m_pLedgerPanel != nullptr; }
   // The context menu with each item enabled as the list's state allows; *popup is the one shown.
   virtual bool BuildContextMenu(CMenu* menu, CMenu** popup);
 
@@ -102,6 +102,7 @@ class CMemorizedTransactionsDisplayControl : public CColumnViewControl,
   void OnRecord();
   void OnSkip();
   void OnMove();
+  void OnQuickReport();
   void OnShowAll();
   void OnShowEntriesContainingText();
   void OnFind();

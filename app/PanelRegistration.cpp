@@ -3,12 +3,14 @@
 #include "app/PanelRegistration.h"
 
 #include "accounts/AccountLedgerPanel.h"
+#include "accounts/MaintenancePanels.h"
 #include "investments/StockLedgerPanel.h"
 #include "reports/ChartPanel.h"
 #include "reports/ReportPanel.h"
 
 void RegisterProgramPanels(CMainDisplay& display) {
   RegisterLedgerPanels(display);
+  RegisterMaintenancePanels(display);
   RegisterReportPanels(display);
   RegisterChartPanels(display);
   RegisterInvestmentPanels(display);

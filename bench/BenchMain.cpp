@@ -2,9 +2,11 @@
 // durability mode. Not a test: it asserts nothing, it measures. scripts/bench.sh builds and runs
 // it; see README.md.
 //   ledgerine_bench [--sizes=10000,100000] [--load-sizes=1000000] [--flush-sizes=10000]
-//                   [--seed=N] [--folder=DIR] [--out=FILE]
+//                   [--seed=N] [--repeat=N] [--folder=DIR] [--out=FILE]
 // --load-sizes run only the insert, the open and the three loads, for books too large for the
 // rest of the workload.
+// --repeat runs each step that changes nothing (the loads and the look-ups) N times on each side
+// and keeps the fastest, for runs on a machine that other work shares.
 // --flush-sizes are the sizes also run with a flush after every operation; a flush per
 // operation costs a disk sync each, so the large books are left to a run by hand.
 
@@ -31,6 +33,7 @@ struct Options {
   // entries of a value that many rows share), so by default it runs the loads only.
   std::vector<int32_t> loadSizes = {1000000};
   uint64_t seed = 20240317;
+  int32_t repeats = 1;
   std::string folder = "bench/out";
   std::string out;
 };
@@ -62,6 +65,9 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->flushSizes = ParseSizes(value);
     } else if (key == "--seed") {
       options->seed = std::strtoull(value.c_str(), nullptr, 10);
+    } else if (key == "--repeat") {
+      const long count = std::strtol(value.c_str(), nullptr, 10);
+      options->repeats = count >= 1 && count <= 100 ? static_cast<int32_t>(count) : 1;
     } else if (key == "--folder") {
       options->folder = value;
     } else if (key == "--out") {
@@ -81,6 +87,9 @@ std::string Heading(const Options& options, bool projectAvailable) {
   return std::string("Date: ") + date +
          ". Cores: " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) +
          ". Seed: " + std::to_string(options.seed) +
+         (options.repeats > 1 ? ". Loads and look-ups: fastest of " +
+                                    std::to_string(options.repeats) + " runs"
+                              : std::string()) +
          ". Times in milliseconds; peak MB is how far resident memory rose during the "
          "operation; ratio is project / SQLite.\n\n" +
          (projectAvailable ? std::string()
@@ -112,7 +121,7 @@ int main(int argc, char** argv) {
   for (int32_t size : options.flushSizes) runs.push_back({size, kFlushEach, false});
   for (const Run& run : runs) {
     const BenchReport report = RunWorkload(run.size, options.seed, run.durability, run.loadsOnly,
-                                           options.folder, sides);
+                                           options.repeats, options.folder, sides);
     const std::string text = FormatReport(report);
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);

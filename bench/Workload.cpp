@@ -91,18 +91,25 @@ class WorkloadRun {
   // Runs step on every available side, the first side alternating from one step to the next,
   // and adds one row to the report. expected >= 0 is the count of loaded rows that a correct
   // answer has.
-  void Step(const std::string& operation, const SideStep& step, int64_t expected = -1) {
+  void Step(const std::string& operation, const SideStep& step, int64_t expected = -1,
+            int32_t repeats = 1) {
     BenchRow row;
     row.operation = operation;
     for (int turn = 0; turn < kSideCount; ++turn) {
       const int s = (turn + m_stepCount) % kSideCount;
       if (!m_report->available[s]) continue;
       SideState* side = &m_sides[s];
-      BenchTransactions().swap(side->loaded);  // so the peak counts the loaded rows
-      BenchMeter meter;
-      meter.Start();
-      const bool ok = step(side);
-      row.measured[s] = meter.Stop();
+      bool ok = true;
+      for (int32_t r = 0; r < repeats && ok; ++r) {
+        BenchTransactions().swap(side->loaded);  // so the peak counts the loaded rows
+        BenchMeter meter;
+        meter.Start();
+        ok = step(side);
+        const BenchMeasurement measured = meter.Stop();
+        if (r == 0 || measured.milliseconds < row.measured[s].milliseconds) {
+          row.measured[s] = measured;
+        }
+      }
       row.ran[s] = true;
       if (!ok) AddNote(&row, m_report->sideNames[s] + " failed");
       if (ok && expected >= 0 && static_cast<int64_t>(side->loaded.size()) != expected) {
@@ -145,7 +152,8 @@ int64_t CountIf(const BenchBook& book, const std::function<bool(const BenchTrans
 }  // namespace
 
 BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability, bool loadsOnly,
-                        const std::string& folderRoot, BenchStore* stores[kSideCount]) {
+                        int32_t readRepeats, const std::string& folderRoot,
+                        BenchStore* stores[kSideCount]) {
   BenchReport report;
   report.size = size;
   report.durability = durability;
@@ -178,7 +186,7 @@ BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
   run.Step("one account's ledger", [&](SideState* side) {
     return side->store->LoadAccountTransactions(side->accountIds[0], side->payeeNames,
                                                 &side->loaded);
-  }, CountIf(book, [](const BenchTransaction& t) { return t.accountId == 0; }));
+  }, CountIf(book, [](const BenchTransaction& t) { return t.accountId == 0; }), readRepeats);
   const int64_t yearFrom = kBenchFirstDay + 1826 * kBenchTicksPerDay;  // 1 January 2020
   const int64_t yearTo = yearFrom + 366 * kBenchTicksPerDay - 1;
   run.Step("one year, all accounts", [&](SideState* side) {
@@ -186,11 +194,11 @@ BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
                                                 &side->loaded);
   }, CountIf(book, [&](const BenchTransaction& t) {
     return t.serviceDate >= yearFrom && t.serviceDate <= yearTo;
-  }));
+  }), readRepeats);
   run.Step("all of one account type", [&](SideState* side) {
     return side->store->LoadTransactionsOfAccountType(kBenchChecking, side->payeeNames,
                                                       &side->loaded);
-  }, CountIf(book, [](const BenchTransaction& t) { return t.accountId < 2; }));
+  }, CountIf(book, [](const BenchTransaction& t) { return t.accountId < 2; }), readRepeats);
   if (loadsOnly) {
     FinishSides(&report, sides);
     return report;
@@ -238,7 +246,7 @@ BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
       if (!side->store->FindTransactionByFitId(fitId, &found) || found.fitId != fitId) return false;
     }
     return true;
-  });
+  }, -1, readRepeats);
   run.Step("integrity check", [&](SideState* side) { return side->store->CheckIntegrity(); });
 
   if (report.available[kProjectSide]) report.codec = MeasureCodecs(sides[kProjectSide].folder);

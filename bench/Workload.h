@@ -38,6 +38,7 @@ struct BenchReport {
 };
 
 // folderRoot must exist; the sides' folders and backup files are made (and emptied) inside it.
-// With loadsOnly the run ends after the insert, the open and the three loads.
+// With loadsOnly the run ends after the insert, the open and the three loads. The steps that
+// change nothing run readRepeats times on each side, the fastest kept.
 BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability, bool loadsOnly,
-                        const std::string& folderRoot, BenchStore* sides[kSideCount]);
+                        int32_t readRepeats, const std::string& folderRoot, BenchStore* sides[kSideCount]);

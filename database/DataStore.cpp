@@ -43,6 +43,7 @@ void CDataStore::PatchReadBlock(int64_t position, const void* data, int32_t size
 }
 
 bool CDataStore::WriteAt(int64_t position, const void* data, int32_t size) {
+  m_bUnsynced = true;
   if (!m_file.WriteAt(position, data, size)) {
     // Part of it may have reached the file: ask the system again rather than guess.
     TakeFileSize();
@@ -97,6 +98,7 @@ bool CDataStore::Open() {
   CEngineLockScope lock(m_lock);
   Close();
   m_nLastError = 0;
+  m_bUnsynced = true;
   if (m_path.GetLength() == 0) {
     m_nLastError = kEngineErrorNoPath;
     return false;
@@ -226,15 +228,22 @@ bool CDataStore::CloseFile() {
   return ok;
 }
 
+// A file that nothing was written to since it was last synced, and a freed-block list that did
+// not change since it was saved, are left alone: a table flushed after every change touches
+// only what the change touched.
 bool CDataStore::Flush() {
   CEngineLockScope lock(m_lock);
   if (!m_file.IsOpen()) return false;
-  bool ok = WriteHeader();
-  if (ok && !m_file.Flush()) {
-    m_nLastError = kEngineErrorWriteFailed;
-    ok = false;
+  bool ok = true;
+  if (m_bUnsynced) {
+    ok = WriteHeader();
+    if (ok && !m_file.Flush()) {
+      m_nLastError = kEngineErrorWriteFailed;
+      ok = false;
+    }
+    if (ok) m_bUnsynced = false;
   }
-  if (m_bReuse && !m_freed.Save()) ok = false;
+  if (m_bReuse && !m_freed.SaveIfChanged()) ok = false;
   return ok;
 }
 

@@ -24,7 +24,7 @@ static const int32_t kDataVersion1HeaderSize = 62;
 static const int32_t kDataUpgradeChunk = 10240000;
 // A read that misses the read block fills it: a small block for a lone read, a large one for a
 // read that continues where the block ended (a scan).
-static const int32_t kDataReadBlockSmall = 4096;
+static const int32_t kDataReadBlockSmall = 1024;
 static const int32_t kDataReadBlockLarge = 65536;
 
 class CDataStore {
@@ -87,6 +87,8 @@ class CDataStore {
   // The file's size while it is open: this object is the file's only writer (it holds it without
   // sharing), so the size is known without asking the system on every append and read.
   int64_t m_nFileSize = 0;
+  // Written since the last sync; set from the open on, so that the first flush syncs.
+  bool m_bUnsynced = true;
   // The last block read from the file. Rows and texts are mostly read in the order they were
   // written, so one read of a block serves the records that follow; writes patch it.
   std::vector<uint8_t> m_readBlock;

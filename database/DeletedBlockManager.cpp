@@ -20,6 +20,7 @@ void CDeletedBlockManager::Initialize() {
 }
 
 void CDeletedBlockManager::Insert(Node* node) {
+  m_bChanged = true;
   Node* before = nullptr;
   if (m_bInsertAtFront) {
     before = m_pHead;
@@ -43,6 +44,7 @@ void CDeletedBlockManager::Insert(Node* node) {
 }
 
 void CDeletedBlockManager::Unlink(Node* node) {
+  m_bChanged = true;
   if (node->prev)
     node->prev->next = node->next;
   else
@@ -87,6 +89,7 @@ bool CDeletedBlockManager::TakeBlock(int64_t size, int64_t* offset) {
 
 bool CDeletedBlockManager::Clear() {
   CEngineLockScope lock(m_lock);
+  m_bChanged = true;
   bool had = m_pHead != nullptr;
   while (m_pHead) {
     Node* next = m_pHead->next;
@@ -103,6 +106,14 @@ bool CDeletedBlockManager::ClearAndSave() {
   Clear();
   if (m_path.GetLength() == 0 || !EngineFileExists(m_path)) return true;
   return EngineDeleteFile(m_path);
+}
+
+bool CDeletedBlockManager::SaveIfChanged() {
+  CEngineLockScope lock(m_lock);
+  if (!m_bChanged) return true;
+  if (!Save()) return false;
+  m_bChanged = false;
+  return true;
 }
 
 bool CDeletedBlockManager::Save() {
@@ -123,7 +134,7 @@ bool CDeletedBlockManager::Save() {
 
 bool CDeletedBlockManager::Load() {
   CEngineLockScope lock(m_lock);
-  Clear();
+  Clear();  // and the next SaveIfChanged writes what was loaded, whatever the file held
   if (m_path.GetLength() == 0 || !EngineFileExists(m_path)) return true;
   CFileInterface file;
   if (!file.OpenForReading(m_path)) return false;

@@ -41,6 +41,9 @@ class CDeletedBlockManager {
   bool TakeBlock(int64_t size, int64_t* offset);
   bool Load();
   bool Save();
+  // Saves only when a block was added, taken or dropped since the last save of this call (or
+  // since the list was cleared or loaded).
+  bool SaveIfChanged();
   bool Clear();
   bool ClearAndSave();
   // Drops every block that overlaps a live record (ranges [start, end)) or reaches past dataEnd.
@@ -63,6 +66,7 @@ class CDeletedBlockManager {
 
   CKeelString m_path;
   CRecursiveLock m_lock;
+  bool m_bChanged = true;
   Node* m_pHead = nullptr;
   Node* m_pTail = nullptr;
   int32_t m_nCount = 0;

@@ -95,6 +95,7 @@ bool CIndexManager::Open() {
   m_nFileEntries = 0;
   m_nWrittenEntries = 0;
   m_pending.clear();
+  m_bUnsynced = true;
   if (!m_file.Create(m_path) || !WriteHeader()) {
     m_file.Close();
     return false;
@@ -169,10 +170,15 @@ bool CIndexManager::Close() {
   return wasOpen;
 }
 
+// A table flushes after every change when asked to; an index that the change left alone has
+// nothing to write or sync.
 bool CIndexManager::Flush() {
   CEngineLockScope lock(m_lock);
   if (!m_file.IsOpen()) return false;
-  return WritePending() && WriteHeader() && m_file.Flush();
+  if (!m_bUnsynced) return true;
+  if (!WritePending() || !WriteHeader() || !m_file.Flush()) return false;
+  m_bUnsynced = false;
+  return true;
 }
 
 bool CIndexManager::WritePending() {
@@ -191,6 +197,7 @@ bool CIndexManager::Reset() {
   Touch();
   if (m_path.GetLength() == 0) return false;
   m_nFileEntries = 0;
+  m_bUnsynced = true;
   if (!m_file.Create(m_path) || !WriteHeader()) {
     m_file.Close();
     return false;
@@ -241,6 +248,7 @@ static void PutLiveEntry(uint8_t* entry, int64_t row, int64_t key) {
 
 bool CIndexManager::AppendEntry(int64_t row, int64_t key, int64_t* at) {
   if (m_pending.size() >= kIndexPendingBytes && !WritePending()) return false;
+  m_bUnsynced = true;
   *at = kIndexHeaderSize + m_nFileEntries * kIndexEntrySize;
   m_pending.resize(m_pending.size() + kIndexEntrySize);
   PutLiveEntry(m_pending.data() + m_pending.size() - kIndexEntrySize, row, key);
@@ -280,6 +288,7 @@ bool CIndexManager::AddRows(const std::vector<CIndexRowKey>& rows) {
     PutLiveEntry(block.data() + block.size() - kIndexEntrySize, r.row, r.key);
   }
   if (added.empty()) return ok;
+  m_bUnsynced = true;
   int64_t at = kIndexHeaderSize + m_nFileEntries * kIndexEntrySize;
   if (!WritePending() ||
       !WriteFileAt(&m_file, at, block.data(), static_cast<int32_t>(block.size()))) {
@@ -296,6 +305,7 @@ bool CIndexManager::AddRows(const std::vector<CIndexRowKey>& rows) {
 bool CIndexManager::MarkRemovedAt(int64_t at) {
   uint8_t flag[4];
   PutI32LE(flag, 1);
+  m_bUnsynced = true;
   const int64_t pendingStart = kIndexHeaderSize + m_nWrittenEntries * kIndexEntrySize;
   const int64_t pendingEnd = pendingStart + static_cast<int64_t>(m_pending.size());
   if (at >= pendingStart && at + kIndexEntrySize <= pendingEnd) {

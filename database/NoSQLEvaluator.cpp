@@ -240,12 +240,11 @@ bool CNoSQLEvaluator::CollectIndexMatches(const Step& step, CIndexManager* index
   }
   bool ok = true;
   if (index->IsPairIndex()) {
-    for (const CVolatileIndex::Node* node = index->GetFirstPair(); node && ok;
-         node = index->GetNextPair()) {
-      if (KeyMatchesStep(step, node->key)) ok = AddRowId(matches, node->value);
-    }
-    index->EndPairIteration();
-    return ok;
+    // One walk under one lock: a step per pair would lock and read the clock per entry.
+    return index->VisitEntries([&](int64_t key, int64_t row) {
+      if (KeyMatchesStep(step, key)) ok = AddRowId(matches, row);
+      return ok;
+    }) && ok;
   }
   for (CIndexManagerContainer* rows = index->GetFirstValueSet(); rows && ok;
        rows = index->GetNextValueSet()) {

@@ -76,31 +76,38 @@ bool CNoSQLProcessor::FillResults(CTableManager* table, CInclusionMap* set,
   CNoSQLWhereClauseManager* query = m_pInterface->GetQuery();
   int32_t columnCount = results->GetColumnCount();
   if (results->GetRowCount() != set->GetCount() || columnCount < 1) return false;
-  std::vector<CTableColumn*> columns;
-  CInclusionMap columnIds;
+  // Each result column's pending value, looked up once; null for the row identifier.
+  CTableRowUpdateInfo* values = table->GetPendingValues();
+  std::vector<CTableRowUpdateInfoValue*> cellValues(static_cast<size_t>(columnCount), nullptr);
+  std::vector<bool> rowIdAt(static_cast<size_t>(columnCount), false);
+  std::vector<CTableRowUpdateInfoValue*> unpack;
   for (int32_t p = 0; p < columnCount; ++p) {
     CTableColumn* column = results->GetColumnAt(p);
     if (!column) return false;
-    columns.push_back(column);
-    if (!query->IsRowIdColumn(column) && !AddRowId(&columnIds, column->GetId())) return false;
+    if (query->IsRowIdColumn(column)) {
+      rowIdAt[static_cast<size_t>(p)] = true;
+      continue;
+    }
+    CTableRowUpdateInfoValue* value = values->FindValue(column->GetId());
+    if (value && value->type == column->GetType()) cellValues[static_cast<size_t>(p)] = value;
+    if (value && std::find(unpack.begin(), unpack.end(), value) == unpack.end())
+      unpack.push_back(value);
   }
   std::vector<int64_t> rows;
   CopyRowIds(set, &rows);
   // Rows are appended in identifier order, and so are their texts: read in that order, the
   // records follow each other through the data store's read block instead of one file read each.
   std::sort(rows.begin(), rows.end());
-  CTableRowUpdateInfo* values = table->GetPendingValues();
   for (size_t r = 0; r < rows.size(); ++r) {
     int64_t row = rows[r];
-    if (columnIds.GetCount() > 0 ? !table->ReadRowColumns(row, &columnIds) : !IsLive(table, row))
-      return false;
+    if (!unpack.empty() ? !table->ReadRowValues(row, unpack) : !IsLive(table, row)) return false;
     for (int32_t p = 0; p < columnCount; ++p) {
       void* cell = nullptr;
-      if (query->IsRowIdColumn(columns[p])) {
+      const CTableRowUpdateInfoValue* value = cellValues[static_cast<size_t>(p)];
+      if (value) {
+        cell = MakeResultCell(*value);
+      } else if (rowIdAt[static_cast<size_t>(p)]) {
         cell = MakeInt64ResultCell(row);
-      } else {
-        const CTableRowUpdateInfoValue* value = values->FindValue(columns[p]->GetId());
-        if (value && value->type == columns[p]->GetType()) cell = MakeResultCell(*value);
       }
       if (!results->SetCell(static_cast<int32_t>(r), p, cell)) {
         free(cell);

@@ -891,8 +891,15 @@ bool CTableManager::CommitRow() {
   if (!entry || entry->deleted || entry->recordSize != size) return false;
   int64_t recordOffset = entry->recordOffset;
   if (!BeginChange()) return false;
-  PrepareIndexes();
   if (!ReadRowInto(row, &m_old)) return false;
+  // Only the indexes whose key changes are touched, so only those need to be in memory: an
+  // update of one column does not load the table's other indexes. They are made ready before
+  // anything of the new version is written, as a rebuild flushes the table's files.
+  for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
+    if (!v->column || !v->column->IsIndexed()) continue;
+    CTableRowUpdateInfoValue* ov = m_old.FindValue(v->columnId);
+    if ((ov ? ov->GetIndexKey() : 0) != v->GetIndexKey()) PrepareIndex(v->column);
+  }
 
   struct ChangedText {
     CTableRowUpdateInfoValue* value;
@@ -1040,13 +1047,13 @@ bool CTableManager::ReadRowColumn(int64_t row, int64_t columnId) {
   return NoteRead(row, ReadRecordOf(row, &m_pending) && m_pending.Unpack(v, &m_texts));
 }
 
-bool CTableManager::ReadRowColumns(int64_t row, CInclusionMap* columnIds) {
+bool CTableManager::ReadRowValues(int64_t row,
+                                  const std::vector<CTableRowUpdateInfoValue*>& values) {
   CEngineLockScope lock(m_lock);
-  if (!columnIds || columnIds->GetCount() == 0) return false;
+  if (values.empty()) return false;
   bool ok = ReadRecordOf(row, &m_pending);
-  for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
-    if (ok && columnIds->Contains(KeyLowHalf(v->columnId), KeyHighHalf(v->columnId)))
-      ok = m_pending.Unpack(v, &m_texts);
+  for (CTableRowUpdateInfoValue* v : values) {
+    if (ok) ok = m_pending.Unpack(v, &m_texts);
   }
   return NoteRead(row, ok);
 }

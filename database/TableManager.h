@@ -139,7 +139,8 @@ class CTableManager {
   // the record was read.
   bool ReadRowRecord(int64_t row);
   bool ReadRowColumn(int64_t row, int64_t columnId);
-  bool ReadRowColumns(int64_t row, CInclusionMap* columnIds);
+  // Reads the row's record and unpacks the given values, which are among GetPendingValues().
+  bool ReadRowValues(int64_t row, const std::vector<CTableRowUpdateInfoValue*>& values);
   bool ReadRowInto(int64_t row, CTableRowUpdateInfo* info);
   int64_t GetFirstLiveRow();
   int64_t GetNextLiveRow();

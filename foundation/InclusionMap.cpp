@@ -7,24 +7,37 @@
 #include "foundation/HashChainGrowth.h"
 
 CInclusionMap::CInclusionMap()
-    : m_ppBuckets(AllocateHashBuckets<CInclusionMapNode>(kInitialBucketCount)),
+    : m_ppBuckets(nullptr),
       m_nBucketCount(kInitialBucketCount),
       m_nCount(0),
       m_pCursor(nullptr),
-      m_nCursorBucket(0) {}
+      m_nCursorBucket(0),
+      m_nLowBucket(kInitialBucketCount),
+      m_nHighBucket(-1) {}
 
 CInclusionMap::~CInclusionMap() {
   FreeAllNodes();
   free(m_ppBuckets);
 }
 
+// Most sets live for one query and hold a handful of keys or none: the bucket array is taken on
+// the first addition, and emptying and walking keep to the buckets that keys were added to.
+bool CInclusionMap::EnsureBuckets() {
+  if (m_ppBuckets != nullptr) return true;
+  if (m_nBucketCount < 2) return false;
+  m_ppBuckets = AllocateHashBuckets<CInclusionMapNode>(m_nBucketCount);
+  return m_ppBuckets != nullptr;
+}
+
 void CInclusionMap::FreeAllNodes() {
   if (m_ppBuckets == nullptr) return;
-  for (int32_t b = 0; b < m_nBucketCount; ++b) {
+  int32_t left = m_nCount;
+  for (int32_t b = m_nLowBucket; b <= m_nHighBucket && b < m_nBucketCount && left > 0; ++b) {
     CInclusionMapNode* node = m_ppBuckets[b];
     while (node != nullptr) {
       CInclusionMapNode* next = node->pNext;
       free(node);
+      --left;
       node = next;
     }
     m_ppBuckets[b] = nullptr;
@@ -32,6 +45,8 @@ void CInclusionMap::FreeAllNodes() {
   m_nCount = 0;
   m_pCursor = nullptr;
   m_nCursorBucket = 0;
+  m_nLowBucket = m_nBucketCount;
+  m_nHighBucket = -1;
 }
 
 bool CInclusionMap::RemoveAll() {
@@ -41,14 +56,16 @@ bool CInclusionMap::RemoveAll() {
 }
 
 bool CInclusionMap::Add(int32_t low, int32_t high) {
-  if (m_ppBuckets == nullptr) return false;
+  if (!EnsureBuckets()) return false;
   CInclusionMapNode* node = static_cast<CInclusionMapNode*>(malloc(sizeof(CInclusionMapNode)));
   if (node == nullptr) return false;
   node->nKeyLow = low;
   node->nKeyHigh = high;
-  uint32_t bucket = GetHashBucket(low, m_nBucketCount);
+  const int32_t bucket = static_cast<int32_t>(GetHashBucket(low, m_nBucketCount));
   node->pNext = m_ppBuckets[bucket];
   m_ppBuckets[bucket] = node;
+  if (bucket < m_nLowBucket) m_nLowBucket = bucket;
+  if (bucket > m_nHighBucket) m_nHighBucket = bucket;
   ++m_nCount;
   if (m_nCount > 2 * static_cast<int64_t>(m_nBucketCount)) GrowHashTable();
   return true;
@@ -84,13 +101,16 @@ bool CInclusionMap::InitHashTable(int32_t buckets) {
   free(m_ppBuckets);
   m_ppBuckets = AllocateHashBuckets<CInclusionMapNode>(buckets);
   m_nBucketCount = m_ppBuckets != nullptr ? buckets : 0;
+  m_nLowBucket = m_nBucketCount;
+  m_nHighBucket = -1;
   return m_ppBuckets != nullptr;
 }
 
 const CInclusionMapNode* CInclusionMap::FirstFromBucket(int32_t bucket) {
   m_pCursor = nullptr;
   if (m_ppBuckets == nullptr) return nullptr;
-  for (int32_t b = bucket; b < m_nBucketCount; ++b) {
+  if (bucket < m_nLowBucket) bucket = m_nLowBucket;
+  for (int32_t b = bucket; b <= m_nHighBucket && b < m_nBucketCount; ++b) {
     if (m_ppBuckets[b] != nullptr) {
       m_pCursor = m_ppBuckets[b];
       m_nCursorBucket = b;
@@ -118,6 +138,7 @@ bool CInclusionMap::InitHashTableForCount(int32_t count) {
 }
 
 bool CInclusionMap::GrowHashTable() {
+  if (!EnsureBuckets()) return false;
   int32_t newCount = 0;
   CInclusionMapNode** buckets = GrowHashChains<CInclusionMapNode, &CInclusionMapNode::pNext>(
       m_ppBuckets, m_nBucketCount, &newCount);
@@ -125,6 +146,8 @@ bool CInclusionMap::GrowHashTable() {
   free(m_ppBuckets);
   m_ppBuckets = buckets;
   m_nBucketCount = newCount;
+  m_nLowBucket = 0;
+  m_nHighBucket = newCount - 1;
   m_pCursor = nullptr;
   return true;
 }

@@ -41,6 +41,7 @@ class CInclusionMap {
   int32_t GetBucketCount() const { return m_nBucketCount; }
 
  private:
+  bool EnsureBuckets();
   const CInclusionMapNode* FirstFromBucket(int32_t bucket);
   void FreeAllNodes();
 
@@ -49,6 +50,9 @@ class CInclusionMap {
   int32_t m_nCount;
   CInclusionMapNode* m_pCursor;
   int32_t m_nCursorBucket;
+  // No bucket outside [m_nLowBucket, m_nHighBucket] holds a key.
+  int32_t m_nLowBucket;
+  int32_t m_nHighBucket;
 
   CInclusionMap(const CInclusionMap&) = delete;
   CInclusionMap& operator=(const CInclusionMap&) = delete;

@@ -49,11 +49,22 @@ void CKeelOptimizedMap::FreeNodeChain(CKeelOptimizedMapNode* first) {
   }
 }
 
+// Maps that live for one query hold a few keys in a thousand buckets: their buckets are found
+// from the nodes rather than by clearing the whole array.
+void CKeelOptimizedMap::ClearBuckets() {
+  if (static_cast<int64_t>(m_nCount) * 8 < m_nBucketCount) {
+    for (CKeelOptimizedMapNode* node = m_pFirst; node != nullptr; node = node->pNextInOrder)
+      m_ppBuckets[GetHashBucket(node->nKeyLow, m_nBucketCount)] = nullptr;
+  } else {
+    memset(m_ppBuckets, 0, static_cast<size_t>(m_nBucketCount) * sizeof(void*));
+  }
+}
+
 bool CKeelOptimizedMap::RemoveAll() {
   if (m_ppBuckets == nullptr) return false;
+  ClearBuckets();
   FreeNodeChain(m_pFirst);
   FreeNodeChain(m_pRecycled);
-  memset(m_ppBuckets, 0, static_cast<size_t>(m_nBucketCount) * sizeof(void*));
   m_nCount = 0;
   m_pCursor = m_pFirst = m_pLast = m_pRecycled = nullptr;
   return true;
@@ -168,11 +179,11 @@ bool CKeelOptimizedMap::GetCurrentKey(int64_t* key) const {
 
 bool CKeelOptimizedMap::RecycleAllNodes() {
   if (m_ppBuckets == nullptr) return false;
+  ClearBuckets();
   if (m_pLast != nullptr) {
     m_pLast->pNextInOrder = m_pRecycled;
     m_pRecycled = m_pFirst;
   }
-  memset(m_ppBuckets, 0, static_cast<size_t>(m_nBucketCount) * sizeof(void*));
   m_pCursor = m_pFirst = m_pLast = nullptr;
   return true;
 }

@@ -73,6 +73,7 @@ class CKeelOptimizedMap {
   void LinkNode(CKeelOptimizedMapNode* node, int64_t key, void* value);
   void UnlinkFromOrder(CKeelOptimizedMapNode* node);
   void FreeNodeChain(CKeelOptimizedMapNode* first);
+  void ClearBuckets();
 
   CKeelOptimizedMapNode** m_ppBuckets;
   int32_t m_nBucketCount;

@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "foundation/DateTime.h"
+#include "platform/helpers/SystemHelpers.h"
+#include "platform/kit/XTPToolBar.h"
+#include "reports/BudgetItemDialog.h"
+#include "resources/reports_resource.h"
+#include "resources/resource.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "model/AccountEntry.h"
 #include "model/LedgerineDatabaseInterface.h"
@@ -19,6 +24,19 @@ std::vector<SReportColumn> BudgetColumns() {
 BEGIN_MESSAGE_MAP(CBudgetPanel, CClientTaskPanelControlBase)
 ON_WM_SIZE()
 ON_WM_ERASEBKGND()
+ON_MESSAGE(WM_KICKIDLE, OnKickIdleMessage)
+ON_COMMAND(ID_CREATE_BUDGET, OnCreateCommand)
+ON_COMMAND(ID_UPDATE_BUDGET, OnUpdateAllCommand)
+ON_COMMAND(ID_ADD_BUDGET_ITEM, OnAddCommand)
+ON_COMMAND(ID_EDIT_BUDGET_ITEM, OnEditCommand)
+ON_COMMAND(ID_DELETE_BUDGET_ITEMS, OnDeleteCommand)
+ON_COMMAND(ID_HELP, OnHelpCommand)
+ON_UPDATE_COMMAND_UI(ID_CREATE_BUDGET, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_UPDATE_BUDGET, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_ADD_BUDGET_ITEM, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_BUDGET_ITEM, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_DELETE_BUDGET_ITEMS, OnUpdateCommand)
+ON_UPDATE_COMMAND_UI(ID_HELP, OnUpdateCommand)
 END_MESSAGE_MAP()
 
 CBudgetPanel::CBudgetPanel() : m_list("BudgetManagement", BudgetColumns()) {
@@ -39,13 +57,66 @@ bool CBudgetPanel::Create(CWnd* parent) {
   CMainFrame* frame = GetFrame();
   if (frame == nullptr) return false;
   m_host.reset(new CListsReportHost(&frame->GetLists(), frame->GetDatabase()));
+  CreateToolBar();
   m_list.SetMainFrame(frame);
   m_list.SetOwner(this);
   m_list.Create(this);
   LoadBudgetTransactions();
   RefreshBudgetList();
-  OnSize(0, 0, 0);
+  Layout();
   return true;
+}
+
+bool CBudgetPanel::CreateToolBar() {
+  m_pCommandBars = CXTPCommandBars::CreateCommandBars();
+  m_pCommandBars->SetSite(this);
+  m_pCommandBars->GetCommandBarsOptions()->szIcons = CSize(20, 20);
+  CreateImageListFromBitmap(IDB_BUDGET_TOOLBAR, &m_toolImages[0], 20);
+  CreateImageListFromBitmap(IDB_BUDGET_TOOLBAR_HOT, &m_toolImages[1], 20);
+  CreateImageListFromBitmap(IDB_BUDGET_TOOLBAR_DISABLED, &m_toolImages[2], 20);
+  CXTPImageManager* images = m_pCommandBars->GetImageManager();
+  images->SetIcons(IDR_BUDGET_TOOLBAR, &m_toolImages[0], CXTPImageManager::imageNormal);
+  images->SetIcons(IDR_BUDGET_TOOLBAR, &m_toolImages[1], CXTPImageManager::imageHot);
+  images->SetIcons(IDR_BUDGET_TOOLBAR, &m_toolImages[2], CXTPImageManager::imageDisabled);
+  CKeelString title;
+  title.LoadString(IDS_BUDGET_TOOLBAR);
+  m_pToolBar = m_pCommandBars->Add(title.GetNarrowText(), 0);
+  if (m_pToolBar == nullptr || !m_pToolBar->LoadToolBar(IDR_BUDGET_TOOLBAR)) return false;
+  // The buttons show their captions beside their pictures; Help shows only its picture.
+  CXTPControls* controls = m_pToolBar->GetControls();
+  for (int i = 0; i < controls->GetCount(); ++i) {
+    CXTPControl* control = controls->GetAt(i);
+    if (control->GetID() != ID_HELP) SetCommandControlTextFromResource((uint32_t)control->GetID(), control);
+  }
+  return true;
+}
+
+void CBudgetPanel::OnToolbarCommand(UINT id) { OnReportCommand(id); }
+void CBudgetPanel::OnCreateCommand() { OnReportCommand(kCreateCommand); }
+void CBudgetPanel::OnUpdateAllCommand() { OnReportCommand(kUpdateCommand); }
+void CBudgetPanel::OnAddCommand() { OnReportCommand(kAddCommand); }
+void CBudgetPanel::OnEditCommand() { OnReportCommand(kEditCommand); }
+void CBudgetPanel::OnDeleteCommand() { OnReportCommand(kDeleteCommand); }
+
+void CBudgetPanel::OnHelpCommand() {
+  CMainFrame* frame = GetFrame();
+  if (frame != nullptr) frame->ShowHelp(kHelpTopic);
+  Invalidate();
+}
+
+void CBudgetPanel::OnUpdateCommand(CCmdUI* ui) {
+  switch (ui->m_nID) {
+    case ID_CREATE_BUDGET: ui->Enable(CanCreateBudget()); break;
+    case ID_UPDATE_BUDGET: ui->Enable(CanUpdateBudget()); break;
+    case ID_EDIT_BUDGET_ITEM: ui->Enable(CanEditBudgetItem()); break;
+    case ID_DELETE_BUDGET_ITEMS: ui->Enable(HasSelectedBudgetItem()); break;
+    default: ui->Enable(TRUE); break;
+  }
+}
+
+LRESULT CBudgetPanel::OnKickIdleMessage(WPARAM, LPARAM) {
+  if (m_pCommandBars != nullptr) m_pCommandBars->UpdateCommandBars();
+  return 0;
 }
 
 bool CBudgetPanel::LoadBudgetTransactions() {
@@ -121,9 +192,10 @@ std::vector<int64_t> CBudgetPanel::SelectedItemIds() {
 
 bool CBudgetPanel::HasSelectedBudgetItem() { return !SelectedItemIds().empty(); }
 
-bool CBudgetPanel::Ask(const char* question) {
+bool CBudgetPanel::Ask(const char* question, UINT extra) {
   CMainFrame* frame = GetFrame();
-  return frame != nullptr && frame->ShowMessageBox(this, CKeelString(question), MB_YESNO | MB_ICONSTOP, false) == IDYES;
+  return frame != nullptr &&
+         frame->ShowMessageBox(this, CKeelString(question), MB_YESNO | MB_ICONSTOP | extra, false) == IDYES;
 }
 
 bool CBudgetPanel::CreateBudget(bool ask) {
@@ -170,15 +242,78 @@ bool CBudgetPanel::DeleteSelectedItems(bool ask) {
   CMainFrame* frame = GetFrame();
   const std::vector<int64_t> selected = SelectedItemIds();
   if (frame == nullptr || selected.empty()) return false;
-  if (ask && !Ask("Are you sure you want to delete the selected budget items?")) return false;
-  bool written = true;
-  for (int64_t id : selected) written = frame->GetDatabase()->DeleteBudgetItem(id) && written;
+  if (ask && !Ask("Are you sure you want to delete the selected budget categories?", MB_DEFBUTTON2)) return false;
+  bool any = false, failed = false;
+  for (int64_t id : selected) {
+    if (frame->GetDatabase()->DeleteBudgetItem(id)) {
+      any = true;
+    } else {
+      failed = true;
+    }
+  }
+  if (any) RefreshBudgetList();
+  if (failed) {
+    frame->ShowMessageBox(this, CKeelString("An error occurred deleting the selected budget categories."),
+                          MB_OK | MB_ICONSTOP, false);
+  }
+  return !failed;
+}
+
+bool CBudgetPanel::CanEditBudgetItem() {
+  const std::vector<CReportDisplayEntry*> rows = m_list.GetSelectedReportRows();
+  return rows.size() == 1 && rows[0]->m_nReportRow < m_rowItemIds.size() && m_rowItemIds[rows[0]->m_nReportRow] != -1;
+}
+
+bool CBudgetPanel::AddBudgetItem() {
+  CMainFrame* frame = GetFrame();
+  if (frame == nullptr) return false;
+  CAddBudgetCategoryDialog dialog(&m_list, CAddBudgetCategoryDialog::kAddTitle);
+  dialog.m_pFrame = frame;
+  dialog.m_pMainFrame = frame;
+  dialog.m_bHasPanel = true;
+  if (dialog.DoModal() != IDOK || dialog.GetCategoryId() == -1) return false;
+  int64_t id = -1;
+  if (!frame->GetDatabase()->AddBudgetItem(dialog.GetCategoryId(), dialog.GetItemType(), dialog.GetAmount(), &id)) {
+    return false;
+  }
   RefreshBudgetList();
-  return written;
+  return true;
+}
+
+bool CBudgetPanel::EditBudgetItem() {
+  CMainFrame* frame = GetFrame();
+  const std::vector<CReportDisplayEntry*> rows = m_list.GetSelectedReportRows();
+  if (frame == nullptr || rows.empty() || rows[0]->m_nReportRow >= m_rowItemIds.size()) return false;
+  const int64_t itemId = m_rowItemIds[rows[0]->m_nReportRow];
+  const CBudgetItem* item = nullptr;
+  for (const CBudgetItem* candidate : m_host->GetBudgetItems()) {
+    if (candidate->ID == itemId) item = candidate;
+  }
+  if (item == nullptr) return false;
+  // The dialog reads a copy: the frame's list may be reloaded while it runs.
+  CBudgetItem edited;
+  edited.ID = item->ID;
+  edited.CategoryID = item->CategoryID;
+  edited.ItemType = item->ItemType;
+  edited.Amount = item->Amount;
+  CAddBudgetCategoryDialog dialog(&m_list, CAddBudgetCategoryDialog::kEditTitle);
+  dialog.m_pFrame = frame;
+  dialog.m_pMainFrame = frame;
+  dialog.m_bHasPanel = true;
+  dialog.m_pItem = &edited;
+  if (dialog.DoModal() != IDOK || dialog.GetCategoryId() == -1) return false;
+  if (!frame->GetDatabase()->UpdateBudgetItem(edited.ID, dialog.GetCategoryId(), dialog.GetItemType(),
+                                              dialog.GetAmount())) {
+    return false;
+  }
+  RefreshBudgetList();
+  return true;
 }
 
 void CBudgetPanel::AddContextMenuItems(HMENU menu) {
   ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuA(menu, MF_STRING, kAddCommand, "Add Category...");
+  ::AppendMenuA(menu, MF_STRING | (CanEditBudgetItem() ? 0 : MF_GRAYED), kEditCommand, "Edit Category...");
   ::AppendMenuA(menu, MF_STRING | (HasSelectedBudgetItem() ? 0 : MF_GRAYED), kDeleteCommand, "Delete Category...");
   ::AppendMenuA(menu, MF_STRING | (CanCreateBudget() ? 0 : MF_GRAYED), kCreateCommand, "Create Budget");
   ::AppendMenuA(menu, MF_STRING | (CanUpdateBudget() ? 0 : MF_GRAYED), kUpdateCommand, "Update Budget...");
@@ -192,15 +327,34 @@ void CBudgetPanel::OnReportCommand(UINT id) {
     case kUpdateCommand: UpdateBudget(false, true); break;
     case kUpdateSelectedCommand: UpdateBudget(true, true); break;
     case kDeleteCommand: DeleteSelectedItems(true); break;
+    case kAddCommand: AddBudgetItem(); break;
+    case kEditCommand: EditBudgetItem(); break;
     default: break;
   }
 }
 
-void CBudgetPanel::OnSize(UINT, int, int) {
+void CBudgetPanel::Layout() {
   if (!m_list.IsWindowValid()) return;
+  // The toolbar takes its place first: the list fills what it leaves.
+  RepositionBars();
   RECT paint;
   GetPaintRect(&paint);
-  m_list.MoveWindow(paint.left, paint.top, paint.right - paint.left, paint.bottom - paint.top, TRUE);
+  m_nLaidOutTop = paint.top;
+  m_list.SetRedraw(FALSE);
+  m_list.MoveWindow(paint.left, paint.top, paint.right - paint.left, std::max(0L, paint.bottom - paint.top), TRUE);
+  m_list.SetRedraw(TRUE);
+  m_list.Redraw();
+  RepositionBars();
+}
+
+void CBudgetPanel::OnSize(UINT, int, int) { Layout(); }
+
+void CBudgetPanel::OnPaint() {
+  CClientTaskPanelControlBase::OnPaint();
+  // The toolbar gets its height from the frame's layout, which may come after the panel's own.
+  RECT paint;
+  GetPaintRect(&paint);
+  if (paint.top != m_nLaidOutTop) Layout();
 }
 
 void CBudgetPanel::OnClose() {

@@ -21,6 +21,9 @@ class CBudgetPanel : public CClientTaskPanelControlBase, public CReportListOwner
   static const UINT kUpdateCommand = 4104;
   static const UINT kUpdateSelectedCommand = 4105;
   static const UINT kDeleteCommand = 4027;
+  static const UINT kAddCommand = 4001;
+  static const UINT kEditCommand = 4033;
+  static const int kHelpTopic = 1066;
 
   CBudgetPanel();
   ~CBudgetPanel() override;
@@ -37,9 +40,16 @@ class CBudgetPanel : public CClientTaskPanelControlBase, public CReportListOwner
   bool CreateBudget(bool ask);
   bool UpdateBudget(bool selectedOnly, bool ask);
   bool DeleteSelectedItems(bool ask);
+  // Add and Edit run the budget item dialog and write what it returns.
+  bool AddBudgetItem();
+  bool EditBudgetItem();
+  // Edit needs exactly one selected row, and that row an item.
+  bool CanEditBudgetItem();
 
   void AddContextMenuItems(HMENU menu) override;
   void OnReportCommand(UINT id) override;
+  void OnReportRowOpened() override { EditBudgetItem(); }
+  void OnReportDeleteKey() override { DeleteSelectedItems(true); }
 
   CReportDisplayControl* GetList() { return &m_list; }
   int32_t GetMonths() const { return m_nMonths; }
@@ -47,12 +57,26 @@ class CBudgetPanel : public CClientTaskPanelControlBase, public CReportListOwner
 
  protected:
   void OnSize(UINT type, int cx, int cy);
+  void OnPaint() override;
+  bool CreateToolBar();
+  void OnToolbarCommand(UINT id);
+  void OnCreateCommand();
+  void OnUpdateAllCommand();
+  void OnAddCommand();
+  void OnEditCommand();
+  void OnDeleteCommand();
+  void OnHelpCommand();
+  void OnUpdateCommand(CCmdUI* ui);
+  LRESULT OnKickIdleMessage(WPARAM, LPARAM);
+  void Layout();
   BOOL OnEraseBkgnd(CDC*) { return TRUE; }
-  bool Ask(const char* question);
+  bool Ask(const char* question, UINT extra = 0);
   std::vector<int64_t> SelectedItemIds();
   void FreeTransactions();
 
   std::unique_ptr<CListsReportHost> m_host;
+  CImageList m_toolImages[3];
+  int m_nLaidOutTop = -1;
   std::vector<CTransactionEntry*> m_transactions;  // owned
   BudgetPeriod m_period;
   int32_t m_nMonths = 1;

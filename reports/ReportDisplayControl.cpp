@@ -120,6 +120,10 @@ void CReportDisplayControl::OnRowOpened() {
   if (m_pOwner != nullptr) m_pOwner->OnReportRowOpened();
 }
 
+void CReportDisplayControl::OnDeleteKey() {
+  if (m_pOwner != nullptr) m_pOwner->OnReportDeleteKey();
+}
+
 bool CReportDisplayControl::FormatSelectedTotals(std::string* text) {
   std::vector<int64_t> totals;
   for (CReportDisplayEntry* row : GetSelectedReportRows()) {

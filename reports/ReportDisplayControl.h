@@ -28,6 +28,8 @@ class CReportListOwner {
  public:
   virtual ~CReportListOwner() = default;
   virtual void OnReportRowOpened() {}
+  // The Delete key in the list.
+  virtual void OnReportDeleteKey() {}
   // The owner's own totals box; false leaves it to the list's.
   virtual bool ShowTotalForSelected() { return false; }
   // Items the owner adds to the context menu before "Publish to PDF...", and their command.
@@ -66,6 +68,7 @@ class CReportDisplayControl : public CColumnViewControl {
   bool InitImageList() override;
   bool OnHeaderClick(int column) override;
   void OnRowOpened() override;
+  void OnDeleteKey() override;
   void OnContextMenu() override;
   bool OnColumnResized(int column) override;
 

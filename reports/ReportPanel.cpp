@@ -10,6 +10,7 @@
 #include "model/CategoryEntry.h"
 #include "resources/reports_resource.h"
 #include "shell/MainFrame.h"
+#include "shell/TotalsForTransactionsDialog.h"
 #include "shell/core/Configuration.h"
 
 namespace {
@@ -359,19 +360,22 @@ bool CReportPanel::ShowTotalForSelected() {
   if (frame == nullptr || selected.empty()) return true;
   SideTotals payments, deposits;
   SelectedNetIncomeTotals(selected, m_netLines, &payments, &deposits);
-  std::string text;
-  auto side = [&](const char* caption, const SideTotals& t) {
-    char line[96];
-    snprintf(line, sizeof line, "%s\n    Count: %d\n    Total: ", caption, (int)t.count);
-    text += line;
-    text += Narrow(FormatCurrency((double)t.sumCents / 100.0)) + "\n    Average: " + Narrow(FormatCurrency((double)t.averageCents / 100.0)) +
-            "\n    High: " + Narrow(FormatCurrency((double)t.highCents / 100.0)) + "\n    Low: " +
-            Narrow(FormatCurrency((double)t.lowCents / 100.0)) + "\n\n";
+  auto column = [](const SideTotals& t) {
+    STotalsColumn values;
+    values.count = t.count;
+    values.total = (double)t.sumCents / 100.0;
+    values.average = (double)t.averageCents / 100.0;
+    values.high = (double)t.highCents / 100.0;
+    values.low = (double)t.lowCents / 100.0;
+    return values;
   };
-  side("Payments", payments);
-  side("Deposits", deposits);
-  frame->ShowMessageBox(&m_list, CKeelString(text.c_str()), CKeelString("Selected Transaction Information"),
-                        MB_OK | MB_ICONINFORMATION, false);
+  CTotalsForTransactionsDialog dialog(&m_list);
+  dialog.m_pMainFrame = frame;
+  dialog.SetFirstColumnCaption(CKeelString("Payment"));
+  dialog.SetSecondColumnCaption(CKeelString("Deposit"));
+  dialog.SetFirstColumn(column(payments));
+  dialog.SetSecondColumn(column(deposits));
+  dialog.DoModal();
   return true;
 }
 

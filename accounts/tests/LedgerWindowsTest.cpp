@@ -8,7 +8,10 @@
 #include <string>
 
 #include "accounts/AccountLedgerPanel.h"
+#include "accounts/CheckPrinting.h"
+#include "accounts/GdiCheckPrinter.h"
 #include "accounts/LedgerDialogs.h"
+#include "accounts/tests/MetafileText.h"
 #include "accounts/tests/UnixTools.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
@@ -22,7 +25,9 @@
 #include "platform/framework/ModalSeams.h"
 #include "platform/harness/GuiHarness.h"
 #include "resources/ledger_resource.h"
+#include "resources/publish_resource.h"
 #include "resources/resource.h"
+#include "resources/shell_windows_resource.h"
 #include "shell/MainFrame.h"
 #include "shell/MessageBoxDialog.h"
 #include "shell/core/Configuration.h"
@@ -97,6 +102,39 @@ void ClickButton(const char* text) {
   ::GetClientRect(button, &r);
   gui::Click(button, r.right / 2, r.bottom / 2);
   gui::SettleInput();
+}
+
+CMessageBoxDialog* FindMessageBox() {
+  CMessageBoxDialog* box = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    auto* found = dynamic_cast<CMessageBoxDialog*>(CWnd::FromHandlePermanent(top));
+    if (found != nullptr && ::IsWindowVisible(top)) *reinterpret_cast<CMessageBoxDialog**>(data) = found;
+    return TRUE;
+  }, (LPARAM)&box);
+  return box;
+}
+
+// The text of the program's message box once it shows; the box is then closed with its OK button.
+std::string ReadMessageBoxAndPressOk() {
+  CMessageBoxDialog* box = nullptr;
+  gui::PumpUntil([&] { return (box = FindMessageBox()) != nullptr; });
+  if (box == nullptr) return "(no message box)";
+  const std::string text = Text(box->GetMessageText());
+  ClickButton("OK");
+  return text;
+}
+
+// For a message box that opens only after the dialog being driven has closed: a timer reads and
+// closes it from inside the box's own modal loop.
+std::string* g_laterMessage = nullptr;
+void CALLBACK CloseLaterMessageBox(HWND, UINT, UINT_PTR id, DWORD) {
+  if (FindMessageBox() == nullptr) return;
+  ::KillTimer(nullptr, id);
+  if (g_laterMessage != nullptr) *g_laterMessage = ReadMessageBoxAndPressOk();
+}
+void ReadMessageBoxLater(std::string* message) {
+  g_laterMessage = message;
+  ::SetTimer(nullptr, 0, 30, CloseLaterMessageBox);
 }
 
 class LedgerWindowsTest : public ::testing::Test {
@@ -374,6 +412,49 @@ TEST_F(LedgerWindowsTest, AssignCategoryAndPayeeRewriteTheSelectedRows) {
   EXPECT_EQ(2, shown);
 }
 
+TEST_F(LedgerWindowsTest, ShowTotalOpensTheTotalsOfBothGroups) {
+  auto field = [](HWND dialog, int id) {
+    char text[64] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return std::string(text);
+  };
+  // Every row: three payments (84.17, 15.83, 100.00) and the salary deposit.
+  for (int i = 0; i < List().GetDisplayRowCount(); ++i) List().SelectRowAtIndex(i);
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_SHOW_TOTAL, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Selected Transaction Information");
+                    ASSERT_NE(nullptr, dialog);
+                    EXPECT_EQ("Payment", field(dialog, IDC_TOTALS_FIRST_CAPTION));
+                    EXPECT_EQ("Deposit", field(dialog, IDC_TOTALS_SECOND_CAPTION));
+                    const std::pair<int, const char*> shown[] = {
+                        {IDC_TOTALS_FIRST_COUNT, "3"},          {IDC_TOTALS_FIRST_TOTAL, "$200.00"},
+                        {IDC_TOTALS_FIRST_AVERAGE, "$66.67"},   {IDC_TOTALS_FIRST_HIGH, "$100.00"},
+                        {IDC_TOTALS_FIRST_LOW, "$15.83"},       {IDC_TOTALS_SECOND_COUNT, "1"},
+                        {IDC_TOTALS_SECOND_TOTAL, "$1,000.00"}, {IDC_TOTALS_SECOND_LOW, "$1,000.00"},
+                        {IDC_TOTALS_DIFFERENCE, "$800.00"}};
+                    for (const auto& s : shown) EXPECT_EQ(s.second, field(dialog, s.first)) << s.first;
+                    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, IDC_TOTALS_DIFFERENCE_LABEL)));
+                    PressOk(dialog);
+                  });
+  // Payments only: the deposit column is empty and no difference shows.
+  SelectOnly(FindRow("eBay"));
+  bool hidden = false;
+  std::string depositCount, depositTotal;
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_SHOW_TOTAL, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Selected Transaction Information");
+                    ASSERT_NE(nullptr, dialog);
+                    depositCount = field(dialog, IDC_TOTALS_SECOND_COUNT);
+                    depositTotal = field(dialog, IDC_TOTALS_SECOND_TOTAL);
+                    hidden = !::IsWindowVisible(::GetDlgItem(dialog, IDC_TOTALS_DIFFERENCE)) &&
+                             !::IsWindowVisible(::GetDlgItem(dialog, IDC_TOTALS_DIFFERENCE_LABEL));
+                    gui::PostKey(dialog, VK_ESCAPE);
+                  });
+  EXPECT_EQ("0", depositCount);
+  EXPECT_EQ("", depositTotal);
+  EXPECT_TRUE(hidden);
+}
+
 TEST_F(LedgerWindowsTest, DeleteAsksThenRemovesTheSelectedRows) {
   SelectOnly(FindRow("eBay"));
   gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_DELETE_TRANSACTION, 0); },
@@ -465,18 +546,140 @@ TEST_F(LedgerWindowsTest, PublishToCsvWritesTheRowsAndReportsAFileThatCannotBeMa
     PublishSeams seams(folder + "taken.csv");
     std::string message;
     gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_PUBLISH_CSV, 0); },
-                    [&] {
-                      HWND box = nullptr;
-                      gui::PumpUntil([&] { return (box = FindButton("OK")) != nullptr; });
-                      ASSERT_NE(nullptr, box);
-                      auto* dialog = dynamic_cast<CMessageBoxDialog*>(CWnd::FromHandlePermanent(::GetAncestor(box, GA_ROOT)));
-                      ASSERT_NE(nullptr, dialog);
-                      message = Text(dialog->GetMessageText());
-                      ClickButton("OK");
-                    });
+                    [&] { message = ReadMessageBoxAndPressOk(); });
     EXPECT_EQ("The publish of '" + folder + "taken.csv' failed.", message);
     EXPECT_EQ("", seams.opened);
   }
+}
+
+// The print dialog answered with a metafile in the test's folder, as a printer's device context.
+struct PrintSeams {
+  explicit PrintSeams(const std::string& path) {
+    AfxModalSeams().printDialog = [this, path](PRINTDLGA* dialog) {
+      ++shown;
+      flags = dialog->Flags;
+      dialog->hDC = ::CreateEnhMetaFileA(nullptr, path.c_str(), nullptr, "Ledgerine\0Check\0");
+      return dialog->hDC != nullptr;
+    };
+  }
+  ~PrintSeams() {
+    ResetModalSeams();
+    CheckPrinterSeam() = nullptr;
+  }
+  int shown = 0;
+  DWORD flags = 0;
+};
+
+// Windows starts no document on a metafile: this printer draws the texts there through the
+// device's own printer and records the document's calls.
+class CMetafileCheckPrinter : public CCheckPrinter {
+ public:
+  CMetafileCheckPrinter(HDC dc, std::vector<std::string>* calls) : m_device(dc), m_calls(calls) {}
+  bool StartDocument(const CKeelString& name) override {
+    m_calls->push_back("start " + Text(name));
+    return true;
+  }
+  bool StartPage() override {
+    m_calls->push_back("page");
+    return true;
+  }
+  bool DrawText(const CheckTextOperation& operation) override { return m_device.DrawText(operation); }
+  bool EndPage() override {
+    m_calls->push_back("end page");
+    return true;
+  }
+  bool EndDocument() override {
+    m_calls->push_back("end");
+    return true;
+  }
+  void AbortDocument() override { m_calls->push_back("abort"); }
+
+ private:
+  CGdiCheckPrinter m_device;
+  std::vector<std::string>* m_calls;
+};
+
+void TypeMemoAndPressOk(const char* memo) {
+  HWND dialog = WaitForDialog("Specify Check Memo");
+  ASSERT_NE(nullptr, dialog);
+  if (memo[0] != '\0') gui::TypeText(::GetDlgItem(dialog, IDC_CHECK_MEMO), memo);
+  PressOk(dialog);
+}
+
+TEST_F(LedgerWindowsTest, PrintCheckAsksForTheMemoAndDrawsTheSelectedPayment) {
+  const int row = FindRow("Green Market");
+  ASSERT_GE(row, 0);
+  ASSERT_EQ("101", Cell(row, 2));
+  SelectOnly(row);
+  ASSERT_TRUE(List().CanPrintCheck());
+  CMenu menu;
+  CMenu* popup = nullptr;
+  ASSERT_TRUE(BuildLedgerContextMenu(&List(), &menu, &popup));
+  EXPECT_EQ(0u, popup->GetMenuState(ID_PRINT_CHECK, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+  CCheckPrintFormat layout;
+  ASSERT_TRUE(frame.GetDatabase()->LoadCheckFormat(checking, &layout));
+  ASSERT_TRUE(layout.IsValid());
+
+  const std::string path = folder + "check.emf";
+  PrintSeams seams(path);
+  std::vector<std::string> calls;
+  CheckPrinterSeam() = [&](HDC dc) { return std::unique_ptr<CCheckPrinter>(new CMetafileCheckPrinter(dc, &calls)); };
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_PRINT_CHECK, 0); }, [] { TypeMemoAndPressOk("Rent"); });
+  ASSERT_EQ(1, seams.shown);
+  EXPECT_EQ((DWORD)(PD_RETURNDC | PD_NOSELECTION | PD_HIDEPRINTTOFILE | PD_NONETWORKBUTTON | PD_USEDEVMODECOPIESANDCOLLATE),
+            seams.flags);
+  EXPECT_EQ((std::vector<std::string>{"start Print Check 101", "page", "end page", "end"}), calls);
+
+  HENHMETAFILE metafile = ::GetEnhMetaFileA(path.c_str());
+  ASSERT_NE(nullptr, metafile);
+  const Recording recording = ReadMetafileTexts(metafile);
+  ::DeleteEnhMetaFile(metafile);
+  HDC screen = ::GetDC(nullptr);
+  const int left = ::GetDeviceCaps(screen, HORZRES) / 2 - (int)(::GetDeviceCaps(screen, LOGPIXELSX) * layout.CheckWidth) / 2;
+  const int pointsToPixels = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  const std::string date = Cell(row, 1);
+  struct Expected {
+    std::wstring text;
+    const CCheckPrintFormatEntry& at;
+  } expected[] = {
+      {std::wstring(date.begin(), date.end()), layout.DatePosition},
+      {L"Green Market", layout.PayeePosition},
+      {L"84.17", layout.AmountPosition},
+      {L"Eighty Four and 17/100", layout.WrittenAmountPosition},
+      {L"Rent", layout.MemoPosition},
+  };
+  ASSERT_EQ(5u, recording.texts.size());
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(expected[i].text, recording.texts[i].text);
+    EXPECT_EQ(left + expected[i].at.X, recording.texts[i].x) << i;
+    EXPECT_EQ(expected[i].at.Y, recording.texts[i].y) << i;
+    EXPECT_EQ(-::MulDiv(expected[i].at.FontSize, pointsToPixels, 72), recording.texts[i].fontHeight) << i;
+  }
+
+  // Cancel in the memo dialog: no print dialog.
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_PRINT_CHECK, 0); },
+                  [] {
+                    HWND dialog = WaitForDialog("Specify Check Memo");
+                    ASSERT_NE(nullptr, dialog);
+                    ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                  });
+  EXPECT_EQ(1, seams.shown);
+}
+
+TEST_F(LedgerWindowsTest, PrintCheckReportsADeviceThatRefusesTheDocument) {
+  // The device's own printer on a metafile: Windows refuses to start a document there, which
+  // stands for a printer that fails.
+  SelectOnly(FindRow("Green Market"));
+  PrintSeams seams(folder + "refused.emf");
+  std::string message;
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_PRINT_CHECK, 0); },
+                  [&] {
+                    TypeMemoAndPressOk("");
+                    ReadMessageBoxLater(&message);
+                  });
+  EXPECT_EQ(1, seams.shown);
+  EXPECT_EQ("The print of check 101 to Green Market failed.", message);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "accounts/AccountLedgerPanel.h"
 #include "accounts/LedgerDialogs.h"
 #include "accounts/ScheduledDialogs.h"
+#include "accounts/TransactionReportDialog.h"
 #include "foundation/DateTime.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/tests/TempFolder.h"
@@ -245,9 +246,9 @@ TEST_F(ScheduledWindowsTest, RecordStoresTheTransactionAndMovesTheDateOnlyWhenSt
   const int row = FindRow("eBay");
   ASSERT_GE(row, 0);
   const int64_t due = static_cast<CMemorizedTransactionsDisplayControlEntry*>(List().GetRowAt(row))->m_nDueDate;
-  // Cancelled: nothing stored, nothing moved.
-  ClickRow(row);
-  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_RECORD_SCHEDULED, 0); },
+  // Asked by identifier (as the frame does for the list of all), then cancelled: nothing
+  // stored, nothing moved.
+  gui::WhileModal([&] { EXPECT_TRUE(panel.RecordScheduledTransactionById(weekly)); },
                   [&] {
                     HWND dialog = WaitForDialog("Record Transaction");
                     ASSERT_NE(nullptr, dialog);
@@ -298,6 +299,22 @@ TEST_F(ScheduledWindowsTest, SkipAnsweredNoKeepsAndYesMovesOnWithoutATransaction
   const int moved = FindRow("Acme Payroll");
   ASSERT_GE(moved, 0);
   EXPECT_EQ(kDueLater, List().GetRowAt(moved)->m_nImage);
+}
+
+TEST_F(ScheduledWindowsTest, QuickReportOpensOnTheSchedulesPayee) {
+  ClickRow(FindRow("Green Market"));
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_QUICK_REPORT, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Transaction Report");
+                    ASSERT_NE(nullptr, dialog);
+                    // The payee and category lists start on the schedule's.
+                    char payee[64] = "", category[64] = "";
+                    ::GetDlgItemTextA(dialog, CTransactionReportDialog::kPayeeListId, payee, sizeof payee);
+                    ::GetDlgItemTextA(dialog, CTransactionReportDialog::kCategoryListId, category, sizeof category);
+                    EXPECT_STREQ("Green Market", payee);
+                    EXPECT_STREQ("Groceries", category);
+                    ::PostMessageA(dialog, WM_CLOSE, 0, 0);
+                  });
 }
 
 TEST_F(ScheduledWindowsTest, AddTwicePerMonthThenEditKeepsAPayeeWithoutTransactions) {
@@ -362,6 +379,7 @@ TEST_F(ScheduledWindowsTest, MoveOffersOtherAccountsAndDeleteAsksOnceForTheSelec
   auto enabled = [&](UINT id) { return (popup->GetMenuState(id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0; };
   struct Case { UINT id; bool on; };
   for (const Case& c : {Case{ID_RECORD_SCHEDULED, false}, Case{ID_SKIP_SCHEDULED, false}, Case{ID_EDIT_TRANSACTION, false},
+                        Case{ID_QUICK_REPORT, false},
                         Case{ID_MOVE_SCHEDULED, true}, Case{ID_DELETE_TRANSACTION, true}, Case{ID_ADD_TRANSACTION, true},
                         Case{ID_SHOW_ALL, true}}) {
     EXPECT_EQ(c.on, enabled(c.id)) << c.id;
@@ -406,6 +424,8 @@ TEST_F(ScheduledWindowsTest, AllScheduledListsActiveAccountsTotalsAndHandsRecord
         HWND window = WaitForDialog("All Memorized Transactions");
         ASSERT_NE(nullptr, window);
         CAllMemorizedDisplayControl* list = shown->GetList();
+        gui::PumpUntil([] { return false; }, 300);
+        gui::SavePng(gui::Capture(window), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/all-scheduled.png");
         // Checking's three and the card's (an account without transactions); not the inactive loan's.
         ASSERT_EQ(4, list->GetDisplayRowCount());
         ASSERT_EQ(6, list->GetColumnCount());
@@ -415,15 +435,18 @@ TEST_F(ScheduledWindowsTest, AllScheduledListsActiveAccountsTotalsAndHandsRecord
         }
         ASSERT_GE(cardRow, 0);
         EXPECT_EQ("", Text(list->GetRowAt(cardRow)->GetColumnText(5)));
-        // Payroll (a deposit) and eBay (a payment) selected: one in each group.
+        // Payroll (a deposit), eBay (a payment) and the card's charge without a last amount
+        // selected: one in each group, the charge not counted.
         list->DeselectAll();
         for (int i = 0; i < 4; ++i) {
           const std::string payee = Text(list->GetRowAt(i)->GetColumnText(1));
-          if (payee == "Acme Payroll" || payee == "eBay") list->SelectRowAtIndex(i);
+          if (payee == "Acme Payroll" || payee == "eBay" || payee == "Gone Gym") list->SelectRowAtIndex(i);
         }
-        const std::string totals = Text(shown->BuildTotalsText());
-        EXPECT_NE(std::string::npos, totals.find("Payment\n    Count: 1\n    Total: $15.83")) << totals;
-        EXPECT_NE(std::string::npos, totals.find("Deposit\n    Count: 1\n    Total: $1,000.00")) << totals;
+        const SSelectionTotals totals = shown->ComputeSelectedTotals();
+        EXPECT_EQ(1, totals.first.count);
+        EXPECT_EQ(1583, totals.first.sumCents);
+        EXPECT_EQ(1, totals.second.count);
+        EXPECT_EQ(100000, totals.second.sumCents);
         // One row and Enter: the frame is told, the dialog closes.
         list->DeselectAll();
         list->SelectRowAtIndex(cardRow);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "database/BLOBManager.h"
@@ -372,4 +373,41 @@ TEST(RowDictionary, LoadsAcrossReadBlocks) {
   EXPECT_EQ(dict.Lookup(10016)->recordOffset, 10016 * 8);
   EXPECT_EQ(dict.Lookup(10005)->deleted, 1);
   EXPECT_EQ(dict.GetNextId(), count);
+}
+
+// Flushes after every step, some of which leave the list alone: whenever a flush returns, the
+// freed-block file (read by a fresh list) holds exactly the blocks of the store's list.
+TEST(DataStore, EachFlushLeavesTheFreedBlockFileAsTheListStands) {
+  CTestFolder folder;
+  CDataStore store;
+  store.SetFileName(folder.KeelFile("T_data.dat"));
+  ASSERT_TRUE(store.Open());
+  uint8_t record[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  int64_t at[4] = {-1, -1, -1, -1};
+  for (int64_t& offset : at) ASSERT_TRUE(store.WriteRecord(record, 8, &offset));
+  enum Step { kFree0, kFree2, kNothing, kTakeHalf, kTakeRest, kWriteAppended };
+  const Step steps[] = {kNothing, kFree0, kNothing, kFree2, kTakeHalf, kNothing,
+                        kTakeRest, kNothing, kWriteAppended, kNothing};
+  for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    int64_t offset = -1;
+    switch (steps[i]) {
+      case kFree0: ASSERT_TRUE(store.FreeBlock(8, at[0])); break;
+      case kFree2: ASSERT_TRUE(store.FreeBlock(8, at[2])); break;
+      case kTakeHalf: ASSERT_TRUE(store.WriteRecord(record, 4, &offset)); break;
+      case kTakeRest:
+        ASSERT_TRUE(store.WriteRecord(record, 4, &offset));
+        ASSERT_TRUE(store.WriteRecord(record, 8, &offset));
+        break;
+      case kWriteAppended: ASSERT_TRUE(store.WriteRecord(record, 8, &offset)); break;
+      case kNothing: break;
+    }
+    ASSERT_TRUE(store.Flush());
+    CDeletedBlockManager onDisk;
+    onDisk.SetFileName(folder.KeelFile("T_data_del.dat"));
+    ASSERT_TRUE(onDisk.Load());
+    EXPECT_EQ(Blocks(onDisk), Blocks(store.GetFreedBlocks()));
+  }
+  EXPECT_EQ(store.GetFreedBlocks().GetCount(), 0);
+  EXPECT_EQ(store.GetFileSize(), 54 + 5 * 8);
 }

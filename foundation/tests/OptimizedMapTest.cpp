@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/HashBuckets.h"
@@ -221,4 +223,52 @@ TEST(InclusionMap, GrowsAndIteratesEveryKeyOnce) {
   EXPECT_EQ(set.GetFirst(), nullptr);
   EXPECT_TRUE(set.InitHashTableForCount(1000));
   EXPECT_EQ(set.GetBucketCount(), 1511);
+}
+
+// Emptying and walking keep to the buckets that keys went to; a later fill in other buckets, or
+// in a grown or resized table, must still be walked and found in full.
+TEST(InclusionMap, RefillsAfterEmptyingAreWalkedInFull) {
+  const std::vector<std::vector<int32_t>> fills = {
+      {500}, {0, 1008}, {1008}, {3, 1012, 2021}, {7}, {}, {1, 2, 3, 1009 + 1}};
+  CInclusionMap set;
+  for (size_t f = 0; f < fills.size(); ++f) {
+    SCOPED_TRACE("fill " + std::to_string(f));
+    for (int32_t key : fills[f]) ASSERT_TRUE(set.Add(key, 0));
+    std::vector<int32_t> seen;
+    for (const CInclusionMapNode* node = set.GetFirst(); node; node = set.GetNext())
+      seen.push_back(node->nKeyLow);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, fills[f]);
+    if (f % 2 == 0) {
+      set.RemoveAll();
+    } else {
+      ASSERT_TRUE(set.InitHashTable(f % 4 == 1 ? 5 : 1009));
+    }
+    EXPECT_EQ(set.GetFirst(), nullptr);
+    for (int32_t key : fills[f]) EXPECT_FALSE(set.Contains(key, 0));
+  }
+  // Growth spreads the keys over the new buckets.
+  for (int32_t key = 0; key < 40; ++key) ASSERT_TRUE(set.Add(key * 977, 1));
+  int32_t count = 0;
+  for (const CInclusionMapNode* node = set.GetFirst(); node; node = set.GetNext()) ++count;
+  EXPECT_EQ(count, 40);
+}
+
+TEST(OptimizedMap, EmptiedMapsForgetEveryKey) {
+  for (int32_t fill : {1, 5, 200, 3000}) {
+    SCOPED_TRACE(fill);
+    CKeelOptimizedMap map;
+    int value = 0;
+    for (int32_t round = 0; round < 2; ++round) {
+      for (int32_t i = 0; i < fill; ++i) ASSERT_TRUE(map.Add(i * 1013 + round, &value));
+      if (round == 0) {
+        ASSERT_TRUE(map.RemoveAll());
+      } else {
+        ASSERT_TRUE(map.RecycleAllNodes());
+      }
+      EXPECT_EQ(map.GetFirst(), nullptr);
+      map.EndIteration();
+      for (int32_t i = 0; i < fill; ++i) EXPECT_EQ(map.Lookup(i * 1013 + round), nullptr);
+    }
+  }
 }

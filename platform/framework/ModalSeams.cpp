@@ -21,3 +21,8 @@ bool AfxGetSaveFileName(OPENFILENAMEA* ofn) {
   if (AfxModalSeams().saveFileDialog) return AfxModalSeams().saveFileDialog(ofn);
   return ::GetSaveFileNameA(ofn) != FALSE;
 }
+
+bool AfxPrintDlg(PRINTDLGA* dialog) {
+  if (AfxModalSeams().printDialog) return AfxModalSeams().printDialog(dialog);
+  return ::PrintDlgA(dialog) != FALSE;
+}

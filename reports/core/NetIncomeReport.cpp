@@ -1,6 +1,7 @@
 #include "reports/core/NetIncomeReport.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "accounts/core/LedgerMoney.h"
 #include "foundation/Comparisons.h"
@@ -104,24 +105,37 @@ std::string CategoryName(CReportHost* host, int64_t id) {
 }
 
 // The detail rows of one line: its category's transactions by date, then its "Total".
-void AddTransactionRows(const NetIncomeLine& line, const CReportTransactions& loaded,
-                        const NetIncomeOptions& options, CReportHost* host, CRowBuilder* b) {
-  struct Listed {
-    const CTransactionEntry* t;
-    int32_t accountType;
-  };
-  std::vector<Listed> listed;
+struct ListedTransaction {
+  const CTransactionEntry* t;
+  int32_t accountType;
+};
+// The considered transactions of each category, by account type then load order, then by date:
+// gathered in one walk, so the detail does not walk every transaction once per line.
+using ListedByCategory = std::unordered_map<int64_t, std::vector<ListedTransaction>>;
+
+ListedByCategory ListByCategory(const CReportTransactions& loaded, const NetIncomeOptions& options,
+                                CReportHost* host) {
+  ListedByCategory byCategory;
   for (int32_t type = 0; type < 5; ++type) {
     for (const CTransactionEntry* t : loaded.Of(type)) {
-      if (t->CategoryID == line.categoryId && Considered(*t, options.filter, host)) {
-        listed.push_back({t, type});
-      }
+      if (Considered(*t, options.filter, host)) byCategory[t->CategoryID].push_back({t, type});
     }
   }
-  if (listed.empty()) return;
-  std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-    return a.t->ServiceDate < b.t->ServiceDate;
-  });
+  for (auto& entry : byCategory) {
+    std::stable_sort(entry.second.begin(), entry.second.end(),
+                     [](const ListedTransaction& a, const ListedTransaction& b) {
+                       return a.t->ServiceDate < b.t->ServiceDate;
+                     });
+  }
+  return byCategory;
+}
+
+void AddTransactionRows(const NetIncomeLine& line, const ListedByCategory& byCategory,
+                        const NetIncomeOptions& options, CReportHost* host, CRowBuilder* b) {
+  using Listed = ListedTransaction;
+  const auto found = byCategory.find(line.categoryId);
+  if (found == byCategory.end() || found->second.empty()) return;
+  const std::vector<Listed>& listed = found->second;
   int64_t sum = 0;
   const size_t n = b->Columns();
   for (const Listed& l : listed) {
@@ -222,6 +236,7 @@ std::vector<ReportRow> NetIncomeRows(const std::vector<NetIncomeLine>& lines,
   std::vector<ReportRow> rows;
   if (lines.empty()) return rows;
   CRowBuilder b(options, &rows);
+  const ListedByCategory byCategory = options.detail ? ListByCategory(loaded, options, host) : ListedByCategory();
   int64_t totals[2] = {0, 0};
   bool anyRow[2] = {false, false};
   const struct {
@@ -253,7 +268,7 @@ std::vector<ReportRow> NetIncomeRows(const std::vector<NetIncomeLine>& lines,
       anyRow[k.kind] = true;
       if (options.detail) {
         row.labelFont = kReportSubtotalFont;
-        AddTransactionRows(line, loaded, options, host, &b);
+        AddTransactionRows(line, byCategory, options, host, &b);
         continue;
       }
       row.cells[2] = Narrow(FormatGroupedInteger(line.count));

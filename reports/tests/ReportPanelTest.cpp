@@ -14,8 +14,12 @@
 #include "model/LedgerineDatabaseInterface.h"
 #include "platform/framework/ModalSeams.h"
 #include "platform/harness/GuiHarness.h"
+#include "platform/kit/XTPToolBar.h"
+#include "reports/BudgetItemDialog.h"
 #include "reports/BudgetPanel.h"
 #include "reports/ReportPanel.h"
+#include "resources/resource.h"
+#include "shell/MessageBoxDialog.h"
 #include "shell/MainFrame.h"
 
 namespace {
@@ -263,6 +267,41 @@ TEST_F(NetIncomePanelTest, SummaryTotalsExcludedCategoriesAndTheNet) {
   EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 3));
 }
 
+TEST_F(NetIncomePanelTest, SelectedLinesShowTheirTotalsInTheTotalsDialog) {
+  Open(CReportPanel::kNetIncomeSummary);
+  const int fuel = FindRow("Fuel");
+  ASSERT_GE(fuel, 0);
+  List().DeselectAll();
+  List().SelectRowAtIndex(fuel);
+  std::string title, firstCaption, firstCount, firstTotal, secondCount, secondTotal;
+  bool difference = true;
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, CReportDisplayControl::kShowTotalCommand, 0); },
+                  [&](HWND dialog) {
+                    auto item = [&](int id) {
+                      char text[128] = "";
+                      ::GetDlgItemTextA(dialog, id, text, sizeof text);
+                      return std::string(text);
+                    };
+                    char text[128] = "";
+                    ::GetWindowTextA(dialog, text, sizeof text);
+                    title = text;
+                    firstCaption = item(2187);
+                    firstCount = item(2197);
+                    firstTotal = item(2200);
+                    secondCount = item(2196);
+                    secondTotal = item(2199);
+                    difference = ::IsWindowVisible(::GetDlgItem(dialog, 2188)) != FALSE;
+                    ::PostMessage(dialog, WM_COMMAND, IDOK, 0);
+                  });
+  EXPECT_EQ("Selected Transaction Information", title);
+  EXPECT_EQ("Payment", firstCaption);
+  EXPECT_EQ("1", firstCount);
+  EXPECT_EQ("$100.00", firstTotal);
+  EXPECT_EQ("0", secondCount);
+  EXPECT_EQ("", secondTotal);
+  EXPECT_FALSE(difference);
+}
+
 TEST_F(NetIncomePanelTest, DetailListsEachCategorysTransactions) {
   Open(CReportPanel::kNetIncomeDetail);
   ASSERT_EQ(8, List().GetColumnCount());
@@ -342,6 +381,167 @@ TEST_F(BudgetPanelTest, CreateUpdateAndDeleteTheBudget) {
   ASSERT_TRUE(budget->DeleteSelectedItems(false));
   EXPECT_EQ(-1, Find("Fuel"));
   EXPECT_EQ("$300.00", At(Find("Total Expenses"), 3));
+}
+
+}  // namespace
+
+namespace {
+
+// The text of every static child of a dialog, joined.
+std::string DialogTexts(HWND dialog) {
+  std::string all;
+  ::EnumChildWindows(dialog, [](HWND child, LPARAM data) -> BOOL {
+    char text[256] = "";
+    ::GetWindowTextA(child, text, sizeof text);
+    *reinterpret_cast<std::string*>(data) += std::string(text) + "|";
+    return TRUE;
+  }, (LPARAM)&all);
+  return all;
+}
+
+// While open() runs, the first shown dialog other than `except` (the program's message box)
+// has its text read and is answered with the button (IDC_MESSAGE_BUTTON1 the first).
+struct MessageAnswer {
+  HWND except = nullptr;
+  int button = IDOK;
+  std::string texts;
+  bool done = false;
+};
+MessageAnswer* g_answer = nullptr;
+
+void CALLBACK AnswerTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  if (g_answer == nullptr || g_answer->done) return;
+  HWND found = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    char cls[16] = "";
+    ::GetClassNameA(top, cls, sizeof cls);
+    if (top != g_answer->except && ::IsWindowVisible(top) && std::string(cls) == "#32770") *(HWND*)data = top;
+    return *(HWND*)data == nullptr;
+  }, (LPARAM)&found);
+  if (found == nullptr) return;
+  ::KillTimer(nullptr, id);
+  g_answer->done = true;
+  CMessageBoxDialog* box = dynamic_cast<CMessageBoxDialog*>(CWnd::FromHandlePermanent(found));
+  g_answer->texts = box != nullptr ? Text(box->GetMessageText()) : DialogTexts(found);
+  ::PostMessage(found, WM_COMMAND, (WPARAM)g_answer->button, 0);
+}
+
+std::string AnswerMessage(HWND except, int button, const std::function<void()>& open) {
+  MessageAnswer answer;
+  answer.except = except;
+  answer.button = button;
+  g_answer = &answer;
+  ::SetTimer(nullptr, 0, 30, AnswerTimer);
+  open();
+  gui::PumpUntil([&] { return answer.done; }, 3000);
+  g_answer = nullptr;
+  return answer.texts;
+}
+
+void ClickItem(HWND dialog, int id) {
+  HWND button = ::GetDlgItem(dialog, id);
+  RECT r;
+  ::GetClientRect(button, &r);
+  gui::Click(button, r.right / 2, r.bottom / 2);
+  gui::SettleInput();
+}
+
+TEST_F(BudgetPanelTest, ItemsAreAddedAndEditedThroughTheirDialogFromTheToolbar) {
+  OpenBudget();
+  CXTPToolBar* bar = budget->GetToolBar();
+  ASSERT_NE(nullptr, bar);
+  CXTPControl* add = bar->GetControls()->FindControl(CBudgetPanel::kAddCommand);
+  ASSERT_NE(nullptr, add);
+  EXPECT_EQ("Add Category...", add->GetCaption());
+  // The list stands below the toolbar.
+  RECT barRect, listRect;
+  bar->GetWindowRect(&barRect);
+  Rows().GetWindowRect(&listRect);
+  EXPECT_GE(listRect.top, barRect.bottom);
+
+  // Add: OK waits for an amount; 125 as a Fuel expense is stored.
+  bool okAtFirst = true, okAfterTyping = false;
+  std::string title;
+  gui::WhileModal(
+      [&] {
+        RECT r = {};
+        bar->SendMessage(TB_GETRECT, CBudgetPanel::kAddCommand, (LPARAM)&r);
+        gui::Click(bar->m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        gui::SettleInput();
+      },
+      [&](HWND dialog) {
+        char text[64] = "";
+        ::GetWindowTextA(dialog, text, sizeof text);
+        title = text;
+        okAtFirst = ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE;
+        HWND amount = ::GetDlgItem(dialog, 2027);
+        gui::Click(amount, 5, 5);
+        gui::TypeText(amount, "125");
+        gui::SettleInput();
+        okAfterTyping = ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE;
+        // The book has the program's own categories besides its two.
+        ::SendMessageA(::GetDlgItem(dialog, 2028), CB_SELECTSTRING, (WPARAM)-1, (LPARAM) "Fuel");
+        HWND kind = ::GetDlgItem(dialog, 2029);
+        ::SetFocus(kind);
+        gui::PostKey(kind, VK_END);
+        gui::SettleInput();
+        ClickItem(dialog, IDOK);
+      });
+  EXPECT_EQ("Add Budget Category", title);
+  EXPECT_FALSE(okAtFirst);
+  EXPECT_TRUE(okAfterTyping);
+  ASSERT_GE(Find("Fuel", "Expense"), 0);
+  EXPECT_EQ("$125.00", At(Find("Fuel", "Expense"), 3));
+
+  // The same category and kind again: refused with a message, the dialog stays open.
+  std::string message;
+  bool stayed = false;
+  gui::WhileModal([&] { budget->AddBudgetItem(); },
+                  [&](HWND dialog) {
+                    ::SendMessageA(::GetDlgItem(dialog, 2028), CB_SELECTSTRING, (WPARAM)-1, (LPARAM) "Fuel");
+                    ::SendMessageA(::GetDlgItem(dialog, 2029), CB_SETCURSEL, 1, 0);
+                    ::SetWindowTextA(::GetDlgItem(dialog, 2027), "");
+                    CAddBudgetCategoryDialog* d =
+                        static_cast<CAddBudgetCategoryDialog*>(CWnd::FromHandlePermanent(dialog));
+                    d->GetAmountField()->SetText("30");
+                    d->UpdateOkButton();
+                    message = AnswerMessage(dialog, IDC_MESSAGE_BUTTON1, [&] { ClickItem(dialog, IDOK); });
+                    stayed = ::IsWindowVisible(dialog) != FALSE;
+                    ClickItem(dialog, IDCANCEL);
+                  });
+  EXPECT_NE(std::string::npos, message.find("The Expense category 'Fuel' already exists.")) << message;
+  EXPECT_TRUE(stayed);
+
+  // A double click on the item edits it: the dialog shows it, and the new amount is stored.
+  std::string shownAmount, shownKind;
+  Rows().DeselectAll();
+  const int row = Find("Fuel", "Expense");
+  const ColumnViewRect& r = Rows().GetRowAt(row)->m_rect;
+  gui::WhileModal([&] { gui::DoubleClick(Rows().m_hWnd, r.left + 30, (r.top + r.bottom) / 2); },
+                  [&](HWND dialog) {
+                    CAddBudgetCategoryDialog* d =
+                        static_cast<CAddBudgetCategoryDialog*>(CWnd::FromHandlePermanent(dialog));
+                    shownAmount = Text(d->GetAmountField()->GetText());
+                    shownKind = d->GetKindList()->GetLBText(d->GetKindList()->GetCurSel());
+                    d->GetAmountField()->SetText("90");
+                    d->UpdateOkButton();
+                    ClickItem(dialog, IDOK);
+                  });
+  EXPECT_EQ("125.00", shownAmount);
+  EXPECT_EQ("Expense", shownKind);
+  EXPECT_EQ("$90.00", At(Find("Fuel", "Expense"), 3));
+  gui::SavePng(gui::Capture(budget->m_hWnd, true), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/budget-items.png");
+
+  // Delete with the key, answered Yes.
+  Rows().DeselectAll();
+  Rows().SelectRowAtIndex(Find("Fuel", "Expense"));
+  const std::string question = AnswerMessage(nullptr, IDC_MESSAGE_BUTTON1, [&] {
+    ::SetFocus(Rows().m_hWnd);
+    gui::PostKey(Rows().m_hWnd, VK_DELETE);
+    gui::SettleInput();
+  });
+  EXPECT_NE(std::string::npos, question.find("Are you sure you want to delete the selected budget categories?"));
+  EXPECT_EQ(-1, Find("Fuel", "Expense"));
 }
 
 }  // namespace

@@ -286,6 +286,11 @@ GLYPHS = {
     4003: compose(arrow_right, lambda c: plus(c, 14, 15, 3.5, BLUE)),
     4035: compose(arrow_right, pencil),
     4029: compose(arrow_right, lambda c: cross(c, 14, 15, 3)),
+    4021: compose(coins, lambda c: plus(c, 15, 15, 3.5)),
+    4104: compose(coins, lambda c: arrow(c, 15, 13, False, BLUE)),
+    4001: compose(tag, lambda c: plus(c, 15, 15, 3.5)),
+    4033: compose(tag, pencil),
+    4027: compose(tag, lambda c: cross(c, 15, 15, 3)),
 }
 
 # The ribbon's command-icon strip, in the order the main frame assigns the images.
@@ -298,6 +303,8 @@ SMALL_TOOLBARS = {
     "reconcile_toolbar": [4012, 4011, 9],
     "category_toolbar": [4002, 4034, 4028, 9],
     "rule_toolbar": [4003, 4035, 4029, 9],
+    # The budget panel's: create, update, add, edit and delete an item, help.
+    "budget_toolbar": [4021, 4104, 4001, 4033, 4027, 9],
 }
 
 

@@ -145,7 +145,9 @@ TEST_F(ImportInTheProgram, AStatementPickedThroughTheOpenDialogIsImportedOnce) {
   ASSERT_TRUE(db.LoadAccounts(&accounts));
   for (void* v = accounts.GetFirst(); v != nullptr; v = accounts.GetNext()) {
     const CAccountEntry* account = static_cast<CAccountEntry*>(v);
-    if (account->ID == m_checking) EXPECT_NEAR(sum, account->CurrentBalance, 0.005);
+    if (account->ID == m_checking) {
+      EXPECT_NEAR(sum, account->CurrentBalance, 0.005);
+    }
     delete account;
   }
   accounts.EndIteration();

@@ -157,16 +157,24 @@ int main(int argc, char** argv) {
   t = Clock::now();
   list->OnShowAll();
   list->UpdateWindow();
-  lines.push_back({"show all (rebuild)", MsSince(t), 300, ""});
+  lines.push_back({"show all", MsSince(t), 300, std::to_string(list->GetDisplayRowCount()) + " rows"});
 
   t = Clock::now();
   int64_t id = -1;
   db->AddTransaction(accountId, GetCurrentFileTime(), 0, "EFT", 0, frame.GetPayeeIdByName("Payee 5"), -1, 12.34, 0, "",
                      &id);
-  list->RebuildGrid();
+  if (!list->InsertStoredTransaction(id)) list->RebuildGrid();
   panel.RefreshScheduledPane();
   list->UpdateWindow();
-  lines.push_back({"add: store to rebuilt list", MsSince(t), 300, ""});
+  lines.push_back({"add: store to the list showing it", MsSince(t), 300, ""});
+
+  t = Clock::now();
+  db->DeleteTransaction(id);
+  if (!list->RemoveLoadedTransactions({id})) list->RebuildGrid();
+  panel.RefreshScheduledPane();
+  list->UpdateWindow();
+  lines.push_back({"delete it: store to the list without it", MsSince(t), 300,
+                   std::to_string(list->GetDisplayRowCount()) + " rows"});
 
   // What the rebuild is made of: the data model's load alone.
   {

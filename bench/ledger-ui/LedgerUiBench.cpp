@@ -163,10 +163,18 @@ int main(int argc, char** argv) {
   int64_t id = -1;
   db->AddTransaction(accountId, GetCurrentFileTime(), 0, "EFT", 0, frame.GetPayeeIdByName("Payee 5"), -1, 12.34, 0, "",
                      &id);
+  const double storing = MsSince(t);
   if (!list->InsertStoredTransaction(id)) list->RebuildGrid();
   panel.RefreshScheduledPane();
   list->UpdateWindow();
   lines.push_back({"add: store to the list showing it", MsSince(t), 300, ""});
+  lines.push_back({"  of which: the data model's insert", storing, 0, ""});
+  {
+    CTransactionEntry again;
+    const auto read = Clock::now();
+    db->LoadTransaction(id, &again);
+    lines.push_back({"  of which: the data model's read of the one transaction", MsSince(read), 0, ""});
+  }
 
   t = Clock::now();
   db->DeleteTransaction(id);

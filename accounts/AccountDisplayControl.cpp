@@ -1,11 +1,13 @@
 #include "accounts/AccountDisplayControl.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "accounts/CheckDialogs.h"
 #include "accounts/CheckPrinting.h"
 #include "accounts/BankReconciliationDialog.h"
 #include "accounts/LedgerDialogs.h"
+#include "accounts/TransactionReportDialog.h"
 #include "accounts/ListPublishing.h"
 #include "accounts/core/AccountLayout.h"
 #include "accounts/core/CheckPrintUtility.h"
@@ -27,6 +29,7 @@
 #include "resources/ledger_resource.h"
 #include "resources/publish_resource.h"
 #include "resources/resource.h"
+#include "shell/FindDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/TotalsForTransactionsDialog.h"
 #include "shell/core/Configuration.h"
@@ -162,7 +165,15 @@ bool CAccountDisplayControl::LoadColumnWidths() {
 
 // ---- loading -------------------------------------------------------------------------------
 
+void CAccountDisplayControl::DeleteHiddenRows() {
+  for (CAccountDisplayControlEntry* row : m_hiddenRows) delete row;
+  m_hiddenRows.clear();
+}
+
 void CAccountDisplayControl::ClearTransactions() {
+  // Hidden rows point into the transactions: they go first.
+  DeleteHiddenRows();
+  m_bFiltered = false;
   m_rowsByNumber.clear();
   m_ledger.SetTransactions(std::vector<CTransactionEntry*>());
   for (void* v = m_loaded.GetFirst(); v != nullptr; v = m_loaded.GetNext()) {
@@ -249,6 +260,7 @@ bool CAccountDisplayControl::UpdateTransactionRow(CAccountDisplayControlEntry* r
 bool CAccountDisplayControl::RebuildGrid() {
   SetRedraw(FALSE);
   m_bFiltered = false;
+  DeleteHiddenRows();
   RemoveAllRows();
   RemoveAllColumns();
   InitColumns();
@@ -273,6 +285,198 @@ bool CAccountDisplayControl::RebuildGrid() {
   UpdateScrollBars();
   Redraw();
   return result;
+}
+
+bool CAccountDisplayControl::ShowAllLoadedRows() {
+  const size_t count = m_ledger.GetRowCount();
+  bool whole = GetAccount() != nullptr && count > 0 && m_rowsByNumber.size() == count &&
+               (size_t)m_rows.GetCount() + m_hiddenRows.size() == count;
+  for (CAccountDisplayControlEntry* row : m_hiddenRows) {
+    if (row->m_nRowNumber < 0 || (size_t)row->m_nRowNumber >= count) whole = false;
+  }
+  if (!whole) return RebuildGrid();
+  Guard guard(this);
+  SetRedraw(FALSE);
+  DeselectAll();
+  RemoveAllSeparatorLines();
+  ClearHighlightedRows();
+  ClearFindMatch();
+  for (CAccountDisplayControlEntry* row : m_hiddenRows) {
+    row->m_bVisible = true;
+    m_rows.Add(row->m_nRowId, row);
+    m_rowsByNumber[(size_t)row->m_nRowNumber] = row;
+  }
+  m_hiddenRows.clear();
+  m_ledger.ShowAll();
+  m_display.clear();
+  m_display.reserve(count);
+  for (CAccountDisplayControlEntry* row : m_rowsByNumber) {
+    if (row != nullptr) m_display.push_back(row);
+  }
+  Renumber();
+  NoteContentChanged();
+  m_bFiltered = false;
+  // As a rebuild shows them: by Index, the last row current.
+  m_nSortColumn = 0;
+  RemeasureAllRows();
+  Sort();
+  UpdateScrollBars();
+  SelectLastRow();
+  SetRedraw(TRUE);
+  Redraw();
+  return true;
+}
+
+void CAccountDisplayControl::StoreAccountFigures() {
+  CAccountEntry* account = GetAccount();
+  if (account == nullptr || m_pFrame == nullptr) return;
+  m_pFrame->GetLists().SetAccountBalance(account->ID, m_ledger.GetCurrentBalance());
+  m_pFrame->GetLists().SetAccountLatestCheckNumber(account->ID, m_ledger.GetLatestCheckNumber());
+}
+
+void CAccountDisplayControl::RefreshRowsFrom(size_t from) {
+  Guard guard(this);
+  const size_t count = m_ledger.GetRowCount();
+  // Rows keep their list row; the ones from the first change on take their new number and the
+  // texts that differ (setting a cell marks it for measuring, so only those are measured).
+  std::vector<CAccountDisplayControlEntry*> byRecord;
+  for (size_t number = from; number < count; ++number) {
+    const SLedgerRow& ledgerRow = m_ledger.GetRow(number);
+    CAccountDisplayControlEntry* row = nullptr;
+    auto found = m_rowsByRecord.find(ledgerRow.record);
+    if (found != m_rowsByRecord.end()) row = found->second;
+    byRecord.push_back(row);
+  }
+  m_rowsByNumber.resize(count, nullptr);
+  for (size_t number = from; number < count; ++number) {
+    CAccountDisplayControlEntry* row = byRecord[number - from];
+    // A row a filter hid keeps no number slot (the sort passes over it) but its texts follow.
+    m_rowsByNumber[number] = row != nullptr && row->m_bVisible ? row : nullptr;
+    if (row == nullptr) continue;
+    const SLedgerRow& ledgerRow = m_ledger.GetRow(number);
+    row->m_nRowNumber = (int64_t)number;
+    row->m_nImage = ledgerRow.image;
+    for (size_t c = 0; c < ledgerRow.cells.size(); ++c) {
+      if (row->PeekColumnText((int32_t)c) != ledgerRow.cells[c]) row->SetColumnText((int32_t)c, ledgerRow.cells[c]);
+    }
+  }
+  NoteContentChanged();
+  RemeasureAllRows();
+  Sort();
+  UpdateScrollBars();
+  StoreAccountFigures();
+}
+
+bool CAccountDisplayControl::InsertStoredTransaction(int64_t transactionId) {
+  if (m_pFrame == nullptr || GetAccount() == nullptr || m_bFiltered || m_ledger.GetRowCount() == 0 ||
+      m_rowsByNumber.size() != m_ledger.GetRowCount()) {
+    return false;
+  }
+  CTransactionEntry* record = new CTransactionEntry();
+  if (!m_pFrame->GetDatabase()->LoadTransaction(transactionId, record) || !m_loaded.Add(transactionId, record)) {
+    delete record;
+    return false;
+  }
+  record->ID = transactionId;
+  record->GetPayeeName(&m_pFrame->GetLists());
+  SetRedraw(FALSE);
+  const size_t place = m_ledger.InsertTransaction(record, this);
+  IndexRowsByRecord(place);
+  AddTransactionRow(record, m_ledger.GetRow(place));
+  CAccountDisplayControlEntry* added = static_cast<CAccountDisplayControlEntry*>(m_display.back());
+  added->m_nRowNumber = (int64_t)place;
+  m_rowsByRecord[record] = added;
+  m_rowsByNumber.insert(m_rowsByNumber.begin() + (std::ptrdiff_t)place, added);
+  // As after a rebuild: in Index order, nothing selected, the caret on the last row.
+  m_nSortColumn = 0;
+  RefreshRowsFrom(place);
+  m_rowsByRecord.clear();
+  DeselectAll();
+  SelectLastRow();
+  SetRedraw(TRUE);
+  Redraw();
+  return true;
+}
+
+bool CAccountDisplayControl::RepositionLoadedTransaction(CTransactionEntry* record) {
+  if (m_pFrame == nullptr || GetAccount() == nullptr || m_rowsByNumber.size() != m_ledger.GetRowCount()) return false;
+  record->GetPayeeName(&m_pFrame->GetLists());
+  SetRedraw(FALSE);
+  size_t at = 0;
+  while (at < m_ledger.GetRowCount() && m_ledger.GetRow(at).record != record) ++at;
+  const size_t from = m_ledger.RepositionTransaction(record, this);
+  IndexRowsByRecord(std::min(at, from));
+  if (!m_bFiltered) m_nSortColumn = 0;  // as a rebuild shows them
+  if (from < m_ledger.GetRowCount()) RefreshRowsFrom(from);
+  m_rowsByRecord.clear();
+  SetRedraw(TRUE);
+  Redraw();
+  return from < m_ledger.GetRowCount();
+}
+
+bool CAccountDisplayControl::RemoveLoadedTransactions(const std::vector<int64_t>& ids) {
+  if (m_pFrame == nullptr || GetAccount() == nullptr || m_rowsByNumber.size() != m_ledger.GetRowCount()) return false;
+  std::vector<const CTransactionEntry*> gone;
+  std::vector<int32_t> rowIds;
+  std::vector<CAccountDisplayControlEntry*> hiddenGone;
+  for (int64_t id : ids) {
+    auto* record = static_cast<CTransactionEntry*>(m_loaded.Lookup(id));
+    if (record != nullptr) gone.push_back(record);
+  }
+  if (gone.empty()) return false;
+  SetRedraw(FALSE);
+  std::vector<const CTransactionEntry*> sorted(gone);
+  std::sort(sorted.begin(), sorted.end());
+  size_t first = m_ledger.GetRowCount();
+  for (size_t number = 0; number < m_ledger.GetRowCount() && first == m_ledger.GetRowCount(); ++number) {
+    if (std::binary_search(sorted.begin(), sorted.end(), (const CTransactionEntry*)m_ledger.GetRow(number).record)) {
+      first = number;
+    }
+  }
+  IndexRowsByRecord(first);
+  for (const CTransactionEntry* record : gone) {
+    auto found = m_rowsByRecord.find(record);
+    if (found == m_rowsByRecord.end()) continue;
+    CAccountDisplayControlEntry* row = found->second;
+    auto hidden = std::find(m_hiddenRows.begin(), m_hiddenRows.end(), row);
+    if (hidden != m_hiddenRows.end()) {
+      m_hiddenRows.erase(hidden);
+      delete row;
+    } else {
+      rowIds.push_back(row->m_nRowId);
+    }
+    m_rowsByRecord.erase(found);
+  }
+  RemoveRowsAtOnce(rowIds, false);
+  const size_t from = m_ledger.RemoveTransactions(gone, this);
+  // The numbers of the rows before the first removed one stand; the rest are found by record.
+  m_rowsByNumber.resize(from);
+  m_nSortColumn = 0;
+  RefreshRowsFrom(from);
+  m_rowsByRecord.clear();
+  for (const CTransactionEntry* record : gone) {
+    m_loaded.RemoveKey(record->ID);
+    delete record;
+  }
+  ClampCaret();
+  SelectLastRow();
+  SetRedraw(TRUE);
+  // A deletion ends a filter, as a rebuild would.
+  if (m_bFiltered) return ShowAllLoadedRows();
+  Redraw();
+  return true;
+}
+
+void CAccountDisplayControl::IndexRowsByRecord(size_t from) {
+  // Only rows from the first change on can take a new number; the ones before keep theirs.
+  m_rowsByRecord.clear();
+  for (size_t number = from; number < m_rowsByNumber.size(); ++number) {
+    CAccountDisplayControlEntry* row = m_rowsByNumber[number];
+    if (row != nullptr) m_rowsByRecord[row->m_pRecord] = row;
+  }
+  for (CAccountDisplayControlEntry* row : m_hiddenRows) {
+    if (row->m_nRowNumber >= (int64_t)from) m_rowsByRecord[row->m_pRecord] = row;
+  }
 }
 
 // ---- sorting and the today line -------------------------------------------------------------
@@ -377,9 +581,17 @@ bool CAccountDisplayControl::ApplyTextFilter(const STextFilter& filter) {
   for (int32_t i = 0; i < GetDisplayRowCount(); ++i) {
     auto* row = static_cast<CAccountDisplayControlEntry*>(GetRowAt(i));
     if (row->m_pRecord == nullptr) continue;
-    cells.clear();
-    for (int32_t c = 0; c < row->GetColumnCount(); ++c) cells.push_back(row->PeekColumnText(c));
-    if (prepared.Matches(cells)) {
+    // The ledger holds every row's cell texts: they are read there, not copied out of the row.
+    const std::vector<CKeelString>* texts = nullptr;
+    if (row->m_nRowNumber >= 0 && (size_t)row->m_nRowNumber < m_ledger.GetRowCount() &&
+        m_ledger.GetRow((size_t)row->m_nRowNumber).record == row->m_pRecord) {
+      texts = &m_ledger.GetRow((size_t)row->m_nRowNumber).cells;
+    } else {
+      cells.clear();
+      for (int32_t c = 0; c < row->GetColumnCount(); ++c) cells.push_back(row->PeekColumnText(c));
+      texts = &cells;
+    }
+    if (prepared.Matches(*texts)) {
       anyMatch = true;
     } else {
       drop.push_back(row->m_nRowId);
@@ -397,7 +609,7 @@ bool CAccountDisplayControl::ApplyTextFilter(const STextFilter& filter) {
     for (int64_t number : dropNumbers) {
       if ((size_t)number < m_rowsByNumber.size()) m_rowsByNumber[(size_t)number] = nullptr;
     }
-    RemoveRowsAtOnce(drop);
+    RemoveRowsAtOnce(drop, true);
     MarkTodayLine();
     SetRedraw(TRUE);
   }
@@ -412,7 +624,7 @@ bool CAccountDisplayControl::ApplyTextFilter(const STextFilter& filter) {
   return true;
 }
 
-void CAccountDisplayControl::RemoveRowsAtOnce(const std::vector<int32_t>& rowIds) {
+void CAccountDisplayControl::RemoveRowsAtOnce(const std::vector<int32_t>& rowIds, bool keepHidden) {
   // One pass over the shown rows, however many go: removing them one by one would search and
   // renumber the display list once per row.
   Guard guard(this);
@@ -435,7 +647,13 @@ void CAccountDisplayControl::RemoveRowsAtOnce(const std::vector<int32_t>& rowIds
     if (row->m_bVisible) kept.push_back(row);
   }
   m_display.swap(kept);
-  for (CColumnViewControlEntry* row : gone) delete row;
+  for (CColumnViewControlEntry* row : gone) {
+    if (keepHidden) {
+      m_hiddenRows.push_back(static_cast<CAccountDisplayControlEntry*>(row));
+    } else {
+      delete row;
+    }
+  }
   Renumber();
   NoteContentChanged();
   ClampCaret();
@@ -478,6 +696,7 @@ void CAccountDisplayControl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   CColumnViewControl::OnKeyDown(key, repeat, flags);
   if ((::GetKeyState(VK_CONTROL) & 0x8000) == 0) return;
   if (key == 'W') OnSizeColumnsToData();
+  if (key == 'F') OnFind();
 }
 
 void CAccountDisplayControl::OnDeleteKey() { OnDeleteTransaction(); }
@@ -495,6 +714,8 @@ void CAccountDisplayControl::OnListCommand(UINT id) {
     case ID_SHOW_ALL: OnShowAll(); break;
     case ID_SHOW_CONTAINING_TEXT: OnShowEntriesContainingText(); break;
     case ID_SIZE_COLUMNS_TO_DATA: OnSizeColumnsToData(); break;
+    case ID_FIND_IN_LIST: OnFind(); break;
+    case ID_QUICK_REPORT: OnShowQuickReport(); break;
     case ID_PRINT_CHECK: OnPrintCheck(); break;
     case ID_BANK_RECONCILIATION: OnBankReconciliation(); break;
     case ID_PUBLISH_PDF: OnPublishToPDF(); break;
@@ -518,7 +739,7 @@ bool BuildLedgerContextMenu(CAccountDisplayControl* list, CMenu* menu, CMenu** p
   enable(ID_IMPORT_CSV, import);
   enable(ID_TRANSFER_FUNDS, list->CanTransferFunds());
   // What this ledger cannot run yet stays greyed rather than doing nothing.
-  enable(ID_QUICK_REPORT, false);
+  enable(ID_QUICK_REPORT, CanEditSelection(list->GetSelectedCount()));
   enable(ID_PUBLISH_PDF, list->HasRows());
   if (checking) enable(ID_BANK_RECONCILIATION, list->CanBankReconcile());
   const int32_t selected = list->GetSelectedCount();
@@ -581,7 +802,9 @@ void CAccountDisplayControl::OnAddTransaction() {
   if (dialog.DoModal() != IDOK) return;
   int64_t id = -1;
   if (!StoreDialogTransaction(&dialog, &id)) return;
-  RebuildGrid();
+  // The new transaction joins the loaded ones; the account is loaded again only when that
+  // cannot be done (a filtered list, or no rows yet).
+  if (!InsertStoredTransaction(id)) RebuildGrid();
   RefreshOwner();
 }
 
@@ -613,6 +836,9 @@ void CAccountDisplayControl::OnEditTransaction() {
   if (dialog.DoModal() != IDOK) return;
   // A name the user left as it stood keeps its stored spelling; only an edited name renames the
   // payee everywhere.
+  CKeelString spellingBefore;
+  const int64_t namedPayee = m_pFrame->GetPayeeIdByName(dialog.m_payeeName);
+  if (namedPayee != -1) spellingBefore = m_pFrame->GetLists().GetPayeeName(namedPayee);
   if (dialog.m_bPayeeEdited) m_pFrame->GetLists().UpdatePayeeSpelling(dialog.m_payeeName);
   const int64_t payeeId = m_pFrame->GetPayeeIdByName(dialog.m_payeeName);
   if (!m_pFrame->GetDatabase()->UpdateTransaction(transactionId, m_nAccountId, NormalizeTransactionDate(dialog.m_nDate),
@@ -622,14 +848,17 @@ void CAccountDisplayControl::OnEditTransaction() {
     return;
   }
   m_pFrame->GetDatabase()->LoadTransaction(transactionId, record);
-  if (m_bFiltered) {
-    record->GetPayeeName(&m_pFrame->GetLists());
-    UpdateTransactionRow(row, true);
-  } else {
+  // A payee whose spelling changed shows it on every row: the account is loaded again. Any
+  // other edit moves the one transaction and rewrites the rows from where it changed.
+  const bool respelled = namedPayee != -1 && m_pFrame->GetLists().GetPayeeName(namedPayee) != spellingBefore;
+  if (respelled || !RepositionLoadedTransaction(record)) {
     RebuildGrid();
+  }
+  if (!m_bFiltered || FindRowByRecord(record) != nullptr) {
     for (int32_t i = 0; i < GetDisplayRowCount(); ++i) {
       auto* shown = static_cast<CAccountDisplayControlEntry*>(GetRowAt(i));
       if (shown->m_pRecord != nullptr && shown->m_pRecord->ID == transactionId) {
+        DeselectAll();
         SelectRowAtIndex(i);
         m_nCaretIndex = i;
         EnsureRowVisible(i);
@@ -648,16 +877,17 @@ void CAccountDisplayControl::OnDeleteTransaction() {
                                MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2, false) != IDYES) {
     return;
   }
-  int deleted = 0, failed = 0;
+  int failed = 0;
+  std::vector<int64_t> deleted;
   for (CAccountDisplayControlEntry* row : rows) {
     if (row->m_pRecord == nullptr) continue;
     if (m_pFrame->GetDatabase()->DeleteTransaction(row->m_pRecord->ID)) {
-      ++deleted;
+      deleted.push_back(row->m_pRecord->ID);
     } else {
       ++failed;
     }
   }
-  if (deleted > 0) RebuildGrid();
+  if (!deleted.empty() && !RemoveLoadedTransactions(deleted)) RebuildGrid();
   if (failed > 0) ShowError(0, "An error occurred deleting the selected transactions.", MB_ICONERROR | MB_OK);
 }
 
@@ -782,7 +1012,7 @@ void CAccountDisplayControl::OnShowTotalForSelected() {
 
 void CAccountDisplayControl::OnShowAll() {
   if (m_pFrame == nullptr) return;
-  RebuildGrid();
+  ShowAllLoadedRows();
 }
 
 void CAccountDisplayControl::OnShowEntriesContainingText() {
@@ -791,6 +1021,27 @@ void CAccountDisplayControl::OnShowEntriesContainingText() {
   dialog.m_pFrame = m_pFrame;
   if (dialog.DoModal() != IDOK) return;
   ApplyTextFilter(dialog.GetFilter());
+}
+
+void CAccountDisplayControl::OnFind() {
+  if (m_pFrame == nullptr || !HasRows()) return;
+  CFindDialog find;
+  find.m_pMainFrame = m_pFrame;
+  find.m_pList = this;
+  find.DoModal();
+  // No cell stays highlighted once the dialog is gone.
+  ClearFindMatch();
+  Redraw();
+}
+
+void CAccountDisplayControl::OnShowQuickReport() {
+  if (m_pFrame == nullptr || GetAccount() == nullptr) return;
+  auto* row = static_cast<CAccountDisplayControlEntry*>(GetFirstSelectedRow());
+  if (row == nullptr || row->m_pRecord == nullptr) return;
+  CTransactionReportDialog report(this);
+  report.SetPayeeName(row->m_pRecord->GetPayeeName(&m_pFrame->GetLists()));
+  report.SetCategoryId(row->m_pRecord->CategoryID);
+  report.DoModal();
 }
 
 void CAccountDisplayControl::OnSizeColumnsToData() {

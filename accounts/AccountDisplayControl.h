@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "accounts/core/LedgerRows.h"
@@ -75,6 +76,18 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   // Columns, widths, transactions, balances, rows and sort for the shown account; the filter
   // ends. False without an account or when the load failed.
   bool RebuildGrid();
+  // Every loaded row shown again (the filter ends), from the rows already made: nothing is
+  // loaded or measured again. Falls back to RebuildGrid when the rows do not match the ledger.
+  bool ShowAllLoadedRows();
+  // Takes the transaction just stored into the loaded ones at its place in transaction order,
+  // without loading the account again: balances from there on are run again and the rows whose
+  // texts changed are rewritten. False (nothing changed) when it cannot be read.
+  bool InsertStoredTransaction(int64_t transactionId);
+  // After the record of a loaded transaction was read again: its place, the balances and the
+  // rows from the first place that changed.
+  bool RepositionLoadedTransaction(CTransactionEntry* record);
+  // Removes the loaded transactions (and their rows) that were deleted from the store.
+  bool RemoveLoadedTransactions(const std::vector<int64_t>& ids);
   bool LoadTransactions(bool fill);
   void ClearTransactions();
   bool FillRows();
@@ -119,6 +132,8 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   // The reconciliation dialog over this ledger's loaded transactions (checking accounts).
   void OnBankReconciliation();
   void OnSizeColumnsToData();
+  void OnFind();
+  void OnShowQuickReport();
   void OnHelp();
   // A check for the selected payment, with the memo the user gives, on the printer the user picks.
   void OnPrintCheck();
@@ -139,7 +154,15 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   void OnListCommand(UINT id);
   bool AddTransactionRow(CTransactionEntry* transaction, const SLedgerRow& ledgerRow);
-  void RemoveRowsAtOnce(const std::vector<int32_t>& rowIds);
+  void RemoveRowsAtOnce(const std::vector<int32_t>& rowIds, bool keepHidden);
+  void DeleteHiddenRows();
+  // Writes the rows from this row number on again from the ledger (numbers, cells, images),
+  // re-sorts, marks the today line and measures what changed.
+  void RefreshRowsFrom(size_t from);
+  // The stored balance and check number follow the loaded transactions.
+  void StoreAccountFigures();
+  // Fills m_rowsByRecord from the shown and the hidden rows numbered from this one on.
+  void IndexRowsByRecord(size_t from);
   void ShowError(UINT stringId, const CKeelString& text, UINT type);
   void RefreshOwner();
   bool StoreDialogTransaction(class CAddTransactionDialog* dialog, int64_t* newId);
@@ -156,6 +179,8 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   CKeelOptimizedMap m_loaded;  // transaction id -> owned CTransactionEntry, in load order
   CLedgerRows m_ledger;
   std::vector<CAccountDisplayControlEntry*> m_rowsByNumber;
+  std::vector<CAccountDisplayControlEntry*> m_hiddenRows;  // the rows a filter took out, owned
+  std::unordered_map<const CTransactionEntry*, CAccountDisplayControlEntry*> m_rowsByRecord;  // during a change
   std::vector<int32_t> m_seenWidths;  // the widths of the last layout  // the list's row of each ledger row
   bool m_bFiltered = false;
   bool m_bLoadingWidths = false;

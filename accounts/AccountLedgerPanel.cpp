@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "accounts/CheckLayoutPanel.h"
 #include "accounts/core/LedgerCommands.h"
 #include "foundation/DateTime.h"
 #include "model/AccountEntry.h"
@@ -84,6 +85,7 @@ bool CAccountLedgerPanel::CreateToolBarAndImages() {
 }
 
 void RegisterLedgerPanels(CMainDisplay& display) {
+  RegisterCheckPrintingPanel(display);
   display.SetAccountPanelMaker([](int64_t accountId) -> std::unique_ptr<CClientTaskPanelControlBase> {
     auto panel = std::make_unique<CAccountLedgerPanel>();
     panel->SetAccountId(accountId);
@@ -294,7 +296,8 @@ void CAccountLedgerPanel::OnHelpCommand() {
 void CAccountLedgerPanel::OnUpdateCommand(CCmdUI* ui) {
   switch (ui->m_nID) {
     case ID_ADD_TRANSACTION: m_list.OnUpdateAddTransaction(ui); break;
-    case ID_EDIT_TRANSACTION: m_list.OnUpdateEditTransaction(ui); break;
+    case ID_EDIT_TRANSACTION:
+    case ID_QUICK_REPORT: m_list.OnUpdateEditTransaction(ui); break;
     case ID_DELETE_TRANSACTION:
     case ID_ASSIGN_CATEGORY:
     case ID_ASSIGN_PAYEE:

@@ -2,9 +2,24 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "foundation/DateTime.h"
+#include "investments/StockDialogs.h"
+#include "investments/WinInetQuoteTransport.h"
+#include "investments/core/QuoteHostSettings.h"
+#include "investments/core/StockArithmetic.h"
+#include "investments/core/StockFormats.h"
+#include "investments/core/StockQuote.h"
 #include "model/StockSectorEntry.h"
+#include "platform/framework/WideText.h"
+#include "platform/helpers/SystemHelpers.h"
+#include "platform/kit/XTPCommandBars.h"
+#include "platform/kit/XTPImageManager.h"
+#include "platform/kit/XTPToolBar.h"
+#include "resources/resource.h"
+#include "resources/stocks_resource.h"
 #include "shell/ListColumnWidths.h"
 #include "shell/MainFrame.h"
 #include "shell/core/Configuration.h"
@@ -25,13 +40,26 @@ void FreeRecords(CKeelOptimizedMap* map) {
   map->RemoveAll();
 }
 
-const char* HeaderTitle(int32_t kind) {
-  switch (kind) {
-    case kStockLedgerClosedPositions: return "Stock Closed Positions";
-    case kStockLedgerWatchList: return "Stock Watch List";
-    default: return "Stock Open Positions";
-  }
+CKeelString ResourceText(UINT id) {
+  CKeelString text;
+  text.LoadString(id);
+  return text;
 }
+
+CKeelString Money(double value) { return CKeelString(FormatStockMoney(value).c_str()); }
+
+// "  (12.50%)" around a percentage, nothing for one without a value.
+CKeelString PercentInBrackets(double percent) {
+  const std::string text = FormatPercentField(percent);
+  if (text.empty()) return CKeelString();
+  std::string trimmed = text.substr(text.find_first_not_of(' '));
+  return CKeelString(("  (" + trimmed + ")").c_str());
+}
+
+// The toolbar's buttons share one image strip, in this order.
+const UINT kStockStrip[] = {ID_STOCK_ADD,          ID_STOCK_EDIT,          ID_STOCK_DELETE,
+                            ID_STOCK_SELECT_QUOTE_SERVICE, ID_STOCK_UPDATE_ALL_PRICES, ID_STOCK_UPDATE_INVESTMENT,
+                            ID_STOCK_UPDATE_CORE_CASH, ID_STOCK_CLOSE_POSITION, ID_STOCK_PUBLISH_PDF, ID_HELP};
 
 }  // namespace
 
@@ -83,6 +111,15 @@ bool CStockLedgerPanelDisplay::FillStockRows(const std::vector<StockRow>& rows) 
   return true;
 }
 
+std::vector<int64_t> CStockLedgerPanelDisplay::GetSelectedRecordIds() {
+  std::vector<int64_t> ids;
+  for (int i = 0; i < GetDisplayRowCount(); ++i) {
+    auto* row = static_cast<CStockLedgerRow*>(GetRowAt(i));
+    if (row != nullptr && row->m_bSelected && !row->m_bTotals && row->m_nRecordId >= 0) ids.push_back(row->m_nRecordId);
+  }
+  return ids;
+}
+
 bool CStockLedgerPanelDisplay::SaveColumnWidths() {
   return SaveListColumnWidths(m_pFrame, CKeelString(GetStockColumnWidthsKey(m_kind)), this);
 }
@@ -99,41 +136,186 @@ bool CStockLedgerPanelDisplay::OnColumnResized(int column) {
   return changed;
 }
 
+void CStockLedgerPanelDisplay::OnDeleteKey() {
+  if (m_pPanel != nullptr) m_pPanel->OnDeleteEntries();
+}
+
+void CStockLedgerPanelDisplay::OnRowOpened() {
+  if (m_pPanel != nullptr) m_pPanel->OnEditEntry();
+}
+
+void CStockLedgerPanelDisplay::OnContextMenu() {
+  if (m_pFrame == nullptr || m_pPanel == nullptr) return;
+  CMenu menu;
+  CMenu* popup = nullptr;
+  if (!BuildStockContextMenu(m_pPanel, &menu, &popup)) return;
+  POINT at;
+  ::GetCursorPos(&at);
+  const int chosen = (int)::TrackPopupMenu(popup->m_hMenu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x,
+                                           at.y, 0, m_hWnd, nullptr);
+  if (chosen != 0) m_pPanel->PostMessage(WM_COMMAND, (WPARAM)chosen, 0);
+}
+
+bool BuildStockContextMenu(CStockLedgerPanel* panel, CMenu* menu, CMenu** popup) {
+  if (panel == nullptr || !menu->LoadMenu(IDR_STOCK_LIST_POPUPS)) return false;
+  *popup = menu->GetSubMenu(panel->GetKind());
+  if (*popup == nullptr) return false;
+  const int count = ::GetMenuItemCount((*popup)->m_hMenu);
+  for (int i = 0; i < count; ++i) {
+    const UINT id = ::GetMenuItemID((*popup)->m_hMenu, i);
+    if (id == 0 || id == (UINT)-1) continue;
+    (*popup)->EnableMenuItem(id, MF_BYCOMMAND | (panel->IsCommandEnabled(id) ? MF_ENABLED : MF_GRAYED));
+  }
+  return true;
+}
+
+// ---- the header --------------------------------------------------------------------------------
+
+bool CStockHeaderStrip::DrawToSurface() {
+  if (!Render(false)) return false;
+  if (GetGroupCount() == 0) return true;
+  const RECT& title = GetGroup(0)->m_rect;
+  // A value never runs into the label before it when the font is wider than the places assume.
+  int end = 0;
+  HDC dc = m_surface.GetDC();
+  for (const Item& item : m_items) {
+    const int x = std::max((int)title.left + item.x, end + 6);
+    DrawText(item.text, title.top + item.y, x, RGB(0, 0, 0));
+    end = x + KeelGetTextExtentW(dc, item.text).cx;
+  }
+  return true;
+}
+
+bool CStockClosedPositionDateRangeSelection::OnDateRangeChanged(int64_t start, int64_t end, bool valid) {
+  return m_pPanel != nullptr && m_pPanel->OnClosedDateRangeChanged(start, end, GetRange().preset, valid);
+}
+
 // ---- the panel ---------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CStockLedgerPanel, CClientTaskPanelControlBase)
 ON_WM_SIZE()
 ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_MESSAGE(WM_KICKIDLE, OnKickIdleMessage)
+// One entry per command: the frame's own commands, whose numbers lie between the panel's, must
+// pass by the panel untouched.
+ON_COMMAND(ID_STOCK_ADD, OnAddEntry)
+ON_COMMAND(ID_STOCK_EDIT, OnEditEntry)
+ON_COMMAND(ID_STOCK_DELETE, OnDeleteEntries)
+ON_COMMAND(ID_STOCK_SELECT_QUOTE_SERVICE, OnSelectQuoteService)
+ON_COMMAND(ID_STOCK_UPDATE_ALL_PRICES, OnUpdateAllLastPrices)
+ON_COMMAND(ID_STOCK_UPDATE_SELECTED_PRICES, OnUpdateSelectedLastPrices)
+ON_COMMAND(ID_STOCK_UPDATE_CORE_CASH, OnUpdateCoreCashPosition)
+ON_COMMAND(ID_STOCK_UPDATE_INVESTMENT, OnUpdateInvestmentAmount)
+ON_COMMAND(ID_STOCK_CLOSE_POSITION, OnClosePosition)
+ON_COMMAND(ID_STOCK_TOTAL_CURRENT_RETURN, OnShowTotalCurrentReturn)
+ON_COMMAND(ID_STOCK_TOTAL_ACTUAL_RETURN, OnShowTotalActualReturn)
+ON_COMMAND(ID_HELP, OnHelp)
+ON_UPDATE_COMMAND_UI(ID_STOCK_ADD, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_EDIT, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_DELETE, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_SELECT_QUOTE_SERVICE, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_UPDATE_ALL_PRICES, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_UPDATE_SELECTED_PRICES, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_UPDATE_CORE_CASH, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_UPDATE_INVESTMENT, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_CLOSE_POSITION, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_TOTAL_CURRENT_RETURN, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_TOTAL_ACTUAL_RETURN, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_PUBLISH_PDF, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_HELP, OnUpdateStockCommand)
 END_MESSAGE_MAP()
 
-CStockLedgerPanel::CStockLedgerPanel(int32_t kind) : m_kind(kind) { m_list.SetKind(kind); }
+CStockLedgerPanel::CStockLedgerPanel(int32_t kind) : m_kind(kind) {
+  m_list.SetKind(kind);
+  m_list.SetOwnerPanel(this);
+  m_list.m_bMultiSelect = true;
+  const int64_t now = GetCurrentFileTime();
+  m_rangeFrom = now;
+  m_rangeTo = now;
+}
 
 CStockLedgerPanel::~CStockLedgerPanel() {
+  m_range.m_pPanel = nullptr;
+  m_list.SetOwnerPanel(nullptr);
   if (m_list.IsWindowValid()) m_list.RemoveAllRows();
   ClearRecords();
 }
 
 UINT CStockLedgerPanel::GetHeaderTitleId() const {
   switch (m_kind) {
-    case kStockLedgerClosedPositions: return 6407;
-    case kStockLedgerWatchList: return 6447;
-    default: return 6439;
+    case kStockLedgerClosedPositions: return IDS_STOCK_TITLE_CLOSED;
+    case kStockLedgerWatchList: return IDS_STOCK_TITLE_WATCH;
+    default: return IDS_STOCK_TITLE_OPEN;
   }
+}
+
+bool CStockLedgerPanel::CreateToolBar() {
+  UINT bar = IDR_STOCK_OPEN_TOOLBAR;
+  UINT title = IDS_STOCK_TOOLBAR_OPEN;
+  if (m_kind == kStockLedgerClosedPositions) {
+    bar = IDR_STOCK_CLOSED_TOOLBAR;
+    title = IDS_STOCK_TOOLBAR_CLOSED;
+  } else if (m_kind == kStockLedgerWatchList) {
+    bar = IDR_STOCK_WATCH_TOOLBAR;
+    title = 0;  // the watch list's toolbar has no title
+  }
+  m_pCommandBars = CXTPCommandBars::CreateCommandBars();
+  m_pCommandBars->SetSite(this);
+  m_pCommandBars->GetCommandBarsOptions()->szIcons = CSize(20, 20);
+  CreateImageListFromBitmap(IDB_STOCK_TOOLBAR, &m_toolImages[0], 20);
+  CreateImageListFromBitmap(IDB_STOCK_TOOLBAR_HOT, &m_toolImages[1], 20);
+  CreateImageListFromBitmap(IDB_STOCK_TOOLBAR_DISABLED, &m_toolImages[2], 20);
+  CXTPImageManager* images = m_pCommandBars->GetImageManager();
+  const int count = (int)(sizeof kStockStrip / sizeof kStockStrip[0]);
+  images->SetIcons(kStockStrip, count, &m_toolImages[0], CXTPImageManager::imageNormal);
+  images->SetIcons(kStockStrip, count, &m_toolImages[1], CXTPImageManager::imageHot);
+  images->SetIcons(kStockStrip, count, &m_toolImages[2], CXTPImageManager::imageDisabled);
+  CKeelString name = title != 0 ? ResourceText(title) : CKeelString();
+  m_pToolBar = m_pCommandBars->Add(name.IsEmpty() ? "" : name.GetNarrowText(), 0);
+  if (m_pToolBar == nullptr || !m_pToolBar->LoadToolBar(bar)) return false;
+  CXTPControls* controls = m_pToolBar->GetControls();
+  for (int i = 0; i < controls->GetCount(); ++i) {
+    CXTPControl* control = controls->GetAt(i);
+    if (control->GetID() != ID_HELP) {
+      SetCommandControlTextFromResource((uint32_t)control->GetID(), control);
+    } else {
+      // Help shows its image only; the shared text of the command speaks of the account ledger.
+      control->SetCaption("");
+      control->SetTooltip("Help");
+    }
+  }
+  return true;
 }
 
 bool CStockLedgerPanel::Create(CWnd* parent) {
   if (!CClientTaskPanelControlBase::Create(parent) || parent == nullptr) return false;
   CMainFrame* frame = GetFrame();
   if (frame == nullptr) return false;
+  CreateToolBar();
+  if (m_kind == kStockLedgerClosedPositions) {
+    m_range.m_pMainFrame = frame;
+    m_range.SetSettingsKey("StockClosedPositionsDate");
+    m_range.CreateControl(this, kDateRangeId);
+    m_range.SetDefaultSize();
+    // The stored range is taken before the first load.
+    m_range.m_pPanel = this;
+    m_range.LoadDateRange();
+  }
   m_header.Create(this, kHeaderId);
   m_header.AddGroup(GetHeaderTitleId());
-  if (m_header.GetGroupCount() > 0) m_header.GetGroup(0)->SetTitle(CKeelString(HeaderTitle(m_kind)));
+  if (m_kind == kStockLedgerClosedPositions && m_header.GetGroupCount() > 0) m_header.GetGroup(0)->AddItem(&m_range);
+  CLedgerineDatabaseInterface* db = GetDatabaseInterface();
+  if (db == nullptr || !db->GetInvestmentAmount(&m_investment)) m_investment = 0.0;
+  if (db == nullptr || !db->GetCoreAccountBalance(&m_coreCash)) m_coreCash = 0.0;
   m_list.SetMainFrame(frame);
   m_list.Create(this);
   m_bCreated = true;
   ReloadRecords();
   m_list.FillStockRows(BuildRows());
+  FitToParent();
   LayoutControls();
+  UpdateToolBarState();
   return true;
 }
 
@@ -156,15 +338,23 @@ bool CStockLedgerPanel::ReloadRecords() {
   }
 }
 
-std::vector<StockRow> CStockLedgerPanel::BuildRows() {
+StockLedgerContext CStockLedgerPanel::MakeContext() {
   StockLedgerContext context;
   context.now = GetCurrentFileTime();
+  context.rangeOn = m_bRangeOn;
+  context.rangeFrom = m_rangeFrom;
+  context.rangeTo = m_rangeTo;
   CMainFrame* frame = GetFrame();
   context.sectorName = [frame](int64_t id) -> std::string {
     CStockSectorEntry* sector = frame != nullptr ? frame->GetLists().GetStockSector(id) : nullptr;
     if (sector == nullptr || sector->StockSector.IsEmpty()) return std::string();
     return std::string(sector->StockSector.GetNarrowText());
   };
+  return context;
+}
+
+std::vector<StockRow> CStockLedgerPanel::BuildRows() {
+  const StockLedgerContext context = MakeContext();
   switch (m_kind) {
     case kStockLedgerClosedPositions:
       return BuildClosedPositionRows(RecordsOf<CStockClosedPositionEntry>(&m_records), context);
@@ -175,31 +365,108 @@ std::vector<StockRow> CStockLedgerPanel::BuildRows() {
   }
 }
 
+void CStockLedgerPanel::Rebuild() {
+  ReloadRecords();
+  m_list.FillStockRows(BuildRows());
+  Redraw();
+  m_header.Invalidate();
+  UpdateToolBarState();
+}
+
 bool CStockLedgerPanel::RefreshData() {
   if (!m_bCreated) return false;
   CMainFrame* frame = GetFrame();
   if (frame != nullptr) frame->BeginWaitCursor();
-  ReloadRecords();
-  m_list.FillStockRows(BuildRows());
+  Rebuild();
   if (frame != nullptr) frame->EndWaitCursor();
-  Redraw();
   return true;
+}
+
+double CStockLedgerPanel::SumClosedActualNetInRange() {
+  if (m_kind != kStockLedgerClosedPositions) return 0.0;
+  return ::SumClosedActualNetInRange(RecordsOf<CStockClosedPositionEntry>(&m_records), MakeContext());
+}
+
+void CStockLedgerPanel::DrawHeaderAmounts() {
+  CMainFrame* frame = GetFrame();
+  m_header.m_items.clear();
+  if (frame == nullptr) return;
+  const int y = 15;
+  int x = 12;
+  if (m_kind == kStockLedgerClosedPositions) {
+    m_header.m_items.push_back({12, y, ResourceText(IDS_STOCK_DATE_RANGE_LABEL)});
+    x = 382;
+  }
+  const double totalValue = frame->GetLists().GetTotalPortfolioValue();
+  auto add = [&](int offset, const CKeelString& text) { m_header.m_items.push_back({x + offset, y, text}); };
+  add(0, ResourceText(IDS_STOCK_INVESTMENT_LABEL));
+  add(100, Money(m_investment));
+  add(200, ResourceText(IDS_STOCK_CORE_CASH_LABEL));
+  add(300, Money(m_coreCash));
+  add(400, ResourceText(IDS_STOCK_TOTAL_VALUE_LABEL));
+  add(510, Money(totalValue));
+  if (m_kind == kStockLedgerClosedPositions) {
+    const PortfolioHeaderFigures f = ComputePortfolioHeader(totalValue, m_investment, SumClosedActualNetInRange());
+    CKeelString adjustment = Money(f.adjustment);
+    adjustment.Append(PercentInBrackets(f.adjustmentPercent));
+    add(610, ResourceText(IDS_STOCK_ACTUAL_ADJUSTMENT));
+    add(740, adjustment);
+    add(870, ResourceText(IDS_STOCK_ADJUSTED_RETURN));
+    add(990, Money(f.adjusted));
+    add(1050, PercentInBrackets(f.adjustedPercent));
+  }
+}
+
+void CStockLedgerPanel::OnPaint() {
+  DrawHeaderAmounts();
+  CClientTaskPanelControlBase::OnPaint();
+  // The toolbar gets its height from the frame's layout, which may come after the panel's own.
+  RECT paint;
+  GetPaintRect(&paint);
+  if (paint.top != m_nLaidOutTop) LayoutControls();
 }
 
 void CStockLedgerPanel::LayoutControls() {
   if (!IsWindowValid() || !m_list.IsWindowValid()) return;
+  // Before redrawing is held off: a window that does not redraw counts as hidden, and the
+  // toolbar takes no place in a hidden window.
+  RepositionBars();
   RECT paint;
   GetPaintRect(&paint);
-  const int stripHeight = 60;
-  m_header.MoveWindow(paint.left - 12, paint.top, (paint.right - paint.left) + 24, stripHeight, FALSE);
-  if (m_header.GetGroupCount() > 0) m_header.GetGroup(0)->m_nWidth = paint.right - paint.left;
+  SetRedraw(FALSE);
+  m_nLaidOutTop = paint.top;
+  const int stripHeight = 70;
+  const int width = paint.right - paint.left;
+  m_header.MoveWindow(paint.left - 12, paint.top, width + 24, stripHeight, FALSE);
+  if (m_header.GetGroupCount() > 0) m_header.GetGroup(0)->m_nWidth = width;
   m_header.LayoutGroups();
-  m_list.MoveWindow(paint.left, paint.top + stripHeight, paint.right - paint.left,
-                    std::max(0L, paint.bottom - (paint.top + stripHeight)), FALSE);
+  if (m_kind == kStockLedgerClosedPositions && m_range.IsWindowValid() && m_header.GetGroupCount() > 0) {
+    // The range stands beside its label, inside the header's title area.
+    const RECT& title = m_header.GetGroup(0)->m_rect;
+    m_range.MoveWindow(paint.left - 12 + title.left + 85, paint.top + title.top + 11, 265, 20, FALSE);
+    ::SetWindowPos(m_range.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  m_list.MoveWindow(paint.left, paint.top + stripHeight, width, std::max(0L, paint.bottom - (paint.top + stripHeight)), FALSE);
+  SetRedraw(TRUE);
   ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
 }
 
 void CStockLedgerPanel::OnSize(UINT, int, int) { LayoutControls(); }
+
+void CStockLedgerPanel::OnLButtonDown(UINT, CPoint) {
+  Default();
+  UpdateToolBarState();
+}
+
+LRESULT CStockLedgerPanel::OnKickIdleMessage(WPARAM, LPARAM) {
+  UpdateToolBarState();
+  return 0;
+}
+
+bool CStockLedgerPanel::UpdateToolBarState() {
+  if (m_pCommandBars != nullptr) m_pCommandBars->UpdateCommandBars();
+  return true;
+}
 
 void CStockLedgerPanel::OnClose() {
   if (m_list.IsWindowValid()) {
@@ -207,6 +474,389 @@ void CStockLedgerPanel::OnClose() {
     m_list.RemoveAllRows();
   }
   CClientTaskPanelControlBase::OnClose();
+}
+
+bool CStockLedgerPanel::IsCommandEnabled(UINT id) {
+  const int selected = m_list.IsWindowValid() ? m_list.GetSelectedCount() : 0;
+  const int rows = m_list.IsWindowValid() ? m_list.GetDisplayRowCount() : 0;
+  const bool open = m_kind == kStockLedgerOpenPositions;
+  switch (id) {
+    case ID_STOCK_ADD:
+    case ID_STOCK_SELECT_QUOTE_SERVICE:
+    case ID_STOCK_UPDATE_CORE_CASH:
+    case ID_STOCK_UPDATE_INVESTMENT:
+    case ID_HELP: return true;
+    case ID_STOCK_EDIT: return selected == 1;
+    case ID_STOCK_DELETE: return selected >= 1;
+    case ID_STOCK_UPDATE_ALL_PRICES: return open && rows >= 1;
+    case ID_STOCK_UPDATE_SELECTED_PRICES:
+    case ID_STOCK_TOTAL_CURRENT_RETURN: return open && selected >= 1;
+    case ID_STOCK_CLOSE_POSITION: return open && selected == 1;
+    case ID_STOCK_TOTAL_ACTUAL_RETURN: return m_kind == kStockLedgerClosedPositions && selected >= 1;
+    default: return false;  // publishing is not offered from here yet
+  }
+}
+
+void CStockLedgerPanel::OnUpdateStockCommand(CCmdUI* ui) { ui->Enable(IsCommandEnabled(ui->m_nID)); }
+
+// ---- quotes ------------------------------------------------------------------------------------
+
+CQuoteTransport* CStockLedgerPanel::GetTransport() {
+  if (m_pTransport != nullptr) return m_pTransport;
+  if (!m_ownTransport) m_ownTransport.reset(new CWinInetQuoteTransport());
+  return m_ownTransport.get();
+}
+
+int32_t CStockLedgerPanel::LoadQuoteService() {
+  CMainFrame* frame = GetFrame();
+  int32_t service = kDefaultQuoteService;
+  if (frame == nullptr || !frame->GetConfiguration().LoadLastStockQuoteService(&service)) service = kDefaultQuoteService;
+  return NormalizeQuoteService(service);
+}
+
+StockQuoteInfo CStockLedgerPanel::FetchQuote(const CKeelString& ticker) {
+  StockQuoteInfo info;
+  CMainFrame* frame = GetFrame();
+  if (frame == nullptr || ticker.IsEmpty()) return info;
+  frame->BeginWaitCursor();
+  CStockQuote quote(GetTransport(), m_symbolsFolder);
+  quote.SetService(LoadQuoteService());
+  LoadQuoteHostSettings(frame->GetConfiguration(), &quote);
+  if (quote.GetQuotes(ticker)) {
+    const CStockQuoteResult* result = quote.GetQuoteResult(ticker);
+    if (result != nullptr) {
+      info.found = true;
+      info.price = result->Price;
+      info.companyName = result->CompanyName;
+    }
+  }
+  frame->EndWaitCursor();
+  return info;
+}
+
+void CStockLedgerPanel::UpdateLastPrices(bool selectedOnly) {
+  CMainFrame* frame = GetFrame();
+  if (frame == nullptr || m_kind != kStockLedgerOpenPositions) return;
+  std::vector<int64_t> ids;
+  std::vector<int> selectedRows;
+  for (int i = 0; i < m_list.GetDisplayRowCount(); ++i) {
+    auto* row = static_cast<CStockLedgerRow*>(m_list.GetRowAt(i));
+    if (row == nullptr) continue;
+    if (row->m_bSelected) selectedRows.push_back(i);
+    if (row->m_bTotals || row->m_nRecordId < 0 || (selectedOnly && !row->m_bSelected)) continue;
+    ids.push_back(row->m_nRecordId);
+  }
+  std::string tickers;
+  std::unordered_set<std::string> seen;
+  for (int64_t id : ids) {
+    CStockOpenPositionEntry* position = RecordOf<CStockOpenPositionEntry>(id);
+    if (position == nullptr || position->Stock.IsEmpty()) continue;
+    const std::string ticker = NarrowText(position->Stock);
+    if (!seen.insert(ticker).second) continue;
+    if (!tickers.empty()) tickers += ' ';
+    tickers += ticker;
+  }
+  if (tickers.empty()) return;
+  frame->BeginWaitCursor();
+  CStockQuote quote(GetTransport(), m_symbolsFolder);
+  quote.SetService(LoadQuoteService());
+  LoadQuoteHostSettings(frame->GetConfiguration(), &quote);
+  const bool any = quote.GetQuotes(CKeelString(tickers.c_str()));
+  frame->EndWaitCursor();
+  if (quote.HostUnreachable()) {
+    frame->ShowMessageBox(this, "The stock quote service could not be reached. The last prices were not updated.",
+                          MB_ICONSTOP | MB_OK, false);
+  }
+  if (!any) return;
+  CLedgerineDatabaseInterface* db = GetDatabaseInterface();
+  for (int64_t id : ids) {
+    CStockOpenPositionEntry* position = RecordOf<CStockOpenPositionEntry>(id);
+    if (position == nullptr) continue;
+    const CStockQuoteResult* result = quote.GetQuoteResult(position->Stock);
+    if (result != nullptr && result->Price > 0.0) db->SetStockOpenPositionLastPrice(id, result->Price);
+  }
+  Rebuild();
+  if (selectedOnly) {
+    for (int index : selectedRows) m_list.SelectRowAtIndex(index);
+    m_list.Redraw();
+  }
+}
+
+void CStockLedgerPanel::OnUpdateAllLastPrices() { UpdateLastPrices(false); }
+void CStockLedgerPanel::OnUpdateSelectedLastPrices() { UpdateLastPrices(true); }
+
+// ---- entries -----------------------------------------------------------------------------------
+
+void CStockLedgerPanel::OnAddEntry() {
+  CMainFrame* frame = GetFrame();
+  CLedgerineDatabaseInterface* db = GetDatabaseInterface();
+  if (frame == nullptr || db == nullptr) return;
+  if (m_kind == kStockLedgerOpenPositions) {
+    CAddStockOpenPositionDialog dialog(this, IDS_STOCK_ADD_POSITION);
+    dialog.SetMainFrame(frame);
+    if (dialog.DoModal() != IDOK || dialog.m_ticker.IsEmpty()) {
+      Redraw();
+      return;
+    }
+    OpenPositionInput input;
+    input.openDate = dialog.m_nDate;
+    input.ticker = dialog.m_ticker;
+    input.sectorId = dialog.m_nSectorId;
+    input.shares = dialog.m_dShares;
+    input.sharePrice = dialog.m_dSharePrice;
+    input.targetPrice = dialog.m_dTargetPrice;
+    input.notes = dialog.m_notes;
+    const StockQuoteInfo quote = FetchQuote(input.ticker);
+    CStockPortfolio portfolio(db, &m_coreCash);
+    int64_t id = -1;
+    if (portfolio.AddOpenPosition(input, quote, &id) != kStockWritePositionFailed) Rebuild();
+  } else if (m_kind == kStockLedgerWatchList) {
+    CAddWatchListEntryDialog dialog(this, IDS_STOCK_ADD_WATCH);
+    dialog.SetMainFrame(frame);
+    if (dialog.DoModal() != IDOK || dialog.m_ticker.IsEmpty()) {
+      Redraw();
+      return;
+    }
+    const StockQuoteInfo quote = FetchQuote(dialog.m_ticker);
+    int64_t id = -1;
+    if (db->AddStockWatchListEntry(dialog.m_nDate, dialog.m_ticker, quote.companyName, dialog.m_nSectorId,
+                                   dialog.m_notes, &id)) {
+      Rebuild();
+    }
+  }
+  Redraw();
+}
+
+void CStockLedgerPanel::OnEditEntry() {
+  CMainFrame* frame = GetFrame();
+  CLedgerineDatabaseInterface* db = GetDatabaseInterface();
+  if (frame == nullptr || db == nullptr) return;
+  const std::vector<int64_t> ids = m_list.GetSelectedRecordIds();
+  if (ids.empty()) return;
+  const int64_t id = ids.front();
+  if (m_kind == kStockLedgerOpenPositions) {
+    CStockOpenPositionEntry* position = RecordOf<CStockOpenPositionEntry>(id);
+    if (position == nullptr) return;
+    const CStockOpenPositionEntry copy = *position;
+    CAddStockOpenPositionDialog dialog(this, IDS_STOCK_EDIT_POSITION);
+    dialog.SetMainFrame(frame);
+    dialog.SetPosition(copy);
+    if (dialog.DoModal() != IDOK || dialog.m_ticker.IsEmpty()) {
+      Redraw();
+      return;
+    }
+    OpenPositionInput input;
+    input.openDate = dialog.m_nDate;
+    input.ticker = dialog.m_ticker;
+    input.sectorId = dialog.m_nSectorId;
+    input.shares = dialog.m_dShares;
+    input.sharePrice = dialog.m_dSharePrice;
+    input.targetPrice = dialog.m_dTargetPrice;
+    input.notes = dialog.m_notes;
+    const StockQuoteInfo quote = FetchQuote(input.ticker);
+    CStockPortfolio portfolio(db, &m_coreCash);
+    if (portfolio.EditOpenPosition(copy, input, quote) == kStockWriteDone) Rebuild();
+  } else if (m_kind == kStockLedgerClosedPositions) {
+    CStockClosedPositionEntry* position = RecordOf<CStockClosedPositionEntry>(id);
+    if (position == nullptr) return;
+    const CStockClosedPositionEntry copy = *position;
+    CEditStockClosedPositionDialog dialog(this, IDS_STOCK_EDIT_CLOSED);
+    dialog.SetMainFrame(frame);
+    dialog.SetPosition(copy);
+    if (dialog.DoModal() != IDOK || dialog.m_ticker.IsEmpty()) {
+      Redraw();
+      return;
+    }
+    ClosePositionInput input;
+    input.closeDate = dialog.m_nDate;
+    input.shares = dialog.m_dShares;
+    input.sellPrice = dialog.m_dSellPrice;
+    input.sellFee = dialog.m_dSellFee;
+    input.notes = dialog.m_notes;
+    CStockPortfolio portfolio(db, &m_coreCash);
+    portfolio.EditClosedPosition(copy, input);
+    Rebuild();
+  } else {
+    CStockWatchListEntry* entry = RecordOf<CStockWatchListEntry>(id);
+    if (entry == nullptr) return;
+    const CStockWatchListEntry copy = *entry;
+    CAddWatchListEntryDialog dialog(this, IDS_STOCK_EDIT_WATCH);
+    dialog.SetMainFrame(frame);
+    dialog.SetEntry(copy);
+    if (dialog.DoModal() != IDOK || dialog.m_ticker.IsEmpty()) {
+      Redraw();
+      return;
+    }
+    const StockQuoteInfo quote = FetchQuote(dialog.m_ticker);
+    // Without a quote the stored name stays.
+    const CKeelString description = quote.found && !quote.companyName.IsEmpty() ? quote.companyName : copy.StockDescription;
+    if (db->UpdateStockWatchListEntry(id, dialog.m_nDate, dialog.m_ticker, description, dialog.m_nSectorId,
+                                      dialog.m_notes)) {
+      Rebuild();
+    }
+  }
+  Redraw();
+}
+
+void CStockLedgerPanel::OnDeleteEntries() {
+  CMainFrame* frame = GetFrame();
+  CLedgerineDatabaseInterface* db = GetDatabaseInterface();
+  if (frame == nullptr || db == nullptr || m_list.GetSelectedCount() < 1) return;
+  UINT ask = IDS_STOCK_DELETE_OPEN_ASK, failed = IDS_STOCK_DELETE_OPEN_FAILED;
+  if (m_kind == kStockLedgerClosedPositions) {
+    ask = IDS_STOCK_DELETE_CLOSED_ASK;
+    failed = IDS_STOCK_DELETE_CLOSED_FAILED;
+  } else if (m_kind == kStockLedgerWatchList) {
+    ask = IDS_STOCK_DELETE_WATCH_ASK;
+    failed = IDS_STOCK_DELETE_WATCH_FAILED;
+  }
+  if (frame->ShowMessageBoxFromResource(this, ask, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES) {
+      Redraw();
+      return;
+    }
+  bool anyDeleted = false, anyFailed = false;
+  for (int64_t id : m_list.GetSelectedRecordIds()) {
+    bool deleted = false;
+    switch (m_kind) {
+      case kStockLedgerClosedPositions: deleted = db->DeleteStockClosedPosition(id); break;
+      case kStockLedgerWatchList: deleted = db->DeleteStockWatchListEntry(id); break;
+      default: deleted = db->DeleteStockOpenPosition(id); break;
+    }
+    anyDeleted = anyDeleted || deleted;
+    anyFailed = anyFailed || !deleted;
+  }
+  if (anyDeleted) Rebuild();
+  if (anyFailed) frame->ShowMessageBoxFromResource(this, failed, MB_ICONSTOP | MB_OK);
+  Redraw();
+}
+
+void CStockLedgerPanel::OnClosePosition() {
+  CMainFrame* frame = GetFrame();
+  CLedgerineDatabaseInterface* db = GetDatabaseInterface();
+  if (frame == nullptr || db == nullptr || m_kind != kStockLedgerOpenPositions) return;
+  const std::vector<int64_t> ids = m_list.GetSelectedRecordIds();
+  if (ids.empty()) return;
+  CStockOpenPositionEntry* position = RecordOf<CStockOpenPositionEntry>(ids.front());
+  if (position == nullptr) return;
+  const CStockOpenPositionEntry copy = *position;
+  CCloseOpenStockPositionDialog dialog(this, IDS_STOCK_CLOSE_POSITION);
+  dialog.SetMainFrame(frame);
+  dialog.SetPosition(copy);
+  if (dialog.DoModal() != IDOK) {
+      Redraw();
+      return;
+    }
+  ClosePositionInput input;
+  input.closeDate = dialog.m_nDate;
+  input.shares = dialog.m_dShares;
+  input.sellPrice = dialog.m_dSellPrice;
+  input.sellFee = dialog.m_dSellFee;
+  input.notes = dialog.m_notes;
+  CStockPortfolio portfolio(db, &m_coreCash);
+  const StockWriteResult result = portfolio.ClosePosition(copy, input);
+  Rebuild();
+  if (result == kStockWriteCashFailed || result == kStockWriteRollbackFailed) {
+    frame->ShowMessageBox(this, "The position was closed, but the core cash position could not be stored.",
+                          MB_ICONSTOP | MB_OK, false);
+  }
+  Redraw();
+}
+
+// ---- amounts, returns, service, help -----------------------------------------------------------
+
+void CStockLedgerPanel::OnUpdateCoreCashPosition() {
+  CMainFrame* frame = GetFrame();
+  if (frame == nullptr) return;
+  CStockAmountDialog dialog(this, CStockAmountDialog::kCoreCash);
+  dialog.SetMainFrame(frame);
+  if (dialog.DoModal() == IDOK) m_coreCash = dialog.m_dAmount;
+  m_header.Invalidate();
+  Redraw();
+}
+
+void CStockLedgerPanel::OnUpdateInvestmentAmount() {
+  CMainFrame* frame = GetFrame();
+  if (frame == nullptr) return;
+  CStockAmountDialog dialog(this, CStockAmountDialog::kInvestment);
+  dialog.SetMainFrame(frame);
+  if (dialog.DoModal() == IDOK) m_investment = dialog.m_dAmount;
+  m_header.Invalidate();
+  Redraw();
+}
+
+void CStockLedgerPanel::OnSelectQuoteService() {
+  CMainFrame* frame = GetFrame();
+  if (frame == nullptr) return;
+  CSelectStockQuoteServiceDialog dialog(this);
+  dialog.SetMainFrame(frame);
+  dialog.DoModal();
+  Redraw();
+}
+
+namespace {
+
+void ShowTotals(CStockLedgerPanel* panel, CMainFrame* frame, const TotalReturnFigures& f, UINT titleId) {
+  CTotalActualReturnDialog dialog(panel);
+  dialog.SetMainFrame(frame);
+  dialog.m_nTitleId = titleId;
+  dialog.m_nPositions = f.positions;
+  dialog.m_nTotalDays = f.totalDays;
+  dialog.m_nAverageDays = f.averageDays;
+  dialog.m_nDayOfYear = f.dayOfYear;
+  dialog.m_dTotalReturn = f.totalReturn;
+  dialog.m_dHigh = f.high;
+  dialog.m_dLow = f.low;
+  dialog.m_dAverage = f.average;
+  dialog.m_dYield = f.yieldPercent;
+  dialog.m_dAnnualized = f.annualizedPercent;
+  dialog.DoModal();
+}
+
+}  // namespace
+
+void CStockLedgerPanel::OnShowTotalCurrentReturn() {
+  CMainFrame* frame = GetFrame();
+  if (frame == nullptr || m_kind != kStockLedgerOpenPositions) return;
+  std::vector<const CStockOpenPositionEntry*> positions;
+  for (int64_t id : m_list.GetSelectedRecordIds()) {
+    if (const CStockOpenPositionEntry* p = RecordOf<CStockOpenPositionEntry>(id)) positions.push_back(p);
+  }
+  if (positions.empty()) return;
+  ShowTotals(this, frame, ComputeCurrentReturn(positions, GetCurrentFileTime()), IDS_STOCK_TOTAL_CURRENT_RETURN);
+  Redraw();
+}
+
+void CStockLedgerPanel::OnShowTotalActualReturn() {
+  CMainFrame* frame = GetFrame();
+  if (frame == nullptr || m_kind != kStockLedgerClosedPositions) return;
+  std::vector<const CStockClosedPositionEntry*> positions;
+  for (int64_t id : m_list.GetSelectedRecordIds()) {
+    if (const CStockClosedPositionEntry* p = RecordOf<CStockClosedPositionEntry>(id)) positions.push_back(p);
+  }
+  if (positions.empty()) return;
+  ShowTotals(this, frame, ComputeActualReturn(positions, GetCurrentFileTime()), IDS_STOCK_TOTAL_ACTUAL_RETURN);
+  Redraw();
+}
+
+void CStockLedgerPanel::OnHelp() {
+  CMainFrame* frame = GetFrame();
+  if (frame == nullptr) return;
+  frame->ShowHelp(m_kind == kStockLedgerClosedPositions ? 1079 : m_kind == kStockLedgerWatchList ? 1081 : 1080);
+}
+
+bool CStockLedgerPanel::OnClosedDateRangeChanged(int64_t from, int64_t to, int32_t preset, bool rangeOn) {
+  m_rangeFrom = from;
+  m_rangeTo = to;
+  m_rangePreset = preset;
+  m_bRangeOn = rangeOn;
+  if (m_bCreated) {
+    CMainFrame* frame = GetFrame();
+    if (frame != nullptr) frame->BeginWaitCursor();
+    Rebuild();
+    if (frame != nullptr) frame->EndWaitCursor();
+  }
+  Redraw();
+  return true;
 }
 
 void RegisterInvestmentPanels(CMainDisplay& display) {

@@ -24,3 +24,15 @@
 // Specify Check Memo.
 #define IDD_SPECIFY_CHECK_MEMO 3039
 #define IDC_CHECK_MEMO 2156
+
+// The check layout editor: its picture, commands, controls and dialogs.
+#define IDB_CHECK_PICTURE 1025
+#define ID_CHECK_WIDTH 4089
+#define ID_TEST_CHECK 4099
+#define IDD_CHECK_WIDTH 3025
+#define IDC_CHECK_VERTICAL_ORIENTATION 3026
+#define IDC_CHECK_WIDTH_INCHES 3027
+#define IDD_EDIT_CHECK_POSITION 3028
+#define IDC_CHECK_FONT_HEIGHT 2109
+#define IDC_CHECK_HORIZONTAL_OFFSET 2110
+#define IDC_CHECK_VERTICAL_OFFSET 2111

@@ -1,22 +1,35 @@
 #include "ui/ColumnViewControl.h"
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 
 namespace {
 
 bool KeyHeld(int key) { return ::GetKeyState(key) < 0; }
 
 // Measures with a device context: the window's surface while painting, else a window DC.
+// Wrapping measures every character of every cell alone, which under a compatibility layer is
+// a costly call each time: the width of each single-byte character is asked once per font and
+// then read from a table.
 class CDeviceMeasurer : public CColumnViewTextMeasurer {
  public:
-  CDeviceMeasurer(HDC dc, CColumnViewControl* list, HFONT listFont) : m_dc(dc), m_list(list), m_listFont(listFont) {}
+  CDeviceMeasurer(HDC dc, CColumnViewControl* list, HFONT listFont) : m_dc(dc), m_list(list), m_listFont(listFont) {
+    m_font = ::GetCurrentObject(dc, OBJ_FONT);
+  }
   int32_t CharWidth(const CKeelString& text, int32_t index) override {
     SIZE size = {};
-    if (text.IsWide())
+    if (text.IsWide()) {
       ::GetTextExtentPoint32W(m_dc, reinterpret_cast<const wchar_t*>(text.GetBuffer()) + index, 1, &size);
-    else
+      return size.cx;
+    }
+    const unsigned char c = static_cast<unsigned char>(text.GetBuffer()[index]);
+    int32_t* widths = Widths();
+    if (widths[c] < 0) {
       ::GetTextExtentPoint32A(m_dc, text.GetBuffer() + index, 1, &size);
-    return size.cx;
+      widths[c] = size.cx;
+    }
+    return widths[c];
   }
   int32_t TextWidth(const CKeelString& text) override {
     SIZE size = {};
@@ -28,13 +41,39 @@ class CDeviceMeasurer : public CColumnViewTextMeasurer {
   }
   void SelectFont(int32_t fontIndex) override {
     CFont* font = fontIndex >= 0 ? m_list->GetFontAt(fontIndex) : nullptr;
-    ::SelectObject(m_dc, font ? (HFONT)font->m_hObject : m_listFont);
+    m_font = font ? (HGDIOBJ)font->m_hObject : (HGDIOBJ)m_listFont;
+    ::SelectObject(m_dc, (HFONT)m_font);
   }
   HDC m_dc;
   CColumnViewControl* m_list;
   HFONT m_listFont;
   HGDIOBJ m_previous = nullptr;
   bool m_ownsDc = false;
+
+ private:
+  struct FontWidths {
+    HGDIOBJ font;
+    int32_t widths[256];
+  };
+  // The table of the font now selected (each width -1 until asked).
+  int32_t* Widths() {
+    if (m_current != nullptr && m_current->font == m_font) return m_current->widths;
+    for (FontWidths& table : m_tables) {
+      if (table.font == m_font) {
+        m_current = &table;
+        return table.widths;
+      }
+    }
+    m_tables.emplace_back();
+    FontWidths& table = m_tables.back();
+    table.font = m_font;
+    std::fill(std::begin(table.widths), std::end(table.widths), -1);
+    m_current = &table;
+    return table.widths;
+  }
+  HGDIOBJ m_font = nullptr;
+  std::deque<FontWidths> m_tables;
+  FontWidths* m_current = nullptr;
 };
 
 }  // namespace
@@ -239,9 +278,10 @@ CColumnViewTextMeasurer* CColumnViewControl::AcquireMeasurer() {
   if (m_surface.IsCreated()) return new CDeviceMeasurer(m_surface.GetDC(), this, listFont);
   HDC dc = ::GetDC(m_hWnd);
   if (!dc) return nullptr;
+  HGDIOBJ previous = ::SelectObject(dc, listFont);
   CDeviceMeasurer* measurer = new CDeviceMeasurer(dc, this, listFont);
   measurer->m_ownsDc = true;
-  measurer->m_previous = ::SelectObject(dc, listFont);
+  measurer->m_previous = previous;
   return measurer;
 }
 

@@ -187,12 +187,18 @@ bool CColumnViewControl::PaintRow(HDC dc, CColumnViewControlEntry* row, int inde
     if (font >= 0) SelectFontAt(font);
     KeelColor fill;
     if (row->GetColumnBackgroundColor(c, &fill)) FillRectColour(dc, L, y - 3, R, y + H - 3, fill);
-    HRGN clip = ::CreateRectRgn(L, y, R, y + H);
-    ::SelectClipRgn(dc, clip);
-    if (IsFindMatch(index, c)) FillRectColour(dc, L, y - 1, R, y + H - 4, kFindMatchColor);
+    // Everything of the cell stays inside it. The texts clip themselves to the cell's rectangle:
+    // a clipping region made and selected per cell costs more than the text under Wine.
+    const RECT cell = {L, y, R, y + H};
+    if (IsFindMatch(index, c)) FillRectColour(dc, L, y, R, y + H - 4, kFindMatchColor);
     int x = L + 5;
     if (c == 0 && m_bImageColumn && imageCount > 0) {
-      if (row->m_nImage > 0) ::ImageList_Draw(m_rowImages.m_hImageList, row->m_nImage - 1, dc, x, y, ILD_TRANSPARENT);
+      if (row->m_nImage > 0 && x < R) {
+        int w = 0, ih = 0;
+        ::ImageList_GetIconSize(m_rowImages.m_hImageList, &w, &ih);
+        ::ImageList_DrawEx(m_rowImages.m_hImageList, row->m_nImage - 1, dc, x, y, std::min(w, R - x),
+                           std::min(ih, (int)cell.bottom - y), CLR_DEFAULT, CLR_DEFAULT, ILD_TRANSPARENT);
+      }
       x = L + 26;
     }
     ::SetTextColor(dc, row->GetColumnTextColor(c));
@@ -201,12 +207,11 @@ bool CColumnViewControl::PaintRow(HDC dc, CColumnViewControlEntry* row, int inde
     for (int j = 0; j < count; ++j) {
       CKeelString line = lines->GetLine(j);
       if (line.IsWide())
-        ::TextOutW(dc, x, y + j * lineHeight, reinterpret_cast<const wchar_t*>(line.GetBuffer()), line.GetLength());
+        ::ExtTextOutW(dc, x, y + j * lineHeight, ETO_CLIPPED, &cell, reinterpret_cast<const wchar_t*>(line.GetBuffer()),
+                      (UINT)line.GetLength(), nullptr);
       else
-        ::TextOutA(dc, x, y + j * lineHeight, line.GetBuffer(), line.GetLength());
+        ::ExtTextOutA(dc, x, y + j * lineHeight, ETO_CLIPPED, &cell, line.GetBuffer(), (UINT)line.GetLength(), nullptr);
     }
-    ::SelectClipRgn(dc, nullptr);
-    ::DeleteObject(clip);
     if (font >= 0) SelectFont();
   }
   return true;
@@ -286,8 +291,17 @@ bool CColumnViewControl::UpdateScrollRanges(bool again) {
 
 bool CColumnViewControl::UpdateScrollPositions() {
   Guard guard(this);
-  if (BarEnabled(m_horizontalBar)) m_horizontalBar.SetScrollPos(m_nHorizontalOffset, TRUE);
-  if (BarEnabled(m_verticalBar)) m_verticalBar.SetScrollPos(m_nTopIndex / std::max(1, m_nScrollDivisor), TRUE);
+  // A bar whose thumb moves is repainted with the next paint of the window, not at once: the
+  // system paints a whole scroll bar on every immediate position change, which under Wine costs
+  // more than the rows of the step, and wheel steps that come in quick succession then share one
+  // repaint of the bar.
+  const auto place = [](CScrollBar& bar, int position) {
+    if (!BarEnabled(bar) || bar.GetScrollPos() == position) return;
+    bar.SetScrollPos(position, FALSE);
+    ::InvalidateRect(bar.m_hWnd, nullptr, FALSE);
+  };
+  place(m_horizontalBar, m_nHorizontalOffset);
+  place(m_verticalBar, m_nTopIndex / std::max(1, m_nScrollDivisor));
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "accounts/core/LedgerMoney.h"
@@ -9,6 +10,7 @@
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
 #include "model/LedgerineHost.h"
+#include "model/LedgerineSortManager.h"
 #include "model/TransactionEntry.h"
 
 namespace {
@@ -233,6 +235,125 @@ void CLedgerRows::BuildCells(SLedgerRow* row, CLedgerNames* names) const {
     }
     row->cells.push_back(cell);
   }
+}
+
+size_t CLedgerRows::FindPlace(CTransactionEntry* transaction) const {
+  // Transaction order compares payee names by their sort keys, which a load empties once it
+  // has sorted: the keys of the entries compared are set for the compare only.
+  CLedgerineSortManager order;
+  auto keyed = [](CTransactionEntry* t) {
+    t->PayeeSortKey.Reset();
+    t->PayeeSortKey.SetText(t->PayeeName);
+    t->PaymentTypeSortKey.Reset();
+    t->PaymentTypeSortKey.SetText(t->EletronicPaymentType);
+  };
+  keyed(transaction);
+  size_t low = 0;
+  size_t high = m_transactions.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    CTransactionEntry* other = m_transactions[middle];
+    keyed(other);
+    const bool before = order.Compare(transaction, other) < 0;
+    other->PayeeSortKey.Reset();
+    if (before) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  transaction->PayeeSortKey.Reset();
+  return low;
+}
+
+void CLedgerRows::RewriteFrom(size_t from, CLedgerNames* names) {
+  UpdateBalances();
+  for (size_t i = from; i < m_rows.size(); ++i) {
+    SLedgerRow& row = m_rows[i];
+    row.record = m_transactions[i];
+    row.number = static_cast<int64_t>(i);
+    row.image = kRowImageNone;
+    const int32_t image = GetRowImage(m_nAccountType, row.record->TransactionType);
+    if (image >= 0) row.image = image;
+    BuildCells(&row, names);
+  }
+  ClearPayeeIndex();
+  m_latestByPayee.InitHashTableForCount(static_cast<int32_t>(m_transactions.size()));
+  for (CTransactionEntry* t : m_transactions) {
+    if (t->PayeeName.IsEmpty()) continue;
+    const int64_t key = PayeeKey(t->PayeeName);
+    m_latestByPayee.RemoveKey(key);
+    m_latestByPayee.Add(key, t);
+  }
+}
+
+size_t CLedgerRows::InsertTransaction(CTransactionEntry* transaction, CLedgerNames* names) {
+  const size_t place = FindPlace(transaction);
+  m_transactions.insert(m_transactions.begin() + static_cast<std::ptrdiff_t>(place), transaction);
+  m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(place), SLedgerRow());
+  for (size_t& number : m_display) {
+    if (number >= place) ++number;
+  }
+  m_display.push_back(place);
+  RewriteFrom(place, names);
+  return place;
+}
+
+size_t CLedgerRows::RepositionTransaction(CTransactionEntry* transaction, CLedgerNames* names) {
+  size_t at = m_transactions.size();
+  for (size_t i = 0; i < m_transactions.size(); ++i) {
+    if (m_transactions[i] == transaction) {
+      at = i;
+      break;
+    }
+  }
+  if (at == m_transactions.size()) return m_rows.size();
+  m_transactions.erase(m_transactions.begin() + static_cast<std::ptrdiff_t>(at));
+  const size_t place = FindPlace(transaction);
+  m_transactions.insert(m_transactions.begin() + static_cast<std::ptrdiff_t>(place), transaction);
+  // The rows between the two places move by one; the display keeps showing the same records.
+  if (place != at) {
+    const size_t low = std::min(at, place);
+    const size_t high = std::max(at, place);
+    for (size_t& number : m_display) {
+      if (number == at) {
+        number = place;
+      } else if (number >= low && number <= high) {
+        number = at < place ? number - 1 : number + 1;
+      }
+    }
+  }
+  const size_t from = std::min(at, place);
+  RewriteFrom(from, names);
+  return from;
+}
+
+size_t CLedgerRows::RemoveTransactions(const std::vector<const CTransactionEntry*>& gone, CLedgerNames* names) {
+  std::vector<const CTransactionEntry*> sorted(gone);
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<size_t> newNumber(m_rows.size(), SIZE_MAX);
+  std::vector<CTransactionEntry*> kept;
+  kept.reserve(m_transactions.size());
+  size_t from = m_rows.size();
+  for (size_t i = 0; i < m_transactions.size(); ++i) {
+    if (std::binary_search(sorted.begin(), sorted.end(), static_cast<const CTransactionEntry*>(m_transactions[i]))) {
+      from = std::min(from, i);
+      continue;
+    }
+    newNumber[i] = kept.size();
+    kept.push_back(m_transactions[i]);
+  }
+  if (from == m_rows.size()) return from;
+  m_transactions.swap(kept);
+  std::vector<size_t> display;
+  display.reserve(m_display.size());
+  for (size_t number : m_display) {
+    if (newNumber[number] != SIZE_MAX) display.push_back(newNumber[number]);
+  }
+  m_display.swap(display);
+  m_rows.resize(m_transactions.size());
+  RewriteFrom(from, names);
+  return from;
 }
 
 int64_t CLedgerRows::FindDisplayPosition(const CTransactionEntry* record) const {

@@ -83,6 +83,20 @@ class CLedgerRows {
   // Writes a row's cells again from its record (the number and the image stay).
   bool UpdateRow(int64_t rowNumber, CLedgerNames* names);
   size_t GetRowCount() const { return m_rows.size(); }
+
+  // --- Changes without a new load (the payee names must be resolved in the records) ---
+  // Places the transaction (not owned) in transaction order, after every loaded one that it
+  // does not precede, runs the balances again and writes the cells of every row from its place
+  // on (their numbers moved). The display gets the new row at its end. Returns its row number.
+  size_t InsertTransaction(CTransactionEntry* transaction, CLedgerNames* names);
+  // Moves a loaded transaction whose values changed to its place in transaction order and
+  // writes the rows again from the first place that changed. Returns that row number, or
+  // GetRowCount() when the transaction is not loaded.
+  size_t RepositionTransaction(CTransactionEntry* transaction, CLedgerNames* names);
+  // Takes the transactions out of the rows and the display (they are not deleted); the rows
+  // after the first one removed are renumbered and written again. Returns the first row number
+  // that changed (GetRowCount() when none was loaded).
+  size_t RemoveTransactions(const std::vector<const CTransactionEntry*>& gone, CLedgerNames* names);
   const SLedgerRow& GetRow(size_t i) const { return m_rows[i]; }
 
   // --- Display order ---
@@ -112,6 +126,10 @@ class CLedgerRows {
   int64_t NumericKey(const SLedgerRow& row, LedgerField field, int32_t column) const;
   CKeelString FormatDayCached(int64_t date) const;
   void ClearPayeeIndex();
+  // The place in load order before which the transaction goes (after its equals).
+  size_t FindPlace(CTransactionEntry* transaction) const;
+  // Balances of every row, numbers and cells from this row on; the payee index again.
+  void RewriteFrom(size_t from, CLedgerNames* names);
 
   int32_t m_nAccountType;
   std::vector<SLedgerColumn> m_columns;

@@ -67,9 +67,16 @@ bool CPreparedTextFilter::Matches(const std::vector<CKeelString>& cells) const {
   std::string cell;
   for (const CKeelString& cellText : cells) {
     // Cells are 8-bit text as the rows write them; a wide one is converted on a copy.
+    // One buffer for every cell, lowered in place: no text is made per cell.
     const char* raw = cellText.IsWide() ? nullptr : cellText.GetBuffer();
-    cell = raw != nullptr ? std::string(raw) : Narrow(cellText);
-    if (!m_bCaseSensitive) cell = Lower(cell);
+    if (raw != nullptr) {
+      cell.assign(raw);
+    } else {
+      cell = Narrow(cellText);
+    }
+    if (!m_bCaseSensitive) {
+      for (char& c : cell) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     if (m_bExact) {
       if (cell.find(m_text) != std::string::npos) return true;
       continue;

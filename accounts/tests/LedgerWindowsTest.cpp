@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "accounts/AccountLedgerPanel.h"
 #include "accounts/CheckPrinting.h"
 #include "accounts/GdiCheckPrinter.h"
 #include "accounts/LedgerDialogs.h"
+#include "accounts/TransactionReportDialog.h"
 #include "accounts/tests/MetafileText.h"
 #include "accounts/tests/UnixTools.h"
 #include "foundation/DateFormat.h"
@@ -183,6 +185,27 @@ class LedgerWindowsTest : public ::testing::Test {
     }
     return -1;
   }
+  // Every shown row's cells in display order.
+  std::vector<std::vector<std::string>> Shown() {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
+      std::vector<std::string> cells;
+      for (int c = 0; c < List().GetColumnCount(); ++c) cells.push_back(Cell(i, c));
+      rows.push_back(cells);
+    }
+    return rows;
+  }
+  // A change made in place shows what a new load of the account shows.
+  // The caret is compared when the change leaves it where a rebuild puts it (on the last row).
+  void ExpectSameAsReloaded(bool caretToo = true) {
+    const auto inPlace = Shown();
+    const int caret = List().m_nCaretIndex;
+    const double balance = frame.GetAccount(checking)->CurrentBalance;
+    ASSERT_TRUE(List().RebuildGrid());
+    EXPECT_EQ(Shown(), inPlace);
+    if (caretToo) EXPECT_EQ(List().m_nCaretIndex, caret);
+    EXPECT_DOUBLE_EQ(frame.GetAccount(checking)->CurrentBalance, balance);
+  }
   void SelectOnly(int row) {
     List().DeselectAll();
     List().SelectRowAtIndex(row);
@@ -327,7 +350,11 @@ TEST_F(LedgerWindowsTest, AddTypedAsAnExpressionShowsTheResultThenStoresIt) {
   ASSERT_GE(row, 0);
   EXPECT_EQ("$80.00", Cell(row, 7));
   EXPECT_EQ(List().GetDisplayRowCount() - 1, List().m_nCaretIndex);
+  EXPECT_EQ(0, List().GetSelectedCount());
   EXPECT_DOUBLE_EQ(880.0, frame.GetAccount(checking)->CurrentBalance);
+  // Added before the future row: that row's number and balance moved on.
+  EXPECT_EQ("5", Cell(List().GetDisplayRowCount() - 1, 0));
+  ExpectSameAsReloaded();
 }
 
 TEST_F(LedgerWindowsTest, EditKeepsAnUntouchedPayeeSpellingAndRebuilds) {
@@ -352,6 +379,26 @@ TEST_F(LedgerWindowsTest, EditKeepsAnUntouchedPayeeSpellingAndRebuilds) {
   EXPECT_EQ("eBay", Cell(FindRow("eBay"), 3));
   EXPECT_EQ("$895.83", Cell(FindRow("eBay"), 8));
   EXPECT_TRUE(List().GetRowAt(FindRow("eBay"))->m_bSelected);
+  ExpectSameAsReloaded(false);
+
+  // Edited while filtered: the filter stays, and the hidden rows' balances follow, as Show
+  // All shows.
+  STextFilter market;
+  market.text = "market";
+  ASSERT_TRUE(List().ApplyTextFilter(market));
+  SelectOnly(0);
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_EDIT_TRANSACTION, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Edit Transaction");
+                    ASSERT_NE(nullptr, dialog);
+                    gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "4.17");
+                    PressOk(dialog);
+                  });
+  EXPECT_TRUE(List().IsFiltered());
+  EXPECT_EQ(2, List().GetDisplayRowCount());
+  List().SendMessage(WM_COMMAND, ID_SHOW_ALL, 0);
+  EXPECT_EQ("$975.83", Cell(FindRow("eBay"), 8));
+  ExpectSameAsReloaded();
 }
 
 TEST_F(LedgerWindowsTest, TransferWritesBothHalvesAndRaisesTheTarget) {
@@ -455,6 +502,51 @@ TEST_F(LedgerWindowsTest, ShowTotalOpensTheTotalsOfBothGroups) {
   EXPECT_TRUE(hidden);
 }
 
+TEST_F(LedgerWindowsTest, FindStepsThroughTheLedgerAndQuickReportTakesTheSelectedRow) {
+  // Ctrl+F in the list opens the find dialog on it; Next lands on the first row holding the
+  // text, and nothing stays highlighted afterwards.
+  SelectOnly(0);
+  std::string found;
+  gui::WhileModal(
+      [&] {
+        gui::PostKey(List().m_hWnd, 'F', VK_CONTROL);
+        gui::SettleInput();
+      },
+      [&] {
+        HWND find = WaitForDialog("Find Text");
+        ASSERT_NE(nullptr, find);
+        ::SetDlgItemTextA(find, IDC_FIND_TEXT, "market");
+        ClickButton("Next");
+        gui::PumpUntil([&] { return List().m_bFindMatchActive; });
+        if (List().m_bFindMatchActive) found = Cell(List().m_nFindMatchRow, List().m_nFindMatchColumn);
+        ::PostMessageA(find, WM_CLOSE, 0, 0);
+      });
+  EXPECT_EQ("Green Market", found);
+  EXPECT_FALSE(List().m_bFindMatchActive);
+
+  // Quick Report opens on the selected row's payee and category.
+  SelectOnly(FindRow("Green Market"));
+  std::vector<std::string> payees;
+  std::string title;
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_QUICK_REPORT, 0); },
+                  [&](HWND window) {
+                    auto* report = static_cast<CTransactionReportDialog*>(CWnd::FromHandlePermanent(window));
+                    ASSERT_NE(nullptr, report);
+                    char text[64] = "";
+                    ::GetWindowTextA(window, text, sizeof text);
+                    title = text;
+                    CTransactionReportDisplayControl* rows = report->GetList();
+                    for (int i = 0; i < rows->GetDisplayRowCount(); ++i) {
+                      if (rows->GetRowAt(i) != rows->GetTotalRow()) payees.push_back(Text(rows->GetRowAt(i)->GetColumnText(3)));
+                    }
+                    ::PostMessageA(window, WM_CLOSE, 0, 0);
+                  });
+  EXPECT_EQ("Transaction Report", title);
+  // Only the payee's rows (those in the report's date range).
+  ASSERT_FALSE(payees.empty());
+  for (const std::string& payee : payees) EXPECT_EQ("Green Market", payee);
+}
+
 TEST_F(LedgerWindowsTest, DeleteAsksThenRemovesTheSelectedRows) {
   SelectOnly(FindRow("eBay"));
   gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_DELETE_TRANSACTION, 0); },
@@ -465,6 +557,7 @@ TEST_F(LedgerWindowsTest, DeleteAsksThenRemovesTheSelectedRows) {
   EXPECT_EQ(3, CountAccountRows(checking));
   EXPECT_EQ(3, List().GetDisplayRowCount());
   EXPECT_EQ(-1, FindRow("eBay"));
+  ExpectSameAsReloaded();
 }
 
 // The save dialog and the shell's open answered by the test; both are cleared again at the end.

@@ -233,13 +233,18 @@ TEST_F(ScheduledWindowsTest, PaneListsDueOrderWithIconsAmountsAndItsTitle) {
     EXPECT_EQ(rows[i].notes, Cell(i, 5));
   }
   EXPECT_EQ("Groceries", Cell(2, 2));
-  // The green title strip above the list, and the pane under the ledger in the README.
+  // A column the user resizes is kept under the list's own key.
+  List().SetColumnWidth(3, 133);
+  List().OnColumnResized(3);
+  CKeelString widths;
+  ASSERT_TRUE(frame.GetOptionString("ColumnWidths", "MemorizedTransactions", &widths));
+  EXPECT_NE(std::string::npos, Text(widths).find(",133,")) << Text(widths);
+  // The green title strip above the list.
   gui::PumpPending();
   gui::Picture strip = gui::Capture(panel.GetScheduledPane()->m_hWnd, true);
   RECT top = {0, 0, strip.width, CMemorizedTransactionManager::kTitleHeight};
   EXPECT_GT(strip.CountColor(top, RGB(198, 255, 179)), 1000);
   EXPECT_GT(strip.CountColor(top, RGB(47, 185, 0)), 200);
-  gui::SavePng(gui::Capture(panel.m_hWnd, true), std::string(LEDGERINE_SOURCE_DIR) + "/docs/scheduled-pane.png");
 }
 
 TEST_F(ScheduledWindowsTest, RecordStoresTheTransactionAndMovesTheDateOnlyWhenStored) {
@@ -329,6 +334,12 @@ TEST_F(ScheduledWindowsTest, AddTwicePerMonthThenEditKeepsAPayeeWithoutTransacti
                     EXPECT_EQ("Groceries", SelectedText(dialog, IDC_SCHEDULED_CATEGORY));
                     ChooseItem(dialog, IDC_SCHEDULED_PERIOD, "Twice Per Month");
                     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_SCHEDULED_DAYS)));
+                    ChooseItem(dialog, IDC_SCHEDULED_DAYS, "15th and Last Day of Month");
+                    // Another period puts the days back to the first rule and locks them.
+                    ChooseItem(dialog, IDC_SCHEDULED_PERIOD, "Quarterly");
+                    EXPECT_EQ("1st and 15th", SelectedText(dialog, IDC_SCHEDULED_DAYS));
+                    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDC_SCHEDULED_DAYS)));
+                    ChooseItem(dialog, IDC_SCHEDULED_PERIOD, "Twice Per Month");
                     ChooseItem(dialog, IDC_SCHEDULED_DAYS, "15th and Last Day of Month");
                     gui::TypeText(::GetDlgItem(dialog, IDC_SCHEDULED_NOTES), "half");
                     ClickItem(dialog, IDOK);
@@ -425,7 +436,6 @@ TEST_F(ScheduledWindowsTest, AllScheduledListsActiveAccountsTotalsAndHandsRecord
         ASSERT_NE(nullptr, window);
         CAllMemorizedDisplayControl* list = shown->GetList();
         gui::PumpUntil([] { return false; }, 300);
-        gui::SavePng(gui::Capture(window), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/all-scheduled.png");
         // Checking's three and the card's (an account without transactions); not the inactive loan's.
         ASSERT_EQ(4, list->GetDisplayRowCount());
         ASSERT_EQ(6, list->GetColumnCount());

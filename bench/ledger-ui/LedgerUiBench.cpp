@@ -157,16 +157,32 @@ int main(int argc, char** argv) {
   t = Clock::now();
   list->OnShowAll();
   list->UpdateWindow();
-  lines.push_back({"show all (rebuild)", MsSince(t), 300, ""});
+  lines.push_back({"show all", MsSince(t), 300, std::to_string(list->GetDisplayRowCount()) + " rows"});
 
   t = Clock::now();
   int64_t id = -1;
   db->AddTransaction(accountId, GetCurrentFileTime(), 0, "EFT", 0, frame.GetPayeeIdByName("Payee 5"), -1, 12.34, 0, "",
                      &id);
-  list->RebuildGrid();
+  const double storing = MsSince(t);
+  if (!list->InsertStoredTransaction(id)) list->RebuildGrid();
   panel.RefreshScheduledPane();
   list->UpdateWindow();
-  lines.push_back({"add: store to rebuilt list", MsSince(t), 300, ""});
+  lines.push_back({"add: store to the list showing it", MsSince(t), 300, ""});
+  lines.push_back({"  of which: the data model's insert", storing, 0, ""});
+  {
+    CTransactionEntry again;
+    const auto read = Clock::now();
+    db->LoadTransaction(id, &again);
+    lines.push_back({"  of which: the data model's read of the one transaction", MsSince(read), 0, ""});
+  }
+
+  t = Clock::now();
+  db->DeleteTransaction(id);
+  if (!list->RemoveLoadedTransactions({id})) list->RebuildGrid();
+  panel.RefreshScheduledPane();
+  list->UpdateWindow();
+  lines.push_back({"delete it: store to the list without it", MsSince(t), 300,
+                   std::to_string(list->GetDisplayRowCount()) + " rows"});
 
   // What the rebuild is made of: the data model's load alone.
   {

@@ -1,18 +1,37 @@
 // The stock ledger panels under Wine on a seeded book: the open positions, closed positions and
 // watch list each show their records' rows, a click on a column header sorts the records while
-// the positions' totals row stays last, and the main display makes the panel of each task.
+// the positions' totals row stays last, and the main display makes the panel of each task. The
+// toolbar's buttons follow the kind and the selection; positions are added, closed and deleted
+// through the real dialogs, the stored amounts change the header, and last prices come over real
+// HTTPS from the local test server.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <fstream>
+#include <map>
+
 #include "foundation/DateTime.h"
 #include "foundation/tests/TempFolder.h"
 #include "investments/StockLedgerPanel.h"
+#include "investments/WinInetQuoteTransport.h"
+#include "investments/core/QuoteHostSettings.h"
+#include "investments/core/StockQuote.h"
 #include "model/LedgerineDatabaseInterface.h"
+#include "model/StockClosedPositionEntry.h"
+#include "model/StockOpenPositionEntry.h"
+#include "model/StockWatchListEntry.h"
 #include "platform/harness/GuiHarness.h"
+#include "platform/kit/XTPCommandBars.h"
+#include "platform/kit/XTPControl.h"
+#include "platform/kit/XTPToolBar.h"
+#include "resources/resource.h"
+#include "resources/stocks_resource.h"
 #include "shell/MainFrame.h"
+#include "shell/MessageBoxDialog.h"
+#include "shell/core/Configuration.h"
 
 namespace {
 
@@ -22,6 +41,107 @@ std::string Text(const CKeelString& text) {
   CKeelString copy(text);
   return copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
 }
+
+std::string FixtureFile(const char* name) {
+  std::ifstream in(std::string(LEDGERINE_HTTPS_FIXTURE) + "/" + name);
+  std::string text;
+  std::getline(in, text);
+  return text;
+}
+
+// The visible dialog of this thread that is the program's message box, or null.
+CMessageBoxDialog* ShownMessageBox() {
+  CMessageBoxDialog* found = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    if (!::IsWindowVisible(top)) return TRUE;
+    auto* box = dynamic_cast<CMessageBoxDialog*>(CWnd::FromHandlePermanent(top));
+    if (box != nullptr) *reinterpret_cast<CMessageBoxDialog**>(data) = box;
+    return box == nullptr;
+  }, (LPARAM)&found);
+  return found;
+}
+
+// A visible child of the window whose text, without "&", is the text.
+HWND FindChildByText(HWND parent, const char* text) {
+  struct Search {
+    const char* text;
+    HWND found;
+  } search = {text, nullptr};
+  ::EnumChildWindows(parent, [](HWND child, LPARAM data) -> BOOL {
+    Search* s = reinterpret_cast<Search*>(data);
+    char title[128] = "";
+    ::GetWindowTextA(child, title, sizeof title);
+    std::string plain;
+    for (const char* c = title; *c; ++c) if (*c != '&') plain += *c;
+    if (plain == s->text && ::IsWindowVisible(child)) s->found = child;
+    return s->found == nullptr;
+  }, (LPARAM)&search);
+  return search.found;
+}
+
+void ClickCentre(HWND window) {
+  ASSERT_NE(nullptr, window);
+  RECT r;
+  ::GetClientRect(window, &r);
+  gui::Click(window, r.right / 2, r.bottom / 2);
+  gui::SettleInput();
+}
+
+// Waits for the program's message box, answers it with the named button and returns its text.
+std::string AnswerMessageBox(const char* button) {
+  CMessageBoxDialog* box = nullptr;
+  gui::PumpUntil([&] { return (box = ShownMessageBox()) != nullptr; });
+  if (box == nullptr) return "(no message)";
+  const std::string text = Text(box->GetMessageText());
+  ClickCentre(FindChildByText(box->m_hWnd, button));
+  return text;
+}
+
+// The dialog of this thread with the title, once it is on the screen.
+HWND WaitForDialog(const char* title) {
+  std::pair<const char*, HWND> search(title, nullptr);
+  gui::PumpUntil([&] {
+    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+      auto* s = reinterpret_cast<std::pair<const char*, HWND>*>(data);
+      char text[128] = "";
+      ::GetWindowTextA(top, text, sizeof text);
+      if (::IsWindowVisible(top) && std::string(text) == s->first) s->second = top;
+      return s->second == nullptr;
+    }, (LPARAM)&search);
+    return search.second != nullptr;
+  });
+  return search.second;
+}
+
+void TypeInto(HWND dialog, int id, const char* text) { gui::TypeText(::GetDlgItem(dialog, id), text); }
+
+// Serves the test page of the quote service for one ticker; every other page is missing.
+class PageTransport : public CQuoteTransport {
+ public:
+  QuoteHttpReply Get(const std::string&, const std::string& path, uint32_t, int32_t) override {
+    ++requests;
+    QuoteHttpReply reply;
+    reply.kind = unreachable ? QuoteHttpReply::kHostUnreachable : QuoteHttpReply::kReplied;
+    reply.status = path == "/investing/stock/ACME" ? 200 : 404;
+    if (reply.status == 200) {
+      reply.body =
+          "<html><head><meta name=\"name\" content=\"Example Holdings Corp.\"/>"
+          "<meta name=\"price\" content=\"$1,234.56\"></head></html>";
+    }
+    return reply;
+  }
+  bool unreachable = false;
+  int requests = 0;
+};
+
+// The real transport with longer time-outs, so that a busy test machine cannot fail a fetch.
+class PatientTransport : public CQuoteTransport {
+ public:
+  QuoteHttpReply Get(const std::string& host, const std::string& path, uint32_t timeoutMs, int32_t maxBytes) override {
+    return real.Get(host, path, timeoutMs < 10000 ? 10000 : timeoutMs, maxBytes);
+  }
+  CWinInetQuoteTransport real;
+};
 
 class StockLedgerPanelTest : public ::testing::Test {
  protected:
@@ -69,11 +189,77 @@ class StockLedgerPanelTest : public ::testing::Test {
     ASSERT_NE(nullptr, dynamic_cast<CStockLedgerPanel*>(made.get())) << task;
     panel.reset(static_cast<CStockLedgerPanel*>(made.release()));
     panel->m_pMainFrame = &frame;
+    panel->SetQuoteTransport(transport);
+    panel->SetSymbolsFolder(folder.c_str());
     ASSERT_TRUE(panel->Create(&host));
     panel->MoveWindow(0, 0, 1180, 460, TRUE);
     gui::PumpPending();
   }
   CStockLedgerPanelDisplay& List() { return *panel->GetList(); }
+  void SelectRows(const std::vector<int>& rows) {
+    List().DeselectAll();
+    for (int row : rows) List().SelectRowAtIndex(row);
+    if (!rows.empty()) List().m_nCaretIndex = rows.back();
+  }
+  int RowOf(const char* stock) {
+    const int column = ColumnOf("Stock");
+    for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
+      if (Text(List().GetRowAt(i)->GetColumnText(column)) == stock) return i;
+    }
+    return -1;
+  }
+  CXTPControl* Tool(UINT id) {
+    CXTPCommandBars* bars = panel->GetCommandBars();
+    return bars != nullptr ? bars->FindControl(id) : nullptr;
+  }
+  bool Enabled(UINT id) {
+    panel->UpdateToolBarState();
+    // The toolbar's buttons show it; the commands of the list's popup only have the rule.
+    CXTPControl* control = Tool(id);
+    return control != nullptr ? control->GetEnabled() : panel->IsCommandEnabled(id);
+  }
+  // Clicks the toolbar's button with the mouse.
+  void ClickTool(UINT id) {
+    ASSERT_TRUE(Enabled(id)) << id;
+    RECT r = {};
+    HWND bar = panel->GetToolBar()->m_hWnd;
+    ASSERT_TRUE(::SendMessageA(bar, TB_GETRECT, id, (LPARAM)&r)) << id;
+    gui::Click(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    gui::SettleInput();
+  }
+  // The header's texts, joined by "|".
+  std::string HeaderText() {
+    panel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    gui::PumpPending();
+    std::string joined;
+    for (const auto& item : panel->GetHeader()->m_items) joined += Text(item.text) + "|";
+    return joined;
+  }
+  template <class T>
+  std::vector<T> Stored(bool (CLedgerineDatabaseInterface::*load)(CKeelOptimizedMap*)) {
+    CKeelOptimizedMap map;
+    (frame.GetDatabase()->*load)(&map);
+    std::vector<T> records;
+    for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) records.push_back(*static_cast<T*>(v));
+    map.EndIteration();
+    for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) delete static_cast<T*>(v);
+    map.EndIteration();
+    return records;
+  }
+  bool StoredOpen(const char* stock, CStockOpenPositionEntry* out) {
+    for (const auto& p : Stored<CStockOpenPositionEntry>(&CLedgerineDatabaseInterface::LoadStockOpenPositions)) {
+      if (Text(p.Stock) == stock) {
+        *out = p;
+        return true;
+      }
+    }
+    return false;
+  }
+  double StoredCash() {
+    double cash = 0;
+    frame.GetDatabase()->GetCoreAccountBalance(&cash);
+    return cash;
+  }
   std::vector<std::string> Column(int column) {
     std::vector<std::string> cells;
     for (int i = 0; i < List().GetDisplayRowCount(); ++i) cells.push_back(Text(List().GetRowAt(i)->GetColumnText(column)));
@@ -98,6 +284,8 @@ class StockLedgerPanelTest : public ::testing::Test {
   std::string folder;
   CMainFrame frame;
   CWnd host;
+  PageTransport pages;
+  CQuoteTransport* transport = &pages;
   std::unique_ptr<CStockLedgerPanel> panel;
 };
 
@@ -154,6 +342,290 @@ TEST_F(StockLedgerPanelTest, OpenPositionCellsAreComputedFromTheRecords) {
   // MSFT: 10 shares at a last price of 350.
   EXPECT_NE(std::string::npos, Text(List().GetRowAt(0)->GetColumnText(value)).find("3,500"));
   EXPECT_EQ("Microsoft Corporation", Text(List().GetRowAt(0)->GetColumnText(description)));
+}
+
+TEST_F(StockLedgerPanelTest, TheToolbarFollowsTheKindAndTheSelection) {
+  struct Buttons {
+    int32_t task;
+    std::vector<std::string> captions;
+  };
+  const Buttons buttons[] = {
+      {4060, {"Add Stock", "Edit Stock", "Delete Stock", "Select Quote Service", "Update Last Price",
+              "Update Investment Amount", "Update Core Position", "Close Position", "Publish to PDF", ""}},
+      {4059, {"Edit Stock", "Delete Stock", "Update Investment Amount", "Update Core Position", "Publish to PDF", ""}},
+      {4062, {"Add Stock", "Edit Stock", "Delete Stock", "Publish to PDF", ""}},
+  };
+  for (const Buttons& b : buttons) {
+    SCOPED_TRACE(b.task);
+    Open(b.task);
+    CXTPToolBar* bar = panel->GetToolBar();
+    ASSERT_NE(nullptr, bar);
+    ASSERT_TRUE(bar->IsWindowVisible());
+    std::vector<std::string> captions;
+    CXTPControls* controls = bar->GetControls();
+    for (int i = 0; i < controls->GetCount(); ++i) {
+      if (controls->GetAt(i)->GetID() > 0) captions.push_back(controls->GetAt(i)->GetCaption());
+    }
+    EXPECT_EQ(b.captions, captions);
+    // The header stands below the toolbar, not over it.
+    RECT barRect, headerRect;
+    bar->GetWindowRect(&barRect);
+    panel->GetHeader()->GetWindowRect(&headerRect);
+    EXPECT_GE(headerRect.top, barRect.bottom);
+  }
+
+  struct Rule {
+    int32_t task;
+    std::vector<int> selected;
+    UINT command;
+    bool enabled;
+  };
+  const Rule rules[] = {
+      {4060, {}, ID_STOCK_ADD, true},
+      {4060, {}, ID_STOCK_EDIT, false},
+      {4060, {}, ID_STOCK_DELETE, false},
+      {4060, {}, ID_STOCK_CLOSE_POSITION, false},
+      {4060, {}, ID_STOCK_UPDATE_ALL_PRICES, true},
+      {4060, {}, ID_STOCK_TOTAL_CURRENT_RETURN, false},
+      {4060, {0}, ID_STOCK_EDIT, true},
+      {4060, {0}, ID_STOCK_CLOSE_POSITION, true},
+      {4060, {0, 1}, ID_STOCK_EDIT, false},
+      {4060, {0, 1}, ID_STOCK_CLOSE_POSITION, false},
+      {4060, {0, 1}, ID_STOCK_DELETE, true},
+      {4060, {0, 1}, ID_STOCK_TOTAL_CURRENT_RETURN, true},
+      {4059, {0}, ID_STOCK_TOTAL_ACTUAL_RETURN, true},
+      {4059, {0}, ID_STOCK_UPDATE_ALL_PRICES, false},
+      {4059, {0}, ID_STOCK_CLOSE_POSITION, false},
+      {4062, {0}, ID_STOCK_DELETE, true},
+      {4062, {}, ID_STOCK_ADD, true},
+  };
+  for (const Rule& r : rules) {
+    SCOPED_TRACE(::testing::Message() << r.task << " command " << r.command << " selected " << r.selected.size());
+    if (panel->GetKind() != (r.task == 4060 ? 0 : r.task == 4059 ? 1 : 2)) Open(r.task);
+    SelectRows(r.selected);
+    EXPECT_EQ(r.enabled, Enabled(r.command));
+  }
+}
+
+TEST_F(StockLedgerPanelTest, TheListsPopupHoldsTheKindsCommandsEnabledAsTheToolbar) {
+  struct Case {
+    int32_t task;
+    std::vector<UINT> commands;  // separators left out
+  };
+  const Case cases[] = {
+      {4060, {ID_STOCK_ADD, ID_STOCK_EDIT, ID_STOCK_DELETE, ID_STOCK_UPDATE_CORE_CASH, ID_STOCK_CLOSE_POSITION,
+              ID_STOCK_UPDATE_SELECTED_PRICES, ID_STOCK_TOTAL_CURRENT_RETURN, ID_STOCK_PUBLISH_PDF}},
+      {4059, {ID_STOCK_EDIT, ID_STOCK_DELETE, ID_STOCK_UPDATE_CORE_CASH, ID_STOCK_TOTAL_ACTUAL_RETURN,
+              ID_STOCK_PUBLISH_PDF}},
+      {4062, {ID_STOCK_ADD, ID_STOCK_EDIT, ID_STOCK_DELETE, ID_STOCK_PUBLISH_PDF}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.task);
+    Open(c.task);
+    SelectRows({0});
+    CMenu menu;
+    CMenu* popup = nullptr;
+    ASSERT_TRUE(BuildStockContextMenu(panel.get(), &menu, &popup));
+    std::vector<UINT> commands;
+    for (int i = 0; i < ::GetMenuItemCount(popup->m_hMenu); ++i) {
+      const UINT id = ::GetMenuItemID(popup->m_hMenu, i);
+      if (id == 0 || id == (UINT)-1) continue;
+      commands.push_back(id);
+      const bool enabled = (popup->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) == 0;
+      EXPECT_EQ(panel->IsCommandEnabled(id), enabled) << id;
+    }
+    EXPECT_EQ(c.commands, commands);
+  }
+  // With one open position selected, closing and its returns are offered; publishing is not yet.
+  Open(4060);
+  SelectRows({0});
+  CMenu menu;
+  CMenu* popup = nullptr;
+  ASSERT_TRUE(BuildStockContextMenu(panel.get(), &menu, &popup));
+  EXPECT_EQ(0u, popup->GetMenuState(ID_STOCK_CLOSE_POSITION, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_EQ(0u, popup->GetMenuState(ID_STOCK_TOTAL_CURRENT_RETURN, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_NE(0u, popup->GetMenuState(ID_STOCK_PUBLISH_PDF, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(StockLedgerPanelTest, TotalCurrentReturnOfOnePositionIsItsOwnHighAndLow) {
+  Open(4060);
+  // XOM: 20 shares last at 90.00 against a cost basis of 2,000.00.
+  SelectRows({RowOf("XOM")});
+  std::map<int, std::string> fields;
+  gui::WhileModal([&] { panel->SendMessage(WM_COMMAND, ID_STOCK_TOTAL_CURRENT_RETURN, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Stock Total Current Return");
+                    ASSERT_NE(nullptr, dialog);
+                    for (int id : {IDC_STOCK_RETURN_POSITIONS, IDC_STOCK_RETURN_TOTAL, IDC_STOCK_RETURN_HIGH,
+                                   IDC_STOCK_RETURN_LOW, IDC_STOCK_RETURN_YIELD}) {
+                      char text[64] = "";
+                      ::GetDlgItemTextA(dialog, id, text, sizeof text);
+                      fields[id] = text;
+                    }
+                    ClickCentre(::GetDlgItem(dialog, IDOK));
+                  });
+  EXPECT_EQ("1", fields[IDC_STOCK_RETURN_POSITIONS]);
+  EXPECT_EQ("-$200.00", fields[IDC_STOCK_RETURN_TOTAL]);
+  EXPECT_EQ("-$200.00", fields[IDC_STOCK_RETURN_HIGH]);
+  EXPECT_EQ("-$200.00", fields[IDC_STOCK_RETURN_LOW]);
+  EXPECT_EQ("      -10.00%", fields[IDC_STOCK_RETURN_YIELD]);  // the field's twelve places kept
+}
+
+TEST_F(StockLedgerPanelTest, HeaderShowsThePortfolioAmounts) {
+  ASSERT_TRUE(frame.GetDatabase()->SetInvestmentAmount(10000));
+  ASSERT_TRUE(frame.GetDatabase()->SetCoreAccountBalance(5000));
+  // Open positions worth 10 x 350 + 20 x 90 and the cash: 10,300. The closed positions returned
+  // 145 - 85 = 60, so the adjustment is 10,300 - 10,000 - 60 = 240 (400% of 60) and the adjusted
+  // return 300 (3% of the investment).
+  Open(4060);
+  EXPECT_EQ("Investment Amount:|$10,000.00|Core Cash Position:|$5,000.00|Total Account Value:|$10,300.00|",
+            HeaderText());
+  Open(4059);
+  EXPECT_EQ("Date Range:|Investment Amount:|$10,000.00|Core Cash Position:|$5,000.00|Total Account Value:|"
+            "$10,300.00|Actual Return Adjustment:|$240.00  (400.00%)|Adjusted Actual Return:|$300.00|  (3.00%)|",
+            HeaderText());
+  // A range that holds only the first closed position leaves its return alone in the sums.
+  const int64_t now = GetCurrentFileTime();
+  panel->OnClosedDateRangeChanged(now - 25 * kDay, now - 15 * kDay, 0, true);
+  EXPECT_EQ(std::vector<std::string>({"AAPL", ""}), Column(ColumnOf("Stock")));
+  EXPECT_NE(std::string::npos, HeaderText().find("$155.00  (106.90%)"));
+  gui::SavePng(gui::Capture(panel->m_hWnd, true), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/stock-closed-positions.png");
+}
+
+TEST_F(StockLedgerPanelTest, AddingAndClosingAPositionMoveTheCoreCash) {
+  Open(4060);
+  // The core cash position, typed into its dialog, is stored and shown.
+  gui::WhileModal([&] { ClickTool(ID_STOCK_UPDATE_CORE_CASH); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Update Core Cash Position");
+                    ASSERT_NE(nullptr, dialog);
+                    TypeInto(dialog, IDC_STOCK_AMOUNT, "5000");
+                    ClickCentre(::GetDlgItem(dialog, IDOK));
+                  });
+  EXPECT_DOUBLE_EQ(5000.0, panel->GetCoreCashPosition());
+  EXPECT_DOUBLE_EQ(5000.0, StoredCash());
+  EXPECT_NE(std::string::npos, HeaderText().find("|$5,000.00|"));
+
+  // 100 shares of ACME at 20.00 with a target of 25.00; the ticker is typed in lower case, and
+  // OK without the numbers names the last thing missing.
+  gui::WhileModal([&] { ClickTool(ID_STOCK_ADD); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Add Stock Position");
+                    ASSERT_NE(nullptr, dialog);
+                    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+                    TypeInto(dialog, IDC_STOCK_TICKER, "acme");
+                    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+                    std::string message;
+                    gui::WhileModal([&] { ::SendMessageA(dialog, WM_COMMAND, IDOK, 0); },
+                                    [&] { message = AnswerMessageBox("OK"); });
+                    EXPECT_EQ("Enter the target price", message);
+                    TypeInto(dialog, IDC_STOCK_SHARES, "100");
+                    TypeInto(dialog, IDC_STOCK_SHARE_PRICE, "20");
+                    TypeInto(dialog, IDC_STOCK_TARGET_PRICE, "25");
+                    ClickCentre(::GetDlgItem(dialog, IDOK));
+                  });
+  CStockOpenPositionEntry acme;
+  ASSERT_TRUE(StoredOpen("ACME", &acme));
+  EXPECT_DOUBLE_EQ(2000.0, acme.CostBasis);
+  EXPECT_DOUBLE_EQ(500.0, acme.TargetReturn);
+  EXPECT_DOUBLE_EQ(0.25, acme.TargetYield);
+  // Name and last price from the quote service.
+  EXPECT_EQ("Example Holdings Corp.", Text(acme.StockDescription));
+  EXPECT_DOUBLE_EQ(1234.56, acme.LastPrice);
+  EXPECT_DOUBLE_EQ(3000.0, StoredCash());
+  ASSERT_GE(RowOf("ACME"), 0);
+
+  // Closing 40 of the 100 at 24.00 with a fee of 5.00.
+  SelectRows({RowOf("ACME")});
+  gui::WhileModal([&] { ClickTool(ID_STOCK_CLOSE_POSITION); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Close Stock Position");
+                    ASSERT_NE(nullptr, dialog);
+                    TypeInto(dialog, IDC_STOCK_SALE_SHARES, "40");
+                    TypeInto(dialog, IDC_STOCK_SALE_PRICE, "24");
+                    TypeInto(dialog, IDC_STOCK_SALE_FEE, "5");
+                    gui::SavePng(gui::Capture(dialog), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/stock-close-dialog.png");
+                    ClickCentre(::GetDlgItem(dialog, IDOK));
+                  });
+  std::vector<CStockClosedPositionEntry> closed =
+      Stored<CStockClosedPositionEntry>(&CLedgerineDatabaseInterface::LoadStockClosedPositions);
+  auto sold = std::find_if(closed.begin(), closed.end(), [](const CStockClosedPositionEntry& p) { return Text(p.Stock) == "ACME"; });
+  ASSERT_NE(closed.end(), sold);
+  EXPECT_DOUBLE_EQ(40.0, sold->Shares);
+  EXPECT_DOUBLE_EQ(800.0, sold->CostBasis);
+  EXPECT_DOUBLE_EQ(155.0, sold->ActualNet);
+  EXPECT_DOUBLE_EQ(0.19375, sold->ActualYield);
+  EXPECT_DOUBLE_EQ(0.8, sold->PercentTargetRealized);
+  ASSERT_TRUE(StoredOpen("ACME", &acme));
+  EXPECT_DOUBLE_EQ(60.0, acme.Shares);
+  EXPECT_DOUBLE_EQ(1200.0, acme.CostBasis);
+  EXPECT_DOUBLE_EQ(300.0, acme.TargetReturn);
+  EXPECT_DOUBLE_EQ(3955.0, StoredCash());
+  EXPECT_DOUBLE_EQ(3955.0, panel->GetCoreCashPosition());
+
+  // Closing the other 60: the shares field offers them all, and the open position goes.
+  SelectRows({RowOf("ACME")});
+  gui::WhileModal([&] { ClickTool(ID_STOCK_CLOSE_POSITION); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Close Stock Position");
+                    ASSERT_NE(nullptr, dialog);
+                    TypeInto(dialog, IDC_STOCK_SALE_PRICE, "25");
+                    ClickCentre(::GetDlgItem(dialog, IDOK));
+                  });
+  EXPECT_FALSE(StoredOpen("ACME", &acme));
+  EXPECT_EQ(-1, RowOf("ACME"));
+  EXPECT_DOUBLE_EQ(3955.0 + 1500.0, StoredCash());
+}
+
+TEST_F(StockLedgerPanelTest, DeletingAsksFirstAndRemovesTheSelectedEntries) {
+  Open(4062);
+  SelectRows({0, 1});
+  for (const char* answer : {"No", "Yes"}) {
+    std::string message;
+    gui::WhileModal([&] { panel->SendMessage(WM_COMMAND, ID_STOCK_DELETE, 0); },
+                    [&] { message = AnswerMessageBox(answer); });
+    EXPECT_EQ("Are you sure you want to delete the selected watch list entries?", message);
+  }
+  EXPECT_EQ(0, List().GetDisplayRowCount());
+  EXPECT_TRUE(Stored<CStockWatchListEntry>(&CLedgerineDatabaseInterface::LoadStockWatchList).empty());
+}
+
+TEST_F(StockLedgerPanelTest, LastPricesComeOverHttpsFromTheLocalServer) {
+  ASSERT_FALSE(FixtureFile("port").empty()) << "the test HTTPS server is not running";
+  PatientTransport https;
+  transport = &https;
+  int64_t id = -1;
+  ASSERT_TRUE(frame.GetDatabase()->AddStockOpenPosition(GetCurrentFileTime() - 10 * kDay, "ACME", "", -1, 5, 1000, 1500,
+                                                        0, 5000, 2500, 0.5, "", &id));
+  auto setHost = [&](const std::string& host) {
+    ASSERT_TRUE(frame.GetConfiguration().SetOptionString(kQuoteHostSection, GetQuoteHostKey(kQuoteServiceMarketWatch),
+                                                         host.c_str()));
+  };
+  setHost("localhost:" + FixtureFile("port"));
+  Open(4060);
+  ClickTool(ID_STOCK_UPDATE_ALL_PRICES);
+  CStockOpenPositionEntry stored;
+  ASSERT_TRUE(StoredOpen("ACME", &stored));
+  EXPECT_DOUBLE_EQ(1234.56, stored.LastPrice);
+  // The server has no page for MSFT: its last price stays.
+  ASSERT_TRUE(StoredOpen("MSFT", &stored));
+  EXPECT_DOUBLE_EQ(350.0, stored.LastPrice);
+  EXPECT_EQ("$1234.56", Text(List().GetRowAt(RowOf("ACME"))->GetColumnText(ColumnOf("Last Price"))));
+
+  // Nothing listens on the host now: one message for the whole update, and no price changes.
+  ASSERT_TRUE(frame.GetDatabase()->SetStockOpenPositionLastPrice(id, 1000));
+  setHost("localhost:1");
+  int messages = 0;
+  std::string message;
+  gui::WhileModal([&] { ClickTool(ID_STOCK_UPDATE_ALL_PRICES); },
+                  [&] {
+                    message = AnswerMessageBox("OK");
+                    ++messages;
+                  });
+  EXPECT_EQ(1, messages);
+  EXPECT_NE(std::string::npos, message.find("could not be reached"));
+  ASSERT_TRUE(StoredOpen("ACME", &stored));
+  EXPECT_DOUBLE_EQ(1000.0, stored.LastPrice);
 }
 
 }  // namespace

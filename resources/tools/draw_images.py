@@ -278,6 +278,16 @@ GLYPHS = {
     4074: printer,
     4076: pdf,
     9: question,
+    # The stock ledger's commands.
+    4004: compose(bars, lambda c: plus(c, 15, 15, 3.5)),
+    4036: compose(bars, pencil),
+    4030: compose(bars, lambda c: cross(c, 15, 15, 3)),
+    4090: compose(document, lambda c: check(c, 13, 14)),
+    4095: compose(bars, lambda c: arrow(c, 15, 12, False)),
+    4094: compose(coins, lambda c: plus(c, 15, 15, 3.5)),
+    4093: coins,
+    4019: compose(bars, lambda c: check(c, 13, 14)),
+    4077: pdf,
     4012: compose(scale, lambda c: check(c, 13, 14)),
     4011: highlighter,
     4002: compose(tag, lambda c: plus(c, 14, 14, 3.5)),
@@ -298,6 +308,8 @@ FRAME_STRIP = [4023, 4022, 4025, 4024, 4046, 4045, 4006, 4000, 4032, 4026, 4005,
                4086, 57664, 4042, 4043, 4080, 4010, 4102]
 # The account toolbar's buttons, without separators.
 TOOLBAR_STRIP = [4005, 4037, 4031, 4078, 4045, 4008, 4009, 4082, 4081, 4085, 4074, 4010, 4076, 9]
+# The stock ledger's toolbars share one strip, in this order.
+STOCK_STRIP = [4004, 4036, 4030, 4090, 4095, 4094, 4093, 4019, 4077, 9]
 # The reconciliation dialog's and the maintenance panels' toolbars, without separators.
 SMALL_TOOLBARS = {
     "reconcile_toolbar": [4012, 4011, 9],
@@ -434,6 +446,10 @@ def main():
     write_bmp(os.path.join(OUT, "account_toolbar.bmp"), base, 20)
     write_bmp(os.path.join(OUT, "account_toolbar_hot.bmp"), [variant(p, "hot") for p in base], 20)
     write_bmp(os.path.join(OUT, "account_toolbar_disabled.bmp"), [variant(p, "disabled") for p in base], 20)
+    stock = [render(c) for c in STOCK_STRIP]
+    write_bmp(os.path.join(OUT, "stock_toolbar.bmp"), stock, 20)
+    write_bmp(os.path.join(OUT, "stock_toolbar_hot.bmp"), [variant(p, "hot") for p in stock], 20)
+    write_bmp(os.path.join(OUT, "stock_toolbar_disabled.bmp"), [variant(p, "disabled") for p in stock], 20)
     for name, strip in SMALL_TOOLBARS.items():
         images = [render(c) for c in strip]
         write_bmp(os.path.join(OUT, name + ".bmp"), images, 20)

@@ -97,6 +97,7 @@ class CShellLists : public CLedgerineHost {
   CKeelOptimizedMap& GetBudgetItems() { return m_budgetItems; }
   CKeelOptimizedMap& GetRenamingRules() { return m_renamingRules; }
   CStockSectorEntry* GetStockSector(int64_t id) const;
+  CKeelOptimizedMap& GetStockSectors() { return m_stockSectors; }
   bool ClearStockSectors();
   bool ReloadStockSectors();
 

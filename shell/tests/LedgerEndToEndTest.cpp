@@ -15,7 +15,9 @@
 #include "model/TransactionEntry.h"
 #include "resources/ledger_resource.h"
 #include "resources/resource.h"
+#include "resources/shell_windows_resource.h"
 #include "shell/tests/ProgramDriver.h"
+#include "ui/ColumnViewControl.h"
 
 namespace {
 
@@ -228,6 +230,44 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   gui::PumpUntil([] { return false; }, 800);
   const gui::Picture all = gui::Capture(m_frame);
   EXPECT_FALSE(filtered.pixels == all.pixels);
+
+  // Show Total over the first row (the pay, a deposit): the totals dialog, no difference.
+  ClickRow(list, 0);
+  Command(list, ID_SHOW_TOTAL);
+  HWND totals = Dialog("Selected Transaction Information");
+  ASSERT_NE(nullptr, totals);
+  auto field = [&](int id) {
+    char text[64] = "";
+    ::GetDlgItemTextA(totals, id, text, sizeof text);
+    return std::string(text);
+  };
+  gui::PumpUntil([&] { return !field(IDC_TOTALS_SECOND_TOTAL).empty(); }, 5000);
+  EXPECT_EQ("0", field(IDC_TOTALS_FIRST_COUNT));
+  EXPECT_EQ("1", field(IDC_TOTALS_SECOND_COUNT));
+  EXPECT_EQ("$2,500.00", field(IDC_TOTALS_SECOND_TOTAL));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(totals, IDC_TOTALS_DIFFERENCE)));
+  e2e::ClickControl(totals, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(totals, 20000));
+
+  // Find "market": Next highlights the first cell holding it; closing the dialog clears it.
+  Command(list, ID_FIND_IN_LIST);
+  HWND find = Dialog("Find Text");
+  ASSERT_NE(nullptr, find);
+  e2e::ClickControl(find, IDC_FIND_TEXT);
+  e2e::Type(u"market");
+  gui::PumpUntil([] { return false; }, 400);
+  e2e::ClickControl(find, IDC_FIND_NEXT);
+  const COLORREF foundCell = CColumnViewControl::kFindMatchColor;
+  auto highlight = [&] {
+    const gui::Picture frame = gui::Capture(m_frame);
+    return frame.CountColor(RECT{0, 0, frame.width, frame.height}, foundCell);
+  };
+  bool highlighted = gui::PumpUntil([&] { return highlight() > 50; }, 10000);
+  EXPECT_TRUE(highlighted);
+  ::PostMessageA(find, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(e2e::WaitGone(find, 20000));
+  gui::PumpUntil([] { return false; }, 500);
+  EXPECT_EQ(0, highlight());
 
   // Delete the first row with the Delete key, confirmed with Yes.
   ClickRow(list, 0);

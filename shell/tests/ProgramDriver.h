@@ -44,6 +44,7 @@ class RunningProgram {
   // Waits until the program has worked off its start: its window thread waits for input with
   // nothing queued (the frame's start-up message and the first idle update of the ribbon done).
   bool WaitForIdle(int milliseconds = 20000) const;
+  HANDLE Process() const { return m_process.hProcess; }
   // The exit code once the process ended within the time; -1 when it did not.
   int WaitForExit(int milliseconds = 20000);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "accounts/core/ColumnWidths.h"
@@ -374,4 +375,75 @@ TEST(SelectionTotals, GroupsByAccountType) {
   EXPECT_EQ(t.first.lowCents, 0);
   EXPECT_EQ(t.first.AverageCents(), 0);
   EXPECT_EQ(Text(GetTotalsCaptions(3).second), "Credit");
+}
+
+namespace {
+
+// The rows a fresh fill of these transactions (in this load order) writes.
+std::vector<std::vector<std::string>> FreshCells(int32_t accountType, const std::vector<CTransactionEntry*>& order,
+                                                 TestLedger* ledger) {
+  CLedgerRows fresh;
+  fresh.SetAccountType(accountType);
+  fresh.SetTransactions(order);
+  fresh.ResolvePayeeNames(&ledger->host);
+  fresh.UpdateBalances();
+  TestCategories none;
+  fresh.FillRows(&none);
+  std::vector<std::vector<std::string>> cells;
+  for (size_t i = 0; i < fresh.GetRowCount(); ++i) cells.push_back(Cells(fresh.GetRow(i)));
+  return cells;
+}
+
+std::vector<std::vector<std::string>> AllCells(const CLedgerRows& rows) {
+  std::vector<std::vector<std::string>> cells;
+  for (size_t i = 0; i < rows.GetRowCount(); ++i) cells.push_back(Cells(rows.GetRow(i)));
+  return cells;
+}
+
+}  // namespace
+
+// Adding, editing and deleting change the loaded rows in place: the result is what a new load
+// and fill of the same transactions shows, and the display keeps each record once.
+TEST(LedgerRows, ChangesInPlaceMatchAFreshFill) {
+  FilledLedger f(0);
+  CTransactionEntry* salary = f.ledger.Add(1, 100.0, LocalDate(2024, 1, 1), 0, "Employer", "EFT");
+  CTransactionEntry* grocer = f.ledger.Add(0, 10.0, LocalDate(2024, 1, 3), 101, "Grocer");
+  CTransactionEntry* fuel = f.ledger.Add(0, 20.0, LocalDate(2024, 1, 5), 0, "Shell");
+  f.Fill();
+  f.rows.Sort(3, true);  // by payee: the display order is not the load order
+
+  // A deposit at the grocer's instant goes before it; every row after it moves one on.
+  CTransactionEntry* refund = f.ledger.Add(1, 50.0, LocalDate(2024, 1, 3), 0, "Grocer");
+  EXPECT_EQ(1u, f.rows.InsertTransaction(refund, &f.categories));
+  EXPECT_EQ((std::vector<CTransactionEntry*>{salary, refund, grocer, fuel}), f.rows.GetTransactions());
+  EXPECT_EQ(FreshCells(0, {salary, refund, grocer, fuel}, &f.ledger), AllCells(f.rows));
+  EXPECT_EQ("$120.00", Text(f.rows.GetRow(3).cells[8]));
+  EXPECT_EQ(grocer, f.rows.FindLatestByPayee("grocer"));  // the last of the name in load order
+  // One that equals a loaded one in every key goes after it.
+  CTransactionEntry* twin = f.ledger.Add(0, 20.0, LocalDate(2024, 1, 5), 0, "Shell");
+  EXPECT_EQ(4u, f.rows.InsertTransaction(twin, &f.categories));
+  ASSERT_EQ(5u, f.rows.GetDisplayCount());
+  EXPECT_EQ(twin, f.rows.GetDisplayRow(4).record);  // shown last until the list sorts again
+
+  // The salary moves to the end: the rows from its old place on are written again.
+  salary->ServiceDate = LocalDate(2024, 1, 9);
+  EXPECT_EQ(0u, f.rows.RepositionTransaction(salary, &f.categories));
+  EXPECT_EQ((std::vector<CTransactionEntry*>{refund, grocer, fuel, twin, salary}), f.rows.GetTransactions());
+  EXPECT_EQ(FreshCells(0, {refund, grocer, fuel, twin, salary}, &f.ledger), AllCells(f.rows));
+  std::vector<const CTransactionEntry*> shown;
+  for (size_t p = 0; p < f.rows.GetDisplayCount(); ++p) shown.push_back(f.rows.GetDisplayRow(p).record);
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown.end(), std::adjacent_find(shown.begin(), shown.end()));
+  EXPECT_EQ(5u, shown.size());
+
+  // Two deleted: the rest is renumbered and balanced again; the display loses them.
+  EXPECT_EQ(1u, f.rows.RemoveTransactions({grocer, twin}, &f.categories));
+  EXPECT_EQ(FreshCells(0, {refund, fuel, salary}, &f.ledger), AllCells(f.rows));
+  EXPECT_EQ(3u, f.rows.GetDisplayCount());
+  EXPECT_EQ(130.0, f.rows.GetCurrentBalance());
+  EXPECT_EQ(refund, f.rows.FindLatestByPayee("Grocer"));
+  // Nothing loaded to remove or move: nothing changes.
+  CTransactionEntry* stranger = f.ledger.Add(0, 1.0);
+  EXPECT_EQ(3u, f.rows.RemoveTransactions({stranger}, &f.categories));
+  EXPECT_EQ(3u, f.rows.RepositionTransaction(stranger, &f.categories));
 }

@@ -1,0 +1,297 @@
+#include "accounts/CheckLayoutPanel.h"
+
+#include <memory>
+
+#include "accounts/CheckDialogs.h"
+#include "accounts/CheckPrinting.h"
+#include "accounts/core/CheckLayoutEditor.h"
+#include "foundation/DateFormat.h"
+#include "foundation/DateTime.h"
+#include "foundation/NumberFormat.h"
+#include "model/AccountEntry.h"
+#include "platform/framework/Dc.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "resources/publish_resource.h"
+#include "resources/resource.h"
+#include "shell/MainFrame.h"
+
+namespace {
+
+const int kCheckLayoutHelpTopic = 1022;
+const int32_t kTestCheckNumber = 1025;
+const COLORREF kGradientTop = RGB(215, 223, 227);
+const COLORREF kGradientBottom = RGB(136, 158, 172);
+
+CKeelString LoadText(UINT id) {
+  char text[512] = {};
+  ::LoadStringA(AfxGetResourceHandle(), id, text, sizeof text);
+  return CKeelString(text);
+}
+
+int Mix(int from, int to, int step, int steps) { return steps <= 1 ? from : from + (to - from) * step / (steps - 1); }
+
+}  // namespace
+
+// ---- the picture -----------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CManageCheckPrintingDisplayControl, CNativeDisplayControl)
+  ON_WM_MOUSEMOVE()
+END_MESSAGE_MAP()
+
+void CManageCheckPrintingDisplayControl::OnPaint() {
+  CPaintDC paint(this);
+  HDC dc = paint.m_hDC;
+  RECT client;
+  GetClientRect(&client);
+  const int height = client.bottom - client.top;
+  // One pen per pixel row, from the top colour to the bottom one.
+  for (int y = 0; y < height; ++y) {
+    const COLORREF colour = RGB(Mix(GetRValue(kGradientTop), GetRValue(kGradientBottom), y, height),
+                                Mix(GetGValue(kGradientTop), GetGValue(kGradientBottom), y, height),
+                                Mix(GetBValue(kGradientTop), GetBValue(kGradientBottom), y, height));
+    HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = ::SelectObject(dc, pen);
+    ::MoveToEx(dc, client.left, y, nullptr);
+    ::LineTo(dc, client.right, y);
+    ::SelectObject(dc, old);
+    ::DeleteObject(pen);
+  }
+  HBITMAP picture = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDB_CHECK_PICTURE));
+  if (picture == nullptr) return;
+  HDC memory = ::CreateCompatibleDC(dc);
+  HGDIOBJ old = ::SelectObject(memory, picture);
+  const int x = (client.right - client.left - kCheckPictureWidth) / 2;
+  const int y = (height - kCheckPictureHeight) / 2;
+  ::BitBlt(dc, x, y, kCheckPictureWidth, kCheckPictureHeight, memory, 0, 0, SRCCOPY);
+  ::SelectObject(memory, old);
+  ::DeleteDC(memory);
+  ::DeleteObject(picture);
+}
+
+void CManageCheckPrintingDisplayControl::OnMouseMove(UINT, CPoint point) {
+  ::ClientToScreen(m_hWnd, &point);
+  if (m_pPanel != nullptr) m_pPanel->TrackHover(point);
+}
+
+// ---- the sample texts ------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CManageCheckPrintingTextField, CWnd)
+  ON_WM_PAINT()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+bool CManageCheckPrintingTextField::CreateField(CManageCheckPrintingPanel* panel, CheckField field,
+                                                const CKeelString& text, CFont* font) {
+  m_pPanel = panel;
+  m_field = field;
+  m_text = text;
+  m_pFont = font;
+  const CheckSampleRect place = CheckSamplePlace(field);
+  return CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE,
+                  CRect(place.left, place.top, place.right, place.bottom), panel,
+                  CManageCheckPrintingPanel::kFirstFieldId + static_cast<UINT>(field)) != FALSE;
+}
+
+bool CManageCheckPrintingTextField::SetHovered(bool hovered) {
+  if (m_bHovered == hovered) return false;
+  m_bHovered = hovered;
+  Invalidate();
+  return true;
+}
+
+void CManageCheckPrintingTextField::OnPaint() {
+  CPaintDC paint(this);
+  HDC dc = paint.m_hDC;
+  RECT client;
+  GetClientRect(&client);
+  ::FillRect(dc, &client, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+  HGDIOBJ oldFont = m_pFont != nullptr && m_pFont->m_hObject != nullptr ? ::SelectObject(dc, m_pFont->m_hObject) : nullptr;
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, RGB(0, 0, 0));
+  CKeelString text(m_text);
+  RECT inside = {client.left + 3, client.top, client.right - 2, client.bottom};
+  ::DrawTextA(dc, text.GetNarrowText(), -1, &inside, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+  if (oldFont != nullptr) ::SelectObject(dc, oldFont);
+  if (m_bFramed) {
+    HBRUSH frame = ::CreateSolidBrush(m_bHovered ? RGB(0, 255, 0) : RGB(255, 0, 0));
+    ::FrameRect(dc, &client, frame);
+    ::DeleteObject(frame);
+  }
+}
+
+void CManageCheckPrintingTextField::OnMouseMove(UINT, CPoint point) {
+  ::ClientToScreen(m_hWnd, &point);
+  if (m_pPanel != nullptr) m_pPanel->TrackHover(point);
+}
+
+void CManageCheckPrintingTextField::OnLButtonDown(UINT, CPoint) {
+  if (m_pPanel != nullptr) m_pPanel->EditField(m_field);
+}
+
+// ---- the panel -------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CManageCheckPrintingPanel, CClientTaskPanelControlBase)
+  ON_WM_SIZE()
+  ON_WM_ERASEBKGND()
+  ON_CONTROL(CBN_SELCHANGE, CManageCheckPrintingPanel::kChooserId, OnChooserChanged)
+  ON_BN_CLICKED(ID_CHECK_WIDTH, OnCheckWidth)
+  ON_BN_CLICKED(ID_TEST_CHECK, OnTestCheck)
+END_MESSAGE_MAP()
+
+CManageCheckPrintingPanel::CManageCheckPrintingPanel() = default;
+CManageCheckPrintingPanel::~CManageCheckPrintingPanel() = default;
+
+CMainFrame* CManageCheckPrintingPanel::Frame() const { return static_cast<CMainFrame*>(m_pMainFrame); }
+
+bool CManageCheckPrintingPanel::Create(CWnd* parent) {
+  if (!CreateControl(parent, 265)) return false;
+  SetBorder(false);
+  HFONT font = (HFONT)SendMessage(WM_GETFONT);
+  m_chooser.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT,
+                   CRect(8, 6, 248, 200), this, kChooserId);
+  CKeelString width = LoadText(ID_CHECK_WIDTH), test = LoadText(ID_TEST_CHECK);
+  width = width.Substring(0, width.Find('\n') - 1);
+  test = test.Substring(0, test.Find('\n') - 1);
+  m_width.Create(width.GetNarrowText(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(258, 5, 358, 29), this,
+                 ID_CHECK_WIDTH);
+  m_test.Create(test.GetNarrowText(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(366, 5, 446, 29), this,
+                ID_TEST_CHECK);
+  for (CWnd* control : {(CWnd*)&m_chooser, (CWnd*)&m_width, (CWnd*)&m_test}) {
+    if (font != nullptr) control->SendMessage(WM_SETFONT, (WPARAM)font, TRUE);
+  }
+  m_picture.m_pPanel = this;
+  m_picture.CreateControl(this, kPictureId);
+  m_picture.SetBorder(false);
+
+  LOGFONTA lf = {};
+  if (font != nullptr) ::GetObjectA(font, sizeof lf, &lf);
+  else lstrcpynA(lf.lfFaceName, "Tahoma", LF_FACESIZE);
+  lf.lfHeight = 14;
+  m_fieldFont.CreateFontIndirect(&lf);
+  m_samples = CheckSampleTexts(FormatDate(GetCurrentFileTime(), false, false), LoadText(IDS_PAYEE_SAMPLE),
+                               FormatCurrency(123.45));
+  const CKeelString* texts[5] = {&m_samples.date, &m_samples.payee, &m_samples.amount, &m_samples.amountInWords,
+                                 &m_samples.memo};
+  for (int i = 0; i < 5; ++i) m_fields[i].CreateField(this, static_cast<CheckField>(i), *texts[i], &m_fieldFont);
+  FillChooser();
+  m_bLayoutReady = true;
+  FitToParent();
+  LayoutControls();
+  return true;
+}
+
+void CManageCheckPrintingPanel::FillChooser() {
+  m_chooser.ResetContent();
+  m_nAccountId = -1;
+  CMainFrame* frame = Frame();
+  if (frame == nullptr || !frame->IsDatabaseOpen()) return;
+  CKeelOptimizedMap& accounts = frame->GetLists().GetAccounts();
+  for (void* v = accounts.GetFirst(); v != nullptr; v = accounts.GetNext()) {
+    const CAccountEntry* account = static_cast<const CAccountEntry*>(v);
+    if (account->AccountType != 0 || !account->Active) continue;
+    CKeelString name(account->Name);
+    const int index = m_chooser.AddString(name.GetNarrowText());
+    if (index >= 0) m_chooser.SetItemData(index, (DWORD_PTR)account->ID);
+  }
+  accounts.EndIteration();
+  if (m_chooser.GetCount() == 0) return;
+  m_chooser.SetCurSel(0);
+  m_nAccountId = (int64_t)m_chooser.GetItemData(0);
+}
+
+bool CManageCheckPrintingPanel::RefreshData() {
+  const int64_t kept = m_nAccountId;
+  FillChooser();
+  if (kept >= 0) SelectAccount(kept);
+  return m_nAccountId >= 0;
+}
+
+bool CManageCheckPrintingPanel::SelectAccount(int64_t accountId) {
+  for (int i = 0; i < m_chooser.GetCount(); ++i) {
+    if ((int64_t)m_chooser.GetItemData(i) == accountId) {
+      m_chooser.SetCurSel(i);
+      UpdateView();
+      return true;
+    }
+  }
+  return false;
+}
+
+void CManageCheckPrintingPanel::OnChooserChanged() { UpdateView(); }
+
+void CManageCheckPrintingPanel::UpdateView() {
+  const int index = m_chooser.GetCurSel();
+  m_nAccountId = index >= 0 ? (int64_t)m_chooser.GetItemData(index) : -1;
+  Invalidate();
+}
+
+void CManageCheckPrintingPanel::OnSize(UINT, int, int) { LayoutControls(); }
+
+void CManageCheckPrintingPanel::LayoutControls() {
+  if (!m_bLayoutReady || !IsWindowValid()) return;
+  SetRedraw(FALSE);
+  RECT area;
+  GetClientRect(&area);
+  const int chooserBottom = area.top + kChooserHeight;
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  m_picture.MoveWindow(area.left, chooserBottom, width, height - kChooserHeight, TRUE);
+  for (int i = 0; i < 5; ++i) {
+    const CheckSampleRect r = CheckSampleInPanel(static_cast<CheckField>(i), width, height, kChooserHeight);
+    ::SetWindowPos(m_fields[i].m_hWnd, HWND_TOP, area.left + r.left, area.top + r.top, r.right - r.left,
+                   r.bottom - r.top, 0);
+  }
+  SetRedraw(TRUE);
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
+}
+
+void CManageCheckPrintingPanel::TrackHover(POINT screen) {
+  for (CManageCheckPrintingTextField& field : m_fields) {
+    RECT r;
+    ::GetWindowRect(field.m_hWnd, &r);
+    field.SetHovered(::PtInRect(&r, screen) != FALSE);
+  }
+}
+
+void CManageCheckPrintingPanel::EditField(CheckField field) {
+  if (m_nAccountId < 0 || Frame() == nullptr) return;
+  CManageCheckPrintingEditFieldDialog dialog(this);
+  dialog.m_pFrame = Frame();
+  dialog.m_nAccountId = m_nAccountId;
+  dialog.m_field = field;
+  dialog.DoModal();
+}
+
+void CManageCheckPrintingPanel::OnCheckWidth() {
+  if (m_nAccountId < 0 || Frame() == nullptr) return;
+  CManageCheckPrintingCheckWidthDialog dialog(this);
+  dialog.m_pFrame = Frame();
+  dialog.m_nAccountId = m_nAccountId;
+  dialog.DoModal();
+}
+
+void CManageCheckPrintingPanel::OnTestCheck() {
+  CMainFrame* frame = Frame();
+  if (m_nAccountId < 0 || frame == nullptr || !frame->IsDatabaseOpen()) return;
+  CheckPrintRequest request;
+  // An unusable layout prints nothing and says nothing.
+  if (!frame->GetDatabase()->LoadCheckFormat(m_nAccountId, &request.layout) || !request.layout.IsValid()) return;
+  request.checkNumber = kTestCheckNumber;
+  request.texts = m_samples;
+  request.documentFormat = LoadText(IDS_PRINT_CHECK_DOCUMENT);
+  request.failedFormat = LoadText(IDS_PRINT_CHECK_FAILED);
+  CKeelString message;
+  if (PrintCheckWithDialog(frame->m_hWnd != nullptr ? frame->m_hWnd : m_hWnd, request, &message) ==
+      CheckPrintOutcome::kFailed) {
+    frame->ShowMessageBox(this, message, MB_OK | MB_ICONSTOP, false);
+  }
+}
+
+void CManageCheckPrintingPanel::ShowHelp() {
+  if (Frame() != nullptr) Frame()->ShowHelp(kCheckLayoutHelpTopic);
+}
+
+void RegisterCheckPrintingPanel(CMainDisplay& display) {
+  display.GetPanelFactory().Register(4058, [] { return std::make_unique<CManageCheckPrintingPanel>(); });
+}

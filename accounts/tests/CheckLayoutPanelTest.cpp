@@ -1,0 +1,329 @@
+// The check layout editor under Wine on a book with two checking accounts and a savings account:
+// the chooser offers the checking accounts, a real click on a sample text opens its position
+// dialog with the chosen account's values, refused values keep the dialog open with the
+// message, accepted ones are stored; the width dialog likewise; the frames follow the mouse; and
+// Test prints check 1025 with the sample texts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "accounts/CheckLayoutPanel.h"
+#include "accounts/CheckPrinting.h"
+#include "accounts/GdiCheckPrinter.h"
+#include "accounts/tests/MetafileText.h"
+#include "foundation/tests/TempFolder.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "platform/framework/ModalSeams.h"
+#include "platform/harness/GuiHarness.h"
+#include "resources/publish_resource.h"
+#include "shell/MainFrame.h"
+#include "shell/MessageBoxDialog.h"
+
+namespace {
+
+std::string Text(const CKeelString& text) {
+  CKeelString copy(text);
+  return copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
+}
+
+HWND FindTitled(const char* title) {
+  struct Search {
+    const char* title;
+    HWND found;
+  } search = {title, nullptr};
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    Search* s = reinterpret_cast<Search*>(data);
+    char text[128] = "";
+    ::GetWindowTextA(top, text, sizeof text);
+    if (::IsWindowVisible(top) && std::string(text) == s->title) s->found = top;
+    return s->found == nullptr;
+  }, (LPARAM)&search);
+  return search.found;
+}
+
+HWND WaitFor(const char* title) {
+  HWND found = nullptr;
+  gui::PumpUntil([&] { return (found = FindTitled(title)) != nullptr; });
+  return found;
+}
+
+std::string ItemText(HWND dialog, int id) {
+  char text[64] = "";
+  ::GetDlgItemTextA(dialog, id, text, sizeof text);
+  return text;
+}
+
+void ClickCentre(HWND window) {
+  RECT r;
+  ::GetClientRect(window, &r);
+  gui::Click(window, r.right / 2, r.bottom / 2);
+  gui::SettleInput();
+}
+
+void Replace(HWND dialog, int id, const char* text) { ::SetDlgItemTextA(dialog, id, text); }
+
+CMessageBoxDialog* FindMessageBox() {
+  CMessageBoxDialog* box = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    auto* found = dynamic_cast<CMessageBoxDialog*>(CWnd::FromHandlePermanent(top));
+    if (found != nullptr && ::IsWindowVisible(top)) *reinterpret_cast<CMessageBoxDialog**>(data) = found;
+    return TRUE;
+  }, (LPARAM)&box);
+  return box;
+}
+
+// Dialogs and the message boxes they open are driven by one timer that runs a list of steps: each
+// step waits until it is ready, acts without waiting (buttons are posted), and hands over to the
+// next. Nothing waits inside another window's loop, so no step blocks the one after it.
+struct Step {
+  std::function<bool()> ready;
+  std::function<void()> act;
+};
+std::vector<Step>* g_steps = nullptr;
+size_t g_nextStep = 0;
+void CALLBACK RunNextStep(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_steps == nullptr || g_nextStep >= g_steps->size() || !(*g_steps)[g_nextStep].ready()) return;
+  Step& step = (*g_steps)[g_nextStep++];
+  step.act();
+}
+void RunSteps(const std::function<void()>& open, std::vector<Step> steps) {
+  g_steps = &steps;
+  g_nextStep = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, RunNextStep);
+  open();
+  ::KillTimer(nullptr, timer);
+  EXPECT_EQ(steps.size(), g_nextStep);
+  g_steps = nullptr;
+}
+
+// Ready when the titled window shows and no message box is over it.
+std::function<bool()> Shown(const char* title) {
+  return [title] { return FindTitled(title) != nullptr && FindMessageBox() == nullptr; };
+}
+std::function<bool()> BoxShown() {
+  return [] { return FindMessageBox() != nullptr; };
+}
+// Reads the message box's text and closes it.
+std::function<void()> ReadBox(std::string* message) {
+  return [message] {
+    CMessageBoxDialog* box = FindMessageBox();
+    *message = Text(box->GetMessageText());
+    HWND ok = ::FindWindowExA(box->m_hWnd, nullptr, "Button", "&OK");
+    if (ok == nullptr) ok = ::FindWindowExA(box->m_hWnd, nullptr, "Button", "OK");
+    ASSERT_NE(nullptr, ok);
+    ClickCentre(ok);
+  };
+}
+void Post(const char* title, int id) { ::PostMessageA(FindTitled(title), WM_COMMAND, id, 0); }
+
+class CheckLayoutPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = scratch.Folder();
+    frame.GetConfiguration().SetFolders(folder.c_str(), folder.c_str());
+    CLedgerineDatabaseInterface* db = frame.GetDatabase();
+    db->SetDatabaseFolder(folder.c_str());
+    ASSERT_TRUE(db->OpenDatabase());
+    ASSERT_TRUE(db->AddAccount("Main", "", 0, &main));
+    ASSERT_TRUE(db->AddAccount("Joint", "", 0, &joint));
+    ASSERT_TRUE(db->AddAccount("Savings", "", 1, &savings));
+    frame.GetLists().LoadAll();
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "check host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+                              CRect(10, 10, 810, 510), nullptr, 0));
+    panel.m_pMainFrame = &frame;
+    ASSERT_TRUE(panel.Create(&host));
+    panel.MoveWindow(0, 0, 780, 460, TRUE);
+    gui::PumpPending();
+  }
+  void TearDown() override {
+    ResetModalSeams();
+    CheckPrinterSeam() = nullptr;
+    if (panel.IsWindowValid()) panel.DestroyWindow();
+    host.DestroyWindow();
+    frame.GetDatabase()->Close();
+  }
+  CCheckPrintFormat Stored(int64_t account) {
+    CCheckPrintFormat layout;
+    EXPECT_TRUE(frame.GetDatabase()->LoadCheckFormat(account, &layout));
+    return layout;
+  }
+
+  TempFolder scratch;
+  std::string folder;
+  CMainFrame frame;
+  CWnd host;
+  CManageCheckPrintingPanel panel;
+  int64_t main = -1, joint = -1, savings = -1;
+};
+
+TEST_F(CheckLayoutPanelTest, PositionDialogShowsTheChosenAccountsValuesAndStoresOnlyUsableOnes) {
+  ASSERT_EQ(2, panel.GetChooser()->GetCount());
+  EXPECT_EQ("Joint", panel.GetChooser()->GetLBText(0));
+  EXPECT_EQ("Main", panel.GetChooser()->GetLBText(1));
+  ASSERT_TRUE(panel.SelectAccount(main));
+  const CCheckPrintFormat before = Stored(main);
+  // The samples stand at their places on the picture: the date's field is 70 x 16.
+  RECT date;
+  ::GetClientRect(panel.GetField(CheckField::kDate)->m_hWnd, &date);
+  EXPECT_EQ(70, date.right);
+  EXPECT_EQ(16, date.bottom);
+
+  const std::string refused =
+      "One or more of the values entered are not valid.\n\nMake sure the values entered are all positive integers.";
+  std::vector<std::string> messages(3);
+  std::vector<Step> steps;
+  steps.push_back({Shown("Date Position"), [&] {
+                     HWND dialog = FindTitled("Date Position");
+                     EXPECT_EQ(std::to_string(before.DatePosition.FontSize), ItemText(dialog, IDC_CHECK_FONT_HEIGHT));
+                     EXPECT_EQ(std::to_string(before.DatePosition.X), ItemText(dialog, IDC_CHECK_HORIZONTAL_OFFSET));
+                     EXPECT_EQ(std::to_string(before.DatePosition.Y), ItemText(dialog, IDC_CHECK_VERTICAL_OFFSET));
+                   }});
+  const char* heights[3] = {"73", "0", "x"};
+  for (int i = 0; i < 3; ++i) {
+    steps.push_back({Shown("Date Position"), [&, i] {
+                       HWND dialog = FindTitled("Date Position");
+                       // What an earlier refusal left stays in the field.
+                       if (i > 0) EXPECT_EQ(heights[i - 1], ItemText(dialog, IDC_CHECK_FONT_HEIGHT));
+                       Replace(dialog, IDC_CHECK_FONT_HEIGHT, heights[i]);
+                       Post("Date Position", IDOK);
+                     }});
+    steps.push_back({BoxShown(), ReadBox(&messages[i])});
+  }
+  steps.push_back({Shown("Date Position"), [&] {
+                     HWND dialog = FindTitled("Date Position");
+                     Replace(dialog, IDC_CHECK_FONT_HEIGHT, "72");
+                     Replace(dialog, IDC_CHECK_HORIZONTAL_OFFSET, "0");
+                     Replace(dialog, IDC_CHECK_VERTICAL_OFFSET, "0");
+                     Post("Date Position", IDOK);
+                   }});
+  RunSteps([&] { ClickCentre(panel.GetField(CheckField::kDate)->m_hWnd); }, steps);
+  for (const std::string& message : messages) EXPECT_EQ(refused, message);
+  const CCheckPrintFormat after = Stored(main);
+  EXPECT_EQ(72, after.DatePosition.FontSize);
+  EXPECT_EQ(0, after.DatePosition.X);
+  EXPECT_EQ(0, after.DatePosition.Y);
+  EXPECT_EQ(before.PayeePosition.X, after.PayeePosition.X);
+
+  // The other account shows its own date position.
+  ASSERT_TRUE(panel.SelectAccount(joint));
+  gui::WhileModal([&] { ClickCentre(panel.GetField(CheckField::kDate)->m_hWnd); },
+                  [&] {
+                    HWND dialog = WaitFor("Date Position");
+                    ASSERT_NE(nullptr, dialog);
+                    EXPECT_EQ(std::to_string(before.DatePosition.FontSize), ItemText(dialog, IDC_CHECK_FONT_HEIGHT));
+                    EXPECT_EQ(std::to_string(before.DatePosition.X), ItemText(dialog, IDC_CHECK_HORIZONTAL_OFFSET));
+                    ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                  });
+}
+
+TEST_F(CheckLayoutPanelTest, WidthDialogRefusesNoWidthAndStoresWidthAndOrientation) {
+  ASSERT_TRUE(panel.SelectAccount(main));
+  const std::string refused =
+      "The check width must be a positive value.\n\nTypical check widths are 6 inches for personal checks and 8.5 "
+      "inches for corporate checks.";
+  std::vector<std::string> messages(2);
+  std::vector<Step> steps;
+  steps.push_back({Shown("Specify Check Width"), [&] {
+                     EXPECT_EQ("        6.00", ItemText(FindTitled("Specify Check Width"), IDC_CHECK_WIDTH_INCHES));
+                   }});
+  const char* widths[2] = {"0", ""};
+  for (int i = 0; i < 2; ++i) {
+    steps.push_back({Shown("Specify Check Width"), [&, i] {
+                       Replace(FindTitled("Specify Check Width"), IDC_CHECK_WIDTH_INCHES, widths[i]);
+                       Post("Specify Check Width", IDOK);
+                     }});
+    steps.push_back({BoxShown(), ReadBox(&messages[i])});
+  }
+  steps.push_back({Shown("Specify Check Width"), [&] {
+                     HWND dialog = FindTitled("Specify Check Width");
+                     Replace(dialog, IDC_CHECK_WIDTH_INCHES, "8.5");
+                     ::CheckDlgButton(dialog, IDC_CHECK_VERTICAL_ORIENTATION, BST_CHECKED);
+                     Post("Specify Check Width", IDOK);
+                   }});
+  RunSteps([&] { ClickCentre(panel.GetWidthButton()->m_hWnd); }, steps);
+  for (const std::string& message : messages) EXPECT_EQ(refused, message);
+  const CCheckPrintFormat stored = Stored(main);
+  EXPECT_DOUBLE_EQ(8.5, stored.CheckWidth);
+  EXPECT_TRUE(stored.VerticalOrientation);
+  EXPECT_DOUBLE_EQ(6.0, Stored(joint).CheckWidth);
+}
+
+TEST_F(CheckLayoutPanelTest, FramesFollowTheMouse) {
+  HWND payee = panel.GetField(CheckField::kPayee)->m_hWnd;
+  HWND amount = panel.GetField(CheckField::kAmount)->m_hWnd;
+  gui::MoveMouse(payee, 20, 8);
+  gui::SettleInput();
+  EXPECT_TRUE(panel.GetField(CheckField::kPayee)->IsHovered());
+  gui::MoveMouse(amount, 20, 8);
+  gui::SettleInput();
+  EXPECT_FALSE(panel.GetField(CheckField::kPayee)->IsHovered());
+  EXPECT_TRUE(panel.GetField(CheckField::kAmount)->IsHovered());
+  gui::PumpPending();
+  const gui::Picture payeePicture = gui::Capture(payee, true);
+  const gui::Picture amountPicture = gui::Capture(amount, true);
+  EXPECT_EQ(RGB(255, 0, 0), payeePicture.ColorAt(0, 0));
+  EXPECT_EQ(RGB(0, 255, 0), amountPicture.ColorAt(0, 0));
+  gui::SavePng(gui::Capture(panel.m_hWnd, true), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/check-layout-editor.png");
+}
+
+// Windows starts no document on a metafile: the device's own printer draws the texts there and
+// the document's calls are recorded.
+class CRecordingCheckPrinter : public CCheckPrinter {
+ public:
+  CRecordingCheckPrinter(HDC dc, std::vector<std::string>* calls) : m_device(dc), m_calls(calls) {}
+  bool StartDocument(const CKeelString& name) override {
+    m_calls->push_back("start " + Text(name));
+    return true;
+  }
+  bool StartPage() override { return true; }
+  bool DrawText(const CheckTextOperation& operation) override { return m_device.DrawText(operation); }
+  bool EndPage() override { return true; }
+  bool EndDocument() override {
+    m_calls->push_back("end");
+    return true;
+  }
+  void AbortDocument() override { m_calls->push_back("abort"); }
+
+ private:
+  CGdiCheckPrinter m_device;
+  std::vector<std::string>* m_calls;
+};
+
+TEST_F(CheckLayoutPanelTest, TestPrintsCheck1025WithTheSampleTexts) {
+  ASSERT_TRUE(panel.SelectAccount(joint));
+  const std::string path = folder + "test-check.emf";
+  int shown = 0;
+  AfxModalSeams().printDialog = [&](PRINTDLGA* dialog) {
+    ++shown;
+    dialog->hDC = ::CreateEnhMetaFileA(nullptr, path.c_str(), nullptr, nullptr);
+    return dialog->hDC != nullptr;
+  };
+  std::vector<std::string> calls;
+  CheckPrinterSeam() = [&](HDC dc) { return std::unique_ptr<CCheckPrinter>(new CRecordingCheckPrinter(dc, &calls)); };
+  ClickCentre(panel.GetTestButton()->m_hWnd);
+  ASSERT_EQ(1, shown);
+  EXPECT_EQ((std::vector<std::string>{"start Print Check 1025", "end"}), calls);
+  HENHMETAFILE metafile = ::GetEnhMetaFileA(path.c_str());
+  ASSERT_NE(nullptr, metafile);
+  const Recording recording = ReadMetafileTexts(metafile);
+  ::DeleteEnhMetaFile(metafile);
+  ASSERT_EQ(5u, recording.texts.size());
+  const std::string date = Text(panel.GetSampleTexts().date);
+  EXPECT_EQ(std::wstring(date.begin(), date.end()), recording.texts[0].text);
+  EXPECT_EQ(L"John Doe", recording.texts[1].text);
+  EXPECT_EQ(L"123.45", recording.texts[2].text);
+  EXPECT_EQ(L"One Hundred Twenty Three and 45/100", recording.texts[3].text);
+  EXPECT_EQ(L"Memo", recording.texts[4].text);
+
+  // A layout that cannot be used prints nothing and says nothing.
+  CCheckPrintFormat broken = Stored(joint);
+  broken.CheckWidth = 0;
+  ASSERT_TRUE(frame.GetDatabase()->SaveCheckFormat(joint, broken));
+  ClickCentre(panel.GetTestButton()->m_hWnd);
+  EXPECT_EQ(1, shown);
+}
+
+}  // namespace

@@ -125,6 +125,32 @@ TEST_F(ChartPanelTest, LegendClickHighlightsAndTooltipShows) {
   gui::Picture picture = gui::Capture(panel->GetChart()->m_hWnd, true);
   RECT all = {0, 0, picture.width, picture.height};
   EXPECT_GT(picture.CountColor(all, RGB(0, 255, 255)), 10);
+
+  // The pointer on a point of the first series: its tooltip window shows, with text in it.
+  const ChartSeries& series = Content().series[0];
+  ASSERT_FALSE(series.points.empty());
+  const size_t k = series.points.size() / 2;
+  const size_t argument = layout.ArgumentIndexOf(series.points[k].argument);
+  gui::MoveMouse(panel->GetChart()->m_hWnd, layout.XOf(argument), layout.YOf(series.points[k].value, false));
+  ASSERT_TRUE(gui::PumpUntil([&] { return !panel->GetChart()->GetShownTooltip().empty(); }));
+  HWND tip = nullptr;
+  gui::PumpUntil([&] {
+    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+      char cls[32] = "";
+      ::GetClassNameA(top, cls, sizeof cls);
+      if (::IsWindowVisible(top) && std::string(cls) == "tooltips_class32") *(HWND*)data = top;
+      return *(HWND*)data == nullptr;
+    }, (LPARAM)&tip);
+    return tip != nullptr;
+  });
+  ASSERT_NE(nullptr, tip);
+  RECT tipRect;
+  ::GetWindowRect(tip, &tipRect);
+  EXPECT_GT(tipRect.right - tipRect.left, 20);
+  const gui::Picture shown = gui::Capture(tip);
+  const RECT inside = {0, 0, shown.width, shown.height};
+  // Text is drawn in the tip's dark text colour on its light background.
+  EXPECT_GT(shown.CountColor(inside, ::GetSysColor(COLOR_INFOTEXT)), 10);
 }
 
 TEST_F(ChartPanelTest, PayeeChoicesComeBackPerKind) {

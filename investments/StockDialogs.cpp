@@ -380,13 +380,13 @@ void CAddWatchListEntryDialog::OnHelp() {
 
 // ---- closing a position ------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CCloseOpenStockPositionDialog, CStockEntryDialogBase)
+BEGIN_MESSAGE_MAP(CCloseOpenStockPositionDialog, CStockSaleDialogBase)
 ON_WM_PAINT()
 ON_MESSAGE(CCloseOpenStockPositionDialog::kPartialSharesMessage, OnPartialSharesWarning)
 END_MESSAGE_MAP()
 
 CCloseOpenStockPositionDialog::CCloseOpenStockPositionDialog(CWnd* parent, UINT titleId)
-    : CStockEntryDialogBase(parent, IDD_STOCK_CLOSE_POSITION, titleId != 0 ? titleId : IDS_STOCK_CLOSE_POSITION,
+    : CStockSaleDialogBase(parent, IDD_STOCK_CLOSE_POSITION, titleId != 0 ? titleId : IDS_STOCK_CLOSE_POSITION,
                             "CloseStockOpenPositionDialog") {
   m_wideIds[0] = IDC_STOCK_SALE_TICKER;
   m_wideIds[1] = IDC_STOCK_SALE_SECTOR;
@@ -441,14 +441,14 @@ void CCloseOpenStockPositionDialog::ReadControls() {
   m_notes = Trimmed(ReadText(m_hWnd, IDC_STOCK_SALE_NOTES));
 }
 
-void CCloseOpenStockPositionDialog::UpdateOkButton() {
+void CStockSaleDialogBase::UpdateOkButton() {
   if (m_pFrame == nullptr) return;
   ReadControls();
   ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), !m_ticker.IsEmpty());
   ClearSingleBlankTexts(0, IDC_STOCK_SALE_NOTES);
 }
 
-void CCloseOpenStockPositionDialog::OnOK() {
+void CStockSaleDialogBase::OnOK() {
   if (m_pFrame != nullptr) {
     ReadControls();
     m_dShares = ClampSharesSold(m_dShares, m_dHeld);
@@ -470,7 +470,7 @@ void CCloseOpenStockPositionDialog::OnHelp() {
 // ---- a closed position's sale ------------------------------------------------------------------
 
 CEditStockClosedPositionDialog::CEditStockClosedPositionDialog(CWnd* parent, UINT titleId)
-    : CStockEntryDialogBase(parent, IDD_STOCK_CLOSED_POSITION, titleId != 0 ? titleId : IDS_STOCK_EDIT_CLOSED,
+    : CStockSaleDialogBase(parent, IDD_STOCK_CLOSED_POSITION, titleId != 0 ? titleId : IDS_STOCK_EDIT_CLOSED,
                             "EditStockClosedPositionDialog") {
   m_wideIds[0] = IDC_STOCK_SALE_TICKER;
   m_wideIds[1] = IDC_STOCK_SALE_SECTOR;
@@ -514,26 +514,6 @@ void CEditStockClosedPositionDialog::ReadControls() {
   m_notes = Trimmed(ReadText(m_hWnd, IDC_STOCK_SALE_NOTES));
 }
 
-void CEditStockClosedPositionDialog::UpdateOkButton() {
-  if (m_pFrame == nullptr) return;
-  ReadControls();
-  ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), !m_ticker.IsEmpty());
-  ClearSingleBlankTexts(0, IDC_STOCK_SALE_NOTES);
-}
-
-void CEditStockClosedPositionDialog::OnOK() {
-  if (m_pFrame != nullptr) {
-    ReadControls();
-    m_dShares = ClampSharesSold(m_dShares, m_dHeld);
-    const UINT problem = ProblemText(CheckSaleInput(m_dShares, m_dSellPrice));
-    if (problem != 0) {
-      ShowStopMessage(problem);
-      return;
-    }
-  }
-  SaveWindowPosition();
-  EndDialog(IDOK);
-}
 
 void CEditStockClosedPositionDialog::OnHelp() {
   if (m_pFrame != nullptr) m_pFrame->ShowHelp(1087);

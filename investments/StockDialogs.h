@@ -101,53 +101,53 @@ class CAddWatchListEntryDialog : public CStockEntryDialogBase {
 };
 
 // Sells all or part of an open position.
-class CCloseOpenStockPositionDialog : public CStockEntryDialogBase {
+// What the two sale dialogs share: the sale's figures, read from their controls, checked on OK.
+class CStockSaleDialogBase : public CStockEntryDialogBase {
+ public:
+  using CStockEntryDialogBase::CStockEntryDialogBase;
+  void OnOK() override;
+
+  double m_dShares = 0.0;
+  double m_dSellPrice = 0.0;
+  double m_dSellFee = 0.0;
+
+ protected:
+  void UpdateOkButton() override;
+  virtual void ReadControls() = 0;
+  double m_dHeld = 0.0;
+  CNumberEditControl m_sellPrice;
+  CNumberEditControl m_sellFee;
+};
+
+class CCloseOpenStockPositionDialog : public CStockSaleDialogBase {
  public:
   static const UINT kPartialSharesMessage = 0x4AA;
   CCloseOpenStockPositionDialog(CWnd* parent, UINT titleId);
   void SetPosition(const CStockOpenPositionEntry& position);
   BOOL OnInitDialog() override;
-  void OnOK() override;
   void OnHelp() override;
   bool WarnsOfPartialShares() const { return m_bPartialShares; }
 
-  double m_dShares = 0.0;
-  double m_dSellPrice = 0.0;
-  double m_dSellFee = 0.0;
-
  protected:
-  void UpdateOkButton() override;
-  void ReadControls();
+  void ReadControls() override;
   void OnPaint();
   LRESULT OnPartialSharesWarning(WPARAM, LPARAM);
-  double m_dHeld = 0.0;
   bool m_bPartialShares = false;
   bool m_bWarningShown = false;
   CNumberEditControl m_sharesEdit;
-  CNumberEditControl m_sellPrice;
-  CNumberEditControl m_sellFee;
   DECLARE_MESSAGE_MAP()
 };
 
 // Changes the sale of a closed position: its close date, sell price, fee and notes.
-class CEditStockClosedPositionDialog : public CStockEntryDialogBase {
+class CEditStockClosedPositionDialog : public CStockSaleDialogBase {
  public:
   CEditStockClosedPositionDialog(CWnd* parent, UINT titleId);
   void SetPosition(const CStockClosedPositionEntry& position);
   BOOL OnInitDialog() override;
-  void OnOK() override;
   void OnHelp() override;
 
-  double m_dShares = 0.0;
-  double m_dSellPrice = 0.0;
-  double m_dSellFee = 0.0;
-
  protected:
-  void UpdateOkButton() override;
-  void ReadControls();
-  double m_dHeld = 0.0;
-  CNumberEditControl m_sellPrice;
-  CNumberEditControl m_sellFee;
+  void ReadControls() override;
 };
 
 // Edits one of the two stored amounts (the core cash position or the investment amount); OK

@@ -764,25 +764,19 @@ void CStockLedgerPanel::OnClosePosition() {
 
 // ---- amounts, returns, service, help -----------------------------------------------------------
 
-void CStockLedgerPanel::OnUpdateCoreCashPosition() {
+void CStockLedgerPanel::EditStoredAmount(CStockAmountDialog::Amount amount, double* shown) {
   CMainFrame* frame = GetFrame();
   if (frame == nullptr) return;
-  CStockAmountDialog dialog(this, CStockAmountDialog::kCoreCash);
+  CStockAmountDialog dialog(this, amount);
   dialog.SetMainFrame(frame);
-  if (dialog.DoModal() == IDOK) m_coreCash = dialog.m_dAmount;
+  if (dialog.DoModal() == IDOK) *shown = dialog.m_dAmount;
   m_header.Invalidate();
   Redraw();
 }
 
-void CStockLedgerPanel::OnUpdateInvestmentAmount() {
-  CMainFrame* frame = GetFrame();
-  if (frame == nullptr) return;
-  CStockAmountDialog dialog(this, CStockAmountDialog::kInvestment);
-  dialog.SetMainFrame(frame);
-  if (dialog.DoModal() == IDOK) m_investment = dialog.m_dAmount;
-  m_header.Invalidate();
-  Redraw();
-}
+void CStockLedgerPanel::OnUpdateCoreCashPosition() { EditStoredAmount(CStockAmountDialog::kCoreCash, &m_coreCash); }
+
+void CStockLedgerPanel::OnUpdateInvestmentAmount() { EditStoredAmount(CStockAmountDialog::kInvestment, &m_investment); }
 
 void CStockLedgerPanel::OnSelectQuoteService() {
   CMainFrame* frame = GetFrame();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/KeelOptimizedMap.h"
+#include "investments/StockDialogs.h"
 #include "investments/core/StockLedgerRows.h"
 #include "investments/core/StockPortfolio.h"
 #include "shell/DateRangeControl.h"
@@ -114,6 +115,8 @@ class CStockLedgerPanel : public CClientTaskPanelControlBase {
   void OnUpdateSelectedLastPrices();
   void OnUpdateCoreCashPosition();
   void OnUpdateInvestmentAmount();
+  // Opens the dialog of a stored amount; OK shows the new amount in the header.
+  void EditStoredAmount(CStockAmountDialog::Amount amount, double* shown);
   void OnClosePosition();
   void OnShowTotalCurrentReturn();
   void OnShowTotalActualReturn();

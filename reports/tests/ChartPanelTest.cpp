@@ -109,7 +109,7 @@ TEST_F(ChartPanelTest, EveryKindOpensFromItsTaskAndDraws) {
     // Four kinds are shown in the README.
     if (kind == 0 || kind == 1 || kind == 11 || kind == 15) {
       gui::SavePng(gui::Capture(panel->m_hWnd, true),
-                   std::string(LEDGERINE_SOURCE_DIR) + "/docs/chart-kind-" + std::to_string(kind) + ".png");
+                   std::string(LEDGERINE_SOURCE_DIR) + "/build/win/chart-kind-" + std::to_string(kind) + ".png");
     }
   }
 }

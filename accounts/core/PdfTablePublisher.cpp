@@ -76,22 +76,20 @@ double CPdfTablePublisher::GetPDFTableWidth(CPDFInterface* pdf, std::vector<doub
   int32_t columns = m_table.GetColumnCount();
   widths->assign(static_cast<size_t>(columns), 0.0);
   for (int32_t c = 0; c < columns; ++c) (*widths)[c] = Measure(pdf, m_table.GetColumnTitle(c));
-  // Measured once per column, from the line with the most characters.
-  for (int32_t c = 0; c < columns; ++c) {
-    CKeelString longest;
-    int32_t longestLength = 0;
-    for (int32_t r = 0; r < m_table.GetRowCount(); ++r) {
+  // Every line is measured: the line with the most characters is not the widest one when it is
+  // made of narrow letters, and a wider line would then run into the next column.
+  const std::vector<double> metrics = ComputePDFColumnWidths(pdf);
+  CKeelString line;
+  for (int32_t r = 0; r < m_table.GetRowCount(); ++r) {
+    for (int32_t c = 0; c < columns; ++c) {
       int32_t lines = m_table.GetLineCount(r, c);
       for (int32_t l = 0; l < lines; ++l) {
-        CKeelString line = m_table.GetCellLine(r, c, l);
+        const CKeelString* held = m_table.PeekCellLine(r, c, l);
+        line = held ? *held : m_table.GetCellLine(r, c, l);
         CleanCellText(&line);
-        if (line.GetLength() > longestLength) {
-          longestLength = line.GetLength();
-          longest = line;
-        }
+        (*widths)[c] = std::max((*widths)[c], LineWidth(pdf, line, metrics));
       }
     }
-    if (longestLength > 0) (*widths)[c] = std::max((*widths)[c], Measure(pdf, longest));
   }
   double sum = 0;
   for (double& w : *widths) {
@@ -99,6 +97,22 @@ double CPdfTablePublisher::GetPDFTableWidth(CPDFInterface* pdf, std::vector<doub
     sum += w;
   }
   return sum;
+}
+
+double CPdfTablePublisher::LineWidth(CPDFInterface* pdf, const CKeelString& line,
+                                     const std::vector<double>& metrics) {
+  int32_t n = line.GetLength();
+  if (n == 0) return 0;
+  if (line.IsWide() || metrics.size() < 256) return Measure(pdf, line);
+  // Text is measured without kerning, so a line of printable ASCII is the sum of its advances.
+  const char* s = line.GetBuffer();
+  double width = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    uint8_t c = static_cast<uint8_t>(s[i]);
+    if (c < 32 || c > 126) return Measure(pdf, line);
+    width += metrics[2 * c];
+  }
+  return width;
 }
 
 bool CPdfTablePublisher::PublishPDFTitle(CPDFInterface* pdf, CPdfContentContext* context,

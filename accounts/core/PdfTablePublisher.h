@@ -37,8 +37,10 @@ class CPdfTablePublisher {
   static std::vector<double> ComputePDFColumnWidths(CPDFInterface* pdf);
   // The largest height in the metrics over the text's ASCII characters; 0 for an empty text.
   static double GetTextMaxGlyphExtent(const CKeelString& text, const std::vector<double>& metrics);
-  // Column widths (title or longest cleaned line, plus 12) and their sum.
+  // Column widths (title or widest cleaned line, plus 12) and their sum.
   double GetPDFTableWidth(CPDFInterface* pdf, std::vector<double>* widths) const;
+  // The width of a line at the current font and size, from the metrics where they suffice.
+  static double LineWidth(CPDFInterface* pdf, const CKeelString& line, const std::vector<double>& metrics);
   // Title and subtitle centred at the top; y moves below them.
   bool PublishPDFTitle(CPDFInterface* pdf, CPdfContentContext* context, double* y) const;
   bool PublishPDFColumnHeader(CPDFInterface* pdf, CPdfContentContext* context, double* y,

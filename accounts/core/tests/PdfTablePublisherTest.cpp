@@ -196,6 +196,45 @@ TEST_F(PdfTablePublisherTest, PageWidthFollowsTheTable) {
   }
 }
 
+// A column is as wide as its widest line, not as its line with the most characters: "GREEN
+// MARKET" is wider than "fill in line" and must not run into the next column.
+TEST_F(PdfTablePublisherTest, ColumnsAreAsWideAsTheirWidestLine) {
+  CPublishTableData table;
+  table.AddColumn("P");
+  table.AddColumn("Next");
+  table.AddRow(std::vector<CKeelString>{"fill in line, little", "x"});
+  CPublishTableData::Cell wrapped, next;
+  wrapped.lines = {"i", "GREEN MARKET"};
+  next.lines = {"Beside"};
+  table.AddRow({wrapped, next});
+  CKeelString accented;
+  accented = u"\u00c9L\u00c9GANT \u00c9T\u00c9";  // wide text is measured, not summed
+  table.AddRow(std::vector<CKeelString>{accented, "y"});
+  CPDFInterface pdf(Fonts());
+  pdf.SetFontSize(8);
+  CPdfTablePublisher publisher(table, m_texts, nullptr);
+  std::vector<double> widths;
+  publisher.GetPDFTableWidth(&pdf, &widths);
+  double widest = 0, h = 0, w = 0;
+  for (const CKeelString& line : {CKeelString("fill in line, little"), CKeelString("GREEN MARKET"), accented}) {
+    pdf.MeasureText(line, &w, &h);
+    widest = std::max(widest, w);
+  }
+  ASSERT_EQ(widths.size(), 2u);
+  EXPECT_NEAR(widths[0], widest + 12, 0.001);
+
+  // In the document the next column starts to the right of the widest line.
+  std::string path = Path("widest.pdf");
+  ASSERT_EQ(Publish(table, path), PublishResult::kPublished);
+  double marketEnd = 0, besideStart = 0;
+  for (const pdftest::Word& word : pdftest::Words(path)) {
+    if (word.text == "MARKET") marketEnd = word.xMax;
+    if (word.text == "Beside") besideStart = word.xMin;
+  }
+  EXPECT_GT(marketEnd, 0);
+  EXPECT_GT(besideStart, marketEnd + 6);
+}
+
 TEST_F(PdfTablePublisherTest, ColoursShadingSeparatorsAndCellFontsAppearAsDisplayed) {
   CPublishTableData table;
   publishtest::LedgerColumns(&table);

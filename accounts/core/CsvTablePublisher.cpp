@@ -6,11 +6,14 @@ namespace {
 
 const char* const kEndOfLine = "\r\n";
 
+// A number as an amount column shows it, a percentage ("-50.00%", a return) included: spreadsheets
+// read both as numbers, so neither needs the formula guard.
 bool IsPlainNumber(const std::string& s) {
-  size_t i = 0;
-  if (i < s.size() && s[i] == '-') ++i;
+  size_t i = 0, end = s.size();
+  if (i < end && s[i] == '-') ++i;
+  if (end > i && s[end - 1] == '%') --end;
   size_t digits = 0, dots = 0;
-  for (; i < s.size(); ++i) {
+  for (; i < end; ++i) {
     if (s[i] >= '0' && s[i] <= '9') {
       ++digits;
     } else if (s[i] == '.' && dots == 0) {

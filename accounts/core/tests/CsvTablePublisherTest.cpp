@@ -52,6 +52,11 @@ TEST(CsvTablePublisher, FieldsAreQuotedAndNeverRunAsFormulas) {
       {"-$1,234.50", true, "-1234.50"},
       {"$1,234.50", true, "1234.50"},
       {"", true, ""},
+      {"-50.00%", true, "-50.00%"},               // a percentage is a number
+      {"12.5%", true, "12.5%"},
+      {"-%", true, "'-%"},                        // no digits: text, guarded
+      {"-5%%", true, "'-5%%"},
+      {"%-5", true, "%-5"},
       {"=1+2", true, "'=1+2"},                    // not a number: handled as text
       {"N/A, pending", true, "N/A pending"},
   };

@@ -1,5 +1,8 @@
 #include "import/core/StandaloneImportHost.h"
 
+#include <utility>
+#include <vector>
+
 #include "database/EngineLock.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
@@ -90,27 +93,47 @@ int64_t CStandaloneImportHost::FindOrAddCategory(CKeelString name) {
 
 bool CStandaloneImportHost::GetLastCategoryPerPayee(CKeelOptimizedMap* out) {
   if (m_pDatabase == nullptr || out == nullptr) return false;
+  // Accounts decide in the host's order; within one, its transactions in load order. The
+  // account column has no index, so one pass over the table sorts the rows into per-account
+  // runs instead of one full pass per account.
   CKeelOptimizedMap accounts;
   m_pDatabase->LoadAccounts(&accounts);
-  CKeelOptimizedMap nameKeys;  // payee identifier -> int64_t hash of its lower-cased name
-  bool any = false;
+  CKeelOptimizedMap runOf;  // account identifier -> int64_t index of its run
   for (void* a = accounts.GetFirst(); a != nullptr; a = accounts.GetNext()) {
+    const int64_t run = runOf.GetCount();
+    runOf.AddCopy(static_cast<CAccountEntry*>(a)->ID, &run);
+  }
+  accounts.EndIteration();
+  DeleteAll<CAccountEntry>(&accounts);
+  std::vector<std::vector<std::pair<int64_t, int64_t>>> runs(runOf.GetCount());
+  {
     CEngineLockScope lock(m_pDatabase->GetLock());
     m_pDatabase->ResetQuery();
     if (!m_pDatabase->SetQueryTable(kTransactionTable) ||
+        !m_pDatabase->AddQueryResultColumn("AccountID") ||
         !m_pDatabase->AddQueryResultColumn("PayeeID") ||
-        !m_pDatabase->AddQueryResultColumn("CategoryID") ||
-        !m_pDatabase->AddQueryInt64Condition("AccountID", kQueryEqual,
-                                              static_cast<CAccountEntry*>(a)->ID) ||
-        !m_pDatabase->ExecuteSelect()) {
+        !m_pDatabase->AddQueryResultColumn("CategoryID") || !m_pDatabase->ExecuteSelect()) {
       m_pDatabase->ResetQuery();
-      continue;
+      runOf.RemoveAndFreeAll();
+      return false;
     }
     CNoSQLDatabaseResults* results = m_pDatabase->GetResults();
     for (int32_t r = 0; r < results->GetRowCount(); ++r) {
-      int64_t payee = -1, category = -1;
+      int64_t account = -1, payee = -1, category = -1;
+      results->GetInt64Value(r, "AccountID", &account);
+      const int64_t* run = static_cast<const int64_t*>(runOf.Lookup(account));
+      if (run == nullptr) continue;  // a row of no listed account takes no part
       results->GetInt64Value(r, "PayeeID", &payee);
       results->GetInt64Value(r, "CategoryID", &category);
+      runs[static_cast<size_t>(*run)].emplace_back(payee, category);
+    }
+    results->RemoveAll();
+  }
+  runOf.RemoveAndFreeAll();
+  CKeelOptimizedMap nameKeys;  // payee identifier -> int64_t hash of its lower-cased name
+  bool any = false;
+  for (const auto& run : runs) {
+    for (const auto& [payee, category] : run) {
       any = true;
       const int64_t* known = static_cast<const int64_t*>(nameKeys.Lookup(payee));
       int64_t key = 0;
@@ -128,11 +151,8 @@ bool CStandaloneImportHost::GetLastCategoryPerPayee(CKeelOptimizedMap* out) {
         out->AddCopy(key, &category);
       }
     }
-    results->RemoveAll();
   }
-  accounts.EndIteration();
   nameKeys.RemoveAndFreeAll();
-  DeleteAll<CAccountEntry>(&accounts);
   return any;
 }
 

@@ -23,7 +23,6 @@ CNoSQLDatabaseResults::CNoSQLDatabaseResults() { Reset(); }
 
 CNoSQLDatabaseResults::~CNoSQLDatabaseResults() {
   FreeCells();
-  m_columnPositions.RemoveAndFreeAll();
   FreeTextSortKeys();
 }
 
@@ -46,23 +45,21 @@ void CNoSQLDatabaseResults::FreeCells() {
 bool CNoSQLDatabaseResults::RemoveAll() {
   FreeCells();
   m_pTable = nullptr;
-  m_columns.RemoveAll();
-  m_columnPositions.RemoveAndFreeAll();
+  m_columns.clear();
+  m_columnIds.clear();
   return true;
 }
 
 bool CNoSQLDatabaseResults::AddColumn(CTableColumn* column) {
-  return column && m_ppCells == nullptr && m_columns.AddTail(column);
+  if (!column || m_ppCells != nullptr) return false;
+  m_columns.push_back(column);
+  return true;
 }
 
 bool CNoSQLDatabaseResults::BuildColumnIndex() {
-  m_columnPositions.RemoveAndFreeAll();
-  bool any = false;
-  for (int32_t p = 0; p < m_columns.GetCount(); ++p) {
-    CTableColumn* column = GetColumnAt(p);
-    if (column && m_columnPositions.AddCopy(column->GetId(), &p)) any = true;
-  }
-  return any;
+  m_columnIds.clear();
+  for (CTableColumn* column : m_columns) m_columnIds.push_back(column->GetId());
+  return !m_columnIds.empty();
 }
 
 bool CNoSQLDatabaseResults::AllocateCells(int32_t rows) {
@@ -100,12 +97,15 @@ void* CNoSQLDatabaseResults::GetCell(int32_t row, int32_t position) const {
 }
 
 CTableColumn* CNoSQLDatabaseResults::GetColumnAt(int32_t position) {
-  return static_cast<CTableColumn*>(m_columns.GetAt(position));
+  if (position < 0 || position >= GetColumnCount()) return nullptr;
+  return m_columns[static_cast<size_t>(position)];
 }
 
+// A column named twice answers with its last position.
 int32_t CNoSQLDatabaseResults::GetColumnPosition(int64_t columnId) const {
-  const int32_t* position = static_cast<const int32_t*>(m_columnPositions.Lookup(columnId));
-  return position ? *position : -1;
+  for (size_t p = m_columnIds.size(); p > 0; --p)
+    if (m_columnIds[p - 1] == columnId) return static_cast<int32_t>(p - 1);
+  return -1;
 }
 
 const void* CNoSQLDatabaseResults::FindCell(int32_t row, int64_t columnId, int32_t type) {

@@ -7,9 +7,9 @@
 // No lock: the caller reads the results under the database lock that covered the select.
 
 #include <cstdint>
+#include <vector>
 
 #include "database/NoSQLDatabaseResultsSortManager.h"
-#include "foundation/KeelList.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/KeelString.h"
 
@@ -38,7 +38,7 @@ class CNoSQLDatabaseResults {
   void* GetCell(int32_t row, int32_t position) const;
 
   int32_t GetRowCount() const { return m_nRowCount; }
-  int32_t GetColumnCount() const { return m_columns.GetCount(); }
+  int32_t GetColumnCount() const { return static_cast<int32_t>(m_columns.size()); }
   CTableColumn* GetColumnAt(int32_t position);
   // The position of the column, or -1.
   int32_t GetColumnPosition(int64_t columnId) const;
@@ -77,8 +77,10 @@ class CNoSQLDatabaseResults {
 
   CTableManager* m_pTable = nullptr;
   int32_t m_nRowCount = 0;
-  CKeelOptimizedMap m_columnPositions;  // column identifier -> malloc'd int32 position
-  CKeelList m_columns;                  // CTableColumn*, not owned, in result order
+  // A select names a handful of columns: a scan of their identifiers finds one faster than a
+  // hash look-up, and every cell read finds its column.
+  std::vector<int64_t> m_columnIds;     // by position, from BuildColumnIndex
+  std::vector<CTableColumn*> m_columns;  // not owned, in result order
   void** m_ppCells = nullptr;           // row count x column count malloc'd values or null
   int32_t m_nCellArraySize = 0;         // bytes
   int32_t m_nCellCount = 0;

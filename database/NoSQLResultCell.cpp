@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "database/TableColumn.h"
 #include "database/TableRowUpdateInfoValue.h"
@@ -73,7 +74,7 @@ bool ReadTextResultCell(const void* cell, CKeelString* out) {
   CKeelString text;
   if (!reader.SetPosition(const_cast<void*>(cell), available) || !reader.ReadString(&text))
     return false;
-  *out = text;
+  *out = std::move(text);  // the decoded block itself, not a copy of it
   return true;
 }
 

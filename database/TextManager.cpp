@@ -62,13 +62,10 @@ bool DecodeTextRecord(CCompressionManager* compressor, const uint8_t* record, in
   }
   if (!StringRecordFits(start, n)) return false;
   CVLStringManager codec;
-  // The codec reads through a writable position: the exploded bytes are already a copy.
-  std::vector<uint8_t> copy;
-  if (!record[0]) copy.assign(start, start + n);
-  uint8_t* bytes = record[0] ? plain.data() : copy.data();
-  codec.SetPosition(bytes, n);
+  // The codec's cursor is writable, but reading only moves it: the text decodes where it lies.
+  codec.SetPosition(const_cast<uint8_t*>(start), n);
   // An empty text reads as false too; only a record with characters can be damaged.
-  return codec.ReadString(text) || GetI32LE(bytes) < 1;
+  return codec.ReadString(text) || GetI32LE(start) < 1;
 }
 
 namespace {

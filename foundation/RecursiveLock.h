@@ -6,6 +6,7 @@
 // Destroying a lock that a thread still owns or waits for is not allowed: owners destroy their
 // locks only after their threads stopped using them.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -29,10 +30,12 @@ class CRecursiveLock {
   // Takes the lock for the calling thread when it is free or already the caller's. Needs m_guard.
   bool Acquire(uint32_t thread);
 
-  // m_guard protects the owner and the count and is held only for the few steps of each call;
-  // waiters sleep on m_released, which the final Unlock signals.
+  // m_guard is taken only to change the owner (the first acquisition and the last release);
+  // waiters sleep on m_released, which the final Unlock signals. A nested acquisition or release
+  // touches only the count: the owner alone reads or writes it while it owns the lock, and only
+  // the owner can find its own identifier in m_owner.
   std::mutex m_guard;
   std::condition_variable m_released;
-  uint32_t m_owner;  // thread identifier of the owner, 0 while the lock is free
-  int32_t m_count;   // acquisitions the owner has not released yet; 0 exactly when free
+  std::atomic<uint32_t> m_owner;  // thread identifier of the owner, 0 while the lock is free
+  int32_t m_count;                // acquisitions the owner has not released yet
 };

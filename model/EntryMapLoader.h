@@ -17,6 +17,8 @@ template <typename Entry, typename Read>
 bool FillEntryMap(CNoSQLDatabaseResults& results, CKeelOptimizedMap* map, Read read) {
   bool added = false;
   const int64_t idColumn = GetNameId(kRowIdColumn);
+  // An empty map is sized for every row at once instead of growing (and rehashing) as it fills.
+  map->InitHashTableForCount(results.GetRowCount());
   for (int32_t r = 0; r < results.GetRowCount(); ++r) {
     int64_t id = -1;
     if (!results.GetInt64Value(r, idColumn, &id) || map->Lookup(id) != nullptr) continue;

@@ -298,7 +298,8 @@ bool CTableManager::BeginChange() {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
-  if (!WriteUnflushedMarker(m_dictionary.GetNextId() + kReservedRowIds)) return false;
+  m_nReservationStep = kReservedRowIds;
+  if (!WriteUnflushedMarker(m_dictionary.GetNextId() + m_nReservationStep)) return false;
   m_bUnflushed = true;
   return true;
 }
@@ -344,7 +345,8 @@ bool CTableManager::WriteUnflushedMarker(int64_t idBound) {
 // marker therefore reserves identifiers ahead of use, and recovery continues after them.
 bool CTableManager::ReserveRowId() {
   if (m_dictionary.GetNextId() < m_nReservedIdBound) return true;
-  return WriteUnflushedMarker(m_dictionary.GetNextId() + kReservedRowIds);
+  m_nReservationStep = std::min(m_nReservationStep * 2, kMaxReservedRowIds);
+  return WriteUnflushedMarker(m_dictionary.GetNextId() + m_nReservationStep);
 }
 
 bool CTableManager::OpenAllIndexes() {

@@ -76,7 +76,12 @@ static const int32_t kNameFieldSize = 120;
 static const int32_t kUnflushedMarkerSize = 94;
 static const int32_t kUnflushedMarkerVersion1Size = 62;
 static const int32_t kUnflushedMarkerVersion = 2;
-static const int64_t kReservedRowIds = 256;  // identifiers reserved by each marker write
+// Identifiers the marker reserves at a change's first write. Each further marker write of the
+// same change reserves twice as many as the last, up to kMaxReservedRowIds: a long run of inserts
+// rewrites and syncs the marker a few times instead of once every 256 rows, and a stop wastes
+// at most that many identifiers.
+static const int64_t kReservedRowIds = 256;
+static const int64_t kMaxReservedRowIds = 65536;
 
 class CTableManager {
  public:
@@ -246,6 +251,7 @@ class CTableManager {
   // See "Power loss" above: the marker is on disk while this is set.
   bool m_bUnflushed = false;
   int64_t m_nReservedIdBound = 0;
+  int64_t m_nReservationStep = kReservedRowIds;  // identifiers the last marker write reserved
   int64_t m_nMarkerDictSlots = 0;
   int64_t m_nMarkerTextSlots = 0;
   int64_t m_nMarkerEpoch = 0;

@@ -238,11 +238,29 @@ TEST_F(TableRecoveryTest, ReleasesWaitForTheFlush) {
 // name them: they are never given again.
 TEST_F(TableRecoveryTest, IdentifiersContinueAfterTheReservedOnes) {
   for (int i = 0; i < 257; ++i) ASSERT_EQ(Insert("Row", i), i);
-  EXPECT_EQ(ReservedBound(m_folder), 256 + 256);  // the 257th took identifier 256
+  EXPECT_EQ(ReservedBound(m_folder), 256 + 512);  // the 257th took identifier 256
   StopUnflushedAndReopen(700);
   EXPECT_EQ(Table()->GetRowCount(), 257);
   EXPECT_EQ(Insert("Next", 1), 700);
   EXPECT_EQ(m_db.CheckIntegrity(), 0);
+}
+
+// Within one change each marker write reserves twice the last (up to a cap that a test would
+// need 130,000 rows to reach); the next change starts again at 256.
+TEST_F(TableRecoveryTest, TheReservationDoublesWithinAChange) {
+  struct Step {
+    int64_t rows;  // rows inserted since the flush when the bound is read
+    int64_t bound;
+  };
+  const Step steps[] = {{1, 256}, {257, 256 + 512}, {769, 768 + 1024}, {1793, 1792 + 2048}};
+  int64_t inserted = 0;
+  for (const Step& step : steps) {
+    while (inserted < step.rows) ASSERT_EQ(Insert("Row", 1), inserted++);
+    EXPECT_EQ(ReservedBound(m_folder), step.bound) << "after " << step.rows << " rows";
+  }
+  ASSERT_TRUE(Table()->Flush());
+  ASSERT_EQ(Insert("Row", 1), inserted);
+  EXPECT_EQ(ReservedBound(m_folder), inserted + 256);
 }
 
 // A table without text columns has no texts to hand out, only indexes to rebuild.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "database/EngineError.h"
 #include "database/EngineFiles.h"
 #include "database/EngineLock.h"
+#include "database/SideBySide.h"
 #include "database/FileSwitch.h"
 #include "database/IntegerValueMap.h"
 #include "database/NameId.h"
@@ -230,21 +232,35 @@ bool CTableManager::Close() {
   return any;
 }
 
-// Records and texts first: the dictionary entries that name moved records may reach the disk
-// only after them. So must the journal: a stop while the entries are written can leave one
-// naming a mix of its old and new places, and only the journal then tells where the row lies.
+// Each file's sync waits on the disk, so the files sync side by side. One order stays: the
+// dictionary entries that name moved records are written only once the records, the texts and
+// the journal are on disk. A stop while the entries are written can leave one naming a mix of
+// its old and new places, and only the journal then tells where the row lies; an entry naming a
+// new place whose record the disk lost would lose the row. Entries of rows inserted since the
+// flush need no order: recovery keeps such a row only when its journaled checksum holds.
 bool CTableManager::FlushFiles() {
-  bool ok = m_data.Flush();
-  ok = m_texts.Flush() && ok;
-  if (ok && !m_movedRows.empty() && !m_journal.Flush()) {
-    m_nLastError = kEngineErrorWriteFailed;
-    ok = false;
+  const bool moved = !m_movedRows.empty();
+  bool journalFailed = false;
+  std::vector<std::function<bool()>> steps;
+  steps.push_back([this] { return m_data.Flush(); });
+  steps.push_back([this] { return m_texts.Flush(); });
+  if (moved) {
+    steps.push_back([this, &journalFailed] {
+      journalFailed = !m_journal.Flush();
+      return !journalFailed;
+    });
+  } else {
+    steps.push_back([this] { return m_dictionary.Flush(); });
   }
-  ok = ok && WriteMovedEntries();
-  ok = m_dictionary.Flush() && ok;
   for (CTableColumn* column : m_columns) {
     CIndexManager* index = column->GetIndex();
-    if (column->IsIndexed() && index->IsOpen()) ok = index->Flush() && ok;
+    if (column->IsIndexed() && index->IsOpen()) steps.push_back([index] { return index->Flush(); });
+  }
+  bool ok = RunSideBySide(steps);
+  if (journalFailed) m_nLastError = kEngineErrorWriteFailed;
+  if (moved) {
+    ok = ok && WriteMovedEntries();
+    ok = m_dictionary.Flush() && ok;
   }
   return ok;
 }
@@ -265,8 +281,8 @@ bool CTableManager::ReleaseDeferred() {
     freed = m_data.FreeBlock(block.size, block.offset) && freed;
   m_deferredTexts.clear();
   m_deferredBlocks.clear();
-  bool flushed = m_texts.Flush();
-  flushed = m_data.Flush() && flushed;
+  const bool flushed = RunSideBySide({[this] { return m_texts.Flush(); },
+                                      [this] { return m_data.Flush(); }});
   return freed && flushed;
 }
 

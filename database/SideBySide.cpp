@@ -1,0 +1,44 @@
+#include "database/SideBySide.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "foundation/os/OsThread.h"
+
+namespace {
+
+// More threads than this would only queue at the disk.
+const size_t kMaxWorkers = 4;
+
+struct SharedSteps {
+  const std::vector<std::function<bool()>>* steps;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> ok{true};
+};
+
+void TakeSteps(SharedSteps* shared) {
+  for (size_t i = shared->next++; i < shared->steps->size(); i = shared->next++)
+    if (!(*shared->steps)[i]()) shared->ok = false;
+}
+
+uint32_t WorkerRoutine(void* argument) {
+  TakeSteps(static_cast<SharedSteps*>(argument));
+  return 0;
+}
+
+}  // namespace
+
+bool RunSideBySide(const std::vector<std::function<bool()>>& steps) {
+  SharedSteps shared;
+  shared.steps = &steps;
+  std::vector<OsThread*> workers;
+  const size_t extra = steps.empty() ? 0 : std::min(steps.size(), kMaxWorkers) - 1;
+  for (size_t w = 0; w < extra; ++w) {
+    // A thread that cannot start leaves its steps to the others.
+    OsThread* worker = OsCreateThread(&WorkerRoutine, &shared, nullptr);
+    if (worker) workers.push_back(worker);
+  }
+  TakeSteps(&shared);
+  for (OsThread* worker : workers) OsJoinThread(worker, nullptr);
+  return shared.ok;
+}

@@ -1,0 +1,56 @@
+#include "database/SideBySide.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+#include "foundation/os/OsThread.h"
+
+namespace {
+
+// Steps that count their runs; the ones named in failing return false.
+std::vector<std::function<bool()>> CountingSteps(size_t count, std::vector<std::atomic<int>>* runs,
+                                                 const std::vector<size_t>& failing) {
+  std::vector<std::function<bool()>> steps;
+  for (size_t i = 0; i < count; ++i) {
+    bool fails = false;
+    for (size_t f : failing) fails = fails || f == i;
+    steps.push_back([runs, i, fails] {
+      ++(*runs)[i];
+      return !fails;
+    });
+  }
+  return steps;
+}
+
+}  // namespace
+
+TEST(SideBySide, EveryStepRunsOnceAndAFailureFailsTheWholeWithoutStoppingTheOthers) {
+  struct Case {
+    size_t steps;
+    std::vector<size_t> failing;
+    bool ok;
+  };
+  const Case cases[] = {{0, {}, true},  {1, {}, true},     {1, {0}, false},
+                        {3, {}, true},  {9, {0}, false},   {9, {8}, false},
+                        {9, {}, true},  {9, {2, 5}, false}};
+  for (const Case& c : cases) {
+    std::vector<std::atomic<int>> runs(c.steps);
+    EXPECT_EQ(RunSideBySide(CountingSteps(c.steps, &runs, c.failing)), c.ok) << c.steps;
+    for (size_t i = 0; i < c.steps; ++i) EXPECT_EQ(runs[i].load(), 1) << c.steps << " step " << i;
+  }
+}
+
+// The steps do overlap: two that each wait for the other finish only side by side.
+TEST(SideBySide, StepsRunAtTheSameTime) {
+  std::atomic<int> arrived{0};
+  auto meet = [&arrived] {
+    ++arrived;
+    // A guard against hangs, not a timing: at most about ten seconds.
+    for (int i = 0; i < 10000 && arrived.load() < 2; ++i) OsSleep(1);
+    return arrived.load() >= 2;
+  };
+  EXPECT_TRUE(RunSideBySide({meet, meet}));
+}

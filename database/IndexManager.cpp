@@ -143,7 +143,7 @@ bool CIndexManager::Load(int64_t headerSets, int64_t headerRows) {
         added = m_pairs.Add(key, row);
       } else {
         CIndexManagerContainer* set = GetValueSet(key);
-        added = set && set->AddRow(row);
+        added = set && set->AddLoadedRow(row);
       }
       if (added && !m_entryOffsets.Add(row, at)) ok = false;
     }

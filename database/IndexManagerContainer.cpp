@@ -27,6 +27,10 @@ bool CIndexManagerContainer::AddRow(int64_t row) {
   return m_rows.Add(LowHalf(row), HighHalf(row));
 }
 
+bool CIndexManagerContainer::AddLoadedRow(int64_t row) {
+  return row != -1 && m_rows.Add(LowHalf(row), HighHalf(row));
+}
+
 bool CIndexManagerContainer::RemoveRow(int64_t row) {
   return m_rows.Remove(LowHalf(row), HighHalf(row));
 }

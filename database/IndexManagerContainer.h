@@ -17,6 +17,10 @@ class CIndexManagerContainer {
   void SetKey(int64_t key) { m_nKey = key; }
   // False when the row is already in the set (or for -1).
   bool AddRow(int64_t row);
+  // AddRow without the test for presence, for a load: a file names each live row once, and a
+  // damaged one that names a row twice counts one row more than the table has, which the
+  // table's count check repairs.
+  bool AddLoadedRow(int64_t row);
   bool RemoveRow(int64_t row);
   bool ContainsRow(int64_t row) const;
   // Rows in the set's bucket order; -1 at the end.

@@ -303,7 +303,8 @@ int32_t CIntegrityCheck::CheckIndexes(CTableManager* table) {
 
 int32_t CIntegrityCheck::CheckIndexesAgainst(const RowKeys& keys) {
   // Loaded as they are (writes go through, so a loaded index is its file): a load that rebuilt
-  // a disagreeing index would hide what this check is meant to find.
+  // a disagreeing index would hide what this check is meant to find. They load side by side.
+  if (!keys.columns.empty()) keys.columns.front()->GetTable()->LoadIndexesSideBySide(keys.columns);
   for (CTableColumn* column : keys.columns) column->GetIndex()->EnsureOpen();
   const RowPositions positions(keys.rows);
   int32_t result = kIntegrityOk;

@@ -367,12 +367,23 @@ bool CTableManager::ReserveRowId() {
 
 bool CTableManager::OpenAllIndexes() {
   CEngineLockScope lock(m_lock);
+  LoadIndexesSideBySide(GetIndexedColumns());
   bool ok = true;
   for (CTableColumn* column : m_columns) {
     if (!column->IsIndexed() || column->GetIndex()->GetFileName().GetLength() == 0) continue;
     if (!column->GetIndex()->IsOpen()) ok = PrepareIndex(column) && ok;
   }
   return ok;
+}
+
+void CTableManager::LoadIndexesSideBySide(const std::vector<CTableColumn*>& columns) {
+  std::vector<std::function<bool()>> loads;
+  for (CTableColumn* column : columns) {
+    CIndexManager* index = column->GetIndex();
+    if (column->IsIndexed() && index->GetFileName().GetLength() > 0 && !index->IsOpen())
+      loads.push_back([index] { return index->EnsureOpen(); });
+  }
+  if (loads.size() > 1) RunSideBySide(loads);
 }
 
 bool CTableManager::CloseAllIndexes() {
@@ -826,7 +837,10 @@ bool CTableManager::SetDateTimeValue(const CKeelString& column, int64_t value) {
   return v != nullptr;
 }
 
+// An index load reads its file and fills its maps, mostly memory work: a change's first use
+// loads the table's indexes side by side, each under its own lock, before each is checked.
 bool CTableManager::PrepareIndexes() {
+  LoadIndexesSideBySide(GetIndexedColumns());
   bool ok = true;
   for (CTableColumn* column : m_columns)
     if (column->IsIndexed()) ok = PrepareIndex(column) && ok;

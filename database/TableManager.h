@@ -95,6 +95,9 @@ class CTableManager {
   virtual bool Flush();
   virtual bool OpenAllIndexes();
   virtual bool CloseAllIndexes();
+  // Opens (loads) those of the columns' indexes that are not open, side by side, as they are on
+  // disk: no check, no rebuild.
+  void LoadIndexesSideBySide(const std::vector<CTableColumn*>& columns);
   virtual void Initialize();
 
   void SetNumber(int32_t number) { m_nNumber = number; }

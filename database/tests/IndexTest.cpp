@@ -117,6 +117,18 @@ TEST_F(IndexTest, LoadTrustsTheFileOverItsHeader) {
   EXPECT_EQ(File().size(), 72u + 5 * 20);  // the new entry replaced the cut-off one
 }
 
+// A load does not look each row up: a damaged file that names a row twice counts it twice,
+// one more than the table's live rows, so the table's count check rebuilds the index.
+TEST_F(IndexTest, ARowNamedTwiceCountsTwice) {
+  std::vector<uint8_t> file = IndexHeader(1, 2, false);
+  AppendIndexEntry(&file, 1, 7, 0);
+  AppendIndexEntry(&file, 1, 7, 0);
+  AppendIndexEntry(&file, 2, 7, 0);
+  ASSERT_TRUE(WriteWholeFile(m_folder.File("Table_0_index_42.dat"), file));
+  ASSERT_TRUE(m_index.Open());
+  EXPECT_EQ(m_index.GetRowCount(), 3);
+}
+
 TEST_F(IndexTest, IdleIndexIsUnloadedAndLoadsAgainOnUse) {
   std::vector<uint8_t> file = IndexHeader(1, 1, false);
   AppendIndexEntry(&file, 1, 7, 0);

@@ -11,6 +11,41 @@ int32_t CompareNumbers(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 
 
 int32_t CheckKey(const CTransactionEntry* t) { return t->Check > 0 ? t->Check : 0; }
 
+// The keys before the payee name: they decide most pairs.
+int32_t CompareHead(const CTransactionEntry* ta, const CTransactionEntry* tb) {
+  int32_t r = CompareFileTime(ta->ServiceDate, tb->ServiceDate);
+  if (r != 0) return r;
+  const bool depositA = ta->TransactionType == CTransactionEntry::kDeposit;
+  const bool depositB = tb->TransactionType == CTransactionEntry::kDeposit;
+  if (depositA != depositB) return depositA ? -1 : 1;
+  return CompareNumbers(CheckKey(ta), CheckKey(tb));
+}
+
+// A payee's natural-order key is a list of blocks, and most entries of a load never reach the
+// payee in a comparison: a load builds the key of an entry only when a comparison needs it.
+// Every comparison still gives what the full order gives, so the sort's result is the same.
+class CPayeeKeyOnDemandOrder : public CLedgerineSortManager {
+ public:
+  int32_t Compare(const void* a, const void* b) override {
+    if (a == nullptr || b == nullptr) return 0;
+    CTransactionEntry* ta = static_cast<CTransactionEntry*>(const_cast<void*>(a));
+    CTransactionEntry* tb = static_cast<CTransactionEntry*>(const_cast<void*>(b));
+    const int32_t r = CompareHead(ta, tb);
+    if (r != 0) return r;
+    EnsurePayeeKey(ta);
+    EnsurePayeeKey(tb);
+    return CLedgerineSortManager::Compare(a, b);
+  }
+
+ private:
+  // A key without blocks is built again: an empty name gives no blocks, and costs nothing.
+  static void EnsurePayeeKey(CTransactionEntry* t) {
+    if (t->PayeeSortKey.GetElementCount() > 0) return;
+    t->PayeeSortKey.Reset();
+    t->PayeeSortKey.SetText(t->PayeeName);
+  }
+};
+
 }  // namespace
 
 CLedgerineSortManager::CLedgerineSortManager() {}
@@ -21,12 +56,7 @@ int32_t CLedgerineSortManager::Compare(const void* a, const void* b) {
   if (a == nullptr || b == nullptr) return 0;
   const CTransactionEntry* ta = static_cast<const CTransactionEntry*>(a);
   const CTransactionEntry* tb = static_cast<const CTransactionEntry*>(b);
-  int32_t r = CompareFileTime(ta->ServiceDate, tb->ServiceDate);
-  if (r != 0) return r;
-  const bool depositA = ta->TransactionType == CTransactionEntry::kDeposit;
-  const bool depositB = tb->TransactionType == CTransactionEntry::kDeposit;
-  if (depositA != depositB) return depositA ? -1 : 1;
-  r = CompareNumbers(CheckKey(ta), CheckKey(tb));
+  int32_t r = CompareHead(ta, tb);
   if (r != 0) return r;
   r = ta->PayeeSortKey.Compare(tb->PayeeSortKey);
   if (r != 0) return r;
@@ -46,7 +76,7 @@ bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerin
     CTransactionEntry* entry = static_cast<CTransactionEntry*>(value);
     entry->PayeeSortKey.Reset();
     entry->PaymentTypeSortKey.Reset();
-    entry->PayeeSortKey.SetText(entry->GetPayeeName(host));
+    entry->GetPayeeName(host);
     entry->PaymentTypeSortKey.SetText(entry->EletronicPaymentType);
     data[count++] = entry;
   }
@@ -57,7 +87,7 @@ bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerin
       static_cast<CTransactionEntry*>(data[i])->PayeeSortKey.Reset();
     return false;
   }
-  CLedgerineSortManager order;
+  CPayeeKeyOnDemandOrder order;
   order.SetDirection(kDirectionAscending);
   const bool sorted = order.HeapSort(&elements);
   // Relinking reuses the map's own nodes, so it cannot fail half way for want of memory.

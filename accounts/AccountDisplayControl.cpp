@@ -897,28 +897,40 @@ void CAccountDisplayControl::OnTransferFunds() {
   CTransferFundsDialog dialog(this);
   dialog.Setup(m_pFrame, m_nAccountId);
   if (dialog.DoModal() != IDOK || dialog.m_nTargetAccountId < 0) return;
-  CAccountEntry* target = m_pFrame->GetAccount(dialog.m_nTargetAccountId);
-  account = GetAccount();
-  if (target == nullptr || account == nullptr) return;
-  CDatabaseTransferStore store(m_pFrame->GetDatabase(), &m_pFrame->GetLists());
-  STransferRequest request;
-  request.source = account;
-  request.target = target;
-  request.date = dialog.m_nDate;
-  request.categoryId = dialog.m_nCategoryId;
-  request.amount = dialog.m_dAmount;
-  request.memo = dialog.m_memo;
-  const STransferResult result = TransferFunds(&store, request);
-  if (result.Written()) {
-    m_pFrame->GetLists().SetAccountBalance(target->ID, CentsToAmount(result.targetBalanceCents));
-    RebuildGrid();
-    return;
-  }
+  // Either account may have gone while the dialog was open.
+  if (m_pFrame->GetAccount(dialog.m_nTargetAccountId) == nullptr || GetAccount() == nullptr) return;
+  const STransferResult result = StoreTransfer(dialog.m_nTargetAccountId, dialog.m_nDate, dialog.m_nCategoryId,
+                                               dialog.m_dAmount, dialog.m_memo);
+  if (result.Written()) return;
   ShowError(0,
             result.outcome == kTransferHalfLeft
                 ? "The transfer could not be completed: the withdrawal was stored but the deposit was not."
                 : "The transfer could not be stored. Neither account was changed.",
             MB_ICONERROR | MB_OK);
+}
+
+STransferResult CAccountDisplayControl::StoreTransfer(int64_t targetId, int64_t date, int64_t categoryId,
+                                                      double amount, const CKeelString& memo) {
+  STransferResult result;
+  CAccountEntry* account = GetAccount();
+  CAccountEntry* target = m_pFrame != nullptr ? m_pFrame->GetAccount(targetId) : nullptr;
+  if (target == nullptr || account == nullptr) return result;
+  CDatabaseTransferStore store(m_pFrame->GetDatabase(), &m_pFrame->GetLists());
+  STransferRequest request;
+  request.source = account;
+  request.target = target;
+  request.date = date;
+  request.categoryId = categoryId;
+  request.amount = amount;
+  request.memo = memo;
+  result = TransferFunds(&store, request);
+  if (!result.Written()) return result;
+  m_pFrame->GetLists().SetAccountBalance(targetId, CentsToAmount(result.targetBalanceCents));
+  // The withdrawal joins the loaded rows as an added transaction does; the account is loaded
+  // again only when that cannot be done.
+  if (!InsertStoredTransaction(result.sourceTransactionId)) RebuildGrid();
+  RefreshOwner();
+  return result;
 }
 
 void CAccountDisplayControl::OnAssignCategory() {

@@ -14,6 +14,7 @@
 
 #include "accounts/core/LedgerRows.h"
 #include "accounts/core/TextFilter.h"
+#include "accounts/core/TransferFunds.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/KeelString.h"
 #include "platform/framework/CmdUI.h"
@@ -124,6 +125,10 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   void OnEditTransaction();
   void OnDeleteTransaction();
   void OnTransferFunds();
+  // Stores a transfer from the shown account to the target (both halves or neither) and shows
+  // the withdrawal among the loaded rows; the target's stored balance rises by the amount.
+  STransferResult StoreTransfer(int64_t targetId, int64_t date, int64_t categoryId, double amount,
+                                const CKeelString& memo);
   void OnAssignCategory();
   void OnAssignPayee();
   void OnShowTotalForSelected();

@@ -81,12 +81,16 @@ CLedgerRows::CLedgerRows()
       m_nSortColumn(0),
       m_bSortAscending(true),
       m_bFiltered(false),
+      m_bPayeeIndexBuilt(false),
       m_nDayStart(0),
       m_nDayEnd(0) {}
 
 CLedgerRows::~CLedgerRows() { ClearPayeeIndex(); }
 
-void CLedgerRows::ClearPayeeIndex() { m_latestByPayee.RemoveAll(); }
+void CLedgerRows::ClearPayeeIndex() {
+  m_latestByPayee.RemoveAll();
+  m_bPayeeIndexBuilt = false;
+}
 
 void CLedgerRows::SetTransactions(CKeelOptimizedMap* loaded) {
   std::vector<CTransactionEntry*> all;
@@ -110,18 +114,26 @@ void CLedgerRows::SetTransactions(const std::vector<CTransactionEntry*>& loaded)
 
 void CLedgerRows::ResolvePayeeNames(CLedgerineHost* host) {
   ClearPayeeIndex();
+  for (CTransactionEntry* t : m_transactions) t->GetPayeeName(host);
+}
+
+void CLedgerRows::BuildPayeeIndex() const {
+  m_latestByPayee.RemoveAll();
   m_latestByPayee.InitHashTableForCount(static_cast<int32_t>(m_transactions.size()));
-  for (CTransactionEntry* t : m_transactions) {
-    const CKeelString& name = t->GetPayeeName(host);
-    if (name.IsEmpty()) continue;
-    const int64_t key = PayeeKey(name);
+  for (const CTransactionEntry* t : m_transactions) {
+    if (t->PayeeName.IsEmpty()) continue;
+    const int64_t key = PayeeKey(t->PayeeName);
     m_latestByPayee.RemoveKey(key);
-    m_latestByPayee.Add(key, t);
+    m_latestByPayee.Add(key, const_cast<CTransactionEntry*>(t));
   }
+  m_bPayeeIndexBuilt = true;
 }
 
 CTransactionEntry* CLedgerRows::FindLatestByPayee(const CKeelString& payeeName) const {
   if (payeeName.IsEmpty()) return nullptr;
+  // Only the transaction dialog asks, and not on every open: the index waits for the first
+  // question after a load or a change.
+  if (!m_bPayeeIndexBuilt) BuildPayeeIndex();
   return static_cast<CTransactionEntry*>(m_latestByPayee.Lookup(PayeeKey(payeeName)));
 }
 
@@ -278,13 +290,6 @@ void CLedgerRows::RewriteFrom(size_t from, CLedgerNames* names) {
     BuildCells(&row, names);
   }
   ClearPayeeIndex();
-  m_latestByPayee.InitHashTableForCount(static_cast<int32_t>(m_transactions.size()));
-  for (CTransactionEntry* t : m_transactions) {
-    if (t->PayeeName.IsEmpty()) continue;
-    const int64_t key = PayeeKey(t->PayeeName);
-    m_latestByPayee.RemoveKey(key);
-    m_latestByPayee.Add(key, t);
-  }
 }
 
 size_t CLedgerRows::InsertTransaction(CTransactionEntry* transaction, CLedgerNames* names) {

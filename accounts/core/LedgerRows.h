@@ -59,10 +59,11 @@ class CLedgerRows {
   void SetTransactions(const std::vector<CTransactionEntry*>& loaded);
   const std::vector<CTransactionEntry*>& GetTransactions() const { return m_transactions; }
 
-  // Looks every payee name up once through the host (cached in the transaction) and indexes
-  // the last transaction of each name (letter case ignored) in load order.
+  // Looks every payee name up once through the host (cached in the transaction).
   void ResolvePayeeNames(CLedgerineHost* host);
-  // The last transaction in load order whose payee has that name; null when there is none.
+  // The last transaction in load order whose payee has that name (letter case ignored); null
+  // when there is none. The index of each name's last transaction is made on the first call
+  // after a load or a change.
   CTransactionEntry* FindLatestByPayee(const CKeelString& payeeName) const;
 
   // Runs the balance in load order: each transaction's RunningBalance is set (exactly 0.0 for
@@ -126,15 +127,17 @@ class CLedgerRows {
   int64_t NumericKey(const SLedgerRow& row, LedgerField field, int32_t column) const;
   CKeelString FormatDayCached(int64_t date) const;
   void ClearPayeeIndex();
+  void BuildPayeeIndex() const;
   // The place in load order before which the transaction goes (after its equals).
   size_t FindPlace(CTransactionEntry* transaction) const;
-  // Balances of every row, numbers and cells from this row on; the payee index again.
+  // Balances of every row, numbers and cells from this row on; the payee index is made again
+  // when next asked for.
   void RewriteFrom(size_t from, CLedgerNames* names);
 
   int32_t m_nAccountType;
   std::vector<SLedgerColumn> m_columns;
   std::vector<CTransactionEntry*> m_transactions;  // load order, not owned
-  CKeelOptimizedMap m_latestByPayee;  // hash of the lower-cased payee name -> transaction
+  mutable CKeelOptimizedMap m_latestByPayee;  // hash of the lower-cased payee name -> transaction
   std::vector<SLedgerRow> m_rows;      // index = row number
   std::vector<size_t> m_display;       // row numbers in display order
   int64_t m_nCurrentBalanceCents;
@@ -142,6 +145,7 @@ class CLedgerRows {
   int32_t m_nSortColumn;
   bool m_bSortAscending;
   bool m_bFiltered;
+  mutable bool m_bPayeeIndexBuilt;  // m_latestByPayee is made on first use
   // The last day FormatDayCached wrote (local day bounds as UTC) and its text.
   mutable int64_t m_nDayStart;
   mutable int64_t m_nDayEnd;

@@ -402,6 +402,10 @@ TEST_F(LedgerWindowsTest, EditKeepsAnUntouchedPayeeSpellingAndRebuilds) {
 }
 
 TEST_F(LedgerWindowsTest, TransferWritesBothHalvesAndRaisesTheTarget) {
+  // A mark on a loaded transaction that only the loaded copy carries (the list does not show
+  // it): a new load of the account would lose it.
+  CTransactionEntry* first = List().GetLedger().GetTransactions().front();
+  first->FitID = 424242;
   gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_TRANSFER_FUNDS, 0); },
              [&] {
                HWND dialog = WaitForDialog("Transfer Funds");
@@ -420,6 +424,11 @@ TEST_F(LedgerWindowsTest, TransferWritesBothHalvesAndRaisesTheTarget) {
   EXPECT_EQ("EFT", Cell(row, 2));
   EXPECT_EQ("$250.00", Cell(row, 6));
   EXPECT_DOUBLE_EQ(250.0, frame.GetAccount(savings)->CurrentBalance);
+  // The withdrawal joined the loaded rows: nothing was loaded again.
+  EXPECT_EQ(first, List().GetLedger().GetTransactions().front());
+  EXPECT_EQ(424242, first->FitID);
+  EXPECT_EQ(List().GetDisplayRowCount() - 1, List().m_nCaretIndex);
+  ExpectSameAsReloaded();
   // The remembered category is the one preselected by its name.
   CCategoryEntry* remembered = frame.GetCategory(std::stoll(Option("LastPosition", "LastTransferFundsCategory")));
   ASSERT_NE(nullptr, remembered);

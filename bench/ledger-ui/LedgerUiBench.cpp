@@ -1,7 +1,8 @@
 // The account ledger at real size under Wine: a checking account of N transactions (2,000
 // payees, 50 categories), opened in the ledger panel (load, payee names, balances, rows,
 // measuring, sort, scheduled pane), a header sort, a text filter and Show All, an added
-// transaction from the store to the rebuilt list, and the transaction dialog's opening.
+// transaction from the store to the rebuilt list, its deletion, a transfer to savings, and the
+// transaction dialog's opening.
 //
 //   ledger_ui_bench --folder=<scratch folder> [--transactions=100000] [--out=<file>]
 #include <chrono>
@@ -114,10 +115,12 @@ int main(int argc, char** argv) {
     lines.push_back({"write the book (once)", MsSince(t), 0, ""});
   }
   frame.GetLists().LoadAll();
+  int64_t savingsId = -1;
   CKeelOptimizedMap& accounts = frame.GetLists().GetAccounts();
   for (void* v = accounts.GetFirst(); v != nullptr; v = accounts.GetNext()) {
     auto* account = static_cast<CAccountEntry*>(v);
     if (account->AccountType == 0) accountId = account->ID;
+    if (account->AccountType == 1) savingsId = account->ID;
   }
   accounts.EndIteration();
 
@@ -183,6 +186,12 @@ int main(int argc, char** argv) {
   list->UpdateWindow();
   lines.push_back({"delete it: store to the list without it", MsSince(t), 300,
                    std::to_string(list->GetDisplayRowCount()) + " rows"});
+
+  t = Clock::now();
+  const STransferResult transfer = list->StoreTransfer(savingsId, GetCurrentFileTime(), -1, 25.0, CKeelString());
+  list->UpdateWindow();
+  lines.push_back({"transfer to savings: store to the list showing the withdrawal", MsSince(t), 300,
+                   transfer.Written() ? std::to_string(list->GetDisplayRowCount()) + " rows" : "not written"});
 
   // What the rebuild is made of: the data model's load alone.
   {

@@ -11,6 +11,7 @@
 // A record that does not fit in what is left ends the image; a record with a bad name is skipped.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -72,11 +73,21 @@ class FuzzFolder {
     for (const std::string& name : names) unlink(PathOf(name).c_str());
   }
 
+  // Plain system calls rather than a stream: an input unpacks well over a hundred files, and a
+  // stream's buffer for each is a sizeable part of a run.
   bool WriteFile(const std::string& name, const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(PathOf(name).c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && ok;
+    const int fd = open(PathOf(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    while (ok && size > 0) {
+      const ssize_t written = write(fd, data, size);
+      ok = written > 0;
+      if (ok) {
+        data += written;
+        size -= static_cast<size_t>(written);
+      }
+    }
+    return close(fd) == 0 && ok;
   }
 
   // Empties the folder and writes the files of a folder image into it.

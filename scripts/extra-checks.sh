@@ -4,6 +4,8 @@
 # never written. Fails when a target finds a crash, a hang or a sanitizer report.
 #   FUZZ_SECONDS   seconds per target (default 15); e.g. FUZZ_SECONDS=600 for a longer run
 #   FUZZ_TARGETS   names to run (default: every target the build lists)
+#   FUZZ_WORKERS   processes for the targets that open a whole database per input (default: the
+#                  cores less one); each runs the full time, and their inputs add up
 # Inputs a failing run found are kept in build/fuzz/findings/<target>/.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -21,6 +23,16 @@ targets=${FUZZ_TARGETS:-$(cat "$build/fuzz-targets.txt")}
 if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cores=$(nproc)
+many=${FUZZ_WORKERS:-$(( cores > 1 ? cores - 1 : 1 ))}
+# A target that opens a whole database per input runs a few dozen inputs a second in one
+# process; the others run thousands. The slow ones fuzz in several processes on one corpus.
+workers_for() {
+  case "$1" in
+    database_folder|backup_restore) echo "$many" ;;
+    *) echo 1 ;;
+  esac
+}
 status=0
 for target in $targets; do
   work=$(mktemp -d)
@@ -28,14 +40,25 @@ for target in $targets; do
   for seeds in "$root/fuzz/corpus/$target" "$root/fuzz/regressions/$target"; do
     if [ -d "$seeds" ]; then cp "$seeds"/* "$work/corpus/" 2>/dev/null; fi
   done
-  echo "-- $target"
-  # Every regression input is replayed first; then the fuzzer explores from the corpus.
-  if (cd "$work/findings" && "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 "$work/corpus" >"$work/log" 2>&1); then
-    grep -E '^stat::number_of_executed_units|^Done' "$work/log" | tail -1
+  workers=$(workers_for "$target")
+  echo "-- $target ($workers process(es))"
+  parallel=()
+  if [ "$workers" -gt 1 ]; then parallel=(-jobs="$workers" -workers="$workers"); fi
+  # Every regression input is replayed first; then the fuzzer explores from the corpus. Several
+  # processes each write their log as fuzz-<n>.log beside their findings.
+  if (cd "$work/findings" && "$build/fuzz/fuzz_$target" "${parallel[@]}" \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        "$work/corpus" >"$work/log" 2>&1); then
+    cat "$work/log" "$work/findings"/fuzz-*.log 2>/dev/null |
+      awk -v seconds="$seconds" '/^stat::number_of_executed_units/ { runs += $2 }
+        END { printf "%d inputs, %.0f a second\n", runs, runs / seconds }'
+    rm -f "$work/findings"/fuzz-*.log
   else
     status=1
     tail -40 "$work/log"
+    for log in "$work/findings"/fuzz-*.log; do
+      if [ -f "$log" ] && ! grep -q '^Done' "$log"; then tail -40 "$log"; fi
+    done
     mkdir -p "$build/findings/$target"
     cp "$work/findings"/* "$build/findings/$target/" 2>/dev/null
     echo "FAILED: $target (inputs kept in $build/findings/$target)"

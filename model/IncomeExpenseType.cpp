@@ -1,17 +1,25 @@
 #include "model/IncomeExpenseType.h"
 
-int32_t GetIncomeExpenseType(const CAccountEntry* account, const CTransactionEntry& t) {
+int32_t GetIncomeExpenseType(const CAccountEntry* account, int32_t type) {
   if (account == nullptr) return kExpenseKind;
   switch (account->AccountType) {
     case CAccountEntry::kChecking:
     case CAccountEntry::kSavings:
     case CAccountEntry::kInvestment:
-      return t.TransactionType == CTransactionEntry::kDeposit ? kIncomeKind : kExpenseKind;
+      return type == CTransactionEntry::kDeposit ? kIncomeKind : kExpenseKind;
     case CAccountEntry::kCredit:
-      return t.TransactionType == CTransactionEntry::kWithdrawal ? kIncomeKind : kExpenseKind;
+      return type == CTransactionEntry::kWithdrawal ? kIncomeKind : kExpenseKind;
     case CAccountEntry::kLoan:
-      return t.TransactionType == CTransactionEntry::kPrincipal ? kIncomeKind : kExpenseKind;
+      return type == CTransactionEntry::kPrincipal ? kIncomeKind : kExpenseKind;
     default:
       return kExpenseKind;
   }
+}
+
+int32_t GetIncomeExpenseType(const CAccountEntry* account, const CTransactionEntry& t) {
+  return GetIncomeExpenseType(account, t.TransactionType);
+}
+
+int32_t GetIncomeExpenseType(const CAccountEntry* account, const CTransactionFigures& t) {
+  return GetIncomeExpenseType(account, t.TransactionType);
 }

@@ -7,8 +7,11 @@
 
 #include "model/AccountEntry.h"
 #include "model/TransactionEntry.h"
+#include "model/TransactionFigures.h"
 
 enum IncomeExpenseKind { kIncomeKind = 0, kExpenseKind = 1 };
 
 // Expense for a null or unknown account and for account types above loan.
+int32_t GetIncomeExpenseType(const CAccountEntry* account, int32_t transactionType);
 int32_t GetIncomeExpenseType(const CAccountEntry* account, const CTransactionEntry& transaction);
+int32_t GetIncomeExpenseType(const CAccountEntry* account, const CTransactionFigures& transaction);

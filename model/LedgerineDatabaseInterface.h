@@ -13,6 +13,8 @@
 // every record in the map. Row identifiers of -1 mean none and never match a row.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "database/NoSQLDatabaseInterface.h"
 #include "foundation/KeelString.h"
@@ -22,6 +24,7 @@ class CInclusionMap;
 class CKeelOptimizedMap;
 class CLedgerineHost;
 class CTransactionEntry;
+struct CTransactionFigures;
 struct SLedgerineTable;
 
 class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
@@ -170,6 +173,15 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool LoadAllTransactions(CKeelOptimizedMap* transactions);
   bool LoadTransactionsInRange(CKeelOptimizedMap* transactions, int64_t from, int64_t to);
   bool LoadTransactionsOfAccountType(int32_t accountType, CKeelOptimizedMap* transactions);
+  // Appends the figures (no texts) of the transactions of the given accounts (every account when
+  // null) dated within from..to, both included, when useRange (read through the date index), in
+  // row order: no transaction order, no record per row. True when any was appended.
+  bool LoadTransactionFigures(const std::vector<int64_t>* accountIds, bool useRange, int64_t from,
+                              int64_t to, std::vector<CTransactionFigures>* out);
+  // Appends the identifier and memo of each transaction with a memo, of every date or of
+  // from..to when useRange; true when any was appended.
+  bool LoadTransactionMemos(bool useRange, int64_t from, int64_t to,
+                            std::vector<std::pair<int64_t, CKeelString>>* memos);
   bool CollectTransactionPayeeIds(CKeelOptimizedMap* ids);
   // The same; *complete tells whether every row was read (also when the table has none), so
   // that a caller can tell an empty table from a failed read.
@@ -286,6 +298,9 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool GetSingleRowDouble(const CKeelString& table, const char* column, double* value);
   bool SelectTransactions(int64_t accountId, bool useAccount, bool statementLinesOnly,
                           bool useRange, int64_t from, int64_t to);
+  bool SelectTransactionColumns(const char* const* columns, size_t count,
+                                const std::vector<int64_t>* accountIds, bool useRange,
+                                int64_t from, int64_t to);
   bool GetLatestDate(int64_t accountId, bool useAccount, int64_t* date);
   bool CollectPayeeIds(const CKeelString& table, CKeelOptimizedMap* ids, bool* complete);
   bool LoadOldPayeeNames(const CKeelString& table, CKeelOptimizedMap* entries);

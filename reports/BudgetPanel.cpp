@@ -48,7 +48,6 @@ CBudgetPanel::CBudgetPanel() : m_list("BudgetManagement", BudgetColumns()) {
 CBudgetPanel::~CBudgetPanel() { FreeTransactions(); }
 
 void CBudgetPanel::FreeTransactions() {
-  for (CTransactionEntry* t : m_transactions) delete t;
   m_transactions.clear();
 }
 
@@ -127,16 +126,13 @@ bool CBudgetPanel::LoadBudgetTransactions() {
   int64_t latest = 0;
   const bool hasLatest = db->GetLatestTransactionDate(&latest);
   m_period = GetBudgetPeriod(hasLatest, latest, GetCurrentFileTime());
+  // The active accounts' twelve months, in one select through the date index.
+  std::vector<int64_t> active;
   for (const CAccountEntry* account : m_host->GetAccounts()) {
-    if (!account->Active) continue;
-    CKeelOptimizedMap loaded;
-    db->LoadAccountTransactionsInRange(account->ID, &loaded, m_period.start, m_period.end);
-    for (void* v = loaded.GetFirst(); v != nullptr; v = loaded.GetNext()) {
-      m_transactions.push_back(static_cast<CTransactionEntry*>(v));
-    }
-    loaded.EndIteration();
+    if (account->Active) active.push_back(account->ID);
   }
-  return !m_transactions.empty();
+  return !active.empty() &&
+         db->LoadTransactionFigures(&active, true, m_period.start, m_period.end, &m_transactions);
 }
 
 bool CBudgetPanel::RefreshBudgetList() {

@@ -77,7 +77,7 @@ class CBudgetPanel : public CClientTaskPanelControlBase, public CReportListOwner
   std::unique_ptr<CListsReportHost> m_host;
   CImageList m_toolImages[3];
   int m_nLaidOutTop = -1;
-  std::vector<CTransactionEntry*> m_transactions;  // owned
+  std::vector<CTransactionFigures> m_transactions;
   BudgetPeriod m_period;
   int32_t m_nMonths = 1;
   // The budget item each list row shows, by the row's place among the rows filled; -1 for none.

@@ -176,19 +176,16 @@ void CChartPanel::FillLists() {
   const uint32_t flags = GetChartKind(m_nKind)->filter;
   if (flags & kChartFilterPayee) {
     m_payees.AddString("");
-    CKeelOptimizedMap all;
-    if (m_host->GetDatabase()->LoadAllTransactions(&all)) {
-      std::set<std::string> seen;
-      for (void* v = all.GetFirst(); v != nullptr; v = all.GetNext()) {
-        CTransactionEntry* t = static_cast<CTransactionEntry*>(v);
-        const std::string name = Narrow(t->GetPayeeName(m_host->GetPayeeHost()));
-        if (!name.empty() && seen.insert(name).second) m_payees.AddString(name.c_str());
-      }
-      all.EndIteration();
-      for (void* v = all.GetFirst(); v != nullptr; v = all.GetNext()) delete static_cast<CTransactionEntry*>(v);
-      all.EndIteration();
-      all.RemoveAll();
+    // The payees that transactions name (the list sorts them): their identifiers alone are read.
+    CKeelOptimizedMap ids;
+    m_host->GetDatabase()->CollectTransactionPayeeIds(&ids);
+    std::set<std::string> seen;
+    for (void* v = ids.GetFirst(); v != nullptr; v = ids.GetNext()) {
+      const std::string name = Narrow(m_host->GetPayeeHost()->GetPayeeName(*static_cast<int64_t*>(v)));
+      if (!name.empty() && seen.insert(name).second) m_payees.AddString(name.c_str());
     }
+    ids.EndIteration();
+    ids.RemoveAndFreeAll();
     m_payees.SetCurSel(0);
   }
   if (flags & kChartFilterCategory) {

@@ -110,8 +110,9 @@ bool CReportDisplayControl::OnColumnResized(int column) {
   const bool changed = CColumnViewControl::OnColumnResized(column);
   // Only the user's drag of a divider is kept: the list's own layout (the last column stretched
   // when the panel moves) changes widths too, and storing those would keep the widths of
-  // whatever the list held then.
-  const bool dragged = (::GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+  // whatever the list held then. A mouse button held elsewhere is no drag: a panel opened from
+  // the task tree is laid out while the click that opened it is still down.
+  const bool dragged = GetHeader()->IsTrackingDivider();
   if (changed && dragged && m_bWidthsSettled && !m_bAutoSizeBusy) SaveColumnWidths();
   return changed;
 }

@@ -19,7 +19,7 @@ class CReportDisplayEntry : public CColumnViewControlEntry {
   int64_t m_nLine = -1;  // index of the report line; -1 for the Total row
   size_t m_nReportRow = 0;  // index of the row among the rows the list was filled with
   int64_t m_nTotalCents = 0;
-  const CTransactionEntry* m_pTransaction = nullptr;
+  const CTransactionFigures* m_pTransaction = nullptr;
   bool m_bTotal = false;
 };
 

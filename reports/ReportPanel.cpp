@@ -162,11 +162,12 @@ bool CReportPanel::Create(CWnd* parent) {
   m_list.SetMainFrame(frame);
   m_list.SetOwner(this);
   m_list.Create(this);
-  // The stored range is announced before the load: its report is empty and replaced below.
-  m_range.LoadDateRange();
+  // The panel owns the range field before the stored range is announced: the report counts the
+  // range it opens with, and loads only that range's transactions.
   m_range.m_pPanel = this;
   m_switch.m_pPanel = this;
-  LoadTransactions();
+  m_range.LoadDateRange();
+  if (!m_loaded.Covers(m_filter)) LoadTransactions();
   ComputeReport();
   LayoutControls();
   UpdatePublishTitle();
@@ -176,11 +177,14 @@ bool CReportPanel::Create(CWnd* parent) {
 bool CReportPanel::LoadTransactions() {
   m_categoryLines.clear();
   m_payeeLines.clear();
+  m_netLines.clear();
   m_loaded.Clear();
   if (m_host == nullptr) return false;
-  return m_loaded.Load(m_host->GetDatabase(), IsNetIncome()           ? kNetIncomeTypes
-                                              : m_kind == kByCategory ? kCategoryExpenseTypes
-                                                                      : kPayeeExpenseTypes);
+  return m_loaded.Load(m_host.get(),
+                       IsNetIncome()           ? kNetIncomeTypes
+                       : m_kind == kByCategory ? kCategoryExpenseTypes
+                                               : kPayeeExpenseTypes,
+                       m_filter, m_kind == kNetIncomeDetail);
 }
 
 bool CReportPanel::ComputeReport() {
@@ -212,6 +216,8 @@ bool CReportPanel::SetDateRange(int64_t start, int64_t end, bool applies) {
   m_filter.start = start;
   m_filter.end = end;
   m_filter.rangeOn = applies;
+  // A range within what is loaded only recomputes; one beyond it loads its own transactions.
+  if (m_host != nullptr && !m_loaded.Covers(m_filter)) LoadTransactions();
   ComputeReport();
   UpdatePublishTitle();
   Redraw();
@@ -278,7 +284,7 @@ std::string CReportPanel::DrillDownTitle(int64_t line) {
   return "Transactions for " + m_payeeLines[(size_t)line].payee;
 }
 
-std::vector<const CTransactionEntry*> CReportPanel::DrillDown(int64_t line, int64_t* totalCents) {
+std::vector<const CTransactionFigures*> CReportPanel::DrillDown(int64_t line, int64_t* totalCents) {
   *totalCents = 0;
   if (m_host == nullptr) return {};
   if (m_kind == kNetIncomeSummary) {
@@ -460,9 +466,9 @@ BOOL CReportDrillDownDialog::OnInitDialog() {
   RestoreWindowPosition();
   LayoutControls();
   int64_t total = 0;
-  std::vector<const CTransactionEntry*> transactions = m_pPanel->DrillDown(m_nLine, &total);
+  std::vector<const CTransactionFigures*> transactions = m_pPanel->DrillDown(m_nLine, &total);
   std::vector<int64_t> totals;
-  for (const CTransactionEntry* t : transactions) totals.push_back((int64_t)(t->Amount * 100.0 + (t->Amount < 0 ? -0.5 : 0.5)));
+  for (const CTransactionFigures* t : transactions) totals.push_back((int64_t)(t->Amount * 100.0 + (t->Amount < 0 ? -0.5 : 0.5)));
   // Sorted by date, with the Total row kept last.
   m_list.FillReport(DrillDownRows(transactions, total, m_pPanel->GetReportHost()), totals, true);
   m_list.SortByColumn(1, true);

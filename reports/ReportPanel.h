@@ -90,7 +90,7 @@ class CReportPanel : public CClientTaskPanelControlBase, public CReportListOwner
   // The drill-down's window title for a line: "Transactions for <category or payee>".
   std::string DrillDownTitle(int64_t line);
   // The transactions behind a line and their total.
-  std::vector<const CTransactionEntry*> DrillDown(int64_t line, int64_t* totalCents);
+  std::vector<const CTransactionFigures*> DrillDown(int64_t line, int64_t* totalCents);
 
  protected:
   void OnSize(UINT type, int cx, int cy);

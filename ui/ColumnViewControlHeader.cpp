@@ -11,6 +11,10 @@ const UINT kSortDescending = 9326;
 BEGIN_MESSAGE_MAP(CColumnViewControlHeader, CXTPHeaderCtrl)
   ON_NOTIFY_REFLECT(HDN_ITEMCLICKA, OnColumnClick)
   ON_NOTIFY_REFLECT(HDN_ITEMCHANGEDA, OnColumnResizeEnd)
+  ON_NOTIFY_REFLECT(HDN_BEGINTRACKA, OnBeginTrack)
+  ON_NOTIFY_REFLECT(HDN_BEGINTRACKW, OnBeginTrack)
+  ON_NOTIFY_REFLECT(HDN_ENDTRACKA, OnEndTrack)
+  ON_NOTIFY_REFLECT(HDN_ENDTRACKW, OnEndTrack)
   ON_WM_RBUTTONDOWN()  // void OnRButtonDown(UINT, CPoint)
   ON_COMMAND(kSortAscending, OnSortAscending)
   ON_COMMAND(kSortDescending, OnSortDescending)
@@ -49,6 +53,16 @@ void CColumnViewControlHeader::OnColumnResizeEnd(NMHDR* header, LRESULT* result)
   const NMHEADERA* change = reinterpret_cast<NMHEADERA*>(header);
   if (change->pitem && !(change->pitem->mask & HDI_WIDTH)) return;
   m_pOwner->OnColumnResized(change->iItem);
+}
+
+void CColumnViewControlHeader::OnBeginTrack(NMHDR*, LRESULT* result) {
+  m_bTracking = true;
+  if (result) *result = 0;  // the drag goes ahead
+}
+
+void CColumnViewControlHeader::OnEndTrack(NMHDR*, LRESULT* result) {
+  m_bTracking = false;
+  if (result) *result = 0;
 }
 
 void CColumnViewControlHeader::OnRButtonDown(UINT, CPoint point) {

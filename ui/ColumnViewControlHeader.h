@@ -15,13 +15,19 @@ class CColumnViewControlHeader : public CXTPHeaderCtrl {
   virtual bool Reposition();
   virtual void SetMenu(UINT menuId, int subMenuIndex) { CXTPHeaderCtrl::SetMenu(menuId, subMenuIndex); }
 
+  // True while the user drags a divider: the widths that change then are the user's.
+  bool IsTrackingDivider() const { return m_bTracking; }
+
   CColumnViewControl* m_pOwner = nullptr;
 
  protected:
+  void OnBeginTrack(NMHDR* header, LRESULT* result);
+  void OnEndTrack(NMHDR* header, LRESULT* result);
   void OnColumnClick(NMHDR* header, LRESULT* result);
   void OnColumnResizeEnd(NMHDR* header, LRESULT* result);
   void OnRButtonDown(UINT flags, CPoint point);
   void OnSortAscending();
   void OnSortDescending();
+  bool m_bTracking = false;
   DECLARE_MESSAGE_MAP()
 };

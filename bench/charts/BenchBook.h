@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/DateTime.h"
@@ -43,6 +44,9 @@ class BenchHost : public CReportHost {
     accounts = Load<CAccountEntry>([db](CKeelOptimizedMap* m) { return db->LoadAccounts(m); });
     categories = Load<CCategoryEntry>([db](CKeelOptimizedMap* m) { return db->LoadCategories(m); });
     budget = Load<CBudgetItem>([db](CKeelOptimizedMap* m) { return db->LoadBudgetItems(m); });
+    // Found by identifier through a hash, as the main frame's maps find them.
+    for (auto* a : accounts) accountById[a->ID] = a;
+    for (auto* c : categories) categoryById[c->ID] = c;
   }
   ~BenchHost() override {
     for (auto* a : accounts) delete a;
@@ -51,16 +55,12 @@ class BenchHost : public CReportHost {
   }
   std::vector<const CAccountEntry*> GetAccounts() override { return {accounts.begin(), accounts.end()}; }
   const CAccountEntry* GetAccount(int64_t id) override {
-    for (auto* a : accounts) {
-      if (a->ID == id) return a;
-    }
-    return nullptr;
+    auto found = accountById.find(id);
+    return found != accountById.end() ? found->second : nullptr;
   }
   const CCategoryEntry* GetCategory(int64_t id) override {
-    for (auto* c : categories) {
-      if (c->ID == id) return c;
-    }
-    return nullptr;
+    auto found = categoryById.find(id);
+    return found != categoryById.end() ? found->second : nullptr;
   }
   std::vector<const CBudgetItem*> GetBudgetItems() override { return {budget.begin(), budget.end()}; }
   CLedgerineDatabaseInterface* GetDatabase() override { return m_db; }
@@ -69,6 +69,8 @@ class BenchHost : public CReportHost {
   std::vector<CAccountEntry*> accounts;
   std::vector<CCategoryEntry*> categories;
   std::vector<CBudgetItem*> budget;
+  std::unordered_map<int64_t, CAccountEntry*> accountById;
+  std::unordered_map<int64_t, CCategoryEntry*> categoryById;
 
  private:
   CLedgerineDatabaseInterface* m_db;

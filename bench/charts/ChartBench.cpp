@@ -18,6 +18,7 @@
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/StandaloneLedgerineHost.h"
 #include "bench/charts/BenchBook.h"
+#include "model/TransactionFigures.h"
 #include "reports/core/ChartDataManager.h"
 
 
@@ -69,11 +70,11 @@ int main(int argc, char** argv) {
       {"budget status", [&](CChartDataManager* m, int32_t) { return m->BuildBudgetStatus(year); }, false},
   };
   {
-    CKeelOptimizedMap all;
-    const double ms = Milliseconds([&] { db.LoadTransactionsInRange(&all, 0, INT64_MAX); });
-    std::printf("Loading all %d transactions from the database alone: %.0f ms.\n\n", all.GetCount(), ms);
-    for (void* v = all.GetFirst(); v != nullptr; v = all.GetNext()) delete static_cast<CTransactionEntry*>(v);
-    all.EndIteration();
+    // What the builders start from: the load of the figures they add up.
+    std::vector<CTransactionFigures> all;
+    const double ms = Milliseconds([&] { db.LoadTransactionFigures(nullptr, false, 0, 0, &all); });
+    std::printf("Loading the figures of all %zu transactions from the database alone: %.0f ms.\n\n",
+                all.size(), ms);
   }
   std::printf("| builder | day | week | month | year |\n|---|---|---|---|---|\n");
   for (const Builder& b : builders) {

@@ -8,6 +8,7 @@
 #include "bench/charts/BenchBook.h"
 #include "foundation/os/OsFile.h"
 #include "model/StandaloneLedgerineHost.h"
+#include "model/TransactionFigures.h"
 #include "reports/core/BudgetManagement.h"
 #include "reports/core/ExpenseReport.h"
 #include "reports/core/NetIncomeReport.h"
@@ -15,11 +16,11 @@
 namespace {
 
 struct Times {
-  double create = 0, range = 0, drill = 0;
+  double create = 0, createYear = 0, range = 0, drill = 0;
 };
 
 void Row(const char* name, const Times& t, bool drill) {
-  std::printf("| %s | %.0f ms | %.0f ms | %s |\n", name, t.create, t.range,
+  std::printf("| %s | %.0f ms | %.0f ms | %.0f ms | %s |\n", name, t.create, t.createYear, t.range,
               drill ? (std::to_string((int)(t.drill + 0.5)) + " ms").c_str() : "");
   std::fflush(stdout);
 }
@@ -54,17 +55,23 @@ int main(int argc, char** argv) {
   {
     // What the creations start from: the database's load of the transactions.
     CReportTransactions loaded;
-    const double ms = Milliseconds([&] { loaded.Load(&db, kNetIncomeTypes); });
+    const double ms = Milliseconds([&] { loaded.Load(&host, kNetIncomeTypes); });
     std::printf("Loading the transactions of every account type from the database alone: %.0f ms.\n\n", ms);
   }
-  std::printf("| step | creation | range change | drill-down |\n|---|---|---|---|\n");
+  std::printf("| step | creation, no range | creation over the last year | range change | drill-down |\n"
+              "|---|---|---|---|---|\n");
   {
     Times t;
     CReportTransactions loaded;
     std::vector<CategoryExpenseLine> lines;
     std::vector<ReportRow> rows;
+    t.createYear = Milliseconds([&] {
+      loaded.Load(&host, kCategoryExpenseTypes, lastYear);
+      lines = ComputeCategoryExpenses(loaded, lastYear, &host);
+      rows = CategoryExpenseRows(lines, &host);
+    });
     t.create = Milliseconds([&] {
-      loaded.Load(&db, kCategoryExpenseTypes);
+      loaded.Load(&host, kCategoryExpenseTypes);
       lines = ComputeCategoryExpenses(loaded, all, &host);
       rows = CategoryExpenseRows(lines, &host);
     });
@@ -86,8 +93,13 @@ int main(int argc, char** argv) {
     std::vector<PayeeExpenseLine> lines;
     std::vector<ReportRow> rows;
     const int64_t account = accountPayee ? host.accounts[0]->ID : -1;
+    t.createYear = Milliseconds([&] {
+      loaded.Load(&host, kPayeeExpenseTypes, lastYear);
+      lines = ComputePayeeExpenses(loaded, lastYear, &host, account);
+      rows = PayeeExpenseRows(lines);
+    });
     t.create = Milliseconds([&] {
-      loaded.Load(&db, kPayeeExpenseTypes);
+      loaded.Load(&host, kPayeeExpenseTypes);
       lines = ComputePayeeExpenses(loaded, all, &host, account);
       rows = PayeeExpenseRows(lines);
     });
@@ -110,8 +122,15 @@ int main(int argc, char** argv) {
     options.detail = detail != 0;
     std::vector<NetIncomeLine> lines;
     std::vector<ReportRow> rows;
+    options.filter = lastYear;
+    t.createYear = Milliseconds([&] {
+      loaded.Load(&host, kNetIncomeTypes, lastYear, options.detail);
+      lines = ComputeNetIncome(loaded, options, &host);
+      rows = NetIncomeRows(lines, loaded, options, &host);
+    });
+    options.filter = all;
     t.create = Milliseconds([&] {
-      loaded.Load(&db, kNetIncomeTypes);
+      loaded.Load(&host, kNetIncomeTypes, all, options.detail);
       lines = ComputeNetIncome(loaded, options, &host);
       rows = NetIncomeRows(lines, loaded, options, &host);
     });
@@ -131,7 +150,7 @@ int main(int argc, char** argv) {
   {
     // The budget panel: the last twelve months of every active account, the month count and
     // the list; then Create Budget's plan from the same transactions.
-    std::vector<CTransactionEntry*> period;
+    std::vector<CTransactionFigures> period;
     BudgetPeriod range;
     std::vector<BudgetRow> rows;
     int32_t months = 1;
@@ -139,23 +158,19 @@ int main(int argc, char** argv) {
       int64_t latest = 0;
       const bool hasLatest = db.GetLatestTransactionDate(&latest);
       range = GetBudgetPeriod(hasLatest, latest, now);
+      std::vector<int64_t> active;
       for (const CAccountEntry* account : host.accounts) {
-        if (!account->Active) continue;
-        CKeelOptimizedMap map;
-        db.LoadAccountTransactionsInRange(account->ID, &map, range.start, range.end);
-        for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) period.push_back(static_cast<CTransactionEntry*>(v));
-        map.EndIteration();
-        map.RemoveAll();
+        if (account->Active) active.push_back(account->ID);
       }
+      db.LoadTransactionFigures(&active, true, range.start, range.end, &period);
       months = CountBudgetMonths(period, range, &host);
       rows = BudgetRows(host.GetBudgetItems(), period, range, months, &host);
     });
     std::vector<BudgetPlanItem> plan;
     const double create = Milliseconds([&] { plan = PlanBudget(period, range, months, &host); });
-    std::printf("| Manage Budget (%zu transactions in the period, %zu rows) | %.0f ms | | |\n", period.size(),
+    std::printf("| Manage Budget (%zu transactions in the period, %zu rows) | %.0f ms | | | |\n", period.size(),
                 rows.size(), open);
-    std::printf("| Create Budget (%zu items planned) | %.0f ms | | |\n", plan.size(), create);
-    for (CTransactionEntry* t : period) delete t;
+    std::printf("| Create Budget (%zu items planned) | %.0f ms | | | |\n", plan.size(), create);
   }
   db.Close();
   return 0;

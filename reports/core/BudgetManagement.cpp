@@ -26,7 +26,7 @@ std::string Narrow(const CKeelString& text) {
 
 std::string Currency(double amount) { return Narrow(FormatCurrency(amount)); }
 
-bool InBudget(const CTransactionEntry& t, const BudgetPeriod& period, CReportHost* host) {
+bool InBudget(const CTransactionFigures& t, const BudgetPeriod& period, CReportHost* host) {
   return t.CategoryID != -1 && IsCategoryIncluded(host, t.CategoryID, kIncludedInBudget) &&
          t.ServiceDate >= period.start && t.ServiceDate <= period.end;
 }
@@ -91,35 +91,35 @@ int32_t CountMonthsCovering(int64_t first, int64_t last) {
   return months;
 }
 
-int32_t CountBudgetMonths(const std::vector<CTransactionEntry*>& transactions,
+int32_t CountBudgetMonths(const std::vector<CTransactionFigures>& transactions,
                           const BudgetPeriod& period, CReportHost* host) {
   bool any = false;
   int64_t earliest = 0, latest = 0;
-  for (const CTransactionEntry* t : transactions) {
-    if (!InBudget(*t, period, host)) continue;
-    earliest = any ? std::min(earliest, t->ServiceDate) : t->ServiceDate;
-    latest = any ? std::max(latest, t->ServiceDate) : t->ServiceDate;
+  for (const CTransactionFigures& t : transactions) {
+    if (!InBudget(t, period, host)) continue;
+    earliest = any ? std::min(earliest, t.ServiceDate) : t.ServiceDate;
+    latest = any ? std::max(latest, t.ServiceDate) : t.ServiceDate;
     any = true;
   }
   return any ? CountMonthsCovering(earliest, latest) : 1;
 }
 
-double GetMonthlyAverage(const CBudgetItem& item, const std::vector<CTransactionEntry*>& transactions,
+double GetMonthlyAverage(const CBudgetItem& item, const std::vector<CTransactionFigures>& transactions,
                          const BudgetPeriod& period, int32_t months, CReportHost* host) {
   int64_t cents = 0;
-  for (const CTransactionEntry* t : transactions) {
-    if (t->CategoryID != item.CategoryID || t->ServiceDate < period.start ||
-        t->ServiceDate > period.end ||
-        GetIncomeExpenseType(host->GetAccount(t->AccountID), *t) != item.ItemType) {
+  for (const CTransactionFigures& t : transactions) {
+    if (t.CategoryID != item.CategoryID || t.ServiceDate < period.start ||
+        t.ServiceDate > period.end ||
+        GetIncomeExpenseType(host->GetAccount(t.AccountID), t) != item.ItemType) {
       continue;
     }
-    cents += AmountToCents(t->Amount);
+    cents += AmountToCents(t.Amount);
   }
   return months > 0 ? CentsToAmount(cents) / months : CentsToAmount(cents);
 }
 
 std::vector<BudgetRow> BudgetRows(const std::vector<const CBudgetItem*>& items,
-                                  const std::vector<CTransactionEntry*>& transactions,
+                                  const std::vector<CTransactionFigures>& transactions,
                                   const BudgetPeriod& period, int32_t months, CReportHost* host) {
   std::vector<BudgetRow> rows;
   if (items.empty()) return rows;
@@ -188,7 +188,7 @@ std::vector<BudgetRow> BudgetRows(const std::vector<const CBudgetItem*>& items,
   return rows;
 }
 
-std::vector<BudgetPlanItem> PlanBudget(const std::vector<CTransactionEntry*>& transactions,
+std::vector<BudgetPlanItem> PlanBudget(const std::vector<CTransactionFigures>& transactions,
                                        const BudgetPeriod& period, int32_t months,
                                        CReportHost* host) {
   struct Sum {
@@ -196,16 +196,16 @@ std::vector<BudgetPlanItem> PlanBudget(const std::vector<CTransactionEntry*>& tr
     int64_t cents;
   };
   std::vector<Sum> sums[2];  // income, expense
-  for (const CTransactionEntry* t : transactions) {
-    if (!InBudget(*t, period, host) || host->GetCategory(t->CategoryID) == nullptr) continue;
-    std::vector<Sum>& kind = sums[GetIncomeExpenseType(host->GetAccount(t->AccountID), *t)];
+  for (const CTransactionFigures& t : transactions) {
+    if (!InBudget(t, period, host) || host->GetCategory(t.CategoryID) == nullptr) continue;
+    std::vector<Sum>& kind = sums[GetIncomeExpenseType(host->GetAccount(t.AccountID), t)];
     auto at = std::find_if(kind.begin(), kind.end(),
-                           [t](const Sum& s) { return s.categoryId == t->CategoryID; });
+                           [&t](const Sum& s) { return s.categoryId == t.CategoryID; });
     if (at == kind.end()) {
-      kind.push_back({t->CategoryID, 0});
+      kind.push_back({t.CategoryID, 0});
       at = kind.end() - 1;
     }
-    at->cents += AmountToCents(t->Amount);
+    at->cents += AmountToCents(t.Amount);
   }
   std::vector<BudgetPlanItem> plan;
   for (int32_t type : {CBudgetItem::kIncome, CBudgetItem::kExpense}) {

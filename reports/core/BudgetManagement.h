@@ -22,14 +22,14 @@ BudgetPeriod GetBudgetPeriod(bool hasLatest, int64_t latestTransactionDate, int6
 // The months that the budget's transactions (with a category included in budgets, inside the
 // period) cover, counted from the earliest one's day: twelve months of data count 12, not 13;
 // data within one month counts 1; 1 when there is none.
-int32_t CountBudgetMonths(const std::vector<CTransactionEntry*>& transactions,
+int32_t CountBudgetMonths(const std::vector<CTransactionFigures>& transactions,
                           const BudgetPeriod& period, CReportHost* host);
 // The months from one day to another, counted from the first day: the smallest m of at least 1
 // for which the first day plus m months reaches the last day.
 int32_t CountMonthsCovering(int64_t first, int64_t last);
 
 // The item's category's income or expense (by the item's kind) in the period, per month.
-double GetMonthlyAverage(const CBudgetItem& item, const std::vector<CTransactionEntry*>& transactions,
+double GetMonthlyAverage(const CBudgetItem& item, const std::vector<CTransactionFigures>& transactions,
                          const BudgetPeriod& period, int32_t months, CReportHost* host);
 
 // Row images of budget items, as the transaction list numbers them.
@@ -47,7 +47,7 @@ struct BudgetRow {
 
 // The list of the budget panel; items come ordered by kind, then category name.
 std::vector<BudgetRow> BudgetRows(const std::vector<const CBudgetItem*>& items,
-                                  const std::vector<CTransactionEntry*>& transactions,
+                                  const std::vector<CTransactionFigures>& transactions,
                                   const BudgetPeriod& period, int32_t months, CReportHost* host);
 
 // An item that Create Budget writes: each category's income or expense over the months.
@@ -57,6 +57,6 @@ struct BudgetPlanItem {
   double amount = 0.0;
 };
 // Income items first, then expense items, each in the order their categories were first met.
-std::vector<BudgetPlanItem> PlanBudget(const std::vector<CTransactionEntry*>& transactions,
+std::vector<BudgetPlanItem> PlanBudget(const std::vector<CTransactionFigures>& transactions,
                                        const BudgetPeriod& period, int32_t months,
                                        CReportHost* host);

@@ -20,10 +20,10 @@ double CChartDataManager::GetBudgetItemActual(const CBudgetItem& item, int64_t s
   if (!IsCategoryIncluded(m_host, item.CategoryID, kIncludedInBudget)) return 0.0;
   double actual = 0.0;
   for (const auto& a : m_accounts) {
-    for (const CTransactionEntry* t : a->Transactions()) {
-      if (t->CategoryID == item.CategoryID && t->ServiceDate >= start && t->ServiceDate <= end &&
-          GetIncomeExpenseType(m_host->GetAccount(t->AccountID), *t) == item.ItemType) {
-        actual += t->Amount;
+    for (const CTransactionFigures& t : a->Transactions()) {
+      if (t.CategoryID == item.CategoryID && t.ServiceDate >= start && t.ServiceDate <= end &&
+          GetIncomeExpenseType(m_host->GetAccount(t.AccountID), t) == item.ItemType) {
+        actual += t.Amount;
       }
     }
   }
@@ -31,14 +31,14 @@ double CChartDataManager::GetBudgetItemActual(const CBudgetItem& item, int64_t s
 }
 
 void CChartDataManager::ForEachBudgetTransaction(
-    int64_t start, int64_t end, const std::function<void(const CTransactionEntry&, int32_t)>& visit) {
+    int64_t start, int64_t end, const std::function<void(const CTransactionFigures&, int32_t)>& visit) {
   for (const auto& a : m_accounts) {
-    for (const CTransactionEntry* t : a->Transactions()) {
-      if (t->ServiceDate < start || t->ServiceDate > end ||
-          !IsCategoryIncluded(m_host, t->CategoryID, kIncludedInBudget)) {
+    for (const CTransactionFigures& t : a->Transactions()) {
+      if (t.ServiceDate < start || t.ServiceDate > end ||
+          !IsCategoryIncluded(m_host, t.CategoryID, kIncludedInBudget)) {
         continue;
       }
-      visit(*t, GetIncomeExpenseType(m_host->GetAccount(t->AccountID), *t));
+      visit(t, GetIncomeExpenseType(m_host->GetAccount(t.AccountID), t));
     }
   }
 }
@@ -132,7 +132,7 @@ bool CChartDataManager::BuildBudgetStatus(int32_t year) {
     CChartDataSeriesEntry* s =
         AddComputedSeries(label, key, colour, start, end, kChartIntervalMonth);
     if (s == nullptr) return;
-    ForEachBudgetTransaction(start, end, [&](const CTransactionEntry& t, int32_t type) {
+    ForEachBudgetTransaction(start, end, [&](const CTransactionFigures& t, int32_t type) {
       CChartDataHistogramEntry* bin = s->FindBin(t.ServiceDate);
       if ((!net && type != kind) || bin == nullptr) return;
       bin->Count++;
@@ -150,7 +150,7 @@ bool CChartDataManager::BuildBudgetStatus(int32_t year) {
   if (hasIncome && hasExpense) {
     actualSeries("Actual Savings", 6166, ChartRgb(17, 193, 185), kIncomeKind, true);
   }
-  ForEachBudgetTransaction(start, end, [&](const CTransactionEntry& t, int32_t type) {
+  ForEachBudgetTransaction(start, end, [&](const CTransactionFigures& t, int32_t type) {
     (type == kIncomeKind ? income : expense) += t.Amount;
   });
   const double monthlyIncome = income / days * 365.0 / 12.0;

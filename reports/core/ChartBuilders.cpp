@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 #include "foundation/DateTime.h"
 #include "foundation/KeelFormat.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "model/LedgerineDatabaseInterface.h"
+#include "model/LedgerineHost.h"
 #include "reports/core/ChartDataManager.h"
 
 namespace {
@@ -45,12 +47,12 @@ const uint32_t kOverallColour = ChartRgb(2, 107, 193);
 const uint32_t kThreeYearColours[3] = {ChartRgb(249, 98, 234), ChartRgb(62, 193, 50),
                                        ChartRgb(47, 144, 222)};
 
-bool InRange(const CTransactionEntry* t, int64_t start, int64_t end) {
-  return t->ServiceDate >= start && t->ServiceDate <= end;
+bool InRange(const CTransactionFigures& t, int64_t start, int64_t end) {
+  return t.ServiceDate >= start && t.ServiceDate <= end;
 }
 
 // Whether the transaction counts as income (or as an expense) in an account of this type.
-bool CountsForNetIncome(int32_t accountType, const CTransactionEntry& t, bool income) {
+bool CountsForNetIncome(int32_t accountType, const CTransactionFigures& t, bool income) {
   switch (accountType) {
     case CAccountEntry::kChecking:
     case CAccountEntry::kSavings:
@@ -70,7 +72,7 @@ bool CountsForNetIncome(int32_t accountType, const CTransactionEntry& t, bool in
 
 // The transaction's amount with the sign it has in a payee or category chart; false when it does
 // not count at all.
-bool PayeeChartAmount(const CAccountEntry* account, const CTransactionEntry& t, bool income,
+bool PayeeChartAmount(const CAccountEntry* account, const CTransactionFigures& t, bool income,
                       bool balance, double* amount) {
   if (account == nullptr || account->AccountType > CAccountEntry::kLoan) {
     *amount = t.Amount;
@@ -162,24 +164,24 @@ bool CChartDataManager::FillAccountTypeSeries(CChartDataSeriesEntry* series, int
     if (a->Account->AccountType != type) continue;
     if (bins.size() > 1) {
       double opening = 0.0;
-      for (const CTransactionEntry* t : a->Transactions()) {
-        if (t->ServiceDate < firstDay &&
-            IsCategoryIncluded(m_host, t->CategoryID, kIncludedInWorth)) {
-          opening = t->RunningBalance;
+      for (const CTransactionFigures& t : a->Transactions()) {
+        if (t.ServiceDate < firstDay &&
+            IsCategoryIncluded(m_host, t.CategoryID, kIncludedInWorth)) {
+          opening = t.RunningBalance;
         }
       }
       first->Count++;
       first->PerKeyValues[a->Account->ID] = opening;
     }
     a->Series = series;
-    for (const CTransactionEntry* t : a->Transactions()) {
+    for (const CTransactionFigures& t : a->Transactions()) {
       if (!InRange(t, start, end)) continue;
       any = true;
-      if (!IsCategoryIncluded(m_host, t->CategoryID, kIncludedInWorth)) continue;
-      CChartDataHistogramEntry* bin = series->GetNextBin(series->FindBin(t->ServiceDate));
+      if (!IsCategoryIncluded(m_host, t.CategoryID, kIncludedInWorth)) continue;
+      CChartDataHistogramEntry* bin = series->GetNextBin(series->FindBin(t.ServiceDate));
       if (bin == nullptr || bin == first) continue;
       bin->Count++;
-      bin->PerKeyValues[a->Account->ID] = t->RunningBalance;
+      bin->PerKeyValues[a->Account->ID] = t.RunningBalance;
     }
   }
   for (size_t i = 1; i < bins.size(); ++i) {
@@ -255,15 +257,15 @@ bool CChartDataManager::AddIncomeExpense(CChartDataSeriesEntry* total, bool inco
                                          int64_t start, int64_t end) {
   bool any = false;
   for (const auto& a : m_accounts) {
-    for (const CTransactionEntry* t : a->Transactions()) {
-      if (!InRange(t, start, end) || IsZero(t->Amount)) continue;
-      CChartDataHistogramEntry* bin = total->FindBin(t->ServiceDate);
-      if (bin == nullptr || !CountsForNetIncome(a->Account->AccountType, *t, income) ||
-          !IsCategoryIncluded(m_host, t->CategoryID, kIncludedInIncome)) {
+    for (const CTransactionFigures& t : a->Transactions()) {
+      if (!InRange(t, start, end) || IsZero(t.Amount)) continue;
+      CChartDataHistogramEntry* bin = total->FindBin(t.ServiceDate);
+      if (bin == nullptr || !CountsForNetIncome(a->Account->AccountType, t, income) ||
+          !IsCategoryIncluded(m_host, t.CategoryID, kIncludedInIncome)) {
         continue;
       }
       bin->Count++;
-      bin->Value += t->Amount;
+      bin->Value += t.Amount;
       any = true;
     }
   }
@@ -332,19 +334,11 @@ bool CChartDataManager::BuildNetIncome(int32_t interval) {
 // --- Payee and category ---
 
 bool CChartDataManager::LoadTransactions(const CAccountEntry* account, int64_t start,
-                                         int64_t end, std::vector<CTransactionEntry*>* out) {
+                                         int64_t end, std::vector<CTransactionFigures>* out) {
   CLedgerineDatabaseInterface* db = m_host->GetDatabase();
   if (db == nullptr) return false;
-  CKeelOptimizedMap map;
-  const bool loaded = account != nullptr
-                          ? db->LoadAccountTransactionsInRange(account->ID, &map, start, end)
-                          : db->LoadTransactionsInRange(&map, start, end);
-  for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) {
-    out->push_back(static_cast<CTransactionEntry*>(v));
-  }
-  map.EndIteration();
-  map.RemoveAll();
-  return loaded;
+  const std::vector<int64_t> one = {account != nullptr ? account->ID : -1};
+  return db->LoadTransactionFigures(account != nullptr ? &one : nullptr, true, start, end, out);
 }
 
 CKeelString CChartDataManager::PayeeCategoryLabel(const CKeelString& payee, int64_t categoryId) {
@@ -357,11 +351,18 @@ CKeelString CChartDataManager::PayeeCategoryLabel(const CKeelString& payee, int6
   return label;
 }
 
-bool CChartDataManager::Matches(CTransactionEntry* t, const CKeelString& payee,
-                                int64_t categoryId) {
-  if (categoryId != -1 && t->CategoryID != categoryId) return false;
+bool CChartDataManager::Matches(const CTransactionFigures& t, const CKeelString& payee,
+                                int64_t categoryId, std::unordered_map<int64_t, bool>* payees) {
+  if (categoryId != -1 && t.CategoryID != categoryId) return false;
   if (payee.IsEmpty()) return true;
-  return t->GetPayeeName(m_host->GetPayeeHost()).CompareNoCase(payee) == 0;
+  // Each payee's name is compared once, not once per transaction.
+  auto found = payees->find(t.PayeeID);
+  if (found == payees->end()) {
+    CLedgerineHost* names = m_host->GetPayeeHost();
+    const CKeelString name = names != nullptr ? names->GetPayeeName(t.PayeeID) : CKeelString();
+    found = payees->emplace(t.PayeeID, name.CompareNoCase(payee) == 0).first;
+  }
+  return found->second;
 }
 
 void CChartDataManager::AddRunningAndOverall(CChartDataSeriesEntry* source,
@@ -390,10 +391,11 @@ bool CChartDataManager::BuildPayeeCategory(const CKeelString& payee, int64_t cat
   int64_t start = 0, end = 0;
   GetFilterRange(&start, &end);
   ChooseInterval(&start, end, &interval);
-  CTransactionBatch loaded;
-  LoadTransactions(account, start, end, &loaded.items);
-  if (loaded.items.empty()) return false;
-  GetTransactionSpan(loaded.items, &start, &end, false);
+  std::vector<CTransactionFigures> loaded;
+  std::unordered_map<int64_t, bool> payees;  // payee -> whether its name matches
+  LoadTransactions(account, start, end, &loaded);
+  if (loaded.empty()) return false;
+  GetTransactionSpan(loaded, &start, &end, false);
   ChooseInterval(&start, end, &interval);
   CChartDataSeriesEntry* series =
       AddComputedSeries("", 0, income || balance ? kIncomeColour : kExpenseColour, start, end,
@@ -403,15 +405,15 @@ bool CChartDataManager::BuildPayeeCategory(const CKeelString& payee, int64_t cat
   const ChartCategoryFlag flag = account != nullptr ? kIncludedInInvestment : kIncludedInPayee;
   bool any = false;
   double total = 0.0;
-  for (CTransactionEntry* t : loaded.items) {
-    if (!InRange(t, start, end) || !Matches(t, payee, categoryId)) continue;
+  for (const CTransactionFigures& t : loaded) {
+    if (!InRange(t, start, end) || !Matches(t, payee, categoryId, &payees)) continue;
     double amount = 0.0;
-    if (!PayeeChartAmount(m_host->GetAccount(t->AccountID), *t, income, balance, &amount) ||
-        !IsCategoryIncluded(m_host, t->CategoryID, flag)) {
+    if (!PayeeChartAmount(m_host->GetAccount(t.AccountID), t, income, balance, &amount) ||
+        !IsCategoryIncluded(m_host, t.CategoryID, flag)) {
       continue;
     }
     any = true;
-    if (CChartDataHistogramEntry* bin = series->FindBin(t->ServiceDate)) {
+    if (CChartDataHistogramEntry* bin = series->FindBin(t.ServiceDate)) {
       bin->Count++;
       bin->Value += amount;
       total += amount;
@@ -431,9 +433,10 @@ bool CChartDataManager::BuildPayeeThreeYear(const CKeelString& payee, int64_t ca
   if (m_host == nullptr || (payee.IsEmpty() && categoryId == -1)) return false;
   int64_t start = 0, end = 0;
   GetFilterRange(&start, &end);
-  CTransactionBatch loaded;
-  if (!LoadTransactions(nullptr, AddYears(start, -2), end, &loaded.items)) return false;
-  GetTransactionSpan(loaded.items, &start, &end, true);
+  std::vector<CTransactionFigures> loaded;
+  std::unordered_map<int64_t, bool> payees;  // payee -> whether its name matches
+  if (!LoadTransactions(nullptr, AddYears(start, -2), end, &loaded)) return false;
+  GetTransactionSpan(loaded, &start, &end, true);
   ChooseInterval(&start, end, &interval);
   const CKeelString label = PayeeCategoryLabel(payee, categoryId);
   if (GetDaysBetween(start, end) > 365) start = AddYears(end, -1);
@@ -450,22 +453,22 @@ bool CChartDataManager::BuildPayeeThreeYear(const CKeelString& payee, int64_t ca
     }
     CChartDataSeriesEntry* series =
         AddComputedSeries(text, j, kThreeYearColours[j], start, end, interval);
-    for (CTransactionEntry* t : loaded.items) {
-      if (series == nullptr || !InRange(t, start, end) || !Matches(t, payee, categoryId)) {
+    for (const CTransactionFigures& t : loaded) {
+      if (series == nullptr || !InRange(t, start, end) || !Matches(t, payee, categoryId, &payees)) {
         continue;
       }
-      const CAccountEntry* account = m_host->GetAccount(t->AccountID);
+      const CAccountEntry* account = m_host->GetAccount(t.AccountID);
       const bool counts =
           account == nullptr ||
           (account->AccountType <= CAccountEntry::kInvestment &&
-           t->TransactionType == CTransactionEntry::kWithdrawal) ||
+           t.TransactionType == CTransactionEntry::kWithdrawal) ||
           (account->AccountType == CAccountEntry::kCredit &&
-           t->TransactionType == CTransactionEntry::kCharge) ||
+           t.TransactionType == CTransactionEntry::kCharge) ||
           account->AccountType > CAccountEntry::kCredit;
-      if (!counts || !IsCategoryIncluded(m_host, t->CategoryID, kIncludedInPayee)) continue;
-      if (CChartDataHistogramEntry* bin = series->FindBin(t->ServiceDate)) {
+      if (!counts || !IsCategoryIncluded(m_host, t.CategoryID, kIncludedInPayee)) continue;
+      if (CChartDataHistogramEntry* bin = series->FindBin(t.ServiceDate)) {
         bin->Count++;
-        bin->Value += t->Amount;
+        bin->Value += t.Amount;
         any = true;
       }
     }
@@ -500,9 +503,9 @@ bool CChartDataManager::BuildTotals(int32_t interval, bool income) {
   if (m_host == nullptr) return false;
   int64_t start = 0, end = 0;
   GetFilterRange(&start, &end);
-  CTransactionBatch loaded;
-  if (!LoadTransactions(nullptr, start, end, &loaded.items)) return false;
-  GetTransactionSpan(loaded.items, &start, &end, true);
+  std::vector<CTransactionFigures> loaded;
+  if (!LoadTransactions(nullptr, start, end, &loaded)) return false;
+  GetTransactionSpan(loaded, &start, &end, true);
   ChooseInterval(&start, end, &interval);
   CChartDataSeriesEntry* series =
       AddComputedSeries(income ? "Total Income" : "Total Expense", 0,
@@ -510,34 +513,34 @@ bool CChartDataManager::BuildTotals(int32_t interval, bool income) {
   if (series == nullptr) return false;
   bool any = false;
   double total = 0.0;
-  for (CTransactionEntry* t : loaded.items) {
-    const CAccountEntry* account = m_host->GetAccount(t->AccountID);
+  for (const CTransactionFigures& t : loaded) {
+    const CAccountEntry* account = m_host->GetAccount(t.AccountID);
     if (!InRange(t, start, end) || account == nullptr ||
-        !IsCategoryIncluded(m_host, t->CategoryID, kIncludedInTotal)) {
+        !IsCategoryIncluded(m_host, t.CategoryID, kIncludedInTotal)) {
       continue;
     }
     bool counts = false;
     switch (account->AccountType) {
       case CAccountEntry::kCredit:
-        counts = !income && t->TransactionType == CTransactionEntry::kCharge;
+        counts = !income && t.TransactionType == CTransactionEntry::kCharge;
         break;
       case CAccountEntry::kLoan:
-        counts = !income && t->TransactionType == CTransactionEntry::kWithdrawal;
+        counts = !income && t.TransactionType == CTransactionEntry::kWithdrawal;
         break;
       case CAccountEntry::kChecking:
       case CAccountEntry::kSavings:
       case CAccountEntry::kInvestment:
-        counts = t->TransactionType ==
+        counts = t.TransactionType ==
                  (income ? CTransactionEntry::kDeposit : CTransactionEntry::kWithdrawal);
         break;
       default:
         counts = true;
     }
     if (!counts) continue;
-    if (CChartDataHistogramEntry* bin = series->FindBin(t->ServiceDate)) {
+    if (CChartDataHistogramEntry* bin = series->FindBin(t.ServiceDate)) {
       bin->Count++;
-      bin->Value += t->Amount;
-      total += t->Amount;
+      bin->Value += t.Amount;
+      total += t.Amount;
       any = true;
     }
   }

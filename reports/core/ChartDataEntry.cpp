@@ -83,19 +83,14 @@ CChartAccountDataEntry::~CChartAccountDataEntry() { FreeTransactions(); }
 
 bool CChartAccountDataEntry::FreeTransactions() {
   if (m_transactions.empty()) return false;
-  for (CTransactionEntry* t : m_transactions) delete t;
   m_transactions.clear();
   return true;
 }
 
-bool CChartAccountDataEntry::TakeLoaded(bool loaded, void* mapPointer) {
-  CKeelOptimizedMap* map = static_cast<CKeelOptimizedMap*>(mapPointer);
-  for (void* v = map->GetFirst(); v != nullptr; v = map->GetNext()) {
-    m_transactions.push_back(static_cast<CTransactionEntry*>(v));
-  }
-  map->EndIteration();
-  map->RemoveAll();
-  if (!loaded) return false;
+bool CChartAccountDataEntry::TakeTransactions(std::vector<CTransactionFigures> transactions) {
+  m_transactions = std::move(transactions);
+  if (m_transactions.empty()) return false;
+  SortTransactionFigures(&m_transactions);
   ComputeRunningBalances();
   return true;
 }
@@ -103,19 +98,23 @@ bool CChartAccountDataEntry::TakeLoaded(bool loaded, void* mapPointer) {
 bool CChartAccountDataEntry::LoadTransactions(CLedgerineDatabaseInterface* db) {
   if (Account == nullptr || db == nullptr) return false;
   FreeTransactions();
-  CKeelOptimizedMap map;
-  return TakeLoaded(db->LoadAccountTransactions(Account->ID, &map, false), &map);
+  const std::vector<int64_t> one = {Account->ID};
+  std::vector<CTransactionFigures> loaded;
+  db->LoadTransactionFigures(&one, false, 0, 0, &loaded);
+  return TakeTransactions(std::move(loaded));
 }
 
 bool CChartAccountDataEntry::LoadTransactionsInRange(CLedgerineDatabaseInterface* db,
                                                      int64_t start, int64_t end) {
   if (Account == nullptr || db == nullptr) return false;
   FreeTransactions();
-  CKeelOptimizedMap map;
-  return TakeLoaded(db->LoadAccountTransactionsInRange(Account->ID, &map, start, end), &map);
+  const std::vector<int64_t> one = {Account->ID};
+  std::vector<CTransactionFigures> loaded;
+  db->LoadTransactionFigures(&one, true, start, end, &loaded);
+  return TakeTransactions(std::move(loaded));
 }
 
-double SignedBalanceChange(int32_t accountType, const CTransactionEntry& t) {
+double SignedBalanceChange(int32_t accountType, const CTransactionFigures& t) {
   const int32_t adds = accountType <= CAccountEntry::kInvestment ? CTransactionEntry::kDeposit
                        : accountType == CAccountEntry::kCredit   ? CTransactionEntry::kCharge
                        : accountType == CAccountEntry::kLoan     ? CTransactionEntry::kPrincipal
@@ -128,9 +127,9 @@ double SignedBalanceChange(int32_t accountType, const CTransactionEntry& t) {
 
 void CChartAccountDataEntry::ComputeRunningBalances() {
   double balance = 0.0;
-  for (CTransactionEntry* t : m_transactions) {
-    balance += SignedBalanceChange(Account->AccountType, *t);
+  for (CTransactionFigures& t : m_transactions) {
+    balance += SignedBalanceChange(Account->AccountType, t);
     if (std::fabs(balance) < 1e-8) balance = 0.0;
-    t->RunningBalance = balance;
+    t.RunningBalance = balance;
   }
 }

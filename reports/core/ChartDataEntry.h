@@ -12,6 +12,7 @@
 #include "model/AccountEntry.h"
 #include "model/BudgetItem.h"
 #include "model/TransactionEntry.h"
+#include "model/TransactionFigures.h"
 
 class CLedgerineDatabaseInterface;
 
@@ -97,8 +98,9 @@ class CChartDataSeriesEntry : public CChartDataEntryBase {
   mutable std::vector<int64_t> m_dayStarts;  // local day start of each bin, built on first search
 };
 
-// One account and all or some of its transactions in the data model's transaction order, each
-// holding the account's running balance after it in its RunningBalance.
+// One account and all or some of its transactions in the transaction order's numeric keys
+// (date, deposits first, check number), each holding the account's running balance after it in
+// its RunningBalance.
 class CChartAccountDataEntry {
  public:
   explicit CChartAccountDataEntry(const CAccountEntry* account) : Account(account) {}
@@ -106,20 +108,22 @@ class CChartAccountDataEntry {
 
   bool LoadTransactions(CLedgerineDatabaseInterface* db);
   bool LoadTransactionsInRange(CLedgerineDatabaseInterface* db, int64_t start, int64_t end);
+  // Takes the account's loaded transactions, puts them in order and works out their running
+  // balances; false when there are none.
+  bool TakeTransactions(std::vector<CTransactionFigures> transactions);
   // False when there were none.
   bool FreeTransactions();
   // The balance rules of the account's type; a zero balance is stored as exactly 0.0.
   void ComputeRunningBalances();
-  const std::vector<CTransactionEntry*>& Transactions() const { return m_transactions; }
+  const std::vector<CTransactionFigures>& Transactions() const { return m_transactions; }
 
   const CAccountEntry* Account;
   CChartDataSeriesEntry* Series = nullptr;
 
  private:
-  bool TakeLoaded(bool loaded, void* map);
-  std::vector<CTransactionEntry*> m_transactions;
+  std::vector<CTransactionFigures> m_transactions;
 };
 
 // The balance change of one transaction in an account of the given type: the amount added,
 // subtracted, or 0 for a transaction type that does not move that kind of account.
-double SignedBalanceChange(int32_t accountType, const CTransactionEntry& transaction);
+double SignedBalanceChange(int32_t accountType, const CTransactionFigures& transaction);

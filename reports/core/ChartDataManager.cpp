@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "foundation/Comparisons.h"
 #include "foundation/DateTime.h"
@@ -256,15 +257,21 @@ bool CChartDataManager::LoadAccounts(const std::function<bool(const CAccountEntr
                                      bool inRange, int64_t start, int64_t end) {
   FreeAccountData();
   if (m_host == nullptr) return false;
+  std::vector<int64_t> ids;
   for (const CAccountEntry* account : m_host->GetAccounts()) {
     if (!choose(account)) continue;
-    auto entry = std::make_unique<CChartAccountDataEntry>(account);
-    if (inRange) {
-      entry->LoadTransactionsInRange(m_host->GetDatabase(), start, end);
-    } else {
-      entry->LoadTransactions(m_host->GetDatabase());
-    }
-    m_accounts.push_back(std::move(entry));
+    m_accounts.push_back(std::make_unique<CChartAccountDataEntry>(account));
+    ids.push_back(account->ID);
+  }
+  // One select for all the chosen accounts, handed out by account.
+  std::vector<CTransactionFigures> loaded;
+  CLedgerineDatabaseInterface* db = m_host->GetDatabase();
+  if (db != nullptr && !ids.empty()) db->LoadTransactionFigures(&ids, inRange, start, end, &loaded);
+  std::unordered_map<int64_t, std::vector<CTransactionFigures>> byAccount;
+  for (const CTransactionFigures& t : loaded) byAccount[t.AccountID].push_back(t);
+  for (const auto& entry : m_accounts) {
+    auto found = byAccount.find(entry->Account->ID);
+    if (found != byAccount.end()) entry->TakeTransactions(std::move(found->second));
   }
   return !m_accounts.empty();
 }
@@ -322,31 +329,38 @@ void CChartDataManager::ClampToFilter(int64_t* start, int64_t* end) const {
   if (*end > GetEndOfDay(m_filter.end)) *end = m_filter.end;
 }
 
-bool CChartDataManager::GetTransactionSpan(const std::vector<CTransactionEntry*>& transactions,
+bool CChartDataManager::GetTransactionSpan(const std::vector<CTransactionFigures>& transactions,
                                            int64_t* start, int64_t* end, bool clamp) const {
+  bool any = false;
   *start = *end = GetCurrentFileTime();
-  bool first = true;
-  for (const CTransactionEntry* t : transactions) {
-    if (first) {
-      *start = *end = t->ServiceDate;
-      first = false;
-    }
-    *start = std::min(*start, t->ServiceDate);
-    *end = std::max(*end, t->ServiceDate);
+  for (const CTransactionFigures& t : transactions) {
+    *start = any ? std::min(*start, t.ServiceDate) : t.ServiceDate;
+    *end = any ? std::max(*end, t.ServiceDate) : t.ServiceDate;
+    any = true;
   }
-  *start = GetStartOfDay(*start);
-  *end = GetEndOfDay(*end);
-  if (clamp) ClampToFilter(start, end);
-  return !transactions.empty();
+  FinishSpan(start, end, clamp);
+  return any;
 }
 
 bool CChartDataManager::GetAccountDataSpan(int64_t* start, int64_t* end, bool clamp) const {
-  std::vector<CTransactionEntry*> all;
+  bool any = false;
+  *start = *end = GetCurrentFileTime();
+  // Each account's transactions are in date order: its first and last give its span.
   for (const auto& a : m_accounts) {
-    all.insert(all.end(), a->Transactions().begin(), a->Transactions().end());
+    const std::vector<CTransactionFigures>& list = a->Transactions();
+    if (list.empty()) continue;
+    *start = any ? std::min(*start, list.front().ServiceDate) : list.front().ServiceDate;
+    *end = any ? std::max(*end, list.back().ServiceDate) : list.back().ServiceDate;
+    any = true;
   }
-  GetTransactionSpan(all, start, end, clamp);
+  FinishSpan(start, end, clamp);
   return !m_accounts.empty();
+}
+
+void CChartDataManager::FinishSpan(int64_t* start, int64_t* end, bool clamp) const {
+  *start = GetStartOfDay(*start);
+  *end = GetEndOfDay(*end);
+  if (clamp) ClampToFilter(start, end);
 }
 
 bool CChartDataManager::GetFilterRange(int64_t* start, int64_t* end) const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "reports/core/ChartDataEntry.h"
@@ -91,7 +92,7 @@ class CChartDataManager {
   }
 
   // --- Spans ---
-  bool GetTransactionSpan(const std::vector<CTransactionEntry*>& transactions, int64_t* start,
+  bool GetTransactionSpan(const std::vector<CTransactionFigures>& transactions, int64_t* start,
                           int64_t* end, bool clamp) const;
   bool GetAccountDataSpan(int64_t* start, int64_t* end, bool clamp) const;
   // Now and now, or the filter's first and last day when its range applies; always false.
@@ -135,8 +136,10 @@ class CChartDataManager {
   // Every transaction of the account data inside the range whose category is included in
   // budgets, with its income or expense kind.
   void ForEachBudgetTransaction(int64_t start, int64_t end,
-                                const std::function<void(const CTransactionEntry&, int32_t)>& visit);
+                                const std::function<void(const CTransactionFigures&, int32_t)>& visit);
   void ClampToFilter(int64_t* start, int64_t* end) const;
+  // Whole days from the start's to the end's, within the filter when clamp is set.
+  void FinishSpan(int64_t* start, int64_t* end, bool clamp) const;
   bool AddAccountTypeSeries(int32_t accountType, const char* label, uint32_t colour,
                             int64_t start, int64_t end, int32_t interval);
   bool FillAccountTypeSeries(CChartDataSeriesEntry* series, int32_t accountType, int64_t start,
@@ -158,9 +161,10 @@ class CChartDataManager {
   CChartDataSeriesEntry* AddComputedSeries(const char* label, int64_t key, uint32_t colour,
                                            int64_t start, int64_t end, int32_t interval);
   bool LoadTransactions(const CAccountEntry* account, int64_t start, int64_t end,
-                        std::vector<CTransactionEntry*>* out);
+                        std::vector<CTransactionFigures>* out);
   CKeelString PayeeCategoryLabel(const CKeelString& payee, int64_t categoryId);
-  bool Matches(CTransactionEntry* t, const CKeelString& payee, int64_t categoryId);
+  bool Matches(const CTransactionFigures& t, const CKeelString& payee, int64_t categoryId,
+               std::unordered_map<int64_t, bool>* payees);
   void AddRunningAndOverall(CChartDataSeriesEntry* source, const char* runningLabel,
                             int64_t runningKey, const char* overallLabel, int64_t overallKey,
                             double overall, int64_t start, int64_t end, int32_t interval);
@@ -171,13 +175,4 @@ class CChartDataManager {
   std::unique_ptr<CChartDataSeriesEntry> m_trend;
   std::vector<std::unique_ptr<CChartAccountDataEntry>> m_accounts;
   std::function<void(int32_t)> m_intervalListener;
-};
-
-// Deletes loaded transactions on every way out of a builder.
-class CTransactionBatch {
- public:
-  ~CTransactionBatch() {
-    for (CTransactionEntry* t : items) delete t;
-  }
-  std::vector<CTransactionEntry*> items;
 };

@@ -30,10 +30,10 @@ void CChartDataManager::SetAccountOpening(CChartDataSeriesEntry* series,
   CChartDataHistogramEntry* first = series->Bins().front().get();
   const int64_t firstDay = GetStartOfDay(first->Date);
   double before = 0.0, opening = 0.0;
-  for (const CTransactionEntry* t : account.Transactions()) {
-    if (t->ServiceDate >= firstDay) continue;
+  for (const CTransactionFigures& t : account.Transactions()) {
+    if (t.ServiceDate >= firstDay) continue;
     before = opening;
-    opening = t->RunningBalance;
+    opening = t.RunningBalance;
   }
   first->Value = first->SecondValue = opening;
   first->PreviousValue = before;
@@ -49,25 +49,25 @@ bool CChartDataManager::FillAccountSeries(const CChartAccountDataEntry& account,
   if (first->Date < start) start = first->Date;
   bool any = false;
   int64_t number = -1;
-  for (const CTransactionEntry* t : account.Transactions()) {
+  for (const CTransactionFigures& t : account.Transactions()) {
     ++number;
-    if (t->ServiceDate < start || t->ServiceDate > end || IsZero(t->Amount)) continue;
-    CChartDataHistogramEntry* bin = series->FindBin(t->ServiceDate);
+    if (t.ServiceDate < start || t.ServiceDate > end || IsZero(t.Amount)) continue;
+    CChartDataHistogramEntry* bin = series->FindBin(t.ServiceDate);
     if (bin == nullptr) continue;
-    const bool inv = IsCategoryIncluded(m_host, t->CategoryID, kIncludedInInvestment);
-    if (returnMode && number == 0 && t->ServiceDate > start) bin->InitialDeposit += t->Amount;
+    const bool inv = IsCategoryIncluded(m_host, t.CategoryID, kIncludedInInvestment);
+    if (returnMode && number == 0 && t.ServiceDate > start) bin->InitialDeposit += t.Amount;
     bin->Count++;
     any = true;
-    if (t->TransactionType == CTransactionEntry::kWithdrawal) {
-      if (IsZero(t->RunningBalance)) {
+    if (t.TransactionType == CTransactionEntry::kWithdrawal) {
+      if (IsZero(t.RunningBalance)) {
         bin->ZeroBalanceMark = true;
       } else if (inv || balanceMode) {
-        bin->Value -= t->Amount;
+        bin->Value -= t.Amount;
       }
-      if (returnMode) bin->SecondValue -= t->Amount;
-    } else if (t->TransactionType == CTransactionEntry::kDeposit) {
-      if (inv || balanceMode || number == 0) bin->Value += t->Amount;
-      if (returnMode) bin->SecondValue += t->Amount;
+      if (returnMode) bin->SecondValue -= t.Amount;
+    } else if (t.TransactionType == CTransactionEntry::kDeposit) {
+      if (inv || balanceMode || number == 0) bin->Value += t.Amount;
+      if (returnMode) bin->SecondValue += t.Amount;
     }
   }
   if (opening > 0.0) first->FirstIntervalChange = first->Value - opening;
@@ -242,13 +242,13 @@ bool CChartDataManager::BuildInvestmentReturns(int32_t interval, const CAccountE
     gain = 0.0;
     for (const auto& a : m_accounts) {
       if (!a->Account->IsActiveDuring(m_filter.start, m_filter.end)) continue;
-      for (const CTransactionEntry* t : a->Transactions()) {
-        if (t->CategoryID != categoryId || t->ServiceDate < start || t->ServiceDate > end ||
-            IsZero(t->Amount)) {
+      for (const CTransactionFigures& t : a->Transactions()) {
+        if (t.CategoryID != categoryId || t.ServiceDate < start || t.ServiceDate > end ||
+            IsZero(t.Amount)) {
           continue;
         }
-        if (t->TransactionType == CTransactionEntry::kWithdrawal) gain -= t->Amount;
-        if (t->TransactionType == CTransactionEntry::kDeposit) gain += t->Amount;
+        if (t.TransactionType == CTransactionEntry::kWithdrawal) gain -= t.Amount;
+        if (t.TransactionType == CTransactionEntry::kDeposit) gain += t.Amount;
       }
     }
   }
@@ -276,19 +276,19 @@ bool CChartDataManager::AddCategoryFlows(const CChartAccountDataEntry& account,
                                          CChartDataSeriesEntry* series, int64_t categoryId,
                                          int64_t start, int64_t end, double* total) {
   bool any = false;
-  for (const CTransactionEntry* t : account.Transactions()) {
-    if (t->CategoryID != categoryId || t->ServiceDate < start || t->ServiceDate > end) continue;
-    const CAccountEntry* owner = m_host->GetAccount(t->AccountID);
+  for (const CTransactionFigures& t : account.Transactions()) {
+    if (t.CategoryID != categoryId || t.ServiceDate < start || t.ServiceDate > end) continue;
+    const CAccountEntry* owner = m_host->GetAccount(t.AccountID);
     const bool withdrawal =
         owner != nullptr && owner->AccountType >= 0 && owner->AccountType <= CAccountEntry::kLoan &&
-        t->TransactionType == (owner->AccountType == CAccountEntry::kCredit
+        t.TransactionType == (owner->AccountType == CAccountEntry::kCredit
                                    ? CTransactionEntry::kCharge
                                    : CTransactionEntry::kWithdrawal);
-    if (!IsCategoryIncluded(m_host, t->CategoryID, kIncludedInInvestment)) continue;
+    if (!IsCategoryIncluded(m_host, t.CategoryID, kIncludedInInvestment)) continue;
     any = true;
-    CChartDataHistogramEntry* bin = series->FindBin(t->ServiceDate);
+    CChartDataHistogramEntry* bin = series->FindBin(t.ServiceDate);
     if (bin == nullptr) continue;
-    const double amount = withdrawal ? -t->Amount : t->Amount;
+    const double amount = withdrawal ? -t.Amount : t.Amount;
     bin->Count++;
     bin->Value += amount;
     *total += amount;

@@ -1,6 +1,7 @@
 #include "reports/core/ExpenseReport.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "accounts/core/LedgerMoney.h"
 #include "foundation/DateFormat.h"
@@ -30,17 +31,6 @@ std::string Index(int64_t row) {
   return text;
 }
 
-void LoadType(CLedgerineDatabaseInterface* db, int32_t type, std::vector<CTransactionEntry*>* out,
-              bool* any) {
-  CKeelOptimizedMap map;
-  if (db->LoadTransactionsOfAccountType(type, &map)) *any = true;
-  for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) {
-    out->push_back(static_cast<CTransactionEntry*>(v));
-  }
-  map.EndIteration();
-  map.RemoveAll();
-}
-
 // Every spending transaction of the loaded accounts in report order: checking, savings, credit
 // (charges), loan; with an account, only that account's.
 template <class Visit>
@@ -51,9 +41,9 @@ void ForEachExpense(const CReportTransactions& loaded, const ExpenseFilter& filt
                                             {CAccountEntry::kCredit, true},
                                             {CAccountEntry::kLoan, false}};
   for (const auto& [type, credit] : kinds) {
-    for (CTransactionEntry* t : loaded.Of(type)) {
-      if (accountId != -1 && t->AccountID != accountId) continue;
-      if (CountsAsExpense(*t, credit, filter, host)) visit(t);
+    for (const CTransactionFigures& t : loaded.Of(type)) {
+      if (accountId != -1 && t.AccountID != accountId) continue;
+      if (CountsAsExpense(t, credit, filter, host)) visit(t);
     }
   }
 }
@@ -90,37 +80,12 @@ ReportRow TotalRow(size_t rows, int64_t count, int64_t totalCents) {
 
 }  // namespace
 
-bool CReportTransactions::Load(CLedgerineDatabaseInterface* db,
-                               std::initializer_list<int32_t> accountTypes) {
-  Clear();
-  if (db == nullptr) return false;
-  bool any = false;
-  for (int32_t type : accountTypes) {
-    if (type >= 0 && type < 5) LoadType(db, type, &byType[type], &any);
-  }
-  return any;
-}
-
-void CReportTransactions::Clear() {
-  for (auto& list : byType) {
-    for (CTransactionEntry* t : list) delete t;
-    list.clear();
-  }
-}
-
-bool CReportTransactions::Empty() const {
-  for (const auto& list : byType) {
-    if (!list.empty()) return false;
-  }
-  return true;
-}
-
 void ReportRow::SetColour(size_t column, uint32_t colour) {
   if (colours.size() < cells.size()) colours.resize(cells.size(), kReportDefaultColour);
   if (column < colours.size()) colours[column] = colour;
 }
 
-bool CountsAsExpense(const CTransactionEntry& t, bool credit, const ExpenseFilter& filter,
+bool CountsAsExpense(const CTransactionFigures& t, bool credit, const ExpenseFilter& filter,
                      CReportHost* host) {
   if (filter.rangeOn && (t.ServiceDate < filter.start || t.ServiceDate > filter.end)) return false;
   if (!filter.showExcluded && !IsCategoryIncluded(host, t.CategoryID, kIncludedInReports)) {
@@ -134,17 +99,16 @@ std::vector<CategoryExpenseLine> ComputeCategoryExpenses(const CReportTransactio
                                                          const ExpenseFilter& filter,
                                                          CReportHost* host) {
   std::vector<CategoryExpenseLine> lines;
-  ForEachExpense(loaded, filter, host, -1, [&](const CTransactionEntry* t) {
-    auto line = std::find_if(lines.begin(), lines.end(), [t](const CategoryExpenseLine& l) {
-      return l.categoryId == t->CategoryID;
-    });
-    if (line == lines.end()) {
+  std::unordered_map<int64_t, size_t> lineOf;  // category -> its line
+  ForEachExpense(loaded, filter, host, -1, [&](const CTransactionFigures& t) {
+    const auto found = lineOf.emplace(t.CategoryID, lines.size());
+    if (found.second) {
       lines.push_back(CategoryExpenseLine());
-      line = lines.end() - 1;
-      line->categoryId = t->CategoryID;
+      lines.back().categoryId = t.CategoryID;
     }
-    line->totalCents += AmountToCents(t->Amount);
-    line->count++;
+    CategoryExpenseLine& line = lines[found.first->second];
+    line.totalCents += AmountToCents(t.Amount);
+    line.count++;
   });
   ShareAndOrder(&lines);
   return lines;
@@ -195,16 +159,16 @@ bool SummarizeSelectedTotals(const std::vector<int64_t>& totalsCents, std::strin
   return true;
 }
 
-std::vector<const CTransactionEntry*> CategoryDrillDown(const CReportTransactions& loaded,
+std::vector<const CTransactionFigures*> CategoryDrillDown(const CReportTransactions& loaded,
                                                         const ExpenseFilter& filter,
                                                         int64_t categoryId, CReportHost* host,
                                                         int64_t* totalCents) {
-  std::vector<const CTransactionEntry*> shown;
+  std::vector<const CTransactionFigures*> shown;
   *totalCents = 0;
-  ForEachExpense(loaded, filter, host, -1, [&](const CTransactionEntry* t) {
-    if (t->CategoryID != categoryId) return;
-    shown.push_back(t);
-    *totalCents += AmountToCents(t->Amount);
+  ForEachExpense(loaded, filter, host, -1, [&](const CTransactionFigures& t) {
+    if (t.CategoryID != categoryId) return;
+    shown.push_back(&t);
+    *totalCents += AmountToCents(t.Amount);
   });
   return shown;
 }
@@ -213,20 +177,21 @@ std::vector<PayeeExpenseLine> ComputePayeeExpenses(const CReportTransactions& lo
                                                    const ExpenseFilter& filter, CReportHost* host,
                                                    int64_t accountId) {
   std::vector<PayeeExpenseLine> lines;
-  ForEachExpense(loaded, filter, host, accountId, [&](CTransactionEntry* t) {
-    const std::string payee = Narrow(t->GetPayeeName(host->GetPayeeHost()));
+  CPayeeNames names(host);
+  std::unordered_map<std::string, size_t> lineOf;  // payee name -> its line
+  ForEachExpense(loaded, filter, host, accountId, [&](const CTransactionFigures& t) {
+    const std::string& payee = names.Of(t);
     // Transactions without a payee name are never merged: each gets a line of its own.
-    auto line = payee.empty() ? lines.end()
-                              : std::find_if(lines.begin(), lines.end(),
-                                             [&](const PayeeExpenseLine& l) { return l.payee == payee; });
-    if (line == lines.end()) {
+    size_t index = lines.size();
+    if (!payee.empty()) index = lineOf.emplace(payee, lines.size()).first->second;
+    if (index == lines.size()) {
       lines.push_back(PayeeExpenseLine());
-      line = lines.end() - 1;
-      line->payee = payee;
+      lines.back().payee = payee;
     }
-    line->totalCents += AmountToCents(t->Amount);
-    line->count++;
-    if (!IsCategoryIncluded(host, t->CategoryID, kIncludedInReports)) line->excluded = true;
+    PayeeExpenseLine& line = lines[index];
+    line.totalCents += AmountToCents(t.Amount);
+    line.count++;
+    if (!IsCategoryIncluded(host, t.CategoryID, kIncludedInReports)) line.excluded = true;
   });
   ShareAndOrder(&lines);
   return lines;
@@ -250,17 +215,25 @@ std::vector<ReportRow> PayeeExpenseRows(const std::vector<PayeeExpenseLine>& lin
   return rows;
 }
 
-std::vector<const CTransactionEntry*> PayeeDrillDown(const CReportTransactions& loaded,
+std::vector<const CTransactionFigures*> PayeeDrillDown(const CReportTransactions& loaded,
                                                      const ExpenseFilter& filter,
                                                      const std::string& payee, CReportHost* host,
                                                      int64_t accountId, int64_t* totalCents) {
-  std::vector<const CTransactionEntry*> shown;
+  std::vector<const CTransactionFigures*> shown;
   *totalCents = 0;
   const CKeelString wanted(payee.c_str());
-  ForEachExpense(loaded, filter, host, accountId, [&](CTransactionEntry* t) {
-    if (t->GetPayeeName(host->GetPayeeHost()).CompareNoCase(wanted) != 0) return;
-    shown.push_back(t);
-    *totalCents += AmountToCents(t->Amount);
+  CPayeeNames names(host);
+  // Each payee's name is compared once, not once per transaction.
+  std::unordered_map<int64_t, bool> matches;
+  ForEachExpense(loaded, filter, host, accountId, [&](const CTransactionFigures& t) {
+    auto found = matches.find(t.PayeeID);
+    if (found == matches.end()) {
+      const bool same = CKeelString(names.Of(t).c_str()).CompareNoCase(wanted) == 0;
+      found = matches.emplace(t.PayeeID, same).first;
+    }
+    if (!found->second) return;
+    shown.push_back(&t);
+    *totalCents += AmountToCents(t.Amount);
   });
   return shown;
 }
@@ -280,19 +253,15 @@ std::vector<const CAccountEntry*> AccountPayeeChoices(CReportHost* host) {
   return choices;
 }
 
-std::vector<ReportRow> DrillDownRows(const std::vector<const CTransactionEntry*>& transactions,
+std::vector<ReportRow> DrillDownRows(const std::vector<const CTransactionFigures*>& transactions,
                                      int64_t totalCents, CReportHost* host) {
   std::vector<ReportRow> rows;
+  CPayeeNames names(host);
   for (size_t i = 0; i < transactions.size(); ++i) {
-    CTransactionEntry* t = const_cast<CTransactionEntry*>(transactions[i]);
+    const CTransactionFigures* t = transactions[i];
     const CAccountEntry* account = host->GetAccount(t->AccountID);
     const CCategoryEntry* category = t->CategoryID != -1 ? host->GetCategory(t->CategoryID) : nullptr;
-    std::string check = Narrow(t->EletronicPaymentType);
-    if (t->Check >= 1) {
-      char number[32];
-      KeelFormat(number, sizeof number, "%ld", t->Check);
-      check = number;
-    }
+    const TransactionTexts texts = LoadTransactionTexts(host, t->ID);
     const int64_t cents = AmountToCents(t->Amount);
     ReportRow row;
     row.line = static_cast<int64_t>(i);
@@ -300,10 +269,10 @@ std::vector<ReportRow> DrillDownRows(const std::vector<const CTransactionEntry*>
     row.cells = {Index(static_cast<int64_t>(i)),
                  Narrow(FormatDate(t->ServiceDate, false, false)),
                  account != nullptr ? Narrow(account->Name) : std::string(),
-                 check,
-                 Narrow(t->GetPayeeName(host->GetPayeeHost())),
+                 texts.check,
+                 names.Of(*t),
                  category != nullptr ? Narrow(category->Name) : std::string(),
-                 Narrow(t->Memo),
+                 texts.memo,
                  cents == 0 ? std::string() : Money(cents)};
     rows.push_back(row);
   }

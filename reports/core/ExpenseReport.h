@@ -14,40 +14,14 @@
 
 #include "model/TransactionEntry.h"
 #include "reports/core/ReportHost.h"
-
-struct ExpenseFilter {
-  bool rangeOn = false;
-  int64_t start = 0;
-  int64_t end = 0;
-  bool showExcluded = false;
-};
-
-// Transactions loaded once by account type (checking, savings, investment, credit, loan), owned
-// until the report goes: reports recompute from them when their range or switches change.
-class CReportTransactions {
- public:
-  CReportTransactions() = default;
-  ~CReportTransactions() { Clear(); }
-  CReportTransactions(const CReportTransactions&) = delete;
-  CReportTransactions& operator=(const CReportTransactions&) = delete;
-
-  // Loads every transaction of each given account type; true when any load returned rows.
-  bool Load(CLedgerineDatabaseInterface* db, std::initializer_list<int32_t> accountTypes);
-  void Clear();
-  bool Empty() const;
-  const std::vector<CTransactionEntry*>& Of(int32_t accountType) const {
-    return byType[accountType];
-  }
-
-  std::vector<CTransactionEntry*> byType[5];
-};
+#include "reports/core/ReportTransactions.h"
 
 // The account types the category expense report loads, and the payee reports.
 const std::initializer_list<int32_t> kCategoryExpenseTypes = {0, 3, 4};
 const std::initializer_list<int32_t> kPayeeExpenseTypes = {0, 1, 3, 4};
 
 // Whether the transaction counts as spending; credit says it comes from a credit account.
-bool CountsAsExpense(const CTransactionEntry& t, bool credit, const ExpenseFilter& filter,
+bool CountsAsExpense(const CTransactionFigures& t, bool credit, const ExpenseFilter& filter,
                      CReportHost* host);
 
 struct CategoryExpenseLine {
@@ -76,7 +50,7 @@ struct ReportRow {
   std::vector<uint32_t> colours;  // one per cell
   int32_t labelFont = kReportListFont;
   int64_t line = -1;
-  const CTransactionEntry* transaction = nullptr;
+  const CTransactionFigures* transaction = nullptr;
   bool total = false;
 
   void SetColour(size_t column, uint32_t colour);
@@ -110,7 +84,7 @@ std::vector<PayeeExpenseLine> ComputePayeeExpenses(const CReportTransactions& lo
 // Index, Payee (red when the line is excluded), Number Transactions, Total, Percentage; Total.
 std::vector<ReportRow> PayeeExpenseRows(const std::vector<PayeeExpenseLine>& lines);
 // The transactions of a payee (name compared without regard to case), of one account or all.
-std::vector<const CTransactionEntry*> PayeeDrillDown(const CReportTransactions& loaded,
+std::vector<const CTransactionFigures*> PayeeDrillDown(const CReportTransactions& loaded,
                                                      const ExpenseFilter& filter,
                                                      const std::string& payee, CReportHost* host,
                                                      int64_t accountId, int64_t* totalCents);
@@ -118,10 +92,11 @@ std::vector<const CTransactionEntry*> PayeeDrillDown(const CReportTransactions& 
 std::vector<const CAccountEntry*> AccountPayeeChoices(CReportHost* host);
 
 // The transactions behind one category's line, in load order, and their total in cents.
-std::vector<const CTransactionEntry*> CategoryDrillDown(const CReportTransactions& loaded,
+std::vector<const CTransactionFigures*> CategoryDrillDown(const CReportTransactions& loaded,
                                                         const ExpenseFilter& filter,
                                                         int64_t categoryId, CReportHost* host,
                                                         int64_t* totalCents);
-// Index, Date, Account, Check/Type, Payee, Category, Memo, Payment; the Total row last.
-std::vector<ReportRow> DrillDownRows(const std::vector<const CTransactionEntry*>& transactions,
+// Index, Date, Account, Check/Type, Payee, Category, Memo, Payment; the Total row last. The
+// texts of the few transactions listed are read from the database here.
+std::vector<ReportRow> DrillDownRows(const std::vector<const CTransactionFigures*>& transactions,
                                      int64_t totalCents, CReportHost* host);

@@ -1,6 +1,7 @@
 #include "reports/core/NetIncomeReport.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "accounts/core/LedgerMoney.h"
@@ -22,7 +23,7 @@ std::string Narrow(const CKeelString& text) {
 std::string Money(int64_t cents) { return Narrow(FormatCurrencyCents(cents)); }
 
 // Steps 1, 2 and 4 of counting: the range, the category's inclusion and an amount.
-bool Considered(const CTransactionEntry& t, const ExpenseFilter& filter, CReportHost* host) {
+bool Considered(const CTransactionFigures& t, const ExpenseFilter& filter, CReportHost* host) {
   if (filter.rangeOn && (t.ServiceDate < filter.start || t.ServiceDate > filter.end)) return false;
   if (!filter.showExcluded && !IsCategoryIncluded(host, t.CategoryID, kIncludedInReports)) {
     return false;
@@ -31,7 +32,7 @@ bool Considered(const CTransactionEntry& t, const ExpenseFilter& filter, CReport
 }
 
 // The kind a transaction counts as in the report's totals, or -1 when it does not count.
-int32_t CountedKind(int32_t accountType, const CTransactionEntry& t) {
+int32_t CountedKind(int32_t accountType, const CTransactionFigures& t) {
   const bool assets = accountType <= CAccountEntry::kInvestment;
   if (assets && t.TransactionType == CTransactionEntry::kDeposit) return kNetIncomeIncome;
   if (accountType == CAccountEntry::kCredit) {
@@ -46,7 +47,7 @@ int32_t CountedKind(int32_t accountType, const CTransactionEntry& t) {
 
 // The transaction type a line's detail lists for an account type: the general income and
 // expense rule, which also lists loan principal and uncategorised card credits as income.
-bool ListedUnderKind(int32_t accountType, const CTransactionEntry& t, int32_t kind) {
+bool ListedUnderKind(int32_t accountType, const CTransactionFigures& t, int32_t kind) {
   if (kind == kNetIncomeIncome) {
     const int32_t wanted = accountType == CAccountEntry::kCredit ? CTransactionEntry::kWithdrawal
                            : accountType == CAccountEntry::kLoan ? CTransactionEntry::kPrincipal
@@ -106,7 +107,7 @@ std::string CategoryName(CReportHost* host, int64_t id) {
 
 // The detail rows of one line: its category's transactions by date, then its "Total".
 struct ListedTransaction {
-  const CTransactionEntry* t;
+  const CTransactionFigures* t;
   int32_t accountType;
 };
 // The considered transactions of each category, by account type then load order, then by date:
@@ -117,8 +118,8 @@ ListedByCategory ListByCategory(const CReportTransactions& loaded, const NetInco
                                 CReportHost* host) {
   ListedByCategory byCategory;
   for (int32_t type = 0; type < 5; ++type) {
-    for (const CTransactionEntry* t : loaded.Of(type)) {
-      if (Considered(*t, options.filter, host)) byCategory[t->CategoryID].push_back({t, type});
+    for (const CTransactionFigures& t : loaded.Of(type)) {
+      if (Considered(t, options.filter, host)) byCategory[t.CategoryID].push_back({&t, type});
     }
   }
   for (auto& entry : byCategory) {
@@ -131,7 +132,8 @@ ListedByCategory ListByCategory(const CReportTransactions& loaded, const NetInco
 }
 
 void AddTransactionRows(const NetIncomeLine& line, const ListedByCategory& byCategory,
-                        const NetIncomeOptions& options, CReportHost* host, CRowBuilder* b) {
+                        const CReportTransactions& loaded, const NetIncomeOptions& options,
+                        CReportHost* host, CPayeeNames* names, CRowBuilder* b) {
   using Listed = ListedTransaction;
   const auto found = byCategory.find(line.categoryId);
   if (found == byCategory.end() || found->second.empty()) return;
@@ -140,14 +142,14 @@ void AddTransactionRows(const NetIncomeLine& line, const ListedByCategory& byCat
   const size_t n = b->Columns();
   for (const Listed& l : listed) {
     if (!ListedUnderKind(l.accountType, *l.t, line.kind)) continue;
-    CTransactionEntry* t = const_cast<CTransactionEntry*>(l.t);
+    const CTransactionFigures* t = l.t;
     ReportRow& row = b->Add();
     row.transaction = t;
     const CAccountEntry* account = host->GetAccount(t->AccountID);
     row.cells[1] = Narrow(FormatDate(t->ServiceDate, false, false));
     row.cells[2] = account != nullptr ? Narrow(account->Name) : std::string();
-    row.cells[3] = Narrow(t->GetPayeeName(host->GetPayeeHost()));
-    if (options.showMemos) row.cells[4] = Narrow(t->Memo);
+    row.cells[3] = names->Of(*t);
+    if (options.showMemos) row.cells[4] = loaded.MemoOf(t->ID);
     row.cells[n - 2] = Money(AmountToCents(t->Amount));
     if (options.excluded.count(t->ID) != 0) {
       for (size_t c = 0; c < n; ++c) row.SetColour(c, kReportExcludedColour);
@@ -164,39 +166,38 @@ void AddTransactionRows(const NetIncomeLine& line, const ListedByCategory& byCat
 std::vector<NetIncomeLine> ComputeNetIncome(const CReportTransactions& loaded,
                                             const NetIncomeOptions& options, CReportHost* host) {
   std::vector<NetIncomeLine> lines;
+  std::map<std::pair<int64_t, int32_t>, size_t> lineOf;  // category and kind -> its line
   if (loaded.Of(0).empty() && loaded.Of(1).empty() && loaded.Of(2).empty() &&
       loaded.Of(3).empty()) {
     return lines;  // loan transactions alone make no report
   }
   // Income first (deposits of asset accounts), then by type, as lines are met in that order.
-  auto add = [&](const CTransactionEntry& t, int32_t kind) {
-    auto line = std::find_if(lines.begin(), lines.end(), [&](const NetIncomeLine& l) {
-      return l.categoryId == t.CategoryID && l.kind == kind;
-    });
-    if (line == lines.end()) {
+  auto add = [&](const CTransactionFigures& t, int32_t kind) {
+    const auto found = lineOf.emplace(std::make_pair(t.CategoryID, kind), lines.size());
+    if (found.second) {
       lines.push_back(NetIncomeLine());
-      line = lines.end() - 1;
-      line->categoryId = t.CategoryID;
-      line->kind = kind;
+      lines.back().categoryId = t.CategoryID;
+      lines.back().kind = kind;
     }
-    line->totalCents += AmountToCents(t.Amount);
-    line->count++;
+    NetIncomeLine& line = lines[found.first->second];
+    line.totalCents += AmountToCents(t.Amount);
+    line.count++;
   };
-  auto considered = [&](const CTransactionEntry& t) {
+  auto considered = [&](const CTransactionFigures& t) {
     return Considered(t, options.filter, host) &&
            !(options.detail && options.excluded.count(t.ID) != 0);
   };
   for (int32_t type = 0; type <= CAccountEntry::kInvestment; ++type) {
-    for (const CTransactionEntry* t : loaded.Of(type)) {
-      if (considered(*t) && t->TransactionType == CTransactionEntry::kDeposit) add(*t, kNetIncomeIncome);
+    for (const CTransactionFigures& t : loaded.Of(type)) {
+      if (considered(t) && t.TransactionType == CTransactionEntry::kDeposit) add(t, kNetIncomeIncome);
     }
   }
   for (int32_t type = 0; type < 5; ++type) {
-    for (const CTransactionEntry* t : loaded.Of(type)) {
-      if (!considered(*t)) continue;
-      const int32_t kind = CountedKind(type, *t);
+    for (const CTransactionFigures& t : loaded.Of(type)) {
+      if (!considered(t)) continue;
+      const int32_t kind = CountedKind(type, t);
       if (kind == kNetIncomeExpense || (kind == kNetIncomeIncome && type == CAccountEntry::kCredit)) {
-        add(*t, kind);
+        add(t, kind);
       }
     }
   }
@@ -236,6 +237,7 @@ std::vector<ReportRow> NetIncomeRows(const std::vector<NetIncomeLine>& lines,
   std::vector<ReportRow> rows;
   if (lines.empty()) return rows;
   CRowBuilder b(options, &rows);
+  CPayeeNames names(host);
   const ListedByCategory byCategory = options.detail ? ListByCategory(loaded, options, host) : ListedByCategory();
   int64_t totals[2] = {0, 0};
   bool anyRow[2] = {false, false};
@@ -268,7 +270,7 @@ std::vector<ReportRow> NetIncomeRows(const std::vector<NetIncomeLine>& lines,
       anyRow[k.kind] = true;
       if (options.detail) {
         row.labelFont = kReportSubtotalFont;
-        AddTransactionRows(line, byCategory, options, host, &b);
+        AddTransactionRows(line, byCategory, loaded, options, host, &names, &b);
         continue;
       }
       row.cells[2] = Narrow(FormatGroupedInteger(line.count));
@@ -321,24 +323,24 @@ void SelectedNetIncomeTotals(const std::vector<const ReportRow*>& selected,
   }
 }
 
-std::vector<const CTransactionEntry*> NetIncomeDrillDown(const CReportTransactions& loaded,
+std::vector<const CTransactionFigures*> NetIncomeDrillDown(const CReportTransactions& loaded,
                                                          const ExpenseFilter& filter,
                                                          int64_t categoryId, int32_t kind,
                                                          CReportHost* host, int64_t* totalCents) {
-  std::vector<const CTransactionEntry*> shown;
+  std::vector<const CTransactionFigures*> shown;
   *totalCents = 0;
   for (int32_t type = 0; type < 5; ++type) {
     const bool credit = type == CAccountEntry::kCredit;
     const int32_t wanted = kind == kNetIncomeIncome
                                ? (credit ? CTransactionEntry::kWithdrawal : CTransactionEntry::kDeposit)
                                : (credit ? CTransactionEntry::kCharge : CTransactionEntry::kWithdrawal);
-    for (const CTransactionEntry* t : loaded.Of(type)) {
-      if (t->CategoryID != categoryId || t->TransactionType != wanted ||
-          !Considered(*t, filter, host)) {
+    for (const CTransactionFigures& t : loaded.Of(type)) {
+      if (t.CategoryID != categoryId || t.TransactionType != wanted ||
+          !Considered(t, filter, host)) {
         continue;
       }
-      shown.push_back(t);
-      *totalCents += AmountToCents(t->Amount);
+      shown.push_back(&t);
+      *totalCents += AmountToCents(t.Amount);
     }
   }
   return shown;

@@ -70,7 +70,7 @@ void SelectedNetIncomeTotals(const std::vector<const ReportRow*>& selected,
 // The drill-down of one line: its category's transactions of its kind over the range, excluded
 // ones included, and their sum. An income drill-down takes deposits (type 1) in any account but
 // a credit account, where it takes credits (type 0).
-std::vector<const CTransactionEntry*> NetIncomeDrillDown(const CReportTransactions& loaded,
+std::vector<const CTransactionFigures*> NetIncomeDrillDown(const CReportTransactions& loaded,
                                                          const ExpenseFilter& filter,
                                                          int64_t categoryId, int32_t kind,
                                                          CReportHost* host, int64_t* totalCents);

@@ -21,6 +21,8 @@
 #include "resources/resource.h"
 #include "shell/MessageBoxDialog.h"
 #include "shell/MainFrame.h"
+#include "shell/core/Configuration.h"
+#include "shell/core/DateRangeRules.h"
 
 namespace {
 
@@ -69,13 +71,13 @@ class ReportPanelTest : public ::testing::Test {
     host.DestroyWindow();
     frame.GetDatabase()->Close();
   }
-  void Open(CReportPanel::Kind kind) {
+  void Open(CReportPanel::Kind kind, bool everyDate = true) {
     panel.reset(new CReportPanel(kind));
     panel->m_pMainFrame = &frame;
     ASSERT_TRUE(panel->Create(&host));
     // The stored default range is the year to date, which early in January leaves out the book's
     // month of transactions: the tests start from every date.
-    panel->SetDateRange(0, 0, false);
+    if (everyDate) panel->SetDateRange(0, 0, false);
     panel->MoveWindow(0, 0, 980, 560, TRUE);
     gui::PumpPending();
   }
@@ -118,6 +120,58 @@ TEST_F(ReportPanelTest, CategoryLinesTotalsAndTheSwitchClicked) {
   // A range of the last 15 days keeps only the fuel and the uncategorized payment.
   panel->SetDateRange(now - 15 * kDay, now, true);
   EXPECT_EQ((std::vector<std::string>{"Fuel", "Uncategorized", "Total"}), Column(1));
+}
+
+TEST_F(ReportPanelTest, OpensWithTheStoredRangeAndLoadsOnlyItsTransactions) {
+  SDateRange stored = {now - 15 * kDay, now, true, false, 0};
+  ASSERT_TRUE(SaveFieldRange(&frame.GetConfiguration(), CKeelString("LastDate"), stored));
+  Open(CReportPanel::kByCategory, false);
+  EXPECT_TRUE(panel->GetFilter().rangeOn);
+  EXPECT_EQ((std::vector<std::string>{"Fuel", "Total"}), Column(1));
+  // Of the main account's four transactions the three of the last fifteen days were loaded.
+  EXPECT_EQ(3u, panel->GetLoaded().Of(0).size());
+  // A range within them only recomputes; every date loads the whole book.
+  panel->SetDateRange(now - 12 * kDay, now, true);
+  EXPECT_EQ(3u, panel->GetLoaded().Of(0).size());
+  EXPECT_EQ((std::vector<std::string>{"Fuel", "Total"}), Column(1));
+  panel->SetDateRange(0, 0, false);
+  EXPECT_EQ(4u, panel->GetLoaded().Of(0).size());
+  EXPECT_EQ((std::vector<std::string>{"Groceries", "Fuel", "Total"}), Column(1));
+}
+
+TEST_F(ReportPanelTest, WidthsAreStoredOnlyWhenTheUserDragsADivider) {
+  Open(CReportPanel::kByCategory);
+  auto stored = [&] {
+    CKeelString value;
+    frame.GetOptionString(CLedgerineConfiguration::kColumnWidthsSection, CKeelString("CategoryExpenseReport"), &value);
+    return Text(value);
+  };
+  const std::string before = stored();
+  // The button held down beside the panel while it is laid out anew, as a click on the task tree
+  // is while the panel it opens is laid out: the list's widths change, and are not stored.
+  gui::MoveMouse(host.m_hWnd, 995, 590);
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  ::SendInput(1, &input, sizeof input);
+  gui::SettleInput();
+  const int widthBefore = List().GetColumnWidth(4);
+  panel->MoveWindow(0, 0, 700, 560, TRUE);
+  gui::PumpPending();
+  input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(1, &input, sizeof input);
+  gui::SettleInput();
+  ASSERT_NE(widthBefore, List().GetColumnWidth(4)) << "the layout changed no width: the test tests nothing";
+  EXPECT_EQ(before, stored());
+  // A divider dragged with the mouse stores the widths.
+  RECT item;
+  CColumnViewControlHeader* header = List().GetHeader();
+  ASSERT_TRUE(Header_GetItemRect(header->m_hWnd, 1, &item));
+  const int y = (item.top + item.bottom) / 2;
+  gui::Drag(header->m_hWnd, item.right - 1, y, item.right + 40, y, 6);
+  gui::SettleInput();
+  EXPECT_NE(before, stored());
+  EXPECT_NE(std::string::npos, stored().find(std::to_string(List().GetColumnWidth(1))));
 }
 
 TEST_F(ReportPanelTest, DrillDownListsTheLineAndTotalsLeaveOutTheTotalRow) {

@@ -37,11 +37,10 @@ class BudgetManagementTest : public ::testing::Test {
     period.start = LocalDate(2024, 1, 1, 0);
     period.end = LocalDate(2024, 12, 31, 23);
   }
-  std::vector<CTransactionEntry*>& Load() {
-    for (CTransactionEntry* t : transactions.byType[0]) delete t;
-    transactions.byType[0].clear();
-    transactions.Load(&book.t.db, {0});
-    return transactions.byType[0];
+  std::vector<CTransactionFigures>& Load() {
+    transactions.clear();
+    book.t.db.LoadTransactionFigures(nullptr, false, 0, 0, &transactions);
+    return transactions;
   }
   std::vector<std::vector<std::string>> Cells(const std::vector<BudgetRow>& rows) {
     std::vector<std::vector<std::string>> cells;
@@ -50,7 +49,7 @@ class BudgetManagementTest : public ::testing::Test {
   }
 
   ChartTestBook book;
-  CReportTransactions transactions;
+  std::vector<CTransactionFigures> transactions;
   BudgetPeriod period;
   int64_t checking = -1, food = -1, pay = -1;
 };
@@ -61,7 +60,7 @@ TEST_F(BudgetManagementTest, OnlyExpensesGiveALoss) {
   item.CategoryID = food;
   item.ItemType = CBudgetItem::kExpense;
   item.Amount = 100;
-  std::vector<CTransactionEntry*>& t = Load();
+  std::vector<CTransactionFigures>& t = Load();
   const int32_t months = CountBudgetMonths(t, period, &book);
   EXPECT_EQ(1, months);
   std::vector<BudgetRow> rows = BudgetRows({&item}, t, period, months, &book);
@@ -91,7 +90,7 @@ TEST_F(BudgetManagementTest, CreateBudgetFromTwelveMonths) {
     book.Add(checking, LocalDate(2024, month, 1), CTransactionEntry::kDeposit, 1000, pay);
   }
   book.Add(checking, LocalDate(2024, 12, 31), CTransactionEntry::kWithdrawal, 60, -1);
-  std::vector<CTransactionEntry*>& t = Load();
+  std::vector<CTransactionFigures>& t = Load();
   const int32_t months = CountBudgetMonths(t, period, &book);
   EXPECT_EQ(12, months);  // 1 January to 15 December
   std::vector<BudgetPlanItem> plan = PlanBudget(t, period, months, &book);

@@ -133,6 +133,6 @@ TEST(ChartDataModel, RunningBalanceZeroIsExact) {
   CChartAccountDataEntry entry(book.GetAccount(id));
   ASSERT_TRUE(entry.LoadTransactions(&book.t.db));
   ASSERT_EQ(3u, entry.Transactions().size());
-  EXPECT_EQ(0.0, entry.Transactions()[2]->RunningBalance);
-  EXPECT_FALSE(std::signbit(entry.Transactions()[2]->RunningBalance));
+  EXPECT_EQ(0.0, entry.Transactions()[2].RunningBalance);
+  EXPECT_FALSE(std::signbit(entry.Transactions()[2].RunningBalance));
 }

@@ -31,7 +31,7 @@ class ExpenseReportTest : public ::testing::Test {
     book.Add(loan, LocalDate(2024, 1, 9), CTransactionEntry::kWithdrawal, 40, rent, "Bank");
     book.Add(loan, LocalDate(2024, 1, 10), CTransactionEntry::kPrincipal, 999, rent, "Bank");
     book.Add(savings, LocalDate(2024, 1, 11), CTransactionEntry::kWithdrawal, 77, food);
-    ASSERT_TRUE(loaded.Load(&book.t.db, kCategoryExpenseTypes));
+    ASSERT_TRUE(loaded.Load(&book, kCategoryExpenseTypes));
     filter.rangeOn = true;
     filter.start = LocalDate(2024, 1, 1, 0);
     filter.end = end;
@@ -78,7 +78,7 @@ TEST_F(ExpenseReportTest, LinesRowsAndShares) {
 
 TEST_F(ExpenseReportTest, DrillDownAddsUpToItsLine) {
   int64_t total = 0;
-  std::vector<const CTransactionEntry*> shown = CategoryDrillDown(loaded, filter, food, &book, &total);
+  std::vector<const CTransactionFigures*> shown = CategoryDrillDown(loaded, filter, food, &book, &total);
   ASSERT_EQ(2u, shown.size());
   EXPECT_EQ(11250, total);
   std::vector<ReportRow> rows = DrillDownRows(shown, total, &book);
@@ -102,7 +102,7 @@ TEST(ExpenseReportLines, EqualTotalsAndSelectionTotals) {
   book.Add(checking, LocalDate(2024, 1, 3), CTransactionEntry::kWithdrawal, 20, second);
   book.Add(checking, LocalDate(2024, 1, 4), CTransactionEntry::kWithdrawal, 20, first);
   CReportTransactions loaded;
-  ASSERT_TRUE(loaded.Load(&book.t.db, kCategoryExpenseTypes));
+  ASSERT_TRUE(loaded.Load(&book, kCategoryExpenseTypes));
   std::vector<CategoryExpenseLine> lines = ComputeCategoryExpenses(loaded, ExpenseFilter(), &book);
   ASSERT_EQ(2u, lines.size());
   EXPECT_EQ(second, lines[0].categoryId);  // equal totals: the line met later stands first
@@ -134,7 +134,7 @@ TEST(PayeeExpenseReport, LinesByPayeeAndByAccount) {
   book.Add(main, LocalDate(2024, 1, 6), CTransactionEntry::kWithdrawal, 6, food);
   book.Add(main, LocalDate(2024, 1, 7), CTransactionEntry::kWithdrawal, 1, hidden, "Market");
   CReportTransactions loaded;
-  ASSERT_TRUE(loaded.Load(&book.t.db, kPayeeExpenseTypes));
+  ASSERT_TRUE(loaded.Load(&book, kPayeeExpenseTypes));
   ExpenseFilter filter;
   std::vector<ReportRow> rows = PayeeExpenseRows(ComputePayeeExpenses(loaded, filter, &book));
   std::vector<std::vector<std::string>> expected = {
@@ -162,4 +162,60 @@ TEST(PayeeExpenseReport, LinesByPayeeAndByAccount) {
   std::vector<std::string> offered;
   for (const CAccountEntry* a : AccountPayeeChoices(&book)) offered.push_back(Text(a->Name));
   EXPECT_EQ((std::vector<std::string>{"Main", "Visa"}), offered);
+}
+
+TEST_F(ExpenseReportTest, ARangedLoadHoldsItsRangeAndKnowsWhatItCovers) {
+  CReportTransactions ranged;
+  ASSERT_TRUE(ranged.Load(&book, kCategoryExpenseTypes, filter));
+  // The report over the range is the one of the whole book under the same filter.
+  const std::vector<CategoryExpenseLine> whole = ComputeCategoryExpenses(loaded, filter, &book);
+  const std::vector<CategoryExpenseLine> part = ComputeCategoryExpenses(ranged, filter, &book);
+  EXPECT_EQ(Cells(CategoryExpenseRows(whole, &book)), Cells(CategoryExpenseRows(part, &book)));
+  // The transaction a second after the range's end was not loaded.
+  size_t checking = 0;
+  for (const CTransactionFigures& t : ranged.Of(CAccountEntry::kChecking)) {
+    EXPECT_LE(t.ServiceDate, end);
+    ++checking;
+  }
+  EXPECT_EQ(checking + 1, loaded.Of(CAccountEntry::kChecking).size());
+
+  ExpenseFilter inside = filter, beyond = filter, none;
+  inside.start = LocalDate(2024, 1, 5, 0);
+  beyond.end = end + kSecond;
+  const struct {
+    const char* what;
+    const ExpenseFilter& asked;
+    bool covered;
+  } cases[] = {{"the same range", filter, true},
+               {"a range inside it", inside, true},
+               {"a range reaching past it", beyond, false},
+               {"no range", none, false}};
+  for (const auto& test : cases) {
+    EXPECT_EQ(test.covered, ranged.Covers(test.asked)) << test.what;
+    EXPECT_TRUE(loaded.Covers(test.asked)) << test.what << ": a whole load covers every range";
+  }
+  EXPECT_FALSE(CReportTransactions().Covers(none)) << "nothing loaded covers nothing";
+}
+
+TEST_F(ExpenseReportTest, DrillDownRowsReadTheirTextsFromTheDatabase) {
+  const int64_t account = book.Account("Wallet", CAccountEntry::kChecking);
+  int64_t id = -1;
+  ASSERT_TRUE(book.t.db.AddTransaction(account, LocalDate(2024, 1, 2), 1042, "EFT", 0, -1, rent, 3, 0,
+                                       "deposit box", &id));
+  ASSERT_TRUE(book.t.db.AddTransaction(account, LocalDate(2024, 1, 2), 0, "ATM", 0, -1, rent, 4, 0, "",
+                                       &id));
+  CReportTransactions all;
+  ASSERT_TRUE(all.Load(&book, kCategoryExpenseTypes));
+  std::vector<const CTransactionFigures*> shown;
+  for (const CTransactionFigures& t : all.Of(CAccountEntry::kChecking)) {
+    if (t.AccountID == account) shown.push_back(&t);
+  }
+  const std::vector<ReportRow> rows = DrillDownRows(shown, 700, &book);
+  // At one instant the row without a check comes first.
+  ASSERT_EQ(3u, rows.size());
+  EXPECT_EQ("ATM", rows[0].cells[3]);
+  EXPECT_EQ("", rows[0].cells[6]);
+  EXPECT_EQ("1042", rows[1].cells[3]);  // a check number stands for its payment type
+  EXPECT_EQ("deposit box", rows[1].cells[6]);
+  EXPECT_EQ("$7.00", rows[2].cells[7]);
 }

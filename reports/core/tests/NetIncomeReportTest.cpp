@@ -28,7 +28,7 @@ class NetIncomeReportTest : public ::testing::Test {
     book.Add(loan, LocalDate(2024, 1, 8), CTransactionEntry::kWithdrawal, 200, rent, "Bank");
     book.Add(loan, LocalDate(2024, 1, 9), CTransactionEntry::kPrincipal, 40, interest, "Bank");
     book.Add(savings, LocalDate(2024, 1, 10), CTransactionEntry::kDeposit, 30, interest, "Bank");
-    ASSERT_TRUE(loaded.Load(&book.t.db, kNetIncomeTypes));
+    ASSERT_TRUE(loaded.Load(&book, kNetIncomeTypes));
     options.filter.rangeOn = true;
     options.filter.start = LocalDate(2024, 1, 1, 0);
     options.filter.end = LocalDate(2024, 1, 31, 23);
@@ -84,7 +84,7 @@ TEST_F(NetIncomeReportTest, SummaryRows) {
   options.excluded.clear();
   options.filter.end = LocalDate(2024, 1, 5, 0);  // salary 1,000 against rent 300 and food 900
   book.Add(checking, LocalDate(2024, 1, 4), CTransactionEntry::kWithdrawal, 900, food);
-  ASSERT_TRUE(loaded.Load(&book.t.db, kNetIncomeTypes));
+  ASSERT_TRUE(loaded.Load(&book, kNetIncomeTypes));
   rows = Rows();
   EXPECT_EQ("Net Loss", rows.back().cells[1]);
   EXPECT_EQ("$-200.00", rows.back().cells[3]);
@@ -139,6 +139,6 @@ TEST_F(NetIncomeReportTest, SelectedTotalsAndEmptyReports) {
   const int64_t loan = onlyLoans.Account("Loan", CAccountEntry::kLoan);
   onlyLoans.Add(loan, LocalDate(2024, 1, 1), CTransactionEntry::kWithdrawal, 10, -1);
   CReportTransactions few;
-  few.Load(&onlyLoans.t.db, kNetIncomeTypes);
+  few.Load(&onlyLoans, kNetIncomeTypes);
   EXPECT_TRUE(ComputeNetIncome(few, NetIncomeOptions(), &onlyLoans).empty());
 }

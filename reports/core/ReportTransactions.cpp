@@ -1,0 +1,113 @@
+#include "reports/core/ReportTransactions.h"
+
+#include <algorithm>
+
+#include "foundation/KeelFormat.h"
+#include "model/AccountEntry.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "model/LedgerineHost.h"
+#include "model/TransactionEntry.h"
+
+namespace {
+
+std::string Narrow(const CKeelString& text) {
+  CKeelString copy(text);
+  const char* narrow = copy.GetNarrowText();
+  return narrow != nullptr ? narrow : "";
+}
+
+const std::string kNoMemo;
+
+}  // namespace
+
+bool CReportTransactions::Load(CReportHost* host, std::initializer_list<int32_t> accountTypes,
+                               const ExpenseFilter& range, bool withMemos) {
+  Clear();
+  CLedgerineDatabaseInterface* db = host != nullptr ? host->GetDatabase() : nullptr;
+  if (db == nullptr) return false;
+  m_bLoaded = true;
+  m_bRange = range.rangeOn;
+  m_start = range.start;
+  m_end = range.end;
+  std::unordered_map<int64_t, int32_t> typeOf;
+  std::vector<int64_t> accountIds;
+  for (const CAccountEntry* account : host->GetAccounts()) {
+    const int32_t type = account->AccountType;
+    if (type < 0 || type >= 5 ||
+        std::find(accountTypes.begin(), accountTypes.end(), type) == accountTypes.end()) {
+      continue;
+    }
+    typeOf[account->ID] = type;
+    accountIds.push_back(account->ID);
+  }
+  std::vector<CTransactionFigures> all;
+  if (accountIds.empty() ||
+      !db->LoadTransactionFigures(&accountIds, range.rangeOn, range.start, range.end, &all)) {
+    return false;
+  }
+  for (const CTransactionFigures& t : all) m_byType[typeOf[t.AccountID]].push_back(t);
+  for (auto& list : m_byType) SortTransactionFigures(&list);
+  if (withMemos) {
+    std::vector<std::pair<int64_t, CKeelString>> memos;
+    db->LoadTransactionMemos(range.rangeOn, range.start, range.end, &memos);
+    for (const auto& [id, memo] : memos) m_memos.emplace(id, Narrow(memo));
+  }
+  return true;
+}
+
+bool CReportTransactions::Covers(const ExpenseFilter& filter) const {
+  if (!m_bLoaded) return false;
+  if (!m_bRange) return true;
+  return filter.rangeOn && filter.start >= m_start && filter.end <= m_end;
+}
+
+void CReportTransactions::Clear() {
+  for (auto& list : m_byType) {
+    list.clear();
+    list.shrink_to_fit();
+  }
+  m_memos.clear();
+  m_bLoaded = false;
+  m_bRange = false;
+}
+
+bool CReportTransactions::Empty() const {
+  for (const auto& list : m_byType) {
+    if (!list.empty()) return false;
+  }
+  return true;
+}
+
+const std::vector<CTransactionFigures>& CReportTransactions::Of(int32_t accountType) const {
+  static const std::vector<CTransactionFigures> kNone;
+  return accountType >= 0 && accountType < 5 ? m_byType[accountType] : kNone;
+}
+
+const std::string& CReportTransactions::MemoOf(int64_t id) const {
+  const auto found = m_memos.find(id);
+  return found != m_memos.end() ? found->second : kNoMemo;
+}
+
+TransactionTexts LoadTransactionTexts(CReportHost* host, int64_t id) {
+  TransactionTexts texts;
+  CLedgerineDatabaseInterface* db = host != nullptr ? host->GetDatabase() : nullptr;
+  CTransactionEntry entry;
+  if (db == nullptr || !db->LoadTransaction(id, &entry)) return texts;
+  texts.check = Narrow(entry.EletronicPaymentType);
+  if (entry.Check >= 1) {
+    char number[32];
+    KeelFormat(number, sizeof number, "%ld", entry.Check);
+    texts.check = number;
+  }
+  texts.memo = Narrow(entry.Memo);
+  return texts;
+}
+
+const std::string& CPayeeNames::Of(const CTransactionFigures& t) {
+  auto found = m_names.find(t.PayeeID);
+  if (found != m_names.end()) return found->second;
+  CLedgerineHost* payees = m_host != nullptr ? m_host->GetPayeeHost() : nullptr;
+  std::string name;
+  if (payees != nullptr && t.PayeeID != -1) name = Narrow(payees->GetPayeeName(t.PayeeID));
+  return m_names.emplace(t.PayeeID, name).first->second;
+}

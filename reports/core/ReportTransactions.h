@@ -1,0 +1,63 @@
+#pragma once
+// The transactions a report counts: loaded once by account type as figures (no texts), in the
+// transaction order's numeric keys, and owned until the report goes or loads again. A report with
+// a date range loads only that range's dates, through the date index; it loads again only for a
+// range that reaches beyond what it holds.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/TransactionFigures.h"
+#include "reports/core/ReportHost.h"
+
+struct ExpenseFilter {
+  bool rangeOn = false;
+  int64_t start = 0;
+  int64_t end = 0;
+  bool showExcluded = false;
+};
+
+class CReportTransactions {
+ public:
+  // The accounts of each given type that the host knows, every date or the filter's range when
+  // it applies; with memos, their memo texts too. True when any transaction was loaded.
+  bool Load(CReportHost* host, std::initializer_list<int32_t> accountTypes,
+            const ExpenseFilter& range = ExpenseFilter(), bool withMemos = false);
+  // Whether every transaction that the filter's range takes is loaded.
+  bool Covers(const ExpenseFilter& filter) const;
+  void Clear();
+  bool Empty() const;
+  const std::vector<CTransactionFigures>& Of(int32_t accountType) const;
+  // The memo of a loaded transaction; empty unless loaded with memos.
+  const std::string& MemoOf(int64_t id) const;
+
+ private:
+  std::vector<CTransactionFigures> m_byType[5];
+  std::unordered_map<int64_t, std::string> m_memos;  // only transactions with a memo
+  bool m_bLoaded = false;
+  bool m_bRange = false;
+  int64_t m_start = 0;
+  int64_t m_end = 0;
+};
+
+// The payment type or check number and the memo of one transaction, read from the database for
+// a list that shows them.
+struct TransactionTexts {
+  std::string check;  // the check number when it has one, else its payment type
+  std::string memo;
+};
+TransactionTexts LoadTransactionTexts(CReportHost* host, int64_t id);
+// Payee names of transactions, each payee's asked of the host once; empty for a transaction
+// without a payee or with one the host does not know.
+class CPayeeNames {
+ public:
+  explicit CPayeeNames(CReportHost* host) : m_host(host) {}
+  const std::string& Of(const CTransactionFigures& t);
+
+ private:
+  CReportHost* m_host;
+  std::unordered_map<int64_t, std::string> m_names;
+};

@@ -40,10 +40,14 @@ void CDictionaryManager::EncodeEntry(const CDictionaryEntry& entry, uint8_t* out
   PutI32LE(out + 32, entry.deleted);
 }
 
+int64_t CDictionaryManager::HeaderNextId() const {
+  return m_damage.idsAtOrAboveNext > 0 ? m_nLoadedNextId : m_nNextId;
+}
+
 bool CDictionaryManager::WriteHeader() {
   uint8_t header[kDictionaryHeaderSize];
   PutSignature(header, "Dictionary", kDictionaryVersion);
-  PutI64LE(header + 54, m_damage.idsAtOrAboveNext > 0 ? m_nLoadedNextId : m_nNextId);
+  PutI64LE(header + 54, HeaderNextId());
   if (!WriteFileAt(&m_file, 0, header, kDictionaryHeaderSize)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
@@ -65,6 +69,7 @@ bool CDictionaryManager::Open() {
     return false;
   }
   if (EngineFileExists(m_path)) {
+    m_bSynced = false;
     if (!m_file.OpenForReadWrite(m_path)) {
       m_nLastError = kEngineErrorOpenFailed;
       return false;
@@ -82,6 +87,7 @@ bool CDictionaryManager::Open() {
     Load();
     return true;
   }
+  m_bSynced = false;
   if (!m_file.Create(m_path) || !WriteHeader()) {
     m_file.Close();
     m_nLastError = kEngineErrorWriteFailed;
@@ -218,6 +224,7 @@ bool CDictionaryManager::CloseFile() {
 bool CDictionaryManager::ReopenFile() {
   CEngineLockScope lock(m_lock);
   if (m_file.IsOpen()) return true;
+  m_bSynced = false;
   if (!m_file.OpenForReadWrite(m_path)) {
     m_nLastError = kEngineErrorOpenFailed;
     return false;
@@ -225,14 +232,20 @@ bool CDictionaryManager::ReopenFile() {
   return true;
 }
 
+// A dictionary that no entry was written to since its last sync, and whose header would say the
+// same, is left alone: a table flushed after every change syncs only what the change touched.
 bool CDictionaryManager::Flush() {
   CEngineLockScope lock(m_lock);
   if (!m_file.IsOpen()) return false;
+  const int64_t headerNextId = HeaderNextId();
+  if (m_bSynced && headerNextId == m_nSyncedHeaderNextId) return true;
   if (!WriteHeader()) return false;
   if (!m_file.Flush()) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
+  m_bSynced = true;
+  m_nSyncedHeaderNextId = headerNextId;
   return true;
 }
 
@@ -265,6 +278,7 @@ int64_t CDictionaryManager::AddEntry(int64_t recordOffset, int64_t recordSize) {
   written.recordSize = recordSize;
   uint8_t bytes[kDictionaryEntrySize];
   EncodeEntry(written, bytes);
+  m_bSynced = false;
   if (!WriteFileAt(&m_file, SlotOffset(written.slot), bytes, kDictionaryEntrySize)) {
     m_nLastError = kEngineErrorWriteFailed;
     return -1;
@@ -292,6 +306,7 @@ bool CDictionaryManager::DeleteEntry(int64_t id) {
   if (!entry || entry->deleted) return false;
   uint8_t flag[4];
   PutI32LE(flag, 1);
+  m_bSynced = false;
   if (!WriteFileAt(&m_file, SlotOffset(entry->slot) + 32, flag, 4)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
@@ -309,6 +324,7 @@ bool CDictionaryManager::WriteEntryLocation(int64_t id) {
   uint8_t location[16];
   PutI64LE(location, entry->recordOffset);
   PutI64LE(location + 8, entry->recordSize);
+  m_bSynced = false;
   if (!WriteFileAt(&m_file, SlotOffset(entry->slot) + 16, location, 16)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
@@ -434,6 +450,7 @@ bool CDictionaryManager::AdoptImage(const CIntegerValueMap* newOffsets, int64_t 
   m_nFileEntries = k;
   m_nLiveCount = static_cast<int32_t>(k);
   if (m_file.IsOpen()) m_file.Close();
+  m_bSynced = false;
   if (!m_file.OpenForReadWrite(m_path)) {
     m_nLastError = kEngineErrorOpenFailed;
     return false;

@@ -163,6 +163,7 @@ class CDictionaryManager {
  private:
   bool Load();
   bool WriteHeader();
+  int64_t HeaderNextId() const;
   // Rewrites the file as WriteImage(empty) describes it and adopts that image; the lock is held.
   bool ReplaceWithImage(bool empty);
   void FreeEntries();
@@ -177,6 +178,10 @@ class CDictionaryManager {
   CDictionaryEntries m_entries;
   CRecursiveLock m_lock;
   int64_t m_nNextId = 0;
+  // Set by a sync, cleared by every open and every entry written: with the next identifier the
+  // header held at that sync, it tells a flush that nothing changed.
+  bool m_bSynced = false;
+  int64_t m_nSyncedHeaderNextId = -1;
   // The header's next identifier as loaded: written back while entries at or above it are
   // unexplained damage, so that the damage stays to be seen (m_nNextId is above them all).
   int64_t m_nLoadedNextId = 0;

@@ -32,10 +32,8 @@ void CNoSQLDatabaseResults::Reset() {
 }
 
 void CNoSQLDatabaseResults::FreeCells() {
-  if (m_ppCells) {
-    for (int32_t i = 0; i < m_nCellCount; ++i) free(m_ppCells[i]);
-    free(m_ppCells);
-  }
+  free(m_ppCells);
+  m_cellArena.FreeAll();
   m_ppCells = nullptr;
   m_nCellCount = 0;
   m_nCellArraySize = 0;

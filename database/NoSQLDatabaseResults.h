@@ -1,8 +1,8 @@
 #pragma once
 // The rows of the last select: a matrix of cells, row-major (row r, column position p at
-// r x column count + p), each cell its own block (NoSQLResultCell.h). Columns are found by their
-// name identifier; the row-identifier pseudo-column is one of them. Rows come in the order the
-// select produced them until SortByColumn reorders them.
+// r x column count + p), each cell a block of the matrix's arena (NoSQLResultCell.h). Columns
+// are found by their name identifier; the row-identifier pseudo-column is one of them. Rows come
+// in the order the select produced them until SortByColumn reorders them.
 //
 // No lock: the caller reads the results under the database lock that covered the select.
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/NoSQLDatabaseResultsSortManager.h"
+#include "database/ResultCellArena.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/KeelString.h"
 
@@ -33,7 +34,9 @@ class CNoSQLDatabaseResults {
   bool BuildColumnIndex();
   // An empty matrix of rows x columns; false for fewer than one row or no columns.
   bool AllocateCells(int32_t rows);
-  // Hands a malloc'd value to the matrix; false outside it or for a cell already set.
+  // A zeroed cell of the matrix's arena, released with the matrix; null when memory runs out.
+  void* NewCell(int32_t bytes) { return m_cellArena.Allocate(bytes); }
+  // Places a cell from NewCell; false outside the matrix or for a cell already set.
   bool SetCell(int32_t row, int32_t position, void* value);
   void* GetCell(int32_t row, int32_t position) const;
 
@@ -81,7 +84,8 @@ class CNoSQLDatabaseResults {
   // hash look-up, and every cell read finds its column.
   std::vector<int64_t> m_columnIds;     // by position, from BuildColumnIndex
   std::vector<CTableColumn*> m_columns;  // not owned, in result order
-  void** m_ppCells = nullptr;           // row count x column count malloc'd values or null
+  void** m_ppCells = nullptr;           // row count x column count cells or null
+  CResultCellArena m_cellArena;         // where the cells lie
   int32_t m_nCellArraySize = 0;         // bytes
   int32_t m_nCellCount = 0;
   CNoSQLDatabaseResultsSortManager m_sortManager;

@@ -105,14 +105,15 @@ bool CNoSQLProcessor::FillResults(CTableManager* table, CInclusionMap* set,
       void* cell = nullptr;
       const CTableRowUpdateInfoValue* value = cellValues[static_cast<size_t>(p)];
       if (value) {
-        cell = MakeResultCell(*value);
+        const int32_t size = GetResultCellSize(*value);
+        cell = results->NewCell(size);
+        if (cell && !WriteResultCell(*value, cell, size)) cell = nullptr;
       } else if (rowIdAt[static_cast<size_t>(p)]) {
-        cell = MakeInt64ResultCell(row);
+        cell = results->NewCell(8);
+        if (cell) WriteInt64ResultCell(row, cell);
       }
-      if (!results->SetCell(static_cast<int32_t>(r), p, cell)) {
-        free(cell);
-        return false;
-      }
+      // A cell the arena keeps is released with the matrix, even when it is not placed.
+      if (!results->SetCell(static_cast<int32_t>(r), p, cell)) return false;
     }
   }
   return true;

@@ -1,6 +1,5 @@
 #include "database/NoSQLResultCell.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -9,12 +8,6 @@
 #include "foundation/VLStringManager.h"
 
 namespace {
-
-void* CopyToCell(const void* value, size_t size) {
-  void* cell = malloc(size);
-  if (cell) memcpy(cell, value, size);
-  return cell;
-}
 
 // Record header: int32 character count (little-endian), then the wide flag.
 const int32_t kRecordHeaderSize = 5;
@@ -29,35 +22,38 @@ int32_t RecordCount(const uint8_t* record) {
 
 }  // namespace
 
-void* MakeTextResultCell(const CKeelString& text) {
-  int32_t size = CVLStringManager::GetRecordSize(text);
-  if (size < kRecordHeaderSize) return nullptr;
-  void* cell = calloc(1, static_cast<size_t>(size));
-  if (!cell) return nullptr;
-  CVLStringManager writer;
-  if (!writer.SetPosition(cell, size) || !writer.WriteString(text)) {
-    free(cell);
-    return nullptr;
-  }
-  return cell;
-}
-
-void* MakeInt64ResultCell(int64_t value) { return CopyToCell(&value, sizeof value); }
-
-void* MakeResultCell(const CTableRowUpdateInfoValue& value) {
+int32_t GetResultCellSize(const CTableRowUpdateInfoValue& value) {
   switch (value.type) {
-    case kColumnText: return MakeTextResultCell(value.text);
-    case kColumnBool: {
-      uint8_t b = value.boolValue ? 1 : 0;
-      return CopyToCell(&b, 1);
+    case kColumnText: {
+      const int32_t size = CVLStringManager::GetRecordSize(value.text);
+      return size < kRecordHeaderSize ? 0 : size;
     }
-    case kColumnInt32: return CopyToCell(&value.int32Value, sizeof value.int32Value);
-    case kColumnInt64: return MakeInt64ResultCell(value.int64Value);
-    case kColumnDouble: return CopyToCell(&value.doubleValue, sizeof value.doubleValue);
-    case kColumnDateTime: return MakeInt64ResultCell(value.dateTimeValue);
-    default: return nullptr;
+    case kColumnBool: return 1;
+    case kColumnInt32: return static_cast<int32_t>(sizeof value.int32Value);
+    case kColumnInt64:
+    case kColumnDouble:
+    case kColumnDateTime: return 8;
+    default: return 0;
   }
 }
+
+bool WriteResultCell(const CTableRowUpdateInfoValue& value, void* cell, int32_t size) {
+  if (!cell || size < 1 || size < GetResultCellSize(value)) return false;
+  switch (value.type) {
+    case kColumnText: {
+      CVLStringManager writer;
+      return writer.SetPosition(cell, size) && writer.WriteString(value.text);
+    }
+    case kColumnBool: *static_cast<uint8_t*>(cell) = value.boolValue ? 1 : 0; return true;
+    case kColumnInt32: memcpy(cell, &value.int32Value, sizeof value.int32Value); return true;
+    case kColumnInt64: WriteInt64ResultCell(value.int64Value, cell); return true;
+    case kColumnDouble: memcpy(cell, &value.doubleValue, sizeof value.doubleValue); return true;
+    case kColumnDateTime: WriteInt64ResultCell(value.dateTimeValue, cell); return true;
+    default: return false;
+  }
+}
+
+void WriteInt64ResultCell(int64_t value, void* cell) { memcpy(cell, &value, sizeof value); }
 
 bool ReadTextResultCell(const void* cell, CKeelString* out) {
   if (!cell || !out) return false;

@@ -1,0 +1,42 @@
+#include "database/ResultCellArena.h"
+
+#include <cstdlib>
+
+namespace {
+
+const int64_t kBlockBytes = 256 * 1024;
+// A cell larger than this (a long text) gets a block of its own, so that the block it would not
+// fit in is not abandoned half used.
+const int64_t kOwnBlockBytes = 4096;
+// Cells start at multiples of 8, as malloc'd ones did.
+int64_t Rounded(int64_t bytes) { return (bytes + 7) & ~static_cast<int64_t>(7); }
+
+}  // namespace
+
+void* CResultCellArena::Allocate(int32_t bytes) {
+  if (bytes < 1) return nullptr;
+  const int64_t size = Rounded(bytes);
+  if (size > kOwnBlockBytes) {
+    uint8_t* own = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(size)));
+    if (own) m_blocks.push_back(own);
+    return own;
+  }
+  if (size > m_nLeft) {
+    uint8_t* block = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(kBlockBytes)));
+    if (!block) return nullptr;
+    m_blocks.push_back(block);
+    m_pNext = block;
+    m_nLeft = kBlockBytes;
+  }
+  void* cell = m_pNext;
+  m_pNext += size;
+  m_nLeft -= size;
+  return cell;
+}
+
+void CResultCellArena::FreeAll() {
+  for (uint8_t* block : m_blocks) free(block);
+  m_blocks.clear();
+  m_pNext = nullptr;
+  m_nLeft = 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The blocks that hold the cells of one result matrix. A load makes a cell for every column of
+// every row; carved one after another out of large blocks, they cost no allocation each and are
+// all released at once with the matrix.
+//
+// No lock: the results that own it are read under the database lock.
+
+#include <cstdint>
+#include <vector>
+
+class CResultCellArena {
+ public:
+  CResultCellArena() = default;
+  ~CResultCellArena() { FreeAll(); }
+
+  // Zeroed bytes that stay valid until FreeAll; null for a size below 1 or when memory runs out.
+  void* Allocate(int32_t bytes);
+  void FreeAll();
+
+ private:
+  std::vector<uint8_t*> m_blocks;
+  uint8_t* m_pNext = nullptr;  // free space in the last ordinary block
+  int64_t m_nLeft = 0;
+
+  CResultCellArena(const CResultCellArena&) = delete;
+  CResultCellArena& operator=(const CResultCellArena&) = delete;
+};

@@ -21,10 +21,10 @@ int32_t CompareHead(const CTransactionEntry* ta, const CTransactionEntry* tb) {
   return CompareNumbers(CheckKey(ta), CheckKey(tb));
 }
 
-// A payee's natural-order key is a list of blocks, and most entries of a load never reach the
-// payee in a comparison: a load builds the key of an entry only when a comparison needs it.
-// Every comparison still gives what the full order gives, so the sort's result is the same.
-class CPayeeKeyOnDemandOrder : public CLedgerineSortManager {
+// A natural-order key is a list of blocks, and most entries of a load never reach the payee in
+// a comparison: a load builds an entry's keys only when a comparison needs them. Every
+// comparison still gives what the full order gives, so the sort's result is the same.
+class CKeysOnDemandOrder : public CLedgerineSortManager {
  public:
   int32_t Compare(const void* a, const void* b) override {
     if (a == nullptr || b == nullptr) return 0;
@@ -32,17 +32,22 @@ class CPayeeKeyOnDemandOrder : public CLedgerineSortManager {
     CTransactionEntry* tb = static_cast<CTransactionEntry*>(const_cast<void*>(b));
     const int32_t r = CompareHead(ta, tb);
     if (r != 0) return r;
-    EnsurePayeeKey(ta);
-    EnsurePayeeKey(tb);
+    EnsureKeys(ta);
+    EnsureKeys(tb);
     return CLedgerineSortManager::Compare(a, b);
   }
 
  private:
-  // A key without blocks is built again: an empty name gives no blocks, and costs nothing.
-  static void EnsurePayeeKey(CTransactionEntry* t) {
-    if (t->PayeeSortKey.GetElementCount() > 0) return;
-    t->PayeeSortKey.Reset();
-    t->PayeeSortKey.SetText(t->PayeeName);
+  // A key without blocks is built again: an empty text gives no blocks, and costs nothing.
+  static void EnsureKeys(CTransactionEntry* t) {
+    if (t->PayeeSortKey.GetElementCount() == 0) {
+      t->PayeeSortKey.Reset();
+      t->PayeeSortKey.SetText(t->PayeeName);
+    }
+    if (t->PaymentTypeSortKey.GetElementCount() == 0) {
+      t->PaymentTypeSortKey.Reset();
+      t->PaymentTypeSortKey.SetText(t->EletronicPaymentType);
+    }
   }
 };
 
@@ -77,7 +82,6 @@ bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerin
     entry->PayeeSortKey.Reset();
     entry->PaymentTypeSortKey.Reset();
     entry->GetPayeeName(host);
-    entry->PaymentTypeSortKey.SetText(entry->EletronicPaymentType);
     data[count++] = entry;
   }
   map->EndIteration();
@@ -87,7 +91,7 @@ bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerin
       static_cast<CTransactionEntry*>(data[i])->PayeeSortKey.Reset();
     return false;
   }
-  CPayeeKeyOnDemandOrder order;
+  CKeysOnDemandOrder order;
   order.SetDirection(kDirectionAscending);
   const bool sorted = order.HeapSort(&elements);
   // Relinking reuses the map's own nodes, so it cannot fail half way for want of memory.
@@ -95,6 +99,7 @@ bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerin
   for (int32_t i = 0; i < count; ++i) {
     CTransactionEntry* entry = static_cast<CTransactionEntry*>(data[i]);
     entry->PayeeSortKey.Reset();
+    entry->PaymentTypeSortKey.Reset();
     map->AddReusingNode(entry->ID, entry);
   }
   map->FreeRecycledNodes();

@@ -25,8 +25,7 @@ class CLedgerineSortManager : public CSortManager {
 
   // Relinks a map of row identifier -> CTransactionEntry* so that its insertion order is the
   // transaction order. The payee key is built from the host's payee names (empty without a
-  // host) and emptied again afterwards; the payment-type key keeps its text, and PayeeName
-  // holds the payee's name. False, with the order unchanged, for fewer than two entries or when
+  // host); both text keys are emptied again afterwards, and PayeeName holds the payee's name. False, with the order unchanged, for fewer than two entries or when
   // memory runs out.
   static bool SortTransactionMap(CKeelOptimizedMap* map, CLedgerineHost* host);
 };

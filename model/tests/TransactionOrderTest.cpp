@@ -127,12 +127,13 @@ TEST_F(TransactionOrderTest, OrderIsTheSameForEveryInputOrder) {
   EXPECT_EQ(0, order.Compare(entries[0], nullptr));
 }
 
-TEST_F(TransactionOrderTest, SortLeavesOnlyThePaymentTypeKey) {
-  SortRows({{1, 100, 0, 0, 3, "EFT"}, {2, 50, 0, 0, 4, ""}});
+// The keys live only while the sort runs: a loaded ledger does not carry a block list per row.
+TEST_F(TransactionOrderTest, SortLeavesNoTextKey) {
+  SortRows({{1, 100, 0, 0, 3, "EFT"}, {2, 100, 0, 0, 4, "ATM"}});
   CTransactionEntry* t = static_cast<CTransactionEntry*>(map.Lookup(1));
   ASSERT_NE(nullptr, t);
   EXPECT_EQ(0, t->PayeeSortKey.GetElementCount());
-  EXPECT_EQ(1, t->PaymentTypeSortKey.GetElementCount());
+  EXPECT_EQ(0, t->PaymentTypeSortKey.GetElementCount());
   EXPECT_TRUE(t->PayeeName == CKeelString("Apple"));
   EXPECT_EQ(2, map.GetCount());
   EXPECT_EQ(t, map.Lookup(1));

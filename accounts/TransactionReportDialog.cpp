@@ -138,23 +138,27 @@ bool CTransactionReportDisplayControl::Sort() {
   return true;
 }
 
+HMENU CTransactionReportDisplayControl::BuildContextMenu() {
+  HMENU menu = ::CreatePopupMenu();
+  ::AppendMenuA(menu, MF_STRING | (GetSelectedCount() > 0 ? 0 : MF_GRAYED), ID_SHOW_TOTAL,
+                "Show Total for Selected Transactions...");
+  ::AppendMenuA(menu, MF_STRING | (GetDisplayRowCount() > 0 ? 0 : MF_GRAYED), ID_PUBLISH_PDF, "Publish to PDF...");
+  return menu;
+}
+
 void CTransactionReportDisplayControl::OnContextMenu() {
   if (m_pFrame == nullptr) return;
   if (::GetKeyState(VK_SHIFT) & 0x8000) {
     OnShowTotalForSelected();
     return;
   }
-  HMENU menu = ::CreatePopupMenu();
-  ::AppendMenuA(menu, MF_STRING | (GetSelectedCount() > 0 ? 0 : MF_GRAYED), ID_SHOW_TOTAL,
-                "Show Total for Selected Transactions...");
-  // Publishing a list is not offered yet by the program.
-  ::AppendMenuA(menu, MF_STRING | MF_GRAYED, ID_PUBLISH_PDF, "Publish to PDF...");
+  HMENU menu = BuildContextMenu();
   POINT at;
   ::GetCursorPos(&at);
   const int chosen = (int)::TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0,
                                            m_hWnd, nullptr);
   ::DestroyMenu(menu);
-  if (chosen == ID_SHOW_TOTAL) PostMessage(WM_COMMAND, (WPARAM)chosen, 0);
+  if (chosen == ID_SHOW_TOTAL || chosen == ID_PUBLISH_PDF) PostMessage(WM_COMMAND, (WPARAM)chosen, 0);
 }
 
 // ---- the dialog -----------------------------------------------------------------------------

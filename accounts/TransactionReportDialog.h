@@ -37,6 +37,8 @@ class CTransactionReportDisplayControl : public CAccountDisplayControl {
   bool FillReportRows(const STransactionReportFilter& filter);
   bool Sort() override;
   void OnContextMenu() override;
+  // The context menu as it pops up; the caller destroys it.
+  HMENU BuildContextMenu();
   void OnRowOpened() override {}
   void OnDeleteKey() override {}
   const STransactionReport& GetReport() const { return m_report; }

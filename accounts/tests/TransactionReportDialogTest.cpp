@@ -6,10 +6,13 @@
 #include <string>
 
 #include "accounts/TransactionReportDialog.h"
+#include "accounts/tests/UnixTools.h"
 #include "foundation/DateTime.h"
 #include "foundation/tests/TempFolder.h"
 #include "model/LedgerineDatabaseInterface.h"
+#include "platform/framework/ModalSeams.h"
 #include "platform/harness/GuiHarness.h"
+#include "resources/resource.h"
 #include "shell/MainFrame.h"
 #include "shell/core/Configuration.h"
 
@@ -164,6 +167,53 @@ TEST_F(TransactionReportDialogTest, EmptyPresetsListEveryTransactionAndNoMatchLe
   CKeelString position;
   frame.GetOptionString(CLedgerineConfiguration::kLastPositionSection, "TransactionReportDialog", &position);
   EXPECT_TRUE(position.IsEmpty());
+}
+
+// Publish to PDF from the report's popup: the file chosen in the save dialog holds the account's
+// title and the report's rows, and is handed to the shell.
+TEST_F(TransactionReportDialogTest, ThePopupPublishesTheReportAsPdf) {
+  const std::string path = folder + "report.pdf";
+  std::string opened;
+  AfxModalSeams().saveFileDialog = [&](OPENFILENAMEA* ofn) {
+    lstrcpynA(ofn->lpstrFile, path.c_str(), (int)ofn->nMaxFile);
+    return true;
+  };
+  AfxModalSeams().shellOpen = [&](const char* target, HWND) {
+    opened = target;
+    return true;
+  };
+  gui::WhileModal(
+      [&] {
+        CTransactionReportDialog dialog(&ledger);
+        dialog.DoModal();
+      },
+      [&](HWND window) {
+        CTransactionReportDialog* dialog = static_cast<CTransactionReportDialog*>(CWnd::FromHandlePermanent(window));
+        ASSERT_NE(nullptr, dialog);
+        // The popup offers Publish to PDF, enabled with rows; the command it posts publishes.
+        CTransactionReportDisplayControl* list = dialog->GetList();
+        HMENU menu = list->BuildContextMenu();
+        char text[64] = "";
+        ::GetMenuStringA(menu, ID_PUBLISH_PDF, text, sizeof text, MF_BYCOMMAND);
+        EXPECT_EQ(std::string("Publish to PDF..."), text);
+        EXPECT_EQ(0u, ::GetMenuState(menu, ID_PUBLISH_PDF, MF_BYCOMMAND) & MF_GRAYED);
+        ::DestroyMenu(menu);
+        list->PostMessage(WM_COMMAND, ID_PUBLISH_PDF, 0);
+        gui::PumpUntil([&] { return !opened.empty(); }, 15000);
+        dialog->EndDialog(IDCANCEL);
+      });
+  ResetModalSeams();
+  ASSERT_EQ(path, opened);
+  int status = -1;
+  const std::string file = unixtools::UnixPath(path);
+  const std::string check = unixtools::Run(scratch.Root(), "qpdf --check '" + file + "'", &status);
+  EXPECT_EQ(0, status) << check;
+  const std::string text = unixtools::Run(scratch.Root(), "pdftotext -q -layout '" + file + "' -", &status);
+  ASSERT_EQ(0, status) << text;
+  for (const char* expected : {"Checking", "Acme Payroll", "GREEN MARKET", "refund", "Total", "$1,002.50", "Page 1"}) {
+    EXPECT_NE(std::string::npos, text.find(expected)) << expected << "\n" << text;
+  }
+  EXPECT_EQ(std::string::npos, text.find("Balance")) << text;
 }
 
 }  // namespace

@@ -142,17 +142,24 @@ void CReportDisplayControl::OnShowTotalForSelected() {
                            MB_OK | MB_ICONINFORMATION, false);
 }
 
+HMENU CReportDisplayControl::BuildContextMenu() {
+  HMENU menu = ::CreatePopupMenu();
+  ::AppendMenuA(menu, MF_STRING, kShowTotalCommand, "Show Total for Selected Transactions...");
+  if (m_pOwner != nullptr) m_pOwner->AddContextMenuItems(menu);
+  ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  const UINT publish = MF_STRING | (GetDisplayRowCount() > 0 ? 0 : MF_GRAYED);
+  if (m_bOffersCsv) ::AppendMenuA(menu, publish, kPublishCsvCommand, "Publish to CSV...");
+  ::AppendMenuA(menu, publish, kPublishCommand, "Publish to PDF...");
+  return menu;
+}
+
 void CReportDisplayControl::OnContextMenu() {
   if (m_pFrame == nullptr) return;
   if (::GetKeyState(VK_SHIFT) & 0x8000) {
     OnShowTotalForSelected();
     return;
   }
-  HMENU menu = ::CreatePopupMenu();
-  ::AppendMenuA(menu, MF_STRING, kShowTotalCommand, "Show Total for Selected Transactions...");
-  if (m_pOwner != nullptr) m_pOwner->AddContextMenuItems(menu);
-  ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  ::AppendMenuA(menu, MF_STRING | (GetDisplayRowCount() > 0 ? 0 : MF_GRAYED), kPublishCommand, "Publish to PDF...");
+  HMENU menu = BuildContextMenu();
   POINT at;
   ::GetCursorPos(&at);
   const int chosen = (int)::TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0,
@@ -166,7 +173,9 @@ void CReportDisplayControl::OnListCommand(UINT id) {
     OnShowTotalForSelected();
   } else if (id == kPublishCommand) {
     PublishListToPDF(this, m_pFrame, m_publishTitle, m_publishSubtitle);
-  } else if (id != kPublishCommand && m_pOwner != nullptr) {
+  } else if (id == kPublishCsvCommand) {
+    PublishListToCSV(this, m_pFrame, m_publishTitle, m_publishSubtitle);
+  } else if (m_pOwner != nullptr) {
     m_pOwner->OnReportCommand(id);
   }
 }

@@ -45,8 +45,9 @@ struct SReportColumn {
 class CReportDisplayControl : public CColumnViewControl {
  public:
   // Commands of the list's context menu.
-  static const UINT kShowTotalCommand = 4085;
-  static const UINT kPublishCommand = 4076;
+  static constexpr UINT kShowTotalCommand = 4085;
+  static constexpr UINT kPublishCommand = 4076;
+  static constexpr UINT kPublishCsvCommand = 4075;
 
   CReportDisplayControl(const char* widthsKey, std::vector<SReportColumn> columns);
 
@@ -70,10 +71,14 @@ class CReportDisplayControl : public CColumnViewControl {
   void OnRowOpened() override;
   void OnDeleteKey() override;
   void OnContextMenu() override;
+  // The context menu as it pops up; the caller destroys it.
+  HMENU BuildContextMenu();
   bool OnColumnResized(int column) override;
 
   CKeelString m_publishTitle;
   CKeelString m_publishSubtitle;
+  // "Publish to CSV..." in the context menu, before "Publish to PDF...".
+  bool m_bOffersCsv = false;
   // The Total row's label in the large font, for reports whose rows name no font of their own.
   bool m_bTotalLabelLarge = true;
   // Lists whose order is their meaning (the budget's groups) are never sorted.

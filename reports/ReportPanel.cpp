@@ -124,6 +124,7 @@ CReportPanel::CReportPanel(Kind kind)
     : m_kind(kind), m_list(WidthsKey(kind), ReportColumns(kind)) {
   m_list.m_publishTitle = PublishTitle(kind);
   m_netOptions.detail = kind == kNetIncomeDetail;
+  m_list.m_bOffersCsv = kind == kNetIncomeDetail;
   // The net income rows name the fonts of their labels themselves.
   m_list.m_bTotalLabelLarge = !IsNetIncome();
 }
@@ -263,6 +264,8 @@ void CReportPanel::OnAccountChanged() {
 }
 
 void CReportPanel::UpdatePublishTitle() {
+  // Both net income publications name their period, also when no range applies.
+  if (IsNetIncome()) m_list.m_publishSubtitle = PeriodText(m_filter);
   if (m_kind != kByAccountPayee || m_host == nullptr) return;
   const CAccountEntry* account = m_host->GetAccount(m_filterAccountId);
   if (account == nullptr) return;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "accounts/tests/UnixTools.h"
+#include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
 #include "foundation/tests/TempFolder.h"
 #include "model/LedgerineDatabaseInterface.h"
@@ -319,6 +320,55 @@ TEST_F(NetIncomePanelTest, SummaryTotalsExcludedCategoriesAndTheNet) {
   EXPECT_TRUE(panel->CanExcludeSelected(false));
   ASSERT_TRUE(panel->ExcludeSelectedItems(false));
   EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 3));
+}
+
+// The detail's popup offers Publish to CSV, and its command writes the file; both net income
+// publications carry their period as the subtitle.
+TEST_F(NetIncomePanelTest, TheDetailsPopupPublishesToCsvUnderItsPeriod) {
+  Open(CReportPanel::kNetIncomeSummary);
+  const ExpenseFilter& summaryFilter = panel->GetFilter();
+  const std::string summaryPeriod = "Period " + Text(FormatDate(summaryFilter.start, false, false)) + " - " +
+                                    Text(FormatDate(summaryFilter.end, false, false));
+  EXPECT_EQ("Net Income Summary", Text(List().m_publishTitle));
+  EXPECT_EQ(summaryPeriod, Text(List().m_publishSubtitle));
+  HMENU summaryMenu = List().BuildContextMenu();
+  EXPECT_EQ((UINT)-1, ::GetMenuState(summaryMenu, CReportDisplayControl::kPublishCsvCommand, MF_BYCOMMAND));
+  ::DestroyMenu(summaryMenu);
+
+  Open(CReportPanel::kNetIncomeDetail);
+  const ExpenseFilter& filter = panel->GetFilter();
+  const std::string period = "Period " + Text(FormatDate(filter.start, false, false)) + " - " +
+                             Text(FormatDate(filter.end, false, false));
+  const std::string path = folder + "detail.csv";
+  std::string opened;
+  AfxModalSeams().saveFileDialog = [&](OPENFILENAMEA* ofn) {
+    lstrcpynA(ofn->lpstrFile, path.c_str(), (int)ofn->nMaxFile);
+    return true;
+  };
+  AfxModalSeams().shellOpen = [&](const char* target, HWND) {
+    opened = target;
+    return true;
+  };
+  // The detail's popup ends with Publish to CSV and Publish to PDF, both enabled; the summary's
+  // has no CSV item.
+  HMENU menu = List().BuildContextMenu();
+  const int count = ::GetMenuItemCount(menu);
+  ASSERT_GE(count, 2);
+  EXPECT_EQ(CReportDisplayControl::kPublishCsvCommand, ::GetMenuItemID(menu, count - 2));
+  EXPECT_EQ(CReportDisplayControl::kPublishCommand, ::GetMenuItemID(menu, count - 1));
+  EXPECT_EQ(0u, ::GetMenuState(menu, CReportDisplayControl::kPublishCsvCommand, MF_BYCOMMAND) & MF_GRAYED);
+  char text[64] = "";
+  ::GetMenuStringA(menu, CReportDisplayControl::kPublishCsvCommand, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_EQ(std::string("Publish to CSV..."), text);
+  ::DestroyMenu(menu);
+  List().PostMessage(WM_COMMAND, CReportDisplayControl::kPublishCsvCommand, 0);
+  gui::PumpUntil([&] { return !opened.empty(); }, 15000);
+  ResetModalSeams();
+  ASSERT_EQ(path, opened);
+  const std::string csv = unixtools::ReadText(path);
+  const std::string head = ",,,Net Income Detail\r\n,,," + period + "\r\n\r\n";
+  EXPECT_EQ(head, csv.substr(0, head.size())) << csv;
+  EXPECT_NE(std::string::npos, csv.find("Fuel")) << csv;
 }
 
 TEST_F(NetIncomePanelTest, SelectedLinesShowTheirTotalsInTheTotalsDialog) {

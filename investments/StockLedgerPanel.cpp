@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "accounts/ListPublishing.h"
 #include "foundation/DateTime.h"
 #include "investments/StockDialogs.h"
 #include "investments/WinInetQuoteTransport.h"
@@ -210,6 +211,8 @@ ON_COMMAND(ID_STOCK_UPDATE_INVESTMENT, OnUpdateInvestmentAmount)
 ON_COMMAND(ID_STOCK_CLOSE_POSITION, OnClosePosition)
 ON_COMMAND(ID_STOCK_TOTAL_CURRENT_RETURN, OnShowTotalCurrentReturn)
 ON_COMMAND(ID_STOCK_TOTAL_ACTUAL_RETURN, OnShowTotalActualReturn)
+ON_COMMAND(ID_STOCK_PUBLISH_PDF, OnPublishToPDF)
+ON_COMMAND(ID_STOCK_PUBLISH_CSV, OnPublishToCSV)
 ON_COMMAND(ID_HELP, OnHelp)
 ON_UPDATE_COMMAND_UI(ID_STOCK_ADD, OnUpdateStockCommand)
 ON_UPDATE_COMMAND_UI(ID_STOCK_EDIT, OnUpdateStockCommand)
@@ -223,6 +226,7 @@ ON_UPDATE_COMMAND_UI(ID_STOCK_CLOSE_POSITION, OnUpdateStockCommand)
 ON_UPDATE_COMMAND_UI(ID_STOCK_TOTAL_CURRENT_RETURN, OnUpdateStockCommand)
 ON_UPDATE_COMMAND_UI(ID_STOCK_TOTAL_ACTUAL_RETURN, OnUpdateStockCommand)
 ON_UPDATE_COMMAND_UI(ID_STOCK_PUBLISH_PDF, OnUpdateStockCommand)
+ON_UPDATE_COMMAND_UI(ID_STOCK_PUBLISH_CSV, OnUpdateStockCommand)
 ON_UPDATE_COMMAND_UI(ID_HELP, OnUpdateStockCommand)
 END_MESSAGE_MAP()
 
@@ -493,7 +497,9 @@ bool CStockLedgerPanel::IsCommandEnabled(UINT id) {
     case ID_STOCK_TOTAL_CURRENT_RETURN: return open && selected >= 1;
     case ID_STOCK_CLOSE_POSITION: return open && selected == 1;
     case ID_STOCK_TOTAL_ACTUAL_RETURN: return m_kind == kStockLedgerClosedPositions && selected >= 1;
-    default: return false;  // publishing is not offered from here yet
+    case ID_STOCK_PUBLISH_PDF:
+    case ID_STOCK_PUBLISH_CSV: return rows >= 1;
+    default: return false;
   }
 }
 
@@ -830,6 +836,16 @@ void CStockLedgerPanel::OnShowTotalActualReturn() {
   if (positions.empty()) return;
   ShowTotals(this, frame, ComputeActualReturn(positions, GetCurrentFileTime()), IDS_STOCK_TOTAL_ACTUAL_RETURN);
   Redraw();
+}
+
+// Both publications carry the kind's title: a CSV file headed with the default "Publish to PDF"
+// would say nothing of what it holds.
+void CStockLedgerPanel::OnPublishToPDF() {
+  if (IsCommandEnabled(ID_STOCK_PUBLISH_PDF)) PublishListToPDF(&m_list, GetFrame(), ResourceText(GetHeaderTitleId()), CKeelString());
+}
+
+void CStockLedgerPanel::OnPublishToCSV() {
+  if (IsCommandEnabled(ID_STOCK_PUBLISH_CSV)) PublishListToCSV(&m_list, GetFrame(), ResourceText(GetHeaderTitleId()), CKeelString());
 }
 
 void CStockLedgerPanel::OnHelp() {

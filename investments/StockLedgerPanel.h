@@ -120,6 +120,9 @@ class CStockLedgerPanel : public CClientTaskPanelControlBase {
   void OnClosePosition();
   void OnShowTotalCurrentReturn();
   void OnShowTotalActualReturn();
+  // Publishing under the kind's title ("Stock Open Positions", ...), with the "as of" subtitle.
+  void OnPublishToPDF();
+  void OnPublishToCSV();
   void OnHelp();
   bool OnClosedDateRangeChanged(int64_t from, int64_t to, int32_t preset, bool rangeOn);
   double SumClosedActualNetInRange();

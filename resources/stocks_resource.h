@@ -18,6 +18,8 @@
 #define ID_STOCK_DELETE 4030
 #define ID_STOCK_EDIT 4036
 #define ID_STOCK_PUBLISH_PDF 4077
+// The transaction list's Publish to CSV; the stock lists offer it as a command only.
+#define ID_STOCK_PUBLISH_CSV 4075
 #define ID_STOCK_SELECT_QUOTE_SERVICE 4090
 #define ID_STOCK_TOTAL_ACTUAL_RETURN 4091
 #define ID_STOCK_TOTAL_CURRENT_RETURN 4092

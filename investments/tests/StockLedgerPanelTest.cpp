@@ -13,6 +13,8 @@
 #include <fstream>
 #include <map>
 
+#include "accounts/tests/UnixTools.h"
+#include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
 #include "foundation/tests/TempFolder.h"
 #include "investments/StockLedgerPanel.h"
@@ -23,6 +25,7 @@
 #include "model/StockClosedPositionEntry.h"
 #include "model/StockOpenPositionEntry.h"
 #include "model/StockWatchListEntry.h"
+#include "platform/framework/ModalSeams.h"
 #include "platform/harness/GuiHarness.h"
 #include "platform/kit/XTPCommandBars.h"
 #include "platform/kit/XTPControl.h"
@@ -436,7 +439,8 @@ TEST_F(StockLedgerPanelTest, TheListsPopupHoldsTheKindsCommandsEnabledAsTheToolb
     }
     EXPECT_EQ(c.commands, commands);
   }
-  // With one open position selected, closing and its returns are offered; publishing is not yet.
+  // With one open position selected, closing and its returns are offered, and publishing (the
+  // list has rows).
   Open(4060);
   SelectRows({0});
   CMenu menu;
@@ -444,7 +448,7 @@ TEST_F(StockLedgerPanelTest, TheListsPopupHoldsTheKindsCommandsEnabledAsTheToolb
   ASSERT_TRUE(BuildStockContextMenu(panel.get(), &menu, &popup));
   EXPECT_EQ(0u, popup->GetMenuState(ID_STOCK_CLOSE_POSITION, MF_BYCOMMAND) & MF_GRAYED);
   EXPECT_EQ(0u, popup->GetMenuState(ID_STOCK_TOTAL_CURRENT_RETURN, MF_BYCOMMAND) & MF_GRAYED);
-  EXPECT_NE(0u, popup->GetMenuState(ID_STOCK_PUBLISH_PDF, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_EQ(0u, popup->GetMenuState(ID_STOCK_PUBLISH_PDF, MF_BYCOMMAND) & MF_GRAYED);
 }
 
 TEST_F(StockLedgerPanelTest, TotalCurrentReturnOfOnePositionIsItsOwnHighAndLow) {
@@ -629,3 +633,96 @@ TEST_F(StockLedgerPanelTest, LastPricesComeOverHttpsFromTheLocalServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The save dialog and the shell's open answered by the test; both are cleared again at the end.
+struct PublishSeams {
+  explicit PublishSeams(const std::string& chosen) {
+    AfxModalSeams().saveFileDialog = [this, chosen](OPENFILENAMEA* ofn) {
+      title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
+      lstrcpynA(ofn->lpstrFile, chosen.c_str(), (int)ofn->nMaxFile);
+      return true;
+    };
+    AfxModalSeams().shellOpen = [this](const char* target, HWND) {
+      opened = target;
+      return true;
+    };
+  }
+  ~PublishSeams() { ResetModalSeams(); }
+  std::string title, opened;
+};
+
+// The lines of a text, without their CR LF.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+}  // namespace
+
+// Each kind publishes its list from the toolbar as a PDF under its own title, and as CSV: the
+// PDF passes qpdf's check and its text holds the title and every stock; the CSV holds the list's
+// rows in its order, amounts without "$" and ",", a percentage ("-50.00%") as a number.
+TEST_F(StockLedgerPanelTest, EachKindPublishesItsListAsPdfAndCsvUnderItsTitle) {
+  const struct {
+    int32_t task;
+    const char* title;
+  } cases[] = {{4060, "Stock Open Positions"}, {4059, "Stock Closed Positions"}, {4062, "Stock Watch List"}};
+  const std::string today = Text(FormatDate(GetCurrentFileTime(), false, false));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Open(c.task);
+    const std::string pdf = folder + "stocks" + std::to_string(c.task) + ".pdf";
+    {
+      PublishSeams seams(pdf);
+      ClickTool(ID_STOCK_PUBLISH_PDF);
+      EXPECT_EQ("Publish to PDF", seams.title);
+      ASSERT_EQ(pdf, seams.opened);
+    }
+    int status = -1;
+    const std::string file = unixtools::UnixPath(pdf);
+    const std::string check = unixtools::Run(scratch.Root(), "qpdf --check '" + file + "'", &status);
+    EXPECT_EQ(0, status) << check;
+    const std::string text = unixtools::Run(scratch.Root(), "pdftotext -q -layout '" + file + "' -", &status);
+    ASSERT_EQ(0, status) << text;
+    EXPECT_NE(std::string::npos, text.find(c.title)) << text;
+    EXPECT_NE(std::string::npos, text.find("As of " + today)) << text;
+    size_t last = 0;
+    for (const std::string& stock : Column(ColumnOf("Stock"))) {
+      const size_t at = text.find(stock, last);
+      EXPECT_NE(std::string::npos, at) << stock << "\n" << text;
+      if (at != std::string::npos) last = at;
+    }
+
+    const std::string csv = folder + "stocks" + std::to_string(c.task) + ".csv";
+    {
+      PublishSeams seams(csv);
+      panel->SendMessage(WM_COMMAND, ID_STOCK_PUBLISH_CSV, 0);
+      EXPECT_EQ("Publish to CSV", seams.title);
+      ASSERT_EQ(csv, seams.opened);
+    }
+    std::vector<std::string> expected = {",,," + std::string(c.title), ",,,As of " + today, ""};
+    std::string header;
+    for (int col = 0; col < List().GetColumnCount(); ++col) header += (col ? "," : "") + Text(List().GetColumnAt(col)->m_title);
+    expected.push_back(header);
+    for (int row = 0; row < List().GetDisplayRowCount(); ++row) {
+      std::string line;
+      for (int col = 0; col < List().GetColumnCount(); ++col) {
+        std::string cell = Text(List().GetRowAt(row)->GetColumnText(col));
+        // A run of blanks (a padded percentage) is written as one.
+        for (size_t at; (at = cell.find("  ")) != std::string::npos;) cell.erase(at, 1);
+        if (List().GetColumnType(col) == kColumnTypeNumber) {
+          cell.erase(std::remove_if(cell.begin(), cell.end(), [](char ch) { return ch == '$' || ch == ','; }), cell.end());
+        }
+        line += (col ? "," : "") + cell;
+      }
+      expected.push_back(line);
+    }
+    EXPECT_EQ(expected, Lines(unixtools::ReadText(csv)));
+  }
+}

@@ -10,6 +10,10 @@
 #include "foundation/NumberFormat.h"
 #include "model/AccountEntry.h"
 #include "platform/framework/Dc.h"
+#include "platform/helpers/SystemHelpers.h"
+#include "platform/kit/XTPCommandBars.h"
+#include "platform/kit/XTPImageManager.h"
+#include "platform/kit/XTPToolBar.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "resources/publish_resource.h"
 #include "resources/resource.h"
@@ -17,7 +21,6 @@
 
 namespace {
 
-const int kCheckLayoutHelpTopic = 1022;
 const int32_t kTestCheckNumber = 1025;
 const COLORREF kGradientTop = RGB(215, 223, 227);
 const COLORREF kGradientBottom = RGB(136, 158, 172);
@@ -136,8 +139,13 @@ BEGIN_MESSAGE_MAP(CManageCheckPrintingPanel, CClientTaskPanelControlBase)
   ON_WM_SIZE()
   ON_WM_ERASEBKGND()
   ON_CONTROL(CBN_SELCHANGE, CManageCheckPrintingPanel::kChooserId, OnChooserChanged)
-  ON_BN_CLICKED(ID_CHECK_WIDTH, OnCheckWidth)
-  ON_BN_CLICKED(ID_TEST_CHECK, OnTestCheck)
+  ON_COMMAND(ID_CHECK_WIDTH, OnCheckWidth)
+  ON_COMMAND(ID_TEST_CHECK, OnTestCheck)
+  ON_COMMAND(ID_HELP, OnHelpCommand)
+  ON_UPDATE_COMMAND_UI(ID_CHECK_WIDTH, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI(ID_TEST_CHECK, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI(ID_HELP, OnUpdateCommand)
+  ON_MESSAGE(WM_HELP, OnHelpRequest)
 END_MESSAGE_MAP()
 
 CManageCheckPrintingPanel::CManageCheckPrintingPanel() = default;
@@ -149,18 +157,10 @@ bool CManageCheckPrintingPanel::Create(CWnd* parent) {
   if (!CreateControl(parent, 265)) return false;
   SetBorder(false);
   HFONT font = (HFONT)SendMessage(WM_GETFONT);
+  CreateToolBar();
   m_chooser.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT,
                    CRect(8, 6, 248, 200), this, kChooserId);
-  CKeelString width = LoadText(ID_CHECK_WIDTH), test = LoadText(ID_TEST_CHECK);
-  width = width.Substring(0, width.Find('\n') - 1);
-  test = test.Substring(0, test.Find('\n') - 1);
-  m_width.Create(width.GetNarrowText(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(258, 5, 358, 29), this,
-                 ID_CHECK_WIDTH);
-  m_test.Create(test.GetNarrowText(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(366, 5, 446, 29), this,
-                ID_TEST_CHECK);
-  for (CWnd* control : {(CWnd*)&m_chooser, (CWnd*)&m_width, (CWnd*)&m_test}) {
-    if (font != nullptr) control->SendMessage(WM_SETFONT, (WPARAM)font, TRUE);
-  }
+  if (font != nullptr) m_chooser.SendMessage(WM_SETFONT, (WPARAM)font, TRUE);
   m_picture.m_pPanel = this;
   m_picture.CreateControl(this, kPictureId);
   m_picture.SetBorder(false);
@@ -180,6 +180,50 @@ bool CManageCheckPrintingPanel::Create(CWnd* parent) {
   FitToParent();
   LayoutControls();
   return true;
+}
+
+bool CManageCheckPrintingPanel::CreateToolBar() {
+  m_pCommandBars = CXTPCommandBars::CreateCommandBars();
+  m_pCommandBars->SetSite(this);
+  m_pCommandBars->GetCommandBarsOptions()->szIcons = CSize(20, 20);
+  CreateImageListFromBitmap(IDB_CHECK_PRINTING_TOOLBAR, &m_toolImages[0], 20);
+  CreateImageListFromBitmap(IDB_CHECK_PRINTING_TOOLBAR_HOT, &m_toolImages[1], 20);
+  CreateImageListFromBitmap(IDB_CHECK_PRINTING_TOOLBAR_DISABLED, &m_toolImages[2], 20);
+  CXTPImageManager* images = m_pCommandBars->GetImageManager();
+  images->SetIcons(IDR_CHECK_PRINTING_TOOLBAR, &m_toolImages[0], CXTPImageManager::imageNormal);
+  images->SetIcons(IDR_CHECK_PRINTING_TOOLBAR, &m_toolImages[1], CXTPImageManager::imageHot);
+  images->SetIcons(IDR_CHECK_PRINTING_TOOLBAR, &m_toolImages[2], CXTPImageManager::imageDisabled);
+  m_pToolBar = m_pCommandBars->Add(LoadText(IDS_CHECK_PRINTING_TOOLBAR).GetNarrowText(), 0);
+  if (m_pToolBar == nullptr || !m_pToolBar->LoadToolBar(IDR_CHECK_PRINTING_TOOLBAR)) return false;
+  // Test and Check Width show their captions beside their pictures; Help shows only its picture.
+  CXTPControls* controls = m_pToolBar->GetControls();
+  for (int i = 0; i < controls->GetCount(); ++i) {
+    CXTPControl* control = controls->GetAt(i);
+    if (control->GetID() != ID_HELP) {
+      SetCommandControlTextFromResource((uint32_t)control->GetID(), control);
+    } else {
+      control->SetCaption("");
+      control->SetTooltip("Help");
+    }
+  }
+  return true;
+}
+
+// Test and Check Width act on the chosen account; without one they do nothing.
+void CManageCheckPrintingPanel::OnUpdateCommand(CCmdUI* ui) { ui->Enable(ui->m_nID == ID_HELP || m_nAccountId >= 0); }
+
+BOOL CManageCheckPrintingPanel::PreTranslateMessage(MSG* message) {
+  if (message->message == WM_KEYDOWN && message->wParam == VK_F1) {
+    ShowHelp();
+    return TRUE;
+  }
+  return CClientTaskPanelControlBase::PreTranslateMessage(message);
+}
+
+// The system's help request for F1 in a child that the program's own key routing did not see.
+LRESULT CManageCheckPrintingPanel::OnHelpRequest(WPARAM, LPARAM) {
+  ShowHelp();
+  return TRUE;
 }
 
 void CManageCheckPrintingPanel::FillChooser() {
@@ -231,9 +275,15 @@ void CManageCheckPrintingPanel::OnSize(UINT, int, int) { LayoutControls(); }
 
 void CManageCheckPrintingPanel::LayoutControls() {
   if (!m_bLayoutReady || !IsWindowValid()) return;
-  SetRedraw(FALSE);
+  // The toolbar takes its place first: the chooser and the picture share what it leaves. Both
+  // before redrawing is held off: a window that does not redraw counts as hidden, and the
+  // toolbar takes no place in a hidden window.
+  RepositionBars();
   RECT area;
-  GetClientRect(&area);
+  GetPaintRect(&area);
+  m_nLaidOutTop = area.top;
+  SetRedraw(FALSE);
+  m_chooser.MoveWindow(area.left + 8, area.top + 6, 240, 200, FALSE);
   const int chooserBottom = area.top + kChooserHeight;
   const int width = area.right - area.left, height = area.bottom - area.top;
   m_picture.MoveWindow(area.left, chooserBottom, width, height - kChooserHeight, TRUE);
@@ -244,6 +294,14 @@ void CManageCheckPrintingPanel::LayoutControls() {
   }
   SetRedraw(TRUE);
   ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
+}
+
+void CManageCheckPrintingPanel::OnPaint() {
+  CClientTaskPanelControlBase::OnPaint();
+  // The toolbar gets its height from the frame's layout, which may come after the panel's own.
+  RECT paint;
+  GetPaintRect(&paint);
+  if (paint.top != m_nLaidOutTop) LayoutControls();
 }
 
 void CManageCheckPrintingPanel::TrackHover(POINT screen) {
@@ -289,7 +347,8 @@ void CManageCheckPrintingPanel::OnTestCheck() {
 }
 
 void CManageCheckPrintingPanel::ShowHelp() {
-  if (Frame() != nullptr) Frame()->ShowHelp(kCheckLayoutHelpTopic);
+  if (Frame() != nullptr) Frame()->ShowHelp(kHelpTopic);
+  Invalidate();
 }
 
 void RegisterCheckPrintingPanel(CMainDisplay& display) {

@@ -59,6 +59,7 @@ class CManageCheckPrintingPanel : public CClientTaskPanelControlBase {
   static const UINT kPictureId = 226;
   static const UINT kFirstFieldId = 200;
   static const int kChooserHeight = 34;
+  static constexpr int kHelpTopic = 1022;
 
   CManageCheckPrintingPanel();
   ~CManageCheckPrintingPanel() override;
@@ -66,6 +67,8 @@ class CManageCheckPrintingPanel : public CClientTaskPanelControlBase {
   bool Create(CWnd* parent) override;
   bool RefreshData() override;
   void UpdateView() override;
+  // Lays the controls out again once the toolbar has its height.
+  void OnPaint() override;
 
   // The sample whose window holds the screen point is hovered; every other is not.
   void TrackHover(POINT screen);
@@ -79,11 +82,15 @@ class CManageCheckPrintingPanel : public CClientTaskPanelControlBase {
   bool SelectAccount(int64_t accountId);
   CComboBox* GetChooser() { return &m_chooser; }
   CManageCheckPrintingTextField* GetField(CheckField field) { return &m_fields[static_cast<int>(field)]; }
-  CWnd* GetTestButton() { return &m_test; }
-  CWnd* GetWidthButton() { return &m_width; }
   CheckTexts GetSampleTexts() const { return m_samples; }
+  // F1 on the panel or any of its children.
+  BOOL PreTranslateMessage(MSG* message) override;
 
  protected:
+  bool CreateToolBar();
+  void OnHelpCommand() { ShowHelp(); }
+  void OnUpdateCommand(CCmdUI* ui);
+  LRESULT OnHelpRequest(WPARAM, LPARAM);
   void OnSize(UINT type, int cx, int cy);
   BOOL OnEraseBkgnd(CDC*) { return TRUE; }
   void OnChooserChanged();
@@ -91,14 +98,14 @@ class CManageCheckPrintingPanel : public CClientTaskPanelControlBase {
   CMainFrame* Frame() const;
 
   CComboBox m_chooser;
-  CButton m_test;
-  CButton m_width;
+  CImageList m_toolImages[3];
   CManageCheckPrintingDisplayControl m_picture;
   CManageCheckPrintingTextField m_fields[5];
   CFont m_fieldFont;
   CheckTexts m_samples;
   int64_t m_nAccountId = -1;  // none until the chooser gives one
   bool m_bLayoutReady = false;
+  int m_nLaidOutTop = -1;  // the top of the area below the toolbar at the last layout
   DECLARE_MESSAGE_MAP()
 };
 

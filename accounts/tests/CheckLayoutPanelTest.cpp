@@ -2,7 +2,8 @@
 // the chooser offers the checking accounts, a real click on a sample text opens its position
 // dialog with the chosen account's values, refused values keep the dialog open with the
 // message, accepted ones are stored; the width dialog likewise; the frames follow the mouse; and
-// Test prints check 1025 with the sample texts.
+// Test prints check 1025 with the sample texts; the toolbar's buttons and F1 are clicked and
+// pressed for real.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,7 +19,9 @@
 #include "model/LedgerineDatabaseInterface.h"
 #include "platform/framework/ModalSeams.h"
 #include "platform/harness/GuiHarness.h"
+#include "platform/kit/XTPToolBar.h"
 #include "resources/publish_resource.h"
+#include "resources/resource.h"
 #include "shell/MainFrame.h"
 #include "shell/MessageBoxDialog.h"
 
@@ -119,6 +122,16 @@ std::function<void()> ReadBox(std::string* message) {
 }
 void Post(const char* title, int id) { ::PostMessageA(FindTitled(title), WM_COMMAND, id, 0); }
 
+// A main frame that keeps the help topics asked for instead of opening the help file.
+class CHelpRecordingFrame : public CMainFrame {
+ public:
+  bool ShowHelp(int topic) override {
+    topics.push_back(topic);
+    return true;
+  }
+  std::vector<int> topics;
+};
+
 class CheckLayoutPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -153,7 +166,17 @@ class CheckLayoutPanelTest : public ::testing::Test {
 
   TempFolder scratch;
   std::string folder;
-  CMainFrame frame;
+  // Clicks the toolbar's button with the mouse.
+  void ClickTool(UINT id) {
+    RECT r = {};
+    ASSERT_NE(nullptr, panel.GetToolBar());
+    HWND bar = panel.GetToolBar()->m_hWnd;
+    ASSERT_TRUE(::SendMessageA(bar, TB_GETRECT, id, (LPARAM)&r)) << id;
+    gui::Click(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    gui::SettleInput();
+  }
+
+  CHelpRecordingFrame frame;
   CWnd host;
   CManageCheckPrintingPanel panel;
   int64_t main = -1, joint = -1, savings = -1;
@@ -243,7 +266,7 @@ TEST_F(CheckLayoutPanelTest, WidthDialogRefusesNoWidthAndStoresWidthAndOrientati
                      ::CheckDlgButton(dialog, IDC_CHECK_VERTICAL_ORIENTATION, BST_CHECKED);
                      Post("Specify Check Width", IDOK);
                    }});
-  RunSteps([&] { ClickCentre(panel.GetWidthButton()->m_hWnd); }, steps);
+  RunSteps([&] { ClickTool(ID_CHECK_WIDTH); }, steps);
   for (const std::string& message : messages) EXPECT_EQ(refused, message);
   const CCheckPrintFormat stored = Stored(main);
   EXPECT_DOUBLE_EQ(8.5, stored.CheckWidth);
@@ -267,6 +290,35 @@ TEST_F(CheckLayoutPanelTest, FramesFollowTheMouse) {
   EXPECT_EQ(RGB(255, 0, 0), payeePicture.ColorAt(0, 0));
   EXPECT_EQ(RGB(0, 255, 0), amountPicture.ColorAt(0, 0));
   gui::SavePng(gui::Capture(panel.m_hWnd, true), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/check-layout-editor.png");
+}
+
+// The toolbar holds Test and Check Width with their captions and an image-only Help; its Help,
+// and F1 wherever the focus is in the panel, ask for the editor's help topic.
+TEST_F(CheckLayoutPanelTest, ToolbarAndF1OpenTheEditorsHelp) {
+  CXTPToolBar* bar = panel.GetToolBar();
+  ASSERT_NE(nullptr, bar);
+  RECT test = {}, width = {}, help = {};
+  ASSERT_TRUE(::SendMessageA(bar->m_hWnd, TB_GETRECT, ID_TEST_CHECK, (LPARAM)&test));
+  ASSERT_TRUE(::SendMessageA(bar->m_hWnd, TB_GETRECT, ID_CHECK_WIDTH, (LPARAM)&width));
+  ASSERT_TRUE(::SendMessageA(bar->m_hWnd, TB_GETRECT, ID_HELP, (LPARAM)&help));
+  // Captions make the two buttons wider than the picture-only Help.
+  EXPECT_LT(test.right, width.left + 1);
+  EXPECT_GT(test.right - test.left, (help.right - help.left) + 10);
+  EXPECT_GT(width.right - width.left, (help.right - help.left) + 10);
+  // The chooser stands below the toolbar, not under it.
+  RECT barRect, chooser;
+  ::GetWindowRect(bar->m_hWnd, &barRect);
+  panel.GetChooser()->GetWindowRect(&chooser);
+  EXPECT_GE(chooser.top, barRect.bottom);
+
+  ClickTool(ID_HELP);
+  EXPECT_EQ((std::vector<int>{CManageCheckPrintingPanel::kHelpTopic}), frame.topics);
+  for (HWND focus : {panel.GetChooser()->m_hWnd, panel.m_hWnd}) {
+    frame.topics.clear();
+    gui::PostKey(focus, VK_F1);
+    gui::SettleInput();
+    EXPECT_EQ((std::vector<int>{CManageCheckPrintingPanel::kHelpTopic}), frame.topics);
+  }
 }
 
 // Windows starts no document on a metafile: the device's own printer draws the texts there and
@@ -303,7 +355,7 @@ TEST_F(CheckLayoutPanelTest, TestPrintsCheck1025WithTheSampleTexts) {
   };
   std::vector<std::string> calls;
   CheckPrinterSeam() = [&](HDC dc) { return std::unique_ptr<CCheckPrinter>(new CRecordingCheckPrinter(dc, &calls)); };
-  ClickCentre(panel.GetTestButton()->m_hWnd);
+  ClickTool(ID_TEST_CHECK);
   ASSERT_EQ(1, shown);
   EXPECT_EQ((std::vector<std::string>{"start Print Check 1025", "end"}), calls);
   HENHMETAFILE metafile = ::GetEnhMetaFileA(path.c_str());
@@ -322,7 +374,7 @@ TEST_F(CheckLayoutPanelTest, TestPrintsCheck1025WithTheSampleTexts) {
   CCheckPrintFormat broken = Stored(joint);
   broken.CheckWidth = 0;
   ASSERT_TRUE(frame.GetDatabase()->SaveCheckFormat(joint, broken));
-  ClickCentre(panel.GetTestButton()->m_hWnd);
+  ClickTool(ID_TEST_CHECK);
   EXPECT_EQ(1, shown);
 }
 

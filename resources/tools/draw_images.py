@@ -301,6 +301,9 @@ GLYPHS = {
     4001: compose(tag, lambda c: plus(c, 15, 15, 3.5)),
     4033: compose(tag, pencil),
     4027: compose(tag, lambda c: cross(c, 15, 15, 3)),
+    # The check layout editor's: Test (a check printed) and Check Width.
+    4099: compose(printer, lambda c: check(c, 13, 14)),
+    4089: compose(card, lambda c: arrow_right(c, 16)),
 }
 
 # The ribbon's command-icon strip, in the order the main frame assigns the images.
@@ -317,6 +320,8 @@ SMALL_TOOLBARS = {
     "rule_toolbar": [4003, 4035, 4029, 9],
     # The budget panel's: create, update, add, edit and delete an item, help.
     "budget_toolbar": [4021, 4104, 4001, 4033, 4027, 9],
+    # The check layout editor's: test, check width, help.
+    "check_toolbar": [4099, 4089, 9],
 }
 
 

@@ -1,0 +1,152 @@
+// Publishing in the real program, driven from a second process: the open ledger published as PDF
+// through its context menu and the system's save dialog (the file read back with qpdf and
+// pdftotext), and as CSV through the list's command (quoting and the formula guard in the file).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "accounts/tests/UnixTools.h"
+#include "model/LedgerineDatabaseInterface.h"
+#include "resources/ledger_resource.h"
+#include "resources/resource.h"
+#include "resources/shell_windows_resource.h"
+#include "shell/tests/ProgramDriver.h"
+
+namespace {
+
+const char kDialogClass[] = "#32770";
+const POINT kFirstCheckingItem = {80, 43};
+const int64_t kDay = 864000000000LL;
+
+HWND FindChildById(HWND parent, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search = {id, nullptr};
+  ::EnumChildWindows(parent, [](HWND child, LPARAM data) -> BOOL {
+    Search* s = reinterpret_cast<Search*>(data);
+    if (::GetDlgCtrlID(child) == s->id && ::IsWindowVisible(child)) s->found = child;
+    return s->found == nullptr;
+  }, (LPARAM)&search);
+  return search.found;
+}
+
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+class PublishInTheProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_installation.IsValid());
+    m_folder = m_installation.Path("db");
+    {
+      CLedgerineDatabaseInterface db;
+      ASSERT_TRUE(e2e::OpenNewDatabase(&db, m_folder));
+      int64_t checking = -1, payroll = -1, market = -1, smith = -1, id = -1;
+      ASSERT_TRUE(db.AddAccount("Checking", "", 0, &checking));
+      ASSERT_TRUE(db.AddPayee("Acme Payroll", &payroll));
+      ASSERT_TRUE(db.AddPayee("GREEN MARKET", &market));
+      ASSERT_TRUE(db.AddPayee("Smith, John", &smith));
+      SYSTEMTIME st;
+      ::GetSystemTime(&st);
+      FILETIME ft;
+      ::SystemTimeToFileTime(&st, &ft);
+      const int64_t now = (int64_t)(((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime);
+      ASSERT_TRUE(db.AddTransaction(checking, now - 30 * kDay, 0, "EFT", 1, payroll, -1, 2500.0, 0, "pay", &id));
+      ASSERT_TRUE(db.AddTransaction(checking, now - 20 * kDay, 0, "EFT", 0, market, -1, 84.17, 0, "=2+3", &id));
+      ASSERT_TRUE(db.AddTransaction(checking, now - 10 * kDay, 1041, "", 0, smith, -1, 1234.50, 0, "rent", &id));
+      ASSERT_TRUE(db.Close());
+    }
+    m_frame = e2e::StartOnDatabase(m_installation, m_folder, &m_program);
+    ASSERT_NE(nullptr, m_frame);
+    m_display = ::GetDlgItem(m_frame, IDC_MAIN_DISPLAY);
+    m_tree = ::GetDlgItem(m_display, IDC_TASK_TREE);
+    ASSERT_NE(nullptr, m_tree);
+    e2e::Focus(m_frame);
+  }
+  void TearDown() override {
+    if (m_program && m_frame != nullptr) {
+      ::PostMessageA(m_frame, WM_CLOSE, 0, 0);
+      EXPECT_EQ(0, m_program->WaitForExit());
+    }
+  }
+  HWND Dialog(const char* title, int milliseconds = 20000) {
+    return m_program->WaitForWindow(title, milliseconds, kDialogClass);
+  }
+  // Waits a moment for what the program still has to do before the next input.
+  static void Settle(int milliseconds = 400) {
+    gui::PumpUntil([] { return false; }, milliseconds);
+  }
+  // The system's save dialog: the path typed into its file name box and confirmed.
+  void Save(const char* title, const std::string& path) {
+    HWND dialog = Dialog(title);
+    ASSERT_NE(nullptr, dialog) << title;
+    Settle();
+    e2e::Focus(dialog);
+    e2e::Type(Wide(path));
+    e2e::PressKey(VK_RETURN);
+    EXPECT_TRUE(e2e::WaitGone(dialog, 20000));
+  }
+  // The file once it exists and its size has stopped changing.
+  std::string WrittenFile(const std::string& path) {
+    size_t last = 0;
+    int steady = 0;
+    gui::PumpUntil([&] {
+      const size_t size = e2e::FileExists(path) ? e2e::ReadFile(path).size() : 0;
+      steady = size > 0 && size == last ? steady + 1 : 0;
+      last = size;
+      return steady >= 3;
+    }, 30000);
+    return e2e::ReadFile(path);
+  }
+
+  e2e::Installation m_installation;
+  std::string m_folder;
+  std::unique_ptr<e2e::RunningProgram> m_program;
+  HWND m_frame = nullptr, m_display = nullptr, m_tree = nullptr;
+};
+
+TEST_F(PublishInTheProgram, LedgerToPdfThroughItsContextMenuAndToCsv) {
+  e2e::ClickClient(m_tree, kFirstCheckingItem.x, kFirstCheckingItem.y);
+  HWND list = nullptr;
+  gui::PumpUntil([&] { return (list = FindChildById(m_display, 8888)) != nullptr; }, 10000);
+  ASSERT_NE(nullptr, list);
+  Settle(800);
+
+  // PDF: the context menu's last item, "Publish to PDF...", then the save dialog.
+  const std::string pdf = m_installation.Path("ledger.pdf");
+  e2e::RightClickClient(list, 200, 60);
+  HWND menu = m_program->WaitForWindow("", 10000, "#32768");
+  ASSERT_NE(nullptr, menu);
+  e2e::PressKey(VK_UP);
+  e2e::PressKey(VK_RETURN);
+  Save("Publish to PDF", pdf);
+  ASSERT_FALSE(WrittenFile(pdf).empty());
+  const std::string scratch = m_installation.Folder();
+  int status = -1;
+  const std::string file = unixtools::UnixPath(pdf);
+  const std::string check = unixtools::Run(scratch, "qpdf --check '" + file + "'", &status);
+  EXPECT_EQ(0, status) << check;
+  const std::string text = unixtools::Run(scratch, "pdftotext -q -layout '" + file + "' -", &status);
+  ASSERT_EQ(0, status) << text;
+  for (const char* expected : {"Checking", "Acme Payroll", "GREEN MARKET", "Smith, John", "$1,234.50", "Page 1"}) {
+    EXPECT_NE(std::string::npos, text.find(expected)) << expected << "\n" << text;
+  }
+
+  // CSV: the list's command, then the save dialog.
+  const std::string csvPath = m_installation.Path("ledger.csv");
+  Settle();
+  ::PostMessageA(list, WM_COMMAND, ID_PUBLISH_CSV, 0);
+  Save("Publish to CSV", csvPath);
+  const std::string csv = WrittenFile(csvPath);
+  EXPECT_EQ(0u, csv.find(",,,Checking\r\n,,,As of ")) << csv;
+  EXPECT_NE(std::string::npos, csv.find("\r\n\r\nIndex,Date,Check/Type,Payee,Category,Memo,Payment,Deposit,Balance\r\n"))
+      << csv;
+  EXPECT_NE(std::string::npos, csv.find(",1041,\"Smith, John\",,rent,1234.50,,")) << csv;
+  EXPECT_NE(std::string::npos, csv.find(",EFT,GREEN MARKET,,'=2+3,84.17,,")) << csv;
+  int lines = 0;
+  for (char c : csv) lines += c == '\n' ? 1 : 0;
+  EXPECT_EQ(4 + 3, lines) << csv;
+}
+
+}  // namespace

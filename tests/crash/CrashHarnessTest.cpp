@@ -6,7 +6,8 @@
 // A kill must lose no acknowledged operation. A power cut must lose nothing that was flushed;
 // rows written since the last flush may be lost, but never come back torn (with values of no
 // version they had, although the disk may keep any subset of unflushed writes). Torn rows are
-// counted, printed, and fail the run unless CRASH_STRICT=0.
+// counted, printed, and fail the run unless CRASH_STRICT=0. After each power cut, the open that
+// repairs the database may itself be cut short by a second one, before the check.
 //
 // CRASH_KILLS and CRASH_POWER_CUTS set how many ends each mode runs (200 and 60 by default);
 // CRASH_SEED fixes the seed of the first series, so a failure's printed seed replays its series
@@ -41,6 +42,9 @@ namespace {
 // successor could not update, so each cut gets a fresh database.
 const int kKillsPerSeries = 5;
 const int kRowsAtStart = 12;
+// The changes a repair after a power cut makes are counted from 1; a cut drawn past the last of
+// them lets the open finish.
+const int64_t kRecoveryCutRange = 60;
 
 int64_t EnvNumber(const char* name, int64_t fallback) {
   const char* value = std::getenv(name);
@@ -177,6 +181,10 @@ class CCrashSeries {
     if (!expected) return "the driver ended with status " + std::to_string(end.status);
     std::vector<CrashLogEntry> log = ParseCrashLog(end.log);
     m_model.ApplyLog(log, m_bPowerCut);
+    if (m_bPowerCut) {
+      std::string failure = CutDuringRecovery();
+      if (!failure.empty()) return failure;
+    }
     if (const char* keep = std::getenv("CRASH_KEEP")) {
       std::string copy = "rm -rf '" + std::string(keep) + "' && cp -r " + m_folder.Path() + " '" +
                          keep + "'";
@@ -189,6 +197,21 @@ class CCrashSeries {
     if (failure.empty()) failure = WriteMore();
     if (failure.empty()) failure = Check("after a further write", false);
     return failure;
+  }
+
+  // A second power cut while the next open repairs what the first one left: the driver only
+  // opens the database, and its file layer cuts at one of the first changes of that repair (or
+  // the open finishes first). Whatever the repair had done, the open after it must still give
+  // every row a version it had.
+  std::string CutDuringRecovery() {
+    int64_t cutAt = 1 + static_cast<int64_t>(m_random() % kRecoveryCutRange);
+    DriverEnd end = RunDriver(m_folder.Path(), m_seed, m_model.GetNextOp(), 0, 0, cutAt, &m_random);
+    if (WIFEXITED(end.status) && WEXITSTATUS(end.status) == kPowerCutExitCode) {
+      ++m_nRecoveryCuts;
+      return std::string();
+    }
+    if (WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0) return std::string();
+    return "the open cut during its repair ended with status " + std::to_string(end.status);
   }
 
   std::string Check(const char* when, bool first) {
@@ -247,9 +270,11 @@ class CCrashSeries {
   CCrashModel m_model;
   CTestFolder m_folder;
   int64_t m_nTorn = 0;
+  int64_t m_nRecoveryCuts = 0;
 
  public:
   int64_t GetTornCount() const { return m_nTorn; }
+  int64_t GetRecoveryCutCount() const { return m_nRecoveryCuts; }
 };
 
 // Neither mode relies on the disk keeping anything (a killed process leaves its writes with the
@@ -265,11 +290,13 @@ void RunSeries(bool powerCut, int64_t ends) {
   const int perSeries = powerCut ? 1 : kKillsPerSeries;
   int64_t series = (ends + perSeries - 1) / perSeries;
   int64_t torn = 0;
+  int64_t recoveryCuts = 0;
   for (int64_t s = 0; s < series; ++s) {
     uint64_t seed = base + static_cast<uint64_t>(s);
     CCrashSeries run(seed, powerCut);
     std::string failure = run.Run(perSeries);
     torn += run.GetTornCount();
+    recoveryCuts += run.GetRecoveryCutCount();
     if (!failure.empty()) {
       ADD_FAILURE() << "replay with CRASH_SEED=" << seed << " ("
                     << (powerCut ? "power cut" : "kill") << "): " << failure;
@@ -277,7 +304,8 @@ void RunSeries(bool powerCut, int64_t ends) {
     }
   }
   if (powerCut)
-    std::printf("%lld power cuts, %lld torn rows\n", static_cast<long long>(ends),
+    std::printf("%lld power cuts, %lld more during the repair that followed, %lld torn rows\n",
+                static_cast<long long>(ends), static_cast<long long>(recoveryCuts),
                 static_cast<long long>(torn));
 }
 

@@ -187,14 +187,17 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
 
 // Every live row's record and texts. Records that cannot be read are set aside together, once
 // the walk is over, and reported; the keys of the other rows are noted for the index check.
+// The walk goes through the data file in record order, so that the store reads it in large
+// blocks rather than once per record (rows that took freed blocks lie out of identifier order).
 int32_t CIntegrityCheck::CheckRows(CTableManager* table, RowKeys* keys) {
   CTableRowUpdateInfo* pending = table->GetPendingValues();
   const std::vector<TextColumn> columns = DescribeColumns(table, pending);
   const std::vector<CTableRowUpdateInfoValue*> keyValues = FindKeyValues(*keys, pending);
   const std::vector<int64_t> rows = CollectLiveRows(table);
-  ReserveKeys(keys, rows.size());
+  PlaceKeys(keys, rows);
   std::vector<int64_t> unreadable;
-  for (int64_t row : rows) {
+  for (size_t i : RecordOrder(table, rows)) {
+    const int64_t row = rows[i];
     if (!table->ReadRowRecord(row)) {
       unreadable.push_back(row);
       continue;
@@ -202,11 +205,39 @@ int32_t CIntegrityCheck::CheckRows(CTableManager* table, RowKeys* keys) {
     if (!unreadable.empty()) continue;
     int32_t result = CheckRowTexts(&table->GetTextStore(), columns);
     if (result != kIntegrityOk) return result;
-    NoteKeys(row, keyValues, keys);
+    NoteKeysAt(i, keyValues, keys);
   }
   if (unreadable.empty()) return kIntegrityOk;
+  std::sort(unreadable.begin(), unreadable.end());
   table->SetRowsAside(unreadable);
   return kIntegrityRecordUnreadable;
+}
+
+// Positions in rows, ordered by where each row's record lies in the data file.
+std::vector<size_t> CIntegrityCheck::RecordOrder(CTableManager* table,
+                                                 const std::vector<int64_t>& rows) {
+  CDictionaryManager& dictionary = table->GetDictionary();
+  std::vector<std::pair<int64_t, size_t>> places(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const CDictionaryEntry* entry = dictionary.Lookup(rows[i]);
+    places[i] = {entry ? entry->recordOffset : -1, i};
+  }
+  std::sort(places.begin(), places.end());
+  std::vector<size_t> order(rows.size());
+  for (size_t i = 0; i < places.size(); ++i) order[i] = places[i].second;
+  return order;
+}
+
+// Every live row in keys, each with a key slot per indexed column that NoteKeysAt fills.
+void CIntegrityCheck::PlaceKeys(RowKeys* keys, const std::vector<int64_t>& rows) {
+  keys->rows = rows;
+  keys->keys.assign(keys->columns.size(), std::vector<int64_t>(rows.size(), 0));
+}
+
+void CIntegrityCheck::NoteKeysAt(size_t at, const std::vector<CTableRowUpdateInfoValue*>& values,
+                                 RowKeys* keys) {
+  for (size_t c = 0; c < values.size(); ++c)
+    keys->keys[c][at] = values[c] ? values[c]->GetIndexKey() : 0;
 }
 
 // The row's values stay where they are from one read to the next: each column's is found once.

@@ -102,6 +102,10 @@ class CIntegrityCheck {
   static std::vector<CTableRowUpdateInfoValue*> FindKeyValues(const RowKeys& keys,
                                                               CTableRowUpdateInfo* pending);
   static int32_t CheckRowTexts(CTextManager* texts, const std::vector<TextColumn>& columns);
+  static std::vector<size_t> RecordOrder(CTableManager* table, const std::vector<int64_t>& rows);
+  static void PlaceKeys(RowKeys* keys, const std::vector<int64_t>& rows);
+  static void NoteKeysAt(size_t at, const std::vector<CTableRowUpdateInfoValue*>& values,
+                         RowKeys* keys);
   static void ReserveKeys(RowKeys* keys, size_t rows);
   static void NoteKeys(int64_t row, const std::vector<CTableRowUpdateInfoValue*>& values,
                        RowKeys* keys);

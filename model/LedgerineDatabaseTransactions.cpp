@@ -305,9 +305,14 @@ bool CLedgerineDatabaseInterface::GetLatestDate(int64_t accountId, bool useAccou
     return false;
   }
   const bool found = m_results.GetRowCount() > 0;
-  if (found) {
-    if (m_results.GetRowCount() > 1) m_results.SortByColumn("ServiceDate", false);
-    m_results.GetDateTimeValue(0, "ServiceDate", date);
+  // The latest date is a maximum: one pass, not a sort of every date.
+  static const int64_t kServiceDate = GetNameId("ServiceDate");
+  bool any = false;
+  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
+    int64_t value = 0;
+    if (!m_results.GetDateTimeValue(r, kServiceDate, &value)) continue;
+    if (!any || value > *date) *date = value;
+    any = true;
   }
   m_results.RemoveAll();
   return found;

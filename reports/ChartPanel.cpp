@@ -84,6 +84,29 @@ bool CChartFilterControl::Render(bool present) {
   return present ? PresentSurface() : true;
 }
 
+BEGIN_MESSAGE_MAP(CBaseChartControl, CXTPChartControl)
+ON_WM_LBUTTONDOWN()
+ON_WM_KEYDOWN()
+ON_COMMAND(CBaseChartControl::kHelpCommand, ShowHelp)
+END_MESSAGE_MAP()
+
+void CBaseChartControl::OnLButtonDown(UINT flags, CPoint point) {
+  SetFocus();
+  CXTPChartControl::OnLButtonDown(flags, point);
+}
+
+void CBaseChartControl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  Default();
+  if (key == VK_F1) PostMessage(WM_COMMAND, kHelpCommand, 0);
+}
+
+void CBaseChartControl::ShowHelp() {
+  const ChartKindInfo* info = GetChartKind(m_nKind);
+  CMainFrame* frame = m_pPanel != nullptr ? m_pPanel->GetFrame() : nullptr;
+  if (info != nullptr && frame != nullptr) frame->ShowHelp(info->helpTopic);
+  Invalidate();
+}
+
 void CBaseChartControl::OnLegendClicked(int32_t entry, CPoint) {
   const int64_t key = m_populator.FindSeriesForLegendEntry(GetLegendEntryText(entry));
   m_populator.SetHighlightedKey(key == m_populator.GetHighlightedKey() ? -1 : key);

@@ -53,17 +53,27 @@ class CBaseChartControl : public CXTPChartControl {
   int32_t GetKind() const { return m_nKind; }
   CChartDataManager* GetDataManager() { return &m_data; }
   CChartPopulator* GetPopulator() { return &m_populator; }
+  static const UINT kHelpCommand = 9;
+
   CChartPanel* m_pPanel = nullptr;
   bool m_bRestored = false;
   int64_t m_nRememberedAccount = -1;
 
+  // Opens the kind's help topic through the main frame, then redraws.
+  void ShowHelp();
+
  protected:
   // A click on a legend entry draws its series highlighted.
   void OnLegendClicked(int32_t entry, CPoint point) override;
+  // A click gives the chart the keyboard focus, without which F1 never reaches it.
+  void OnLButtonDown(UINT flags, CPoint point);
+  // F1 asks for help as the program's help key does: command 9 to the chart.
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
 
   int32_t m_nKind;
   CChartDataManager m_data;
   CChartPopulator m_populator;
+  DECLARE_MESSAGE_MAP()
 };
 
 class CChartPanel : public CClientTaskPanelControlBase {

@@ -10,10 +10,15 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DLEDGERINE_BENCH=ON >/dev/null
 cmake --build "$build" -j 8 --target ledgerine_chart_bench
 mkdir -p "$root/bench/out/charts"
+before=$(uptime | sed 's/.*load average: //')
 table=$("$build/bench/charts/ledgerine_chart_bench" --folder="$root/bench/out/charts" "$@")
+after=$(uptime | sed 's/.*load average: //')
 echo "$table"
 { echo "# Chart builders"; echo
   echo "Each chart's builder over a generated book of ten years (about 120,000 transactions, 150"
   echo "categories, five accounts), native g++ -O2 on $(uname -srm), $(date -u +%Y-%m-%d). Goal: each"
-  echo "under 100 ms. The times include the builder's own load of the transactions from the database."
+  echo "under 100 ms. The times include the builder's own load of the transactions from the database"
+  echo "(the figures it adds up: seven columns, no texts, one array for all its accounts, sorted by date"
+  echo "only where running balances need it). Load average before and after the run: $before / $after"
+  echo "(15 cores)."
   echo; echo "$table"; } >"$root/bench/CHART-RESULTS.md"

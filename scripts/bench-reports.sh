@@ -11,12 +11,17 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DLEDGERINE_BENCH=ON >/dev/null
 cmake --build "$build" -j 8 --target ledgerine_report_bench
 mkdir -p "$root/bench/out/charts"
+before=$(uptime | sed 's/.*load average: //')
 table=$("$build/bench/charts/ledgerine_report_bench" --folder="$root/bench/out/charts" "$@")
+after=$(uptime | sed 's/.*load average: //')
 echo "$table"
 { echo "# Reports and budget"; echo
   echo "What the report and budget windows compute over a generated book of ten years (about 120,000"
   echo "transactions, 150 categories, five accounts), native g++ -O2 on $(uname -srm), $(date -u +%Y-%m-%d)."
-  echo "Creation includes the report's load of its transactions from the database; a range change and"
-  echo "a drill-down (into the largest line, over the last year) work on the loaded transactions."
-  echo "Goal: each under 300 ms natively."
+  echo "Creation includes the report's load of its transactions from the database (the figures it adds"
+  echo "up: seven columns, no texts, one array); with a range it loads only that range through the date"
+  echo "index. A range change within what is loaded and a drill-down (into the largest line, over the"
+  echo "last year) work on the loaded transactions; the drill-down reads the texts of the rows it lists."
+  echo "Goal: each under 300 ms natively. Load average before and after the run: $before / $after"
+  echo "(15 cores)."
   echo; echo "$table"; } >"$root/bench/REPORT-RESULTS.md"

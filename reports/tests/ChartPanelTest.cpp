@@ -1,9 +1,11 @@
 // The chart panels under Wine on a seeded book: each of the eighteen kinds opened by the main
 // display's factory draws with its title, a click on a legend entry highlights its series in
-// the captured picture, and a payee chart's choices come back when it is opened again.
+// the captured picture, F1 after a click on a chart opens its kind's help, and a payee chart's
+// choices come back when it is opened again.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/DateTime.h"
 #include "foundation/tests/TempFolder.h"
@@ -15,6 +17,16 @@
 namespace {
 
 const int64_t kDay = 864000000000LL;
+
+// The main frame with its help recorded instead of opened.
+class HelpRecordingFrame : public CMainFrame {
+ public:
+  bool ShowHelp(int topic) override {
+    topics.push_back(topic);
+    return true;
+  }
+  std::vector<int> topics;
+};
 
 class ChartPanelTest : public ::testing::Test {
  protected:
@@ -74,7 +86,7 @@ class ChartPanelTest : public ::testing::Test {
 
   TempFolder scratch;  // before the frame: removed after the frame's database closed
   std::string folder;
-  CMainFrame frame;
+  HelpRecordingFrame frame;
   CWnd host;
   std::unique_ptr<CChartPanel> panel;
   int64_t now = 0, main = -1, broker = -1, groceries = -1, salary = -1;
@@ -111,6 +123,27 @@ TEST_F(ChartPanelTest, EveryKindOpensFromItsTaskAndDraws) {
       gui::SavePng(gui::Capture(panel->m_hWnd, true),
                    std::string(LEDGERINE_SOURCE_DIR) + "/build/win/chart-kind-" + std::to_string(kind) + ".png");
     }
+  }
+}
+
+TEST_F(ChartPanelTest, F1AfterAClickOnTheChartOpensItsKindsHelp) {
+  for (int32_t kind : {0, 3, 5, 10, 17}) {
+    SCOPED_TRACE(kind);
+    const ChartKindInfo* info = GetChartKind(kind);
+    Open(info->command);
+    HWND chart = panel->GetChart()->m_hWnd;
+    // Focus elsewhere first: the chart gets it from the click, or F1 goes astray.
+    ::SetFocus(host.m_hWnd);
+    RECT client;
+    ::GetClientRect(chart, &client);
+    gui::Click(chart, client.right / 2, 8);
+    gui::SettleInput();
+    EXPECT_EQ(chart, ::GetFocus());
+    frame.topics.clear();
+    gui::PostKey(nullptr, VK_F1);
+    gui::SettleInput();
+    gui::PumpUntil([&] { return !frame.topics.empty(); }, 2000);
+    EXPECT_EQ(std::vector<int>{info->helpTopic}, frame.topics);
   }
 }
 

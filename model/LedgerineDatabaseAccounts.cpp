@@ -126,13 +126,18 @@ bool CLedgerineDatabaseInterface::LoadAccountsWhere(bool useType, int32_t accoun
       m_results.GetBoolValue(r, "Active", &entry->Active);
     });
   }
-  // The date queries below do not touch the map, so one walk of its cursor is safe.
-  for (void* value = accounts->GetFirst(); value != nullptr; value = accounts->GetNext()) {
-    CAccountEntry* entry = static_cast<CAccountEntry*>(value);
-    int64_t date = 0;
-    if (GetLatestAccountTransactionDate(entry->ID, &date)) entry->LatestTransactionDate = date;
+  // One pass over the transactions for every account: a select per account costs a table
+  // walk each on a large book.
+  CKeelOptimizedMap dates;
+  if (accounts->GetCount() > 0 && CollectLatestAccountTransactionDates(&dates)) {
+    for (void* value = accounts->GetFirst(); value != nullptr; value = accounts->GetNext()) {
+      CAccountEntry* entry = static_cast<CAccountEntry*>(value);
+      const int64_t* date = static_cast<const int64_t*>(dates.Lookup(entry->ID));
+      if (date != nullptr) entry->LatestTransactionDate = *date;
+    }
+    accounts->EndIteration();
   }
-  accounts->EndIteration();
+  dates.RemoveAndFreeAll();
   return added;
 }
 

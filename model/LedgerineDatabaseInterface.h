@@ -188,6 +188,9 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool CollectTransactionPayeeIds(CKeelOptimizedMap* ids, bool* complete);
   bool GetLatestTransactionDate(int64_t* date);
   bool GetLatestAccountTransactionDate(int64_t accountId, int64_t* date);
+  // The latest service date of every account that has transactions, in one pass over the table:
+  // account identifier -> malloc'd int64 (the caller frees them); false when the read failed.
+  bool CollectLatestAccountTransactionDates(CKeelOptimizedMap* dates);
   bool ReadTransactionResults(CKeelOptimizedMap* transactions);
 
   // --- Scheduled transactions ---

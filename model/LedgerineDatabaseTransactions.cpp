@@ -271,9 +271,10 @@ bool CLedgerineDatabaseInterface::CollectPayeeIds(const CKeelString& table,
   }
   *complete = true;
   bool added = false;
+  const int64_t payeeColumn = GetNameId("PayeeID");
   for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
     int64_t payeeId = -1;
-    if (!m_results.GetInt64Value(r, "PayeeID", &payeeId)) {
+    if (!m_results.GetInt64Value(r, payeeColumn, &payeeId)) {
       *complete = false;
       continue;
     }
@@ -316,6 +317,35 @@ bool CLedgerineDatabaseInterface::GetLatestDate(int64_t accountId, bool useAccou
   }
   m_results.RemoveAll();
   return found;
+}
+
+bool CLedgerineDatabaseInterface::CollectLatestAccountTransactionDates(CKeelOptimizedMap* dates) {
+  CEngineLockScope lock(GetLock());
+  if (dates == nullptr) return false;
+  ResetQuery();
+  if (!SetQueryTable(kTransaction) || !AddQueryResultColumn("AccountID") ||
+      !AddQueryResultColumn("ServiceDate") || !ExecuteSelect()) {
+    ResetQuery();
+    return false;
+  }
+  const int64_t accountColumn = GetNameId("AccountID");
+  const int64_t dateColumn = GetNameId("ServiceDate");
+  // A row without a readable date (none can be stored) leaves its account's latest date alone.
+  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
+    int64_t accountId = -1, date = 0;
+    if (!m_results.GetInt64Value(r, accountColumn, &accountId) ||
+        !m_results.GetDateTimeValue(r, dateColumn, &date)) {
+      continue;
+    }
+    int64_t* latest = static_cast<int64_t*>(dates->Lookup(accountId));
+    if (latest == nullptr) {
+      dates->AddCopy(accountId, &date);
+    } else if (date > *latest) {
+      *latest = date;
+    }
+  }
+  m_results.RemoveAll();
+  return true;
 }
 
 bool CLedgerineDatabaseInterface::GetLatestTransactionDate(int64_t* date) {

@@ -155,6 +155,30 @@ TEST_F(AccountOperationsTest, LoadsRefreshTheLatestTransactionDate) {
   EXPECT_EQ(idleDate, accounts.Find(idle)->LatestTransactionDate);
 }
 
+TEST_F(AccountOperationsTest, EachAccountGetsItsOwnLatestDateWhateverTheOrderOfEntry) {
+  const int64_t a = AddAccount("A", 0);
+  const int64_t b = AddAccount("B", 3);
+  const int64_t c = AddAccount("C", 1);
+  // Interleaved, and the latest of each is neither its first nor its last row.
+  const struct {
+    int64_t account;
+    int64_t date;
+  } rows[] = {{a, 130000000000000300LL}, {b, 130000000000000100LL}, {a, 130000000000000700LL},
+              {c, 130000000000000050LL}, {b, 130000000000000900LL}, {a, 130000000000000200LL},
+              {b, 130000000000000400LL}, {c, 130000000000000060LL}, {c, 130000000000000010LL}};
+  for (const auto& row : rows) AddTransaction(row.account, row.date);
+  OwnedMap<CAccountEntry> accounts;
+  ASSERT_TRUE(t.db.LoadAccounts(&accounts.map));
+  EXPECT_EQ(130000000000000700LL, accounts.Find(a)->LatestTransactionDate);
+  EXPECT_EQ(130000000000000900LL, accounts.Find(b)->LatestTransactionDate);
+  EXPECT_EQ(130000000000000060LL, accounts.Find(c)->LatestTransactionDate);
+
+  OwnedMap<CAccountEntry> cards;
+  ASSERT_TRUE(t.db.LoadAccountsOfType(3, &cards.map));
+  ASSERT_EQ(1, cards.map.GetCount());
+  EXPECT_EQ(130000000000000900LL, cards.Find(b)->LatestTransactionDate);
+}
+
 TEST_F(AccountOperationsTest, DeleteTakesTheAccountsRowsAlongOnly) {
   const int64_t gone = AddAccount("Gone", 0);
   const int64_t kept = AddAccount("Kept", 0);

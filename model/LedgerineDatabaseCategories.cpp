@@ -1,6 +1,7 @@
 // Tables "Category" and "Payee".
 
 #include "database/EngineLock.h"
+#include "database/NameId.h"
 #include "foundation/InclusionMap.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "model/CategoryEntry.h"
@@ -139,7 +140,8 @@ bool CLedgerineDatabaseInterface::DeletePayee(int64_t id) { return DeleteRowById
 bool CLedgerineDatabaseInterface::LoadPayees(CKeelOptimizedMap* payees) {
   CEngineLockScope lock(GetLock());
   if (payees == nullptr || !SelectAll(kPayee, "Name")) return false;
+  const int64_t nameColumn = GetNameId("Name");
   return FillEntryMap<CPayeeEntry>(m_results, payees, [&](int32_t r, CPayeeEntry* entry) {
-    m_results.GetTextValue(r, "Name", &entry->Name);
+    m_results.GetTextValue(r, nameColumn, &entry->Name);
   });
 }

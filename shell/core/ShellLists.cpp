@@ -1,5 +1,7 @@
 #include "shell/core/ShellLists.h"
 
+#include <vector>
+
 #include "foundation/Comparisons.h"
 #include "foundation/SortManager.h"
 #include "foundation/SortManagerElementArray.h"
@@ -227,49 +229,41 @@ bool CShellLists::DeleteUnusedPayees() {
   // The candidates: the payees in memory, which every payee change keeps in step with the
   // table; only without them is the table read (the read costs more than the rest of the
   // purge's decisions). A row missing from memory is at worst kept one more time.
-  CKeelOptimizedMap unused;
+  std::vector<int64_t> candidates;
+  candidates.reserve((size_t)m_payees.GetCount());
   if (m_payees.GetCount() > 0) {
     for (void* v = m_payees.GetFirst(); v != nullptr; v = m_payees.GetNext()) {
-      CPayeeEntry* copy = new CPayeeEntry;
-      copy->ID = static_cast<CPayeeEntry*>(v)->ID;
-      if (!unused.Add(copy->ID, copy)) delete copy;
+      candidates.push_back(static_cast<CPayeeEntry*>(v)->ID);
     }
     m_payees.EndIteration();
-  } else if (!m_pDatabase->LoadPayees(&unused)) {
-    return false;
+  } else {
+    CKeelOptimizedMap table;
+    if (!m_pDatabase->LoadPayees(&table)) return false;
+    for (void* v = table.GetFirst(); v != nullptr; v = table.GetNext()) {
+      candidates.push_back(static_cast<CPayeeEntry*>(v)->ID);
+    }
+    table.EndIteration();
+    FreeAll<CPayeeEntry>(&table);
   }
   // A payee is deleted only when both tables of references were read whole: a failed read
   // would otherwise make every payee look unused.
-  bool complete = true;
   CKeelOptimizedMap used;
   bool read = false;
   m_pDatabase->CollectTransactionPayeeIds(&used, &read);
-  complete = complete && read;
+  bool complete = read;
   if (complete) {
     m_pDatabase->CollectMemorizedTransactionPayeeIds(&used, &read);
-    complete = complete && read;
+    complete = read;
   }
   bool deleted = false;
   if (complete) {
-    for (void* v = used.GetFirst(); v != nullptr; v = used.GetNext()) {
-      const int64_t id = *static_cast<int64_t*>(v);
-      CPayeeEntry* payee = static_cast<CPayeeEntry*>(unused.Lookup(id));
-      if (payee != nullptr) {
-        unused.RemoveKey(id);
-        delete payee;
-      }
-    }
-    used.EndIteration();
-    for (void* v = unused.GetFirst(); v != nullptr; v = unused.GetNext()) {
-      const int64_t id = static_cast<CPayeeEntry*>(v)->ID;
-      if (!m_pDatabase->DeletePayee(id)) continue;
+    for (const int64_t id : candidates) {
+      if (used.Lookup(id) != nullptr || !m_pDatabase->DeletePayee(id)) continue;
       deleted = true;
       ForgetPayee(id);
     }
-    unused.EndIteration();
   }
   used.RemoveAndFreeAll();
-  FreeAll<CPayeeEntry>(&unused);
   return deleted;
 }
 

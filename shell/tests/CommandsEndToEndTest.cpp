@@ -154,7 +154,7 @@ class ProgramWithAccounts : public ::testing::Test {
     ::OffsetRect(&buttons, -frame.left, -frame.top);
     const gui::Picture before = gui::Capture(m_frame);
     e2e::ClickClient(m_tree, item.x, item.y);
-    EXPECT_TRUE(gui::PumpUntil([&] { return CountDifferent(gui::Capture(m_frame), before, buttons) > 20; }, 3000));
+    EXPECT_TRUE(gui::PumpUntil([&] { return CountDifferent(gui::Capture(m_frame), before, buttons) > 20; }, 20000));
   }
   HWND Dialog(const char* title, int milliseconds = 5000) {
     return m_program->WaitForWindow(title, milliseconds, kDialogClass);
@@ -201,12 +201,8 @@ class ProgramWithAccounts : public ::testing::Test {
     e2e::Focus(dialog);
     e2e::ClickControl(dialog, editId);
     e2e::Type(std::u16string(text.begin(), text.end()));
-    // On a loaded machine a typed key can go missing; the commands are under test here, not the
-    // keyboard, so a path that did not arrive whole is put in as it should read.
     HWND edit = ::GetDlgItem(dialog, editId);
-    if (!gui::PumpUntil([&] { return e2e::WindowText(edit) == text; }, 2000)) {
-      ::SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)text.c_str());
-    }
+    EXPECT_TRUE(gui::PumpUntil([&] { return e2e::WindowText(edit) == text; }, 20000)) << e2e::WindowText(edit);
   }
   std::string Config() { return e2e::ReadFile(m_installation.Path("Ledgerine.cfg")); }
   std::string Title(const std::string& folder) { return "Ledgerine Database [" + folder + "\\]"; }
@@ -233,6 +229,7 @@ TEST_F(ProgramWithAccounts, AccountsAreAddedEditedAndDeletedFromTheRibbonAndTheT
   Ribbon(kAccountTab);
   // No account is current yet: Edit opens nothing.
   Ribbon(kEditAccountButton);
+  EXPECT_TRUE(e2e::Settle(m_ribbon));
   EXPECT_EQ(nullptr, Dialog("Edit Account", 1500));
 
   // Add: a new account has no Active box and is always active.
@@ -270,6 +267,7 @@ TEST_F(ProgramWithAccounts, AccountsAreAddedEditedAndDeletedFromTheRibbonAndTheT
   Answer();
   e2e::Focus(m_frame);
   Ribbon(kEditAccountButton);
+  EXPECT_TRUE(e2e::Settle(m_ribbon));
   EXPECT_EQ(nullptr, Dialog("Edit Account", 1500));
 
   // Delete asks with No as the default; Yes deletes.
@@ -292,29 +290,11 @@ TEST_F(ProgramWithAccounts, AccountsAreAddedEditedAndDeletedFromTheRibbonAndTheT
   EXPECT_FALSE(stored.at("Checking").active);
 }
 
-// What the screen shows over the window: the program's child windows and pop-up menus are read
-// from the screen, as the user sees them.
-gui::Picture OnScreen(HWND window) {
-  RECT r = {};
-  ::GetWindowRect(window, &r);
-  HDC screen = ::GetDC(nullptr);
-  HDC memory = ::CreateCompatibleDC(screen);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
-  HGDIOBJ old = ::SelectObject(memory, bitmap);
-  ::BitBlt(memory, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
-  ::SelectObject(memory, old);
-  gui::Picture picture = gui::CaptureBitmap(bitmap);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-  ::ReleaseDC(nullptr, screen);
-  return picture;
-}
-
 // How much of the shown pop-up menu is written in the menu's text colour: enabled items are,
 // disabled ones are greyed.
 int EnabledTextPixels(HWND menu) {
-  gui::PumpUntil([] { return false; }, 300);  // the menu has painted
-  const gui::Picture picture = OnScreen(menu);
+  e2e::WaitStill(menu);  // the menu has painted
+  const gui::Picture picture = e2e::OnScreen(menu);
   const RECT all = {0, 0, picture.width, picture.height};
   return picture.CountColor(all, ::GetSysColor(COLOR_MENUTEXT));
 }
@@ -323,11 +303,11 @@ TEST_F(ProgramWithAccounts, TheTreeFoldsAllItsGroupsAndItsContextMenuRunsTheAcco
   // Collapse All folds every group (the accounts' rows go), Expand All brings them back as they
   // were; the commands reach the tree as any command does.
   const RECT accounts = {0, 0, 240, kFirstCheckingItem.y + 12};
-  const gui::Picture unfolded = OnScreen(m_tree);
+  const gui::Picture unfolded = e2e::OnScreen(m_tree);
   ::PostMessageA(m_tree, WM_COMMAND, ID_COLLAPSE_ALL, 0);
-  EXPECT_TRUE(gui::PumpUntil([&] { return CountDifferent(OnScreen(m_tree), unfolded, accounts) > 50; }, 5000));
+  EXPECT_TRUE(gui::PumpUntil([&] { return CountDifferent(e2e::OnScreen(m_tree), unfolded, accounts) > 50; }, 5000));
   ::PostMessageA(m_tree, WM_COMMAND, ID_EXPAND_ALL, 0);
-  EXPECT_TRUE(gui::PumpUntil([&] { return CountDifferent(OnScreen(m_tree), unfolded, accounts) == 0; }, 5000));
+  EXPECT_TRUE(gui::PumpUntil([&] { return CountDifferent(e2e::OnScreen(m_tree), unfolded, accounts) == 0; }, 5000));
 
   // Nothing current: a right click offers Add and Show All Inactive, not the commands on one account.
   e2e::Focus(m_frame);

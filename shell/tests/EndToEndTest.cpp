@@ -64,7 +64,8 @@ std::string DatabaseTitle(const std::string& folder) { return "Ledgerine Databas
 // Answers the message box of the process that is showing, with Enter.
 // Answers the program's message box; with a text, once it was seen to say it with the icon of the type.
 void ConfirmMessage(e2e::RunningProgram& program, const std::string& text = std::string(), UINT type = 0) {
-  HWND box = program.WaitForWindow("Ledgerine", 10000, kDialogClass);
+  // The password steps hash before they answer; on a busy machine that takes a while.
+  HWND box = program.WaitForWindow("Ledgerine", 30000, kDialogClass);
   ASSERT_NE(nullptr, box);
   if (!text.empty()) EXPECT_TRUE(e2e::ShowsMessage(box, text, type)) << text;
   e2e::Focus(box);
@@ -74,7 +75,7 @@ void ConfirmMessage(e2e::RunningProgram& program, const std::string& text = std:
 
 // A database without accounts greets with the welcome, then offers Add Account; both go.
 void DismissWelcome(e2e::RunningProgram& program, const char* capture = nullptr) {
-  HWND welcome = program.WaitForWindow("Welcome to Ledgerine", 10000, kDialogClass);
+  HWND welcome = program.WaitForWindow("Welcome to Ledgerine", 30000, kDialogClass);
   ASSERT_NE(nullptr, welcome);
   if (capture != nullptr) {
     gui::PumpUntil([] { return false; }, 500);
@@ -83,7 +84,7 @@ void DismissWelcome(e2e::RunningProgram& program, const char* capture = nullptr)
   e2e::Focus(welcome);
   e2e::PressKey(VK_RETURN);
   EXPECT_TRUE(e2e::WaitGone(welcome));
-  HWND add = program.WaitForWindow("Add Account", 10000, kDialogClass);
+  HWND add = program.WaitForWindow("Add Account", 30000, kDialogClass);
   ASSERT_NE(nullptr, add);
   e2e::Focus(add);
   e2e::PressKey(VK_ESCAPE);
@@ -137,7 +138,7 @@ TEST(EndToEnd, FirstStartWritesTheConfigurationCreatesTheDatabaseAndAsksForAPass
                 "[FileFolder]\r\nDatabasePath=C:\\LedgerineDatabase\\\r\n",
             e2e::ReadFile(aside.Config()));
   EXPECT_TRUE(e2e::FileExists(aside.Database() + "\\DatabaseSchema_blobdict.dat"));
-  HWND frame = program.WaitForWindow("Ledgerine", 5000, nullptr);
+  HWND frame = program.WaitForWindow("Ledgerine", 20000, nullptr);
   ASSERT_NE(nullptr, frame);
   RECT window = {};
   ::GetWindowRect(frame, &window);
@@ -151,7 +152,7 @@ TEST(EndToEnd, FirstStartWritesTheConfigurationCreatesTheDatabaseAndAsksForAPass
   EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
   e2e::Focus(dialog);
   e2e::ClickControl(dialog, IDC_SET_PASSWORD_ENABLE);
-  EXPECT_TRUE(gui::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE; }, 5000));
+  EXPECT_TRUE(gui::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE; }, 20000));
   e2e::ClickControl(dialog, IDOK);
   ConfirmMessage(program);
   EXPECT_TRUE(e2e::WaitGone(dialog));
@@ -183,11 +184,11 @@ TEST(EndToEnd, APasswordSetAtFirstStartIsAskedForAtTheNextAndAWrongOneRefused) {
     e2e::Type(u"s3cr");
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));  // entries differ
     e2e::Type(u"\u00e9t");
-    ASSERT_TRUE(gui::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE; }, 5000));
+    ASSERT_TRUE(gui::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE; }, 20000));
     e2e::PressKey(VK_RETURN);
     ConfirmMessage(program);
     DismissWelcome(program);
-    HWND frame = program.WaitForWindow(DatabaseTitle(folder), 10000);
+    HWND frame = program.WaitForWindow(DatabaseTitle(folder), 30000);
     ASSERT_NE(nullptr, frame);
     ::PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, program.WaitForExit());
@@ -216,13 +217,13 @@ TEST(EndToEnd, APasswordSetAtFirstStartIsAskedForAtTheNextAndAWrongOneRefused) {
   e2e::PressKey(VK_RETURN);
   EXPECT_TRUE(e2e::WaitGone(login));
   DismissWelcome(program);
-  HWND frame = program.WaitForWindow(DatabaseTitle(folder), 10000);
+  HWND frame = program.WaitForWindow(DatabaseTitle(folder), 30000);
   ASSERT_NE(nullptr, frame);
 
   // With the database open, the ribbon's Set Database Password opens its dialog.
   e2e::Focus(frame);
   e2e::ClickClient(::GetDlgItem(frame, AFX_IDW_RIBBON_BAR), kSetPasswordButton.x, kSetPasswordButton.y);
-  HWND change = program.WaitForWindow(kSetPasswordTitle, 5000, kDialogClass);
+  HWND change = program.WaitForWindow(kSetPasswordTitle, 20000, kDialogClass);
   ASSERT_NE(nullptr, change);
   EXPECT_EQ(BST_CHECKED, ::SendMessageA(::GetDlgItem(change, IDC_SET_PASSWORD_ENABLE), BM_GETCHECK, 0, 0));
   e2e::Focus(change);
@@ -246,7 +247,7 @@ TEST(EndToEnd, ACancelledLoginLeavesTheWindowOpenWithoutTheDatabase) {
   e2e::PressKey(VK_ESCAPE);
   EXPECT_TRUE(e2e::WaitGone(login));
 
-  HWND frame = program.WaitForWindow("Ledgerine", 5000, nullptr);
+  HWND frame = program.WaitForWindow("Ledgerine", 20000, nullptr);
   ASSERT_NE(nullptr, frame);
   EXPECT_TRUE(program.IsRunning());
   // The database was closed again: nothing holds it.
@@ -257,12 +258,13 @@ TEST(EndToEnd, ACancelledLoginLeavesTheWindowOpenWithoutTheDatabase) {
   ASSERT_NE(nullptr, ribbon);
   e2e::Focus(frame);
   e2e::ClickClient(ribbon, kRestoreButton.x, kRestoreButton.y);
-  HWND restore = program.WaitForWindow("Restore Database", 5000, kDialogClass);
+  HWND restore = program.WaitForWindow("Restore Database", 20000, kDialogClass);
   ASSERT_NE(nullptr, restore);
   e2e::Focus(restore);
   e2e::PressKey(VK_ESCAPE);
   EXPECT_TRUE(e2e::WaitGone(restore));
   e2e::ClickClient(ribbon, kSetPasswordButton.x, kSetPasswordButton.y);
+  ASSERT_TRUE(e2e::Settle(ribbon));  // the click was handled: a dialog would be there now
   EXPECT_EQ(nullptr, program.WaitForWindow(kSetPasswordTitle, 1500, kDialogClass));
 
   ::PostMessageA(frame, WM_CLOSE, 0, 0);
@@ -301,6 +303,7 @@ TEST(EndToEnd, AFolderOnADriveThatDoesNotExistGivesAWindowWithoutADatabase) {
   HWND frame = program.WaitForWindow("Ledgerine", 30000, nullptr);
   ASSERT_NE(nullptr, frame);
   // No password step and no message: the window stays without a database.
+  ASSERT_TRUE(e2e::Settle(frame));
   EXPECT_EQ(nullptr, program.WaitForWindow("Ledgerine", 1500, kDialogClass));
   EXPECT_EQ(nullptr, program.WaitForWindow(kSetPasswordTitle, 100, kDialogClass));
   EXPECT_TRUE(program.IsRunning());
@@ -377,7 +380,7 @@ TEST(EndToEnd, AboutFromTheRibbonOpensTheAboutBoxAtOnceWithTheVersion) {
   e2e::ClickClient(ribbon, kHelpTab.x, kHelpTab.y);
   e2e::ClickClient(ribbon, kAboutButton.x, kAboutButton.y);
   // No update service answers here; the box does not wait for one.
-  HWND about = program.WaitForWindow("About Ledgerine", 10000, kDialogClass);
+  HWND about = program.WaitForWindow("About Ledgerine", 20000, kDialogClass);
   ASSERT_NE(nullptr, about);
   EXPECT_EQ("1.0.0.1", e2e::WindowText(::GetDlgItem(about, IDC_ABOUT_VERSION)));
   EXPECT_EQ("The currently installed version 1.0.0.1 is the latest available",

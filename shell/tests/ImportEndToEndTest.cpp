@@ -62,7 +62,6 @@ class ImportInTheProgram : public ::testing::Test {
   HWND OpenQfxDialog() {
     e2e::Focus(m_frame);
     e2e::ClickClient(m_ribbon, kImportTab.x, kImportTab.y);
-    gui::PumpUntil([] { return false; }, 300);
     e2e::ClickClient(m_ribbon, kImportQfxButton.x, kImportQfxButton.y);
     HWND dialog = m_program->WaitForWindow("Import QFX Transaction Data", 20000, kDialogClass);
     if (dialog == nullptr) gui::SavePng(gui::CaptureWithPopups(m_frame), CapturePath("import-failed.png"));

@@ -115,9 +115,8 @@ class LedgerInTheProgram : public ::testing::Test {
     }
   }
   HWND Dialog(const char* title, int milliseconds = 20000) { return m_program->WaitForWindow(title, milliseconds, kDialogClass); }
-  // Typed keys reach the program before the click on OK: a loaded machine gets time to take them.
   void Ok(HWND dialog) {
-    gui::PumpUntil([] { return false; }, 400);
+    e2e::Settle(dialog);
     gui::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE; }, 10000);
     e2e::ClickControl(dialog, IDOK);
   }
@@ -135,14 +134,12 @@ class LedgerInTheProgram : public ::testing::Test {
     RECT r = {0, 0, 0, 22};
     if (header != nullptr) ::GetClientRect(header, &r);
     const int y = r.bottom + 5 + 18 * (position + (belowTodayLine ? 1 : 0)) + 9;
-    // The rebuild after a dialog closed comes first.
-    gui::PumpUntil([] { return false; }, 400);
-    e2e::ClickClient(list, 40, y);
+    EXPECT_TRUE(e2e::ClickListRow(*m_program, list, 40, y));
   }
-  // A command as the toolbar and the context menu send it.
-  // Posted messages overtake input that is still queued: the clicks before it settle first.
+  // A command as the toolbar and the context menu send it. Posted messages overtake input that
+  // is still queued: the program takes the input sent before first.
   void Command(HWND list, UINT id) {
-    gui::PumpUntil([] { return false; }, 400);
+    ASSERT_TRUE(e2e::Settle(list));
     ::PostMessageA(list, WM_COMMAND, id, 0);
   }
   std::string Config() { return e2e::ReadFile(m_installation.Path("Ledgerine.cfg")); }
@@ -156,11 +153,13 @@ class LedgerInTheProgram : public ::testing::Test {
 TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   HWND list = OpenLedger();
   ASSERT_NE(nullptr, list);
-  gui::PumpUntil([] { return false; }, 500);
-  const gui::Picture opened = gui::Capture(m_frame);
+  gui::Picture opened;
+  const auto todayLine = [&] {
+    opened = gui::Capture(m_frame);
+    return opened.CountColor(RECT{0, 0, opened.width, opened.height}, RGB(255, 53, 53)) > 20;
+  };
+  EXPECT_TRUE(gui::PumpUntil(todayLine, 10000));
   gui::SavePng(opened, CapturePath("ledger.png"));
-  RECT area = {0, 0, opened.width, opened.height};
-  EXPECT_GT(opened.CountColor(area, RGB(255, 53, 53)), 20);  // the today line
 
   // Add, from the toolbar's first button: "100-20" shows 80.00 first, the second OK stores it.
   HWND toolbar = FindChild(::GetParent(list), 0, "Toolbar");
@@ -175,7 +174,7 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   e2e::ClickControl(add, IDC_TRANSACTION_AMOUNT);
   e2e::Type(u"100-20");
   Ok(add);
-  gui::PumpUntil([] { return false; }, 300);
+  ASSERT_TRUE(e2e::Settle(add));  // the click on OK was handled
   EXPECT_TRUE(::IsWindowVisible(add));
   Ok(add);
   EXPECT_TRUE(e2e::WaitGone(add, 20000));
@@ -227,9 +226,7 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   const gui::Picture filtered = gui::Capture(m_frame);
   gui::SavePng(filtered, CapturePath("ledger-filtered.png"));
   Command(list, ID_SHOW_ALL);
-  gui::PumpUntil([] { return false; }, 800);
-  const gui::Picture all = gui::Capture(m_frame);
-  EXPECT_FALSE(filtered.pixels == all.pixels);
+  EXPECT_TRUE(gui::PumpUntil([&] { return gui::Capture(m_frame).pixels != filtered.pixels; }, 10000));
 
   // Show Total over the first row (the pay, a deposit): the totals dialog, no difference.
   ClickRow(list, 0);
@@ -255,7 +252,6 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   ASSERT_NE(nullptr, find);
   e2e::ClickControl(find, IDC_FIND_TEXT);
   e2e::Type(u"market");
-  gui::PumpUntil([] { return false; }, 400);
   e2e::ClickControl(find, IDC_FIND_NEXT);
   const COLORREF foundCell = CColumnViewControl::kFindMatchColor;
   auto highlight = [&] {
@@ -266,8 +262,7 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   EXPECT_TRUE(highlighted);
   ::PostMessageA(find, WM_CLOSE, 0, 0);
   EXPECT_TRUE(e2e::WaitGone(find, 20000));
-  gui::PumpUntil([] { return false; }, 500);
-  EXPECT_EQ(0, highlight());
+  EXPECT_TRUE(gui::PumpUntil([&] { return highlight() == 0; }, 10000));
 
   // Delete the first row with the Delete key, confirmed with Yes.
   ClickRow(list, 0);

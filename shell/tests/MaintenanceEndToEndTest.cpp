@@ -118,14 +118,14 @@ class MaintenanceInTheProgram : public ::testing::Test {
   void TearDown() override { CloseProgram(); }
   HWND Dialog(const char* title, int milliseconds = 20000) { return m_program->WaitForWindow(title, milliseconds, kDialogClass); }
   void Ok(HWND dialog) {
-    Pause(400);
+    e2e::Settle(dialog);
     gui::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE; }, 10000);
     e2e::ClickControl(dialog, IDOK);
   }
-  // A command as the toolbar sends it; posted messages overtake queued input, so clicks settle
-  // first.
+  // A command as the toolbar sends it; posted messages overtake queued input, so the program
+  // takes the input sent before first.
   void Command(HWND target, UINT id) {
-    Pause(400);
+    ASSERT_TRUE(e2e::Settle(target));
     ::PostMessageA(target, WM_COMMAND, id, 0);
   }
   // The list of the panel that the task tree's item opens (another panel than before).
@@ -138,7 +138,7 @@ class MaintenanceInTheProgram : public ::testing::Test {
       list = FindChild(m_display, kListId, nullptr);
       return list != nullptr && (beforePanel == nullptr || !::IsWindow(beforePanel) || ::GetParent(list) != beforePanel);
     }, 10000);
-    Pause(500);
+    if (list != nullptr) e2e::Settle(list);
     return list;
   }
   // Single-line rows of 18 pixels from 5 pixels under the header.
@@ -146,8 +146,7 @@ class MaintenanceInTheProgram : public ::testing::Test {
     HWND header = FindChild(list, 0, "Header");
     RECT r = {0, 0, 0, 22};
     if (header != nullptr) ::GetClientRect(header, &r);
-    Pause(400);
-    e2e::ClickClient(list, 40, r.bottom + 5 + 18 * position + 9);
+    EXPECT_TRUE(e2e::ClickListRow(*m_program, list, 40, r.bottom + 5 + 18 * position + 9));
   }
   std::string Config() { return e2e::ReadFile(m_installation.Path("Ledgerine.cfg")); }
 
@@ -168,36 +167,43 @@ TEST_F(MaintenanceInTheProgram, ReconcileThenAddRenameAndDeleteACategoryAndAddAR
   e2e::ClickControl(reconcile, IDC_RECONCILE_BANK_BALANCE);
   e2e::Type(u"1000");
   Command(reconcile, ID_CALCULATE_RECONCILIATION);
-  Pause(1500);
+  ASSERT_TRUE(e2e::Settle(reconcile));
   // One solution: no message box stands over the dialog.
-  EXPECT_EQ(nullptr, m_program->WaitForWindow("Ledgerine", 500, kDialogClass));
-  const gui::Picture dialog = gui::Capture(reconcile);
+  EXPECT_EQ(nullptr, m_program->WaitForWindow("Ledgerine", 1500, kDialogClass));
+  gui::Picture dialog;
+  const auto totalsRow = [&] {  // drawn in red
+    dialog = gui::Capture(reconcile);
+    const RECT all = {0, 0, dialog.width, dialog.height};
+    return dialog.CountColor(all, RGB(220, 0, 0)) > 10;
+  };
+  EXPECT_TRUE(gui::PumpUntil(totalsRow, 10000));
   gui::SavePng(dialog, CapturePath("bank-reconciliation.png"));
-  RECT all = {0, 0, dialog.width, dialog.height};
-  EXPECT_GT(dialog.CountColor(all, RGB(220, 0, 0)), 10);  // the totals row
   Command(reconcile, ID_HIGHLIGHT_RESULTS);
-  Pause(500);
+  ASSERT_TRUE(e2e::Settle(reconcile));
   e2e::Focus(reconcile);
   e2e::PressKey(VK_ESCAPE);
   EXPECT_TRUE(e2e::WaitGone(reconcile));
-  Pause(500);
   // The highlight's reds (from 255,210,210 down to 255,160,160) stand in the ledger.
-  const gui::Picture highlighted = gui::Capture(m_frame);
-  int reds = 0;
-  for (int y = 0; y < highlighted.height; ++y) {
-    for (int x = 0; x < highlighted.width; ++x) {
-      const COLORREF c = highlighted.ColorAt(x, y);
-      if (GetRValue(c) == 255 && GetGValue(c) >= 160 && GetGValue(c) <= 210 && GetBValue(c) == GetGValue(c)) ++reds;
+  gui::Picture highlighted;
+  const auto highlightedRows = [&] {
+    highlighted = gui::Capture(m_frame);
+    int reds = 0;
+    for (int y = 0; y < highlighted.height; ++y) {
+      for (int x = 0; x < highlighted.width; ++x) {
+        const COLORREF c = highlighted.ColorAt(x, y);
+        if (GetRValue(c) == 255 && GetGValue(c) >= 160 && GetGValue(c) <= 210 && GetBValue(c) == GetGValue(c)) ++reds;
+      }
     }
-  }
-  EXPECT_GT(reds, 200);
+    return reds > 200;
+  };
+  EXPECT_TRUE(gui::PumpUntil(highlightedRows, 10000));
   gui::SavePng(highlighted, CapturePath("reconciled-ledger.png"));
 
   // The setup group opens and the charts close, so the setup tasks stand in view.
   e2e::ClickClient(m_tree, 40, kSetupHeaderY);
-  Pause(1500);
+  EXPECT_TRUE(e2e::WaitStill(m_tree));
   e2e::ClickClient(m_tree, 40, kChartsHeaderY);
-  Pause(1500);
+  EXPECT_TRUE(e2e::WaitStill(m_tree));
 
   // Manage Categories: "Allotment" added without Reports, "Aardvark" added; in the sorted list
   // Aardvark, Adjustment, Allotment: Allotment is renamed "Allowance", Aardvark deleted.

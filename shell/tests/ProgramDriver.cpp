@@ -47,7 +47,12 @@ BOOL CALLBACK FindWindowOfProcess(HWND window, LPARAM lParam) {
   return FALSE;
 }
 
+// Messages that the input sent since the last Settle makes in the program's queue: one per
+// event, and a key press's character message besides.
+int g_unsettledMessages = 0;
+
 void Key(WORD virtualKey, WCHAR unicode, bool up) {
+  g_unsettledMessages += up ? 1 : 2;
   INPUT in = {};
   in.type = INPUT_KEYBOARD;
   in.ki.wVk = virtualKey;
@@ -57,6 +62,7 @@ void Key(WORD virtualKey, WCHAR unicode, bool up) {
 }
 
 void MoveTo(int x, int y) {
+  ++g_unsettledMessages;
   INPUT in = {};
   in.type = INPUT_MOUSE;
   in.mi.dx = (LONG)((x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
@@ -71,10 +77,39 @@ void MoveTo(int x, int y) {
 }
 
 void Button(DWORD flags) {
+  ++g_unsettledMessages;
   INPUT in = {};
   in.type = INPUT_MOUSE;
   in.mi.dwFlags = flags;
   ::SendInput(1, &in, sizeof in);
+}
+
+// The window can take a click: shown, and neither it nor its top-level window disabled. A message
+// box that has just gone leaves its owner disabled until the box's loop has ended, and a click on
+// a disabled window is dropped without a trace.
+bool TakesInput(HWND window) {
+  HWND top = ::GetAncestor(window, GA_ROOT);
+  return ::IsWindow(window) && ::IsWindowVisible(window) && ::IsWindowEnabled(window) &&
+         (top == nullptr || ::IsWindowEnabled(top));
+}
+
+void WaitUntilItTakesInput(HWND window) {
+  if (!gui::PumpUntil([&] { return TakesInput(window); }, 20000)) {
+    std::fprintf(stderr, "e2e: window %p still takes no input; the input goes out anyway\n", (void*)window);
+  }
+}
+
+// A person clicks once the program has shown the outcome of what they did before; so does the
+// driver: a command's button, for one, is enabled only by the idle pass after a selection.
+void Click(HWND window, int x, int y, DWORD down, DWORD up) {
+  WaitUntilItTakesInput(window);
+  Settle(window);
+  POINT p = {x, y};
+  ::ClientToScreen(window, &p);
+  MoveTo(p.x, p.y);
+  Button(down);
+  Button(up);
+  gui::PumpPending();
 }
 
 }  // namespace
@@ -143,11 +178,9 @@ bool RunningProgram::WaitForTitle(HWND window, const std::string& title, int mil
 }
 
 bool RunningProgram::WaitForIdle(int milliseconds) const {
-  if (m_process.hProcess == nullptr) return false;
-  const bool idle = ::WaitForInputIdle(m_process.hProcess, (DWORD)milliseconds) == 0;
-  // The idle update of the commands follows the first wait for input.
-  gui::PumpUntil([] { return false; }, 200);
-  return idle && ::WaitForInputIdle(m_process.hProcess, (DWORD)milliseconds) == 0;
+  // The system reports only a process's first wait for input; any later call returns at once.
+  // The program's first wait follows its start-up message and the idle update of its commands.
+  return m_process.hProcess != nullptr && ::WaitForInputIdle(m_process.hProcess, (DWORD)milliseconds) == 0;
 }
 
 int RunningProgram::WaitForExit(int milliseconds) {
@@ -164,27 +197,41 @@ std::string WindowText(HWND window) {
   return text;
 }
 
-void Focus(HWND window) {
-  ::SetForegroundWindow(window);
-  gui::PumpUntil([&] { return ::GetForegroundWindow() == window; }, 2000);
+bool Focus(HWND window) {
+  WaitUntilItTakesInput(window);
+  // The request is repeated: under a busy desktop the window manager can let one go by.
+  DWORD asked = 0;
+  const bool front = gui::PumpUntil([&] {
+    if (::GetForegroundWindow() == window) return true;
+    if (asked == 0 || ::GetTickCount() - asked > 1000) {
+      ::SetForegroundWindow(window);
+      asked = ::GetTickCount();
+    }
+    return false;
+  }, 20000);
+  if (!front) std::fprintf(stderr, "e2e: window %p did not come to the front\n", (void*)window);
+  return front;
 }
 
-void ClickClient(HWND window, int x, int y) {
-  POINT p = {x, y};
-  ::ClientToScreen(window, &p);
-  MoveTo(p.x, p.y);
-  Button(MOUSEEVENTF_LEFTDOWN);
-  Button(MOUSEEVENTF_LEFTUP);
-  gui::PumpPending();
-}
+void ClickClient(HWND window, int x, int y) { Click(window, x, y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); }
 
 void RightClickClient(HWND window, int x, int y) {
-  POINT p = {x, y};
-  ::ClientToScreen(window, &p);
-  MoveTo(p.x, p.y);
-  Button(MOUSEEVENTF_RIGHTDOWN);
-  Button(MOUSEEVENTF_RIGHTUP);
-  gui::PumpPending();
+  Click(window, x, y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+}
+
+bool Settle(HWND window) {
+  // Each answer needs the program's thread at a look into its queue. Its loops look at most
+  // twice per queued message they take (a peek, then the get), and handle the message before
+  // the next look. So once it has answered twice as many times in a row as the input sent
+  // since the last settle made messages, with a margin for paints and timers that come
+  // between, it has taken and handled all of that input.
+  const int answers = 2 * g_unsettledMessages + 8;
+  for (int i = 0; i < answers; ++i) {
+    DWORD_PTR ignored = 0;
+    if (!::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored)) return false;
+  }
+  g_unsettledMessages = 0;
+  return true;
 }
 
 void ClickControl(HWND dialog, int id) {
@@ -206,6 +253,45 @@ void PressKey(WORD virtualKey) {
   Key(virtualKey, 0, false);
   Key(virtualKey, 0, true);
   gui::PumpPending();
+}
+
+bool ClickListRow(const RunningProgram& program, HWND list, int x, int y) {
+  ClickClient(list, x, y);
+  RightClickClient(list, x, y);
+  HWND menu = program.WaitForWindow("", 20000, "#32768");
+  if (menu == nullptr) return false;
+  PressKey(VK_ESCAPE);
+  return WaitGone(menu, 20000);
+}
+
+gui::Picture OnScreen(HWND window) {
+  RECT r = {};
+  ::GetWindowRect(window, &r);
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
+  ::SelectObject(memory, old);
+  gui::Picture picture = gui::CaptureBitmap(bitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return picture;
+}
+
+bool WaitStill(HWND window, int stillMilliseconds) {
+  if (!Settle(window)) return false;
+  gui::Picture last = OnScreen(window);
+  DWORD since = ::GetTickCount();
+  return gui::PumpUntil([&] {
+    const gui::Picture now = OnScreen(window);
+    if (now.pixels != last.pixels) {
+      last = now;
+      since = ::GetTickCount();
+    }
+    return ::GetTickCount() - since >= (DWORD)stillMilliseconds;
+  }, 20000);
 }
 
 bool WaitGone(HWND window, int milliseconds) {

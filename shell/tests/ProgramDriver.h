@@ -43,6 +43,7 @@ class RunningProgram {
   bool WaitForTitle(HWND window, const std::string& title, int milliseconds = 10000) const;
   // Waits until the program has worked off its start: its window thread waits for input with
   // nothing queued (the frame's start-up message and the first idle update of the ribbon done).
+  // Only the first wait of the process counts: use it once, right after the start.
   bool WaitForIdle(int milliseconds = 20000) const;
   HANDLE Process() const { return m_process.hProcess; }
   // The exit code once the process ended within the time; -1 when it did not.
@@ -61,20 +62,39 @@ HWND StartOnDatabase(const Installation& installation, const std::string& folder
                      std::unique_ptr<RunningProgram>* program);
 
 std::string WindowText(HWND window);
-// Real input: gives the window the focus, clicks a point of it, types text, presses keys.
-void Focus(HWND window);
+// Real input: gives the window the focus, clicks a point of it, types text, presses keys. Focus
+// and the clicks first wait until the window takes input (shown, enabled, its top-level window
+// too); Focus is false when the window did not come to the front.
+bool Focus(HWND window);
 void ClickClient(HWND window, int x, int y);
 void RightClickClient(HWND window, int x, int y);
 void ClickControl(HWND dialog, int id);
 void Type(const std::u16string& text);
 void PressKey(WORD virtualKey);
+// Clicks a point of one of the program's lists (a row) and returns once the program has handled
+// the click. Input is taken in order, and a right click on the same spot opens the list's pop-up
+// menu: once the menu shows, both clicks were handled; Escape closes it. A command posted next,
+// which the program would take before queued input, then acts on the clicked row. False when no
+// menu showed or it did not close.
+bool ClickListRow(const RunningProgram& program, HWND list, int x, int y);
+// What the screen shows over the window: its child windows and pop-up menus as the user sees
+// them, read without asking the program to paint.
+gui::Picture OnScreen(HWND window);
+// Once the input sent so far is handled (Settle), waits until what the screen shows of the window
+// has stayed the same for the time: a change drawn in steps of a timer (a group of the task tree
+// folding) has come to its end.
+bool WaitStill(HWND window, int stillMilliseconds = 600);
 // Waits until the window is gone or hidden.
 bool WaitGone(HWND window, int milliseconds = 10000);
+// Waits until the thread of the program's window has taken and handled all input sent so far, so
+// that a message posted next (which the program would take before queued input) comes after it;
+// false when the program stopped answering.
+bool Settle(HWND window);
 
 // The program's message box paints its text itself, so no window text tells what it says. True
 // when what the box shows above its buttons (icon and text) is, within the bound, what a box of
 // this text and type made in this process shows there.
-bool ShowsMessage(HWND box, const std::string& text, UINT type, int milliseconds = 3000);
+bool ShowsMessage(HWND box, const std::string& text, UINT type, int milliseconds = 15000);
 
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);

@@ -118,7 +118,7 @@ class ScheduledInTheProgram : public ::testing::Test {
   }
   HWND Dialog(const char* title, int milliseconds = 20000) { return m_program->WaitForWindow(title, milliseconds, kDialogClass); }
   void Ok(HWND dialog) {
-    Pause(400);
+    e2e::Settle(dialog);
     gui::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE; }, 10000);
     e2e::ClickControl(dialog, IDOK);
   }
@@ -127,11 +127,12 @@ class ScheduledInTheProgram : public ::testing::Test {
     HWND header = FindChild(list, 0, "Header");
     RECT r = {0, 0, 0, 22};
     if (header != nullptr) ::GetClientRect(header, &r);
-    Pause(400);
-    e2e::ClickClient(list, 60, r.bottom + 5 + 18 * position + 9);
+    EXPECT_TRUE(e2e::ClickListRow(*m_program, list, 60, r.bottom + 5 + 18 * position + 9));
   }
+  // A command as the toolbar sends it; posted messages overtake queued input, so the program
+  // takes the input sent before first.
   void Command(HWND list, UINT id) {
-    Pause(400);
+    ASSERT_TRUE(e2e::Settle(list));
     ::PostMessageA(list, WM_COMMAND, id, 0);
   }
   void AnswerYes() {
@@ -190,7 +191,7 @@ TEST_F(ScheduledInTheProgram, AddRecordSkipMoveDeleteAndRecordFromTheListOfAll) 
   // The ribbon's command lists every account's schedules, the savings one too although that
   // account has no transactions; Enter on the moved one (the second) opens the savings ledger and
   // records it there.
-  Pause(400);
+  ASSERT_TRUE(e2e::Settle(m_frame));
   ::PostMessageA(m_frame, WM_COMMAND, ID_ALL_MEMORIZED_TRANSACTIONS, 0);
   HWND all = Dialog("All Memorized Transactions");
   ASSERT_NE(nullptr, all);
@@ -212,7 +213,7 @@ TEST_F(ScheduledInTheProgram, AddRecordSkipMoveDeleteAndRecordFromTheListOfAll) 
   // Back in the checking ledger, Add: the first payee and a monthly period as the dialog offers
   // them, with a note typed.
   e2e::ClickClient(m_tree, kFirstCheckingItem.x, kFirstCheckingItem.y);
-  Pause(800);
+  ASSERT_TRUE(e2e::Settle(m_tree));
   pane = nullptr;
   gui::PumpUntil([&] { return (pane = FindChild(m_display, kScheduledPaneId, nullptr)) != nullptr; }, 10000);
   ASSERT_NE(nullptr, pane);

@@ -10,6 +10,8 @@ ledgerine_start_display
 ledgerine_start_wine
 mkdir -p "$root/bench/out"
 book="Z:$(echo "$root/bench/out/startup/book-200000" | tr / '\\')"
+echo "load average before: $(cut -d' ' -f1 /proc/loadavg)"
 wine "$root/build/win/bench/startup-ui/startup_ui_bench.exe" "--book=$book" \
   "--out=Z:$root/bench/out/startup-ui.md" "$@" </dev/null
+echo "load average after: $(cut -d' ' -f1 /proc/loadavg)"
 ledgerine_stop_wine

@@ -12,11 +12,14 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" -j 8 --target ledgerine_startup_bench
 out="$root/bench/out/startup"
 mkdir -p "$out"
+load_before=$(cut -d' ' -f1 /proc/loadavg)
 table=$("$build/bench/startup/ledgerine_startup_bench" --out="$out" "$@")
+load_after=$(cut -d' ' -f1 /proc/loadavg)
 echo "$table"
 if [ $# -eq 0 ]; then
   { echo "# Start-up benchmark"; echo;
-    echo "Produced by scripts/bench-startup.sh on $(uname -srm), $(nproc) cores shared with other work."
+    echo "Produced by scripts/bench-startup.sh on $(uname -srm), $(nproc) cores shared with other work"
+    echo "(load average $load_before before the runs, $load_after after them)."
     echo "Book: 30 accounts, 200,000 transactions, 10,000 payees (1,000 used by nothing), 500 categories,"
     echo "300 renaming rules, 40 budget items. Median of 3 runs, each on a fresh copy of the book."
     echo; echo "$table"; } >"$root/bench/STARTUP-RESULTS.md"

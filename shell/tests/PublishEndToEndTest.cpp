@@ -1,6 +1,7 @@
-// Publishing in the real program, driven from a second process: the open ledger published as PDF
-// through its context menu and the system's save dialog (the file read back with qpdf and
-// pdftotext), and as CSV through the list's command (quoting and the formula guard in the file).
+// Publishing and check printing in the real program, driven from a second process: the open
+// ledger published as PDF through its context menu and the system's save dialog (the file read
+// back with qpdf and pdftotext), as CSV through the list's command (quoting and the formula guard
+// in the file), and Print Check from the context menu on a prefix without a printer.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "accounts/tests/UnixTools.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "resources/ledger_resource.h"
+#include "resources/publish_resource.h"
 #include "resources/resource.h"
 #include "resources/shell_windows_resource.h"
 #include "shell/tests/ProgramDriver.h"
@@ -33,6 +35,27 @@ HWND FindChildById(HWND parent, int id) {
 }
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+// A visible dialog of the process, whatever its title; null when none shows within the time.
+HWND AnyDialogOf(HANDLE process, int milliseconds) {
+  struct Search {
+    DWORD process;
+    HWND found;
+  } search = {::GetProcessId(process), nullptr};
+  gui::PumpUntil([&] {
+    ::EnumWindows([](HWND window, LPARAM data) -> BOOL {
+      Search* s = reinterpret_cast<Search*>(data);
+      DWORD owner = 0;
+      ::GetWindowThreadProcessId(window, &owner);
+      char name[64] = {};
+      ::GetClassNameA(window, name, sizeof name);
+      if (owner == s->process && ::IsWindowVisible(window) && std::string(name) == "#32770") s->found = window;
+      return s->found == nullptr;
+    }, (LPARAM)&search);
+    return search.found != nullptr;
+  }, milliseconds);
+  return search.found;
+}
 
 class PublishInTheProgram : public ::testing::Test {
  protected:
@@ -73,6 +96,14 @@ class PublishInTheProgram : public ::testing::Test {
   HWND Dialog(const char* title, int milliseconds = 20000) {
     return m_program->WaitForWindow(title, milliseconds, kDialogClass);
   }
+  // The ledger's list once the first checking account's ledger is open.
+  HWND OpenLedger() {
+    e2e::ClickClient(m_tree, kFirstCheckingItem.x, kFirstCheckingItem.y);
+    HWND list = nullptr;
+    gui::PumpUntil([&] { return (list = FindChildById(m_display, 8888)) != nullptr; }, 10000);
+    Settle(800);
+    return list;
+  }
   // Waits a moment for what the program still has to do before the next input.
   static void Settle(int milliseconds = 400) {
     gui::PumpUntil([] { return false; }, milliseconds);
@@ -107,17 +138,15 @@ class PublishInTheProgram : public ::testing::Test {
 };
 
 TEST_F(PublishInTheProgram, LedgerToPdfThroughItsContextMenuAndToCsv) {
-  e2e::ClickClient(m_tree, kFirstCheckingItem.x, kFirstCheckingItem.y);
-  HWND list = nullptr;
-  gui::PumpUntil([&] { return (list = FindChildById(m_display, 8888)) != nullptr; }, 10000);
+  HWND list = OpenLedger();
   ASSERT_NE(nullptr, list);
-  Settle(800);
 
   // PDF: the context menu's last item, "Publish to PDF...", then the save dialog.
   const std::string pdf = m_installation.Path("ledger.pdf");
   e2e::RightClickClient(list, 200, 60);
   HWND menu = m_program->WaitForWindow("", 10000, "#32768");
   ASSERT_NE(nullptr, menu);
+  Settle();  // a loaded machine may show the menu before its loop takes keys
   e2e::PressKey(VK_UP);
   e2e::PressKey(VK_RETURN);
   Save("Publish to PDF", pdf);
@@ -147,6 +176,49 @@ TEST_F(PublishInTheProgram, LedgerToPdfThroughItsContextMenuAndToCsv) {
   int lines = 0;
   for (char c : csv) lines += c == '\n' ? 1 : 0;
   EXPECT_EQ(4 + 3, lines) << csv;
+}
+
+// Print Check from the context menu on the check's row: the memo dialog, then the system's
+// printing, which has no printer here. Nothing is printed, and the program stays responsive.
+TEST_F(PublishInTheProgram, PrintCheckFromTheContextMenuWithoutAPrinter) {
+  HWND list = OpenLedger();
+  ASSERT_NE(nullptr, list);
+  // The bottom row, the newest transaction: single-line rows of 18 pixels from 5 pixels under
+  // the header. Its menu: Print Check is third from the end (Bank Reconciliation, Publish to PDF).
+  RECT header = {0, 0, 0, 22};
+  for (HWND child = ::GetWindow(list, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    char name[64] = {};
+    ::GetClassNameA(child, name, sizeof name);
+    if (std::string(name).find("Header") != std::string::npos) ::GetClientRect(child, &header);
+  }
+  const int y = header.bottom + 5 + 18 * 2 + 9;
+  e2e::ClickClient(list, 40, y);
+  Settle();
+  e2e::RightClickClient(list, 40, y);
+  HWND menu = m_program->WaitForWindow("", 10000, "#32768");
+  ASSERT_NE(nullptr, menu);
+  Settle();  // a loaded machine may show the menu before its loop takes keys
+  e2e::PressKey(VK_UP);
+  e2e::PressKey(VK_UP);
+  e2e::PressKey(VK_UP);
+  e2e::PressKey(VK_RETURN);
+  HWND memo = Dialog("Specify Check Memo");
+  ASSERT_NE(nullptr, memo);
+  e2e::ClickControl(memo, IDC_CHECK_MEMO);
+  e2e::Type(u"December");
+  Settle();
+  e2e::ClickControl(memo, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(memo, 20000));
+  // Whatever the system shows about the missing printer is closed as a user would close it.
+  for (int i = 0; i < 3; ++i) {
+    HWND shown = AnyDialogOf(m_program->Process(), 5000);
+    if (shown == nullptr) break;
+    e2e::Focus(shown);
+    e2e::PressKey(VK_ESCAPE);
+    EXPECT_TRUE(e2e::WaitGone(shown, 10000));
+  }
+  EXPECT_TRUE(m_program->IsRunning());
+  EXPECT_TRUE(m_program->WaitForIdle(20000));
 }
 
 }  // namespace

@@ -523,29 +523,6 @@ void CAccountDisplayControl::MarkTodayLine() {
   if (at >= 0) AddSeparatorLine(GetRowAt((int32_t)at)->m_nRowId, kTodayLineUpper, kTodayLineLower);
 }
 
-void CAccountDisplayControl::ShowRowsFromTopOrLast() {
-  const int32_t count = GetDisplayRowCount();
-  if (count == 0) return;
-  // A list that fits every row shows them from the top; a longer one puts its last row at the
-  // bottom.
-  m_nTopIndex = 0;
-  CalculateBottomRowFromTop();
-  if (m_nBottomIndex < count - 1) {
-    m_nBottomIndex = count - 1;
-    CalculateTopRowFromBottom();
-    if (m_nTopIndex < 0) m_nTopIndex = 0;
-  }
-}
-
-bool CAccountDisplayControl::SelectLastRow() {
-  const int32_t count = GetDisplayRowCount();
-  if (count <= 1) return false;
-  ShowRowsFromTopOrLast();
-  m_nCaretIndex = count - 1;
-  UpdateScrollBars();
-  return true;
-}
-
 // ---- rows and selection ---------------------------------------------------------------------
 
 CAccountDisplayControlEntry* CAccountDisplayControl::FindRowByRecord(const CTransactionEntry* record) {

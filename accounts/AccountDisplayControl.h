@@ -94,8 +94,6 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   bool FillRows();
   bool UpdateTransactionRow(CAccountDisplayControlEntry* row, bool redraw);
   void MarkTodayLine();
-  bool SelectLastRow();
-  void ShowRowsFromTopOrLast();
   bool SaveColumnWidths();
   bool LoadColumnWidths();
   // Removes the rows that do not match; when none matches, shows the no-match message and keeps

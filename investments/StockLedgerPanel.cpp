@@ -82,6 +82,8 @@ bool CStockLedgerPanelDisplay::FillStockRows(const std::vector<StockRow>& rows) 
   SetRedraw(FALSE);
   RemoveAllRows();
   SetPinnedRowId(-1);
+  // The totals label's larger font, made once from the list's own.
+  if (m_nTotalsFont < 0) m_nTotalsFont = AddFont(CreateFontWithHeight(GetControlFont(), 16));
   for (const StockRow& source : rows) {
     CStockLedgerRow* row = new CStockLedgerRow();
     row->m_nRecordId = source.recordId;
@@ -96,16 +98,29 @@ bool CStockLedgerPanelDisplay::FillStockRows(const std::vector<StockRow>& rows) 
       if (cell.textColour != kStockDefaultColour) row->SetColumnTextColor((int32_t)c, cell.textColour);
       if (cell.background != kStockDefaultColour) row->SetColumnBackgroundColor((int32_t)c, cell.background);
     }
-    if (source.totals) SetPinnedRowId(row->m_nRowId);
+    if (source.totals) {
+      SetPinnedRowId(row->m_nRowId);
+      if (m_nTotalsFont >= 0) row->SetColumnFont(0, m_nTotalsFont);
+      // The line above the totals row goes with its row wherever a sort puts the others.
+      AddSeparatorLine(row->m_nRowId, kStockTotalsSeparatorColours[0], kStockTotalsSeparatorColours[1]);
+    }
   }
   NoteContentChanged();
   RemeasureAllRows();
+  // Positions come back sorted by their second column (the stock, the close date) after every
+  // refill; the watch list keeps the user's order.
+  if (m_kind != kStockLedgerWatchList) {
+    m_nSortColumn = 1;
+    m_nDescending = 0;
+    SetHeaderSortArrow(1);
+  }
   Sort();
   if (!LoadColumnWidths()) {
     AutoSizeAllColumns();
     WidenColumnsToTitles();
   }
   m_bWidthsSettled = true;
+  SelectLastRow();
   UpdateScrollBars();
   SetRedraw(TRUE);
   Redraw();
@@ -451,6 +466,9 @@ void CStockLedgerPanel::LayoutControls() {
     ::SetWindowPos(m_range.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   m_list.MoveWindow(paint.left, paint.top + stripHeight, width, std::max(0L, paint.bottom - (paint.top + stripHeight)), FALSE);
+  // The rows that fit the new height, the last one at the bottom when they do not all fit.
+  m_list.ShowRowsFromTopOrLast();
+  m_list.UpdateScrollBars();
   SetRedraw(TRUE);
   ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
 }

@@ -54,6 +54,7 @@ class CStockLedgerPanelDisplay : public CColumnViewControl {
   CStockLedgerPanel* m_pPanel = nullptr;
   int32_t m_kind = kStockLedgerOpenPositions;
   bool m_bWidthsSettled = false;
+  int m_nTotalsFont = -1;
 };
 
 // The header strip: the title of the kind and the portfolio's amounts.

@@ -29,7 +29,8 @@ double ClampSharesSold(double shares, double held) { return shares > held ? held
 bool HasPartialShares(double shares) {
   const std::string text = NarrowText(FormatAmount(shares));
   const size_t dot = text.find('.');
-  if (dot == std::string::npos || dot <= 1) return false;
+  // Without a whole share there are no main shares to close apart from the fraction.
+  if (dot == std::string::npos || text.compare(0, dot, "0") == 0) return false;
   return std::strtol(text.c_str() + dot + 1, nullptr, 10) > 0;
 }
 

@@ -21,8 +21,8 @@ StockInputProblem CheckOpenPositionInput(const std::string& ticker, double share
 StockInputProblem CheckSaleInput(double shares, double sellPrice);
 // A sale never takes more shares than the position holds.
 double ClampSharesSold(double shares, double held);
-// A count with a fraction and at least two whole digits (125.5, 12.75) may need closing in two
-// parts; a small count such as 5.25 or 0.5 does not warn.
+// A count of whole shares and a fraction (125.5, 5.25) may need closing in two parts: the whole
+// shares and the fraction. A fraction alone (0.5) closes in one.
 bool HasPartialShares(double shares);
 // The shares of a closed position: two decimals, whole counts without them (100.00 shows 100,
 // 12.5 shows 12.50).

@@ -1,9 +1,10 @@
 // The stock ledger panels under Wine on a seeded book: the open positions, closed positions and
 // watch list each show their records' rows, a click on a column header sorts the records while
-// the positions' totals row stays last, and the main display makes the panel of each task. The
-// toolbar's buttons follow the kind and the selection; positions are added, closed and deleted
-// through the real dialogs, the stored amounts change the header, and last prices come over real
-// HTTPS from the local test server.
+// the positions' totals row stays last under its line, and the main display makes the panel of
+// each task. The toolbar's buttons and the list's right-click menu follow the kind and the
+// selection; positions are added, edited, closed and deleted through the real dialogs, the
+// stored amounts change the header, the chosen quote service is the one asked, and last prices
+// come over real HTTPS from the local test server. Help asks the main frame for each topic.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,10 @@
 #include <vector>
 
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
+#include <set>
 
 #include "accounts/tests/UnixTools.h"
 #include "foundation/DateFormat.h"
@@ -118,24 +122,168 @@ HWND WaitForDialog(const char* title) {
 
 void TypeInto(HWND dialog, int id, const char* text) { gui::TypeText(::GetDlgItem(dialog, id), text); }
 
-// Serves the test page of the quote service for one ticker; every other page is missing.
+// Serves the test pages of the quote services for a few tickers; every other page is missing.
 class PageTransport : public CQuoteTransport {
  public:
   QuoteHttpReply Get(const std::string&, const std::string& path, uint32_t, int32_t) override {
     ++requests;
+    paths.push_back(path);
     QuoteHttpReply reply;
     reply.kind = unreachable ? QuoteHttpReply::kHostUnreachable : QuoteHttpReply::kReplied;
-    reply.status = path == "/investing/stock/ACME" ? 200 : 404;
-    if (reply.status == 200) {
+    reply.status = 404;
+    if (unreachable) return reply;
+    if (path == "/investing/stock/ACME") {
+      reply.status = 200;
       reply.body =
           "<html><head><meta name=\"name\" content=\"Example Holdings Corp.\"/>"
           "<meta name=\"price\" content=\"$1,234.56\"></head></html>";
+    } else if (path == "/stocks/ACME/" || path == "/stocks/XOM/") {
+      reply.status = 200;
+      reply.body = "<script>{info:{nameFull:\"Analysed Holdings Inc.\",x:1},quote:{c:1,p:77.5,u:\"2026\"}}</script>";
     }
     return reply;
   }
   bool unreachable = false;
   int requests = 0;
+  std::vector<std::string> paths;
 };
+
+// The main frame with the help topics that were asked for, instead of a help window.
+class HelpRecordingFrame : public CMainFrame {
+ public:
+  bool ShowHelp(int topic) override {
+    topics.push_back(topic);
+    return true;
+  }
+  std::vector<int> topics;
+};
+
+// Chooses a command from the popup menu that opens meanwhile, as a user would with the keys:
+// a timer inside the menu's own loop waits for the menu, then goes to the item and presses
+// Enter. The menu's commands and their enabling are noted; a missing command closes the menu.
+struct MenuChoice {
+  UINT command = 0;
+  std::vector<UINT> commands;
+  std::vector<bool> enabled;
+  bool shown = false;
+};
+MenuChoice* g_menuChoice = nullptr;
+
+void CALLBACK ChooseFromMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND menuWindow = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    char cls[16] = "";
+    ::GetClassNameA(top, cls, sizeof cls);
+    if (::IsWindowVisible(top) && std::string(cls) == "#32768") *reinterpret_cast<HWND*>(data) = top;
+    return *reinterpret_cast<HWND*>(data) == nullptr;
+  }, (LPARAM)&menuWindow);
+  if (menuWindow == nullptr || g_menuChoice == nullptr) return;
+  ::KillTimer(nullptr, id);
+  MenuChoice* choice = g_menuChoice;
+  choice->shown = true;
+  HMENU menu = (HMENU)::SendMessageA(menuWindow, MN_GETHMENU, 0, 0);
+  int steps = 0, target = -1;
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    if (::GetMenuState(menu, (UINT)i, MF_BYPOSITION) & MF_SEPARATOR) continue;
+    const UINT command = ::GetMenuItemID(menu, i);
+    choice->commands.push_back(command);
+    choice->enabled.push_back((::GetMenuState(menu, (UINT)i, MF_BYPOSITION) & MF_GRAYED) == 0);
+    if (command == choice->command) target = steps;
+    ++steps;
+  }
+  if (target < 0) {
+    gui::PostKey(nullptr, VK_ESCAPE);
+    return;
+  }
+  // Home takes the first item whatever the pointer lit up.
+  gui::PostKey(nullptr, VK_HOME);
+  for (int i = 0; i < target; ++i) gui::PostKey(nullptr, VK_DOWN);
+  gui::PostKey(nullptr, VK_RETURN);
+}
+
+// Right-clicks the point of the window and chooses the command from the menu that opens.
+void ChooseFromContextMenu(HWND window, POINT at, MenuChoice* choice) {
+  g_menuChoice = choice;
+  ::SetTimer(nullptr, 0, 30, ChooseFromMenu);
+  gui::RightClick(window, at.x, at.y);
+  gui::PumpUntil([&] { return choice->shown; }, 10000);
+  gui::SettleInput();
+  g_menuChoice = nullptr;
+}
+
+// While it lives, answers every message box that opens with OK and notes its text, and, when
+// asked to, cancels every other dialog and notes its title: for what comes on its own (a warning
+// posted by a paint) or must not come at all.
+class DialogWatcher {
+ public:
+  explicit DialogWatcher(bool cancelOthers) : m_cancelOthers(cancelOthers) {
+    s_current = this;
+    m_timer = ::SetTimer(nullptr, 0, 30, Tick);
+  }
+  ~DialogWatcher() {
+    ::KillTimer(nullptr, m_timer);
+    s_current = nullptr;
+  }
+  std::vector<std::string> messages;
+  std::vector<std::string> dialogs;
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    DialogWatcher* self = s_current;
+    if (self == nullptr || self->m_busy) return;
+    self->m_busy = true;
+    // A window that was answered may still show until its own loop, further out, has ended.
+    CMessageBoxDialog* box = ShownMessageBox();
+    HWND dialog = self->m_cancelOthers ? gui::ShownDialog() : nullptr;
+    if (box != nullptr && self->m_answered.insert(box->m_hWnd).second) {
+      self->messages.push_back(Text(box->GetMessageText()));
+      ClickCentre(FindChildByText(box->m_hWnd, "OK"));
+    } else if (box == nullptr && dialog != nullptr && self->m_answered.insert(dialog).second) {
+      char title[128] = "";
+      ::GetWindowTextA(dialog, title, sizeof title);
+      self->dialogs.push_back(title);
+      ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+    self->m_busy = false;
+  }
+  static DialogWatcher* s_current;
+  std::set<HWND> m_answered;
+  bool m_cancelOthers;
+  UINT_PTR m_timer = 0;
+  bool m_busy = false;
+};
+DialogWatcher* DialogWatcher::s_current = nullptr;
+
+// Runs an action from a timer of whatever loop runs once its condition holds: for input that only
+// that loop takes as the user's (a modal dialog's own, which routes its keys), then a next step.
+struct LoopStep {
+  std::function<bool()> condition;
+  std::function<void()> action;
+};
+std::unique_ptr<LoopStep> g_loopStep;
+
+void CALLBACK RunLoopStep(HWND, UINT, UINT_PTR id, DWORD) {
+  if (!g_loopStep) {
+    ::KillTimer(nullptr, id);
+    return;
+  }
+  if (!g_loopStep->condition()) return;
+  ::KillTimer(nullptr, id);
+  std::unique_ptr<LoopStep> step = std::move(g_loopStep);
+  step->action();
+}
+
+void WhenInLoop(std::function<bool()> condition, std::function<void()> action) {
+  g_loopStep.reset(new LoopStep{std::move(condition), std::move(action)});
+  ::SetTimer(nullptr, 0, 30, RunLoopStep);
+}
+
+std::string ComboText(HWND combo) {
+  const int at = (int)::SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  char text[64] = "";
+  if (at >= 0) ::SendMessageA(combo, CB_GETLBTEXT, at, (LPARAM)text);
+  return text;
+}
 
 // The real transport with longer time-outs, so that a busy test machine cannot fail a fetch.
 class PatientTransport : public CQuoteTransport {
@@ -199,6 +347,30 @@ class StockLedgerPanelTest : public ::testing::Test {
     gui::PumpPending();
   }
   CStockLedgerPanelDisplay& List() { return *panel->GetList(); }
+  static int32_t KindOf(int32_t task) {
+    return task == 4060 ? kStockLedgerOpenPositions : task == 4059 ? kStockLedgerClosedPositions : kStockLedgerWatchList;
+  }
+  // The middle of a displayed row in the list's client area, once the list has laid it out.
+  POINT RowPoint(int index) {
+    List().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    CColumnViewControlEntry* row = List().GetRowAt(index);
+    return {60, row != nullptr ? (row->m_rect.top + row->m_rect.bottom) / 2 : 0};
+  }
+  std::string Field(HWND dialog, int id) {
+    char text[64] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+  }
+  template <class T>
+  bool StoredEntry(bool (CLedgerineDatabaseInterface::*load)(CKeelOptimizedMap*), const char* stock, T* out) {
+    for (const T& entry : Stored<T>(load)) {
+      if (Text(entry.Stock) == stock) {
+        *out = entry;
+        return true;
+      }
+    }
+    return false;
+  }
   void SelectRows(const std::vector<int>& rows) {
     List().DeselectAll();
     for (int row : rows) List().SelectRowAtIndex(row);
@@ -285,7 +457,7 @@ class StockLedgerPanelTest : public ::testing::Test {
 
   TempFolder scratch;  // before the frame: removed after the frame's database closed
   std::string folder;
-  CMainFrame frame;
+  HelpRecordingFrame frame;
   CWnd host;
   PageTransport pages;
   CQuoteTransport* transport = &pages;
@@ -630,6 +802,271 @@ TEST_F(StockLedgerPanelTest, LastPricesComeOverHttpsFromTheLocalServer) {
   EXPECT_NE(std::string::npos, message.find("could not be reached"));
   ASSERT_TRUE(StoredOpen("ACME", &stored));
   EXPECT_DOUBLE_EQ(1000.0, stored.LastPrice);
+}
+
+TEST_F(StockLedgerPanelTest, TheTotalsRowStandsUnderItsLineInALargerFontAndARefillEndsOnIt) {
+  Open(4060);
+  ClickHeader(ColumnOf("Stock"));  // a sort keeps the line with the totals row
+  const int last = List().GetDisplayRowCount() - 1;
+  CColumnViewControlEntry* totals = List().GetRowAt(last);
+  ASSERT_EQ("Totals", Text(totals->GetColumnText(0)));
+  const gui::Picture picture = gui::Capture(List().m_hWnd, true);
+  CColumnViewControlEntry* first = List().GetRowAt(0);
+  // The larger label makes the totals row taller than a position's.
+  EXPECT_GT(totals->m_rect.bottom - totals->m_rect.top, first->m_rect.bottom - first->m_rect.top);
+  const RECT gap = {0, totals->m_rect.top - List().m_nRowHeight, picture.width, totals->m_rect.top};
+  const RECT positions = {0, first->m_rect.top, picture.width, gap.top};
+  for (COLORREF line : {RGB(206, 208, 213), RGB(169, 177, 184)}) {
+    EXPECT_GT(picture.CountColor(gap, line), 500) << std::hex << line;
+    EXPECT_EQ(0, picture.CountColor(positions, line)) << std::hex << line;
+  }
+  // After a refill the caret stands on the last row, and rows that fit are shown from the top.
+  List().m_nCaretIndex = 0;
+  panel->RefreshData();
+  EXPECT_EQ(last, List().m_nCaretIndex);
+  EXPECT_EQ(0, List().m_nTopIndex);
+}
+
+TEST_F(StockLedgerPanelTest, TheToolbarsHelpAndEveryDialogsHelpButtonAndF1AskForTheirTopics) {
+  const struct {
+    int32_t task;
+    int topic;
+  } panels[] = {{4060, 1080}, {4059, 1079}, {4062, 1081}};
+  for (const auto& p : panels) {
+    Open(p.task);
+    frame.topics.clear();
+    ClickTool(ID_HELP);
+    EXPECT_EQ(std::vector<int>({p.topic}), frame.topics) << p.task;
+  }
+  struct Case {
+    int32_t task;
+    const char* selected;
+    UINT command;
+    const char* title;
+    int topic;
+  };
+  const Case cases[] = {
+      {4060, nullptr, ID_STOCK_ADD, "Add Stock Position", 1085},
+      {4060, "MSFT", ID_STOCK_EDIT, "Edit Stock Position", 1086},
+      {4060, "MSFT", ID_STOCK_CLOSE_POSITION, "Close Stock Position", 1078},
+      {4060, nullptr, ID_STOCK_UPDATE_CORE_CASH, "Update Core Cash Position", 1082},
+      {4060, nullptr, ID_STOCK_UPDATE_INVESTMENT, "Update Investment Amount", 1089},
+      {4060, nullptr, ID_STOCK_SELECT_QUOTE_SERVICE, "Select Stock Quote Service", 1088},
+      {4059, "AAPL", ID_STOCK_EDIT, "Edit Closed Stock Position", 1087},
+      {4062, nullptr, ID_STOCK_ADD, "Add Watch List Stock", 1083},
+      {4062, "NVDA", ID_STOCK_EDIT, "Edit Watch List Stock", 1084},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    if (panel->GetKind() != KindOf(c.task)) Open(c.task);
+    SelectRows(c.selected != nullptr ? std::vector<int>({RowOf(c.selected)}) : std::vector<int>());
+    frame.topics.clear();
+    gui::WhileModal([&] { ClickTool(c.command); },
+                    [&] {
+                      HWND dialog = WaitForDialog(c.title);
+                      ASSERT_NE(nullptr, dialog);
+                      ClickCentre(::GetDlgItem(dialog, ID_HELP));
+                      // F1 is the dialog's own loop's to route; then Cancel.
+                      gui::PostKey(dialog, VK_F1);
+                      WhenInLoop([&] { return frame.topics.size() >= 2; },
+                                 [dialog] { ClickCentre(::GetDlgItem(dialog, IDCANCEL)); });
+                    });
+    g_loopStep.reset();
+    EXPECT_EQ(std::vector<int>({c.topic, c.topic}), frame.topics);
+  }
+}
+
+TEST_F(StockLedgerPanelTest, EditingAClosedPositionMovesTheCoreCashByTheDifferenceOfItsNetSale) {
+  ASSERT_TRUE(frame.GetDatabase()->SetCoreAccountBalance(1000));
+  Open(4059);
+  SelectRows({RowOf("AAPL")});
+  std::string shares;
+  gui::WhileModal([&] { ClickTool(ID_STOCK_EDIT); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Edit Closed Stock Position");
+                    ASSERT_NE(nullptr, dialog);
+                    shares = Field(dialog, IDC_STOCK_SALE_SHARES);
+                    TypeInto(dialog, IDC_STOCK_SALE_PRICE, "190");
+                    TypeInto(dialog, IDC_STOCK_SALE_FEE, "10");
+                    ClickCentre(::GetDlgItem(dialog, IDOK));
+                  });
+  EXPECT_EQ("5", shares);
+  // 5 shares sold at 180.00 less 5.00 (895.00), now at 190.00 less 10.00 (940.00).
+  EXPECT_DOUBLE_EQ(1045.0, StoredCash());
+  EXPECT_DOUBLE_EQ(1045.0, panel->GetCoreCashPosition());
+  CStockClosedPositionEntry aapl;
+  ASSERT_TRUE(StoredEntry(&CLedgerineDatabaseInterface::LoadStockClosedPositions, "AAPL", &aapl));
+  EXPECT_DOUBLE_EQ(5.0, aapl.Shares);
+  EXPECT_DOUBLE_EQ(190.0, aapl.SellPrice);
+  EXPECT_DOUBLE_EQ(10.0, aapl.SellFee);
+  EXPECT_DOUBLE_EQ(940.0 - 750.0, aapl.ActualNet);
+}
+
+TEST_F(StockLedgerPanelTest, WhileTheServiceCannotBeReachedEditsKeepTheStoredNameAndLastPrice) {
+  // A watch-list entry added while the service answers takes its name from the page.
+  Open(4062);
+  gui::WhileModal([&] { ClickTool(ID_STOCK_ADD); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Add Watch List Stock");
+                    ASSERT_NE(nullptr, dialog);
+                    TypeInto(dialog, IDC_STOCK_TICKER, "acme");
+                    ClickCentre(::GetDlgItem(dialog, IDOK));
+                  });
+  CStockWatchListEntry watch;
+  ASSERT_TRUE(StoredEntry(&CLedgerineDatabaseInterface::LoadStockWatchList, "ACME", &watch));
+  EXPECT_EQ("Example Holdings Corp.", Text(watch.StockDescription));
+
+  pages.unreachable = true;
+  SelectRows({RowOf("ACME")});
+  gui::WhileModal([&] { ClickTool(ID_STOCK_EDIT); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Edit Watch List Stock");
+                    ASSERT_NE(nullptr, dialog);
+                    TypeInto(dialog, IDC_STOCK_NOTES, "later");
+                    ClickCentre(::GetDlgItem(dialog, IDOK));
+                  });
+  ASSERT_TRUE(StoredEntry(&CLedgerineDatabaseInterface::LoadStockWatchList, "ACME", &watch));
+  EXPECT_EQ("Example Holdings Corp.", Text(watch.StockDescription));
+  EXPECT_EQ("later", Text(watch.Notes));
+
+  Open(4060);
+  SelectRows({RowOf("MSFT")});
+  gui::WhileModal([&] { ClickTool(ID_STOCK_EDIT); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Edit Stock Position");
+                    ASSERT_NE(nullptr, dialog);
+                    TypeInto(dialog, IDC_STOCK_TARGET_PRICE, "450");
+                    ClickCentre(::GetDlgItem(dialog, IDOK));
+                  });
+  CStockOpenPositionEntry msft;
+  ASSERT_TRUE(StoredOpen("MSFT", &msft));
+  EXPECT_EQ("Microsoft Corporation", Text(msft.StockDescription));
+  EXPECT_DOUBLE_EQ(350.0, msft.LastPrice);
+  EXPECT_DOUBLE_EQ(450.0, msft.TargetPrice);
+  EXPECT_DOUBLE_EQ(10 * (450.0 - 300.0), msft.TargetReturn);
+  EXPECT_DOUBLE_EQ(0.0, StoredCash());  // an edit leaves the core cash alone
+  EXPECT_GT(pages.requests, 0);
+}
+
+TEST_F(StockLedgerPanelTest, TheChosenQuoteServiceIsAskedByThePriceUpdateAndTheAdd) {
+  Open(4060);
+  std::string preselected, chosen;
+  gui::WhileModal([&] { ClickTool(ID_STOCK_SELECT_QUOTE_SERVICE); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Select Stock Quote Service");
+                    ASSERT_NE(nullptr, dialog);
+                    HWND services = ::GetDlgItem(dialog, IDC_STOCK_QUOTE_SERVICE);
+                    preselected = ComboText(services);
+                    gui::PostKey(services, VK_UP);
+                    gui::SettleInput();
+                    chosen = ComboText(services);
+                    ClickCentre(::GetDlgItem(dialog, IDOK));
+                  });
+  EXPECT_EQ("Market Watch", preselected);  // none stored yet
+  EXPECT_EQ("Stock Analysis", chosen);
+  int32_t stored = -1;
+  ASSERT_TRUE(frame.GetConfiguration().LoadLastStockQuoteService(&stored));
+  EXPECT_EQ(kQuoteServiceStockAnalysis, stored);
+
+  pages.paths.clear();
+  ClickTool(ID_STOCK_UPDATE_ALL_PRICES);
+  EXPECT_NE(pages.paths.end(), std::find(pages.paths.begin(), pages.paths.end(), "/stocks/MSFT/"));
+  CStockOpenPositionEntry xom;
+  ASSERT_TRUE(StoredOpen("XOM", &xom));
+  EXPECT_DOUBLE_EQ(77.5, xom.LastPrice);
+
+  gui::WhileModal([&] { ClickTool(ID_STOCK_ADD); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Add Stock Position");
+                    ASSERT_NE(nullptr, dialog);
+                    TypeInto(dialog, IDC_STOCK_TICKER, "acme");
+                    TypeInto(dialog, IDC_STOCK_SHARES, "1");
+                    TypeInto(dialog, IDC_STOCK_SHARE_PRICE, "70");
+                    TypeInto(dialog, IDC_STOCK_TARGET_PRICE, "90");
+                    ClickCentre(::GetDlgItem(dialog, IDOK));
+                  });
+  EXPECT_EQ("/stocks/ACME/", pages.paths.back());
+  CStockOpenPositionEntry acme;
+  ASSERT_TRUE(StoredOpen("ACME", &acme));
+  EXPECT_EQ("Analysed Holdings Inc.", Text(acme.StockDescription));
+  EXPECT_DOUBLE_EQ(77.5, acme.LastPrice);
+}
+
+TEST_F(StockLedgerPanelTest, ClosingAPositionOfPartialSharesWarnsOnceAndWholeSharesNever) {
+  int64_t id = -1;
+  ASSERT_TRUE(frame.GetDatabase()->AddStockOpenPosition(GetCurrentFileTime() - 5 * kDay, "PART", "Partial Co.", -1,
+                                                        125.5, 10, 20, 12, 1255, 1255, 1, "", &id));
+  Open(4060);
+  DialogWatcher watcher(false);
+  for (const char* stock : {"PART", "MSFT"}) {
+    SCOPED_TRACE(stock);
+    SelectRows({RowOf(stock)});
+    gui::WhileModal([&] { ClickTool(ID_STOCK_CLOSE_POSITION); },
+                    [&] {
+                      HWND dialog = WaitForDialog("Close Stock Position");
+                      ASSERT_NE(nullptr, dialog);
+                      // Once the warning, when one comes, is answered and the dialog takes input
+                      // again: painted again, it posts no second one; then Cancel.
+                      const bool warns = std::string(stock) == "PART";
+                      WhenInLoop([&watcher, warns, dialog] {
+                                   return (!warns || !watcher.messages.empty()) && ShownMessageBox() == nullptr &&
+                                          ::IsWindowEnabled(dialog);
+                                 },
+                                 [dialog] {
+                                   ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                                   gui::PumpPending();
+                                   ClickCentre(::GetDlgItem(dialog, IDCANCEL));
+                                 });
+                    });
+    g_loopStep.reset();
+  }
+  ASSERT_EQ(1u, watcher.messages.size());
+  EXPECT_EQ(0u, watcher.messages[0].find("WARNING:"));
+  EXPECT_NE(std::string::npos, watcher.messages[0].find("partial shares"));
+}
+
+TEST_F(StockLedgerPanelTest, TheRightClickMenuRunsItsCommandsAndTheTotalsRowAloneGivesThemNothing) {
+  Open(4060);
+  // The user clicks the totals row: one row is selected, and the commands that take a position
+  // find none to act on.
+  const int totals = List().GetDisplayRowCount() - 1;
+  POINT at = RowPoint(totals);
+  gui::Click(List().m_hWnd, at.x, at.y);
+  ASSERT_EQ(1, List().GetSelectedCount());
+  ASSERT_TRUE(List().GetRowAt(totals)->m_bSelected);
+  {
+    DialogWatcher watcher(true);
+    ClickTool(ID_STOCK_EDIT);
+    ClickTool(ID_STOCK_CLOSE_POSITION);
+    MenuChoice choice;
+    choice.command = ID_STOCK_TOTAL_CURRENT_RETURN;
+    ChooseFromContextMenu(List().m_hWnd, RowPoint(totals), &choice);
+    gui::SettleInput();
+    EXPECT_TRUE(choice.shown);
+    EXPECT_TRUE(watcher.dialogs.empty()) << watcher.dialogs.front();
+  }
+  CStockOpenPositionEntry msft;
+  ASSERT_TRUE(StoredOpen("MSFT", &msft));
+  EXPECT_DOUBLE_EQ(10.0, msft.Shares);
+
+  // A right click on a position selects it; its menu's command runs on it.
+  MenuChoice choice;
+  choice.command = ID_STOCK_TOTAL_CURRENT_RETURN;
+  std::string positions, total;
+  gui::WhileModal([&] { ChooseFromContextMenu(List().m_hWnd, RowPoint(RowOf("XOM")), &choice); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Stock Total Current Return");
+                    ASSERT_NE(nullptr, dialog);
+                    positions = Field(dialog, IDC_STOCK_RETURN_POSITIONS);
+                    total = Field(dialog, IDC_STOCK_RETURN_TOTAL);
+                    ClickCentre(::GetDlgItem(dialog, IDOK));
+                  });
+  const std::vector<UINT> expected = {ID_STOCK_ADD, ID_STOCK_EDIT, ID_STOCK_DELETE, ID_STOCK_UPDATE_CORE_CASH,
+                                      ID_STOCK_CLOSE_POSITION, ID_STOCK_UPDATE_SELECTED_PRICES,
+                                      ID_STOCK_TOTAL_CURRENT_RETURN, ID_STOCK_PUBLISH_PDF};
+  EXPECT_EQ(expected, choice.commands);
+  EXPECT_EQ("1", positions);
+  EXPECT_EQ("-$200.00", total);  // XOM: 20 shares at 90.00 against 2,000.00
 }
 
 }  // namespace

@@ -275,6 +275,33 @@ bool CColumnViewRowModel::EnsureRowVisible(int32_t index) {
   return true;
 }
 
+void CColumnViewRowModel::ShowRowsFromTopOrLast() {
+  Guard guard(this);
+  const int32_t count = GetDisplayRowCount();
+  if (count == 0) return;
+  // A list that fits every row shows them from the top; a longer one puts its last row at the
+  // bottom.
+  m_nTopIndex = 0;
+  CalculateBottomRowFromTop();
+  if (m_nBottomIndex < count - 1) {
+    m_nBottomIndex = count - 1;
+    CalculateTopRowFromBottom();
+    if (m_nTopIndex < 0) m_nTopIndex = 0;
+  }
+}
+
+bool CColumnViewRowModel::SelectLastRow() {
+  Guard guard(this);
+  const int32_t count = GetDisplayRowCount();
+  if (count <= 1) return false;
+  ShowRowsFromTopOrLast();
+  m_nCaretIndex = count - 1;
+  // A list of several selected rows keeps its selection; a single-row list selects the caret's.
+  if (!m_bMultiSelect) SelectRowAtIndex(count - 1);
+  UpdateScrollBars();
+  return true;
+}
+
 void CColumnViewRowModel::ApplyVerticalScroll(uint32_t code, int32_t position, int32_t minimum, int32_t maximum) {
   Guard guard(this);
   int32_t count = (int32_t)m_display.size();

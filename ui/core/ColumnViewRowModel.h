@@ -185,6 +185,11 @@ class CColumnViewRowModel {
   int32_t GetScrollRowCount();
   ColumnViewVerticalRange ComputeVerticalRange();
   virtual bool EnsureRowVisible(int32_t index);
+  // Rows from the top when they all fit, else the last row at the bottom.
+  void ShowRowsFromTopOrLast();
+  // With more than one row: the last row shown at the bottom and made the caret (and, in a list
+  // of one selected row, selected); nothing with one row or none.
+  bool SelectLastRow();
   // A scroll-bar code with the bar's range (maximum in bar units); returns the new top index.
   void ApplyVerticalScroll(uint32_t code, int32_t position, int32_t minimum, int32_t maximum);
   void ApplyWheel(int32_t delta);

@@ -24,11 +24,12 @@ TEST(StockDialogRules, TheLastMissingValueIsTheOneReported) {
   EXPECT_EQ(40.0, ClampSharesSold(40, 100));
 }
 
-TEST(StockDialogRules, PartialSharesWarnOnlyForFractionsOfLargerCounts) {
+TEST(StockDialogRules, PartialSharesWarnOnlyBesideWholeShares) {
   struct Case {
     double shares;
     bool warns;
-  } cases[] = {{125.5, true}, {12.75, true}, {1125.25, true}, {100, false}, {5.25, false}, {0.5, false}};
+  } cases[] = {{125.5, true}, {12.75, true}, {1125.25, true}, {5.25, true}, {1.5, true},
+               {100, false}, {0.5, false}, {7.001, false}};
   for (const Case& c : cases) EXPECT_EQ(c.warns, HasPartialShares(c.shares)) << c.shares;
 }
 

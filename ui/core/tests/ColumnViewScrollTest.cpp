@@ -65,6 +65,39 @@ TEST(ColumnViewScroll, EnsureVisibleCentresTheRow) {
   EXPECT_EQ(99, m.m_nBottomIndex);
 }
 
+TEST(ColumnViewScroll, SelectLastRowShowsTheLastRowAtTheBottomWithTheCaret) {
+  struct Case {
+    int rows;
+    bool multi;
+    bool moved;
+    bool scrolled;
+  };
+  // About ten rows fit the area.
+  const Case cases[] = {
+      {0, true, false, false}, {1, true, false, false}, {4, true, true, false}, {30, true, true, true},
+      {30, false, true, true},
+  };
+  for (const Case& c : cases) {
+    RecordingModel m;
+    m.m_nViewHeight = 180;
+    m.m_bMultiSelect = c.multi;
+    Fill(&m, c.rows);
+    m.m_nTopIndex = c.rows > 5 ? 5 : 0;
+    EXPECT_EQ(c.moved, m.SelectLastRow()) << c.rows;
+    if (!c.moved) continue;
+    EXPECT_EQ(c.rows - 1, m.m_nCaretIndex) << c.rows;
+    EXPECT_EQ(c.rows - 1, m.m_nBottomIndex) << c.rows;
+    // A short list from its top; a long one scrolled down to a last page that ends with the row.
+    if (c.scrolled) {
+      EXPECT_GE(m.m_nTopIndex, c.rows - 10) << c.rows;
+    } else {
+      EXPECT_EQ(0, m.m_nTopIndex) << c.rows;
+    }
+    // Only a list of one selected row selects it.
+    EXPECT_EQ(c.multi ? 0 : 1, m.GetSelectedCount()) << c.rows;
+  }
+}
+
 TEST(ColumnViewScroll, EmptyMultiLineListHasNoAverageToDivideBy) {
   RecordingModel m;
   m.m_bMultiLine = true;

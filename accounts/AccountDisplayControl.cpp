@@ -55,6 +55,23 @@ class CSelectedRows : public CColumnViewSelectionVisitor {
 
 }  // namespace
 
+const CKeelString& CAccountDisplayControlEntry::PeekColumnText(int32_t column) const {
+  if (m_pLedger == nullptr) return CColumnViewControlEntry::PeekColumnText(column);
+  static const CKeelString empty;
+  // Between a change of the ledger and the renumbering of the list's rows, a row whose number
+  // shows another record reads nothing.
+  if (m_nRowNumber < 0 || (size_t)m_nRowNumber >= m_pLedger->GetRowCount() ||
+      m_pLedger->GetRow((size_t)m_nRowNumber).record != m_pRecord) {
+    return empty;
+  }
+  return m_pLedger->GetCell((size_t)m_nRowNumber, column);
+}
+
+int32_t CAccountDisplayControlEntry::GetColumnCount() const {
+  if (m_pLedger == nullptr) return CColumnViewControlEntry::GetColumnCount();
+  return (int32_t)m_pLedger->GetColumns().size();
+}
+
 CAccountDisplayControl::CAccountDisplayControl() : m_columnWidthsKey("CheckingAccount"), m_publishTitle("Publish to PDF") {
   m_bMultiSelect = true;
   m_bMultiLine = true;
@@ -218,6 +235,41 @@ bool CAccountDisplayControl::AddTransactionRow(CTransactionEntry* transaction, c
   return true;
 }
 
+CAccountDisplayControlEntry* CAccountDisplayControl::AddLedgerRow(size_t number) {
+  Guard guard(this);
+  const SLedgerRow& ledgerRow = m_ledger.GetRow(number);
+  CAccountDisplayControlEntry* row = new CAccountDisplayControlEntry();
+  row->m_pRecord = ledgerRow.record;
+  row->m_pLedger = &m_ledger;
+  row->m_nRowNumber = (int64_t)number;
+  row->m_nImage = ledgerRow.image;
+  ++m_nRowCounter;
+  if (!AddRow(row)) {
+    delete row;
+    return nullptr;
+  }
+  return row;
+}
+
+bool CAccountDisplayControl::RemeasureAllRows() {
+  Guard guard(this);
+  if (m_display.empty() || m_bNoRemeasure) return false;
+  CColumnViewTextMeasurer* measurer = AcquireMeasurer();
+  if (measurer == nullptr) return false;
+  const size_t first = (size_t)std::max(0, std::min(m_nTopIndex, (int32_t)m_display.size() - 1));
+  const int32_t page = std::max(GetVisibleRowCount(), m_nBottomIndex - m_nTopIndex) + 2;
+  const size_t last = std::min(m_display.size(), first + (size_t)std::max(page, 1));
+  bool any = false;
+  for (size_t i = first; i < last; ++i) any = RemeasureRow(m_display[i], measurer) || any;
+  ReleaseMeasurer(measurer);
+  return any;
+}
+
+void CAccountDisplayControl::MeasureEveryRow() {
+  Guard guard(this);
+  CColumnViewControl::RemeasureAllRows();
+}
+
 bool CAccountDisplayControl::FillRows() {
   if (m_loaded.GetCount() == 0) return false;
   SetRedraw(FALSE);
@@ -226,8 +278,8 @@ bool CAccountDisplayControl::FillRows() {
   m_rowsByNumber.assign(m_ledger.GetRowCount(), nullptr);
   bool any = false;
   for (size_t i = 0; i < m_ledger.GetRowCount(); ++i) {
-    const SLedgerRow& ledgerRow = m_ledger.GetRow(i);
-    any = AddTransactionRow(ledgerRow.record, ledgerRow) || any;
+    m_rowsByNumber[i] = AddLedgerRow(i);
+    any = m_rowsByNumber[i] != nullptr || any;
   }
   NoteContentChanged();
   RemeasureAllRows();
@@ -242,8 +294,12 @@ bool CAccountDisplayControl::FillRows() {
 bool CAccountDisplayControl::UpdateTransactionRow(CAccountDisplayControlEntry* row, bool redraw) {
   if (row == nullptr || row->m_pRecord == nullptr || m_pFrame == nullptr || GetAccount() == nullptr) return false;
   if (!m_ledger.UpdateRow(row->m_nRowNumber, this)) return false;
-  const SLedgerRow& ledgerRow = m_ledger.GetRow((size_t)row->m_nRowNumber);
-  for (size_t c = 1; c < ledgerRow.cells.size(); ++c) row->SetColumnText((int32_t)c, ledgerRow.cells[c]);
+  if (row->m_pLedger != nullptr) {
+    row->MarkTextsChanged();
+  } else {
+    const std::vector<CKeelString>& cells = m_ledger.GetCells((size_t)row->m_nRowNumber);
+    for (size_t c = 1; c < cells.size(); ++c) row->SetColumnText((int32_t)c, cells[c]);
+  }
   const int32_t image = GetRowImage(GetAccount()->AccountType, row->m_pRecord->TransactionType);
   if (image >= 0) row->m_nImage = image;
   NoteContentChanged();
@@ -356,9 +412,8 @@ void CAccountDisplayControl::RefreshRowsFrom(size_t from) {
     const SLedgerRow& ledgerRow = m_ledger.GetRow(number);
     row->m_nRowNumber = (int64_t)number;
     row->m_nImage = ledgerRow.image;
-    for (size_t c = 0; c < ledgerRow.cells.size(); ++c) {
-      if (row->PeekColumnText((int32_t)c) != ledgerRow.cells[c]) row->SetColumnText((int32_t)c, ledgerRow.cells[c]);
-    }
+    // The ledger writes these rows' texts again when they are next read.
+    row->MarkTextsChanged();
   }
   NoteContentChanged();
   RemeasureAllRows();
@@ -382,9 +437,11 @@ bool CAccountDisplayControl::InsertStoredTransaction(int64_t transactionId) {
   SetRedraw(FALSE);
   const size_t place = m_ledger.InsertTransaction(record, this);
   IndexRowsByRecord(place);
-  AddTransactionRow(record, m_ledger.GetRow(place));
-  CAccountDisplayControlEntry* added = static_cast<CAccountDisplayControlEntry*>(m_display.back());
-  added->m_nRowNumber = (int64_t)place;
+  CAccountDisplayControlEntry* added = AddLedgerRow(place);
+  if (added == nullptr) {
+    SetRedraw(TRUE);
+    return false;
+  }
   m_rowsByRecord[record] = added;
   m_rowsByNumber.insert(m_rowsByNumber.begin() + (std::ptrdiff_t)place, added);
   // As after a rebuild: in Index order, nothing selected, the caret on the last row.
@@ -551,6 +608,7 @@ int64_t CAccountDisplayControl::GetBalanceBeforeCents(int64_t transactionId) con
 bool CAccountDisplayControl::ApplyTextFilter(const STextFilter& filter) {
   if (m_pFrame != nullptr) m_pFrame->BeginWaitCursor();
   const CPreparedTextFilter prepared(filter);
+  CLedgerRows::SMatchMemo memo;
   std::vector<int32_t> drop;
   std::vector<int64_t> dropNumbers;
   bool anyMatch = false;
@@ -558,17 +616,17 @@ bool CAccountDisplayControl::ApplyTextFilter(const STextFilter& filter) {
   for (int32_t i = 0; i < GetDisplayRowCount(); ++i) {
     auto* row = static_cast<CAccountDisplayControlEntry*>(GetRowAt(i));
     if (row->m_pRecord == nullptr) continue;
-    // The ledger holds every row's cell texts: they are read there, not copied out of the row.
-    const std::vector<CKeelString>* texts = nullptr;
+    // The ledger matches its own rows without writing the texts of those not read yet.
+    bool matches = false;
     if (row->m_nRowNumber >= 0 && (size_t)row->m_nRowNumber < m_ledger.GetRowCount() &&
         m_ledger.GetRow((size_t)row->m_nRowNumber).record == row->m_pRecord) {
-      texts = &m_ledger.GetRow((size_t)row->m_nRowNumber).cells;
+      matches = m_ledger.RowMatches((size_t)row->m_nRowNumber, prepared, &memo);
     } else {
       cells.clear();
       for (int32_t c = 0; c < row->GetColumnCount(); ++c) cells.push_back(row->PeekColumnText(c));
-      texts = &cells;
+      matches = prepared.Matches(cells);
     }
-    if (prepared.Matches(*texts)) {
+    if (matches) {
       anyMatch = true;
     } else {
       drop.push_back(row->m_nRowId);
@@ -1048,11 +1106,13 @@ void CAccountDisplayControl::OnHelp() {
 
 void CAccountDisplayControl::OnPublishToPDF() {
   if (m_pFrame == nullptr || !HasRows()) return;
+  MeasureEveryRow();
   PublishListToPDF(this, m_pFrame, m_publishTitle, m_publishSubtitle);
 }
 
 void CAccountDisplayControl::OnPublishToCSV() {
   if (m_pFrame == nullptr || !HasRows()) return;
+  MeasureEveryRow();
   PublishListToCSV(this, m_pFrame, m_publishTitle, m_publishSubtitle);
 }
 

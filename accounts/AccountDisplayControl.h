@@ -30,8 +30,14 @@ static const COLORREF kTodayLineLower = RGB(255, 53, 53);
 
 class CAccountDisplayControlEntry : public CColumnViewControlEntry {
  public:
+  // A ledger row reads its texts from the ledger's row of its number, which writes them on
+  // first read; a row without a ledger (a report's rows and total) holds its own.
+  const CKeelString& PeekColumnText(int32_t column) const override;
+  int32_t GetColumnCount() const override;
+
   int64_t m_nRowNumber = 0;
   CTransactionEntry* m_pRecord = nullptr;  // the list's loaded transaction, not owned by the row
+  const CLedgerRows* m_pLedger = nullptr;   // the list's ledger, when the row shows one of its rows
 };
 
 // The owner of the list: its scheduled-transactions pane is refreshed after changes.
@@ -157,6 +163,14 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   void OnListCommand(UINT id);
   bool AddTransactionRow(CTransactionEntry* transaction, const SLedgerRow& ledgerRow);
+  // A list row that shows the ledger's row of that number (m_rowsByNumber is the caller's);
+  // null when the list refused it.
+  CAccountDisplayControlEntry* AddLedgerRow(size_t number);
+  // Measures the rows in view only: every other row keeps its height (one line until it is
+  // first measured) and is measured when it is laid out to be painted.
+  bool RemeasureAllRows() override;
+  // Every row's lines as they would paint, for publishing.
+  void MeasureEveryRow();
   void RemoveRowsAtOnce(const std::vector<int32_t>& rowIds, bool keepHidden);
   void DeleteHiddenRows();
   // Writes the rows from this row number on again from the ledger (numbers, cells, images),

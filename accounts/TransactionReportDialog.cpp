@@ -84,7 +84,7 @@ bool CTransactionReportDisplayControl::FillReportRows(const STransactionReportFi
   m_rowsByNumber.assign(m_ledger.GetRowCount(), nullptr);
   for (size_t i = 0; i < m_ledger.GetRowCount(); ++i) {
     SLedgerRow shown = m_ledger.GetRow(i);
-    shown.cells = ToTransactionReportCells(accountType, shown.cells);
+    shown.cells = ToTransactionReportCells(accountType, m_ledger.GetCells(i));
     AddTransactionRow(shown.record, shown);
   }
   if (!m_report.taken.empty()) {

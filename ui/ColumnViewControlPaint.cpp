@@ -105,11 +105,19 @@ void CColumnViewControl::OnPaint() {
       m_separatorColumn.ResetLastValue();
       UpdateColumnRects();
       LayoutRows(layout.top, layout.bottom, m_nHorizontalOffset);
-      // Lines are made for the rows about to be painted only.
+      // Lines are made for the rows about to be painted only. A row measured here for the first
+      // time (or again) may have wrapped into more lines than its estimate: the rows are laid
+      // out again with the heights found.
       if (CColumnViewTextMeasurer* measurer = AcquireMeasurer()) {
-        for (int i = m_nTopIndex; i <= m_nBottomIndex; ++i)
-          if (CColumnViewControlEntry* row = GetRowAt(i)) RemeasureRow(row, measurer);
+        bool resized = false;
+        for (int i = m_nTopIndex; i <= m_nBottomIndex; ++i) {
+          CColumnViewControlEntry* row = GetRowAt(i);
+          if (!row) continue;
+          const int32_t before = row->m_nHeight;
+          if (RemeasureRow(row, measurer) && row->m_nHeight != before) resized = true;
+        }
         ReleaseMeasurer(measurer);
+        if (resized) LayoutRows(layout.top, layout.bottom, m_nHorizontalOffset);
       }
       FillRectColour(dc, 0, 0, m_surface.GetRect().right, m_surface.GetRect().bottom,
                      IsWindowEnabled() ? 0xFFFFFF : kDisabledBackground);

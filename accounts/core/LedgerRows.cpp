@@ -76,6 +76,7 @@ CLedgerNames::~CLedgerNames() {}
 
 CLedgerRows::CLedgerRows()
     : m_nAccountType(-1),
+      m_pNames(nullptr),
       m_nCurrentBalanceCents(0),
       m_nLatestCheck(0),
       m_nSortColumn(0),
@@ -168,6 +169,7 @@ bool CLedgerRows::GetBalanceBeforeCents(int64_t transactionId, int64_t* cents) c
 }
 
 void CLedgerRows::FillRows(CLedgerNames* names) {
+  m_pNames = names;
   m_columns = GetLedgerColumns(m_nAccountType);
   m_rows.clear();
   m_rows.resize(m_transactions.size());
@@ -175,9 +177,9 @@ void CLedgerRows::FillRows(CLedgerNames* names) {
     SLedgerRow& row = m_rows[i];
     row.record = m_transactions[i];
     row.number = static_cast<int64_t>(i);
+    row.balanceCents = AmountToCents(row.record->RunningBalance);
     const int32_t image = GetRowImage(m_nAccountType, row.record->TransactionType);
     if (image >= 0) row.image = image;
-    BuildCells(&row, names);
   }
   ShowAll();
 }
@@ -186,11 +188,27 @@ bool CLedgerRows::UpdateRow(int64_t rowNumber, CLedgerNames* names) {
   if (rowNumber < 0 || static_cast<size_t>(rowNumber) >= m_rows.size()) return false;
   SLedgerRow& row = m_rows[rowNumber];
   if (row.record == nullptr) return false;
-  BuildCells(&row, names);
+  m_pNames = names;
+  row.balanceCents = AmountToCents(row.record->RunningBalance);
+  row.cells.clear();
+  row.built = false;
   return true;
 }
 
-CKeelString CLedgerRows::FormatDayCached(int64_t date) const {
+const std::vector<CKeelString>& CLedgerRows::GetCells(size_t rowNumber) const {
+  const SLedgerRow& row = m_rows[rowNumber];
+  if (!row.built) BuildCells(row);
+  return row.cells;
+}
+
+const CKeelString& CLedgerRows::GetCell(size_t rowNumber, int32_t column) const {
+  static const CKeelString empty;
+  if (rowNumber >= m_rows.size() || column < 0 || static_cast<size_t>(column) >= m_columns.size()) return empty;
+  const std::vector<CKeelString>& cells = GetCells(rowNumber);
+  return static_cast<size_t>(column) < cells.size() ? cells[static_cast<size_t>(column)] : empty;
+}
+
+const CKeelString& CLedgerRows::FormatDayCached(int64_t date) const {
   // Transactions come in date order and many share a day: the day's text is made once.
   if (m_nDayStart == 0 || date < m_nDayStart || date > m_nDayEnd) {
     m_nDayStart = GetStartOfDay(date);
@@ -200,53 +218,118 @@ CKeelString CLedgerRows::FormatDayCached(int64_t date) const {
   return m_dayText;
 }
 
-void CLedgerRows::BuildCells(SLedgerRow* row, CLedgerNames* names) const {
-  const CTransactionEntry* t = row->record;
-  row->balanceCents = AmountToCents(t->RunningBalance);
-  const int64_t amountCents = AmountToCents(t->Amount);
-  const CKeelString amountText =
-      amountCents == 0 ? CKeelString() : FormatCurrencyCents(amountCents < 0 ? -amountCents : amountCents);
-  row->cells.clear();
-  row->cells.reserve(m_columns.size());
+bool CLedgerRows::ShowsAmount(const CTransactionEntry* t, LedgerField field) const {
+  if (t == nullptr || AmountToCents(t->Amount) == 0) return false;
+  if (field == kFieldFirstAmount) return t->TransactionType == GetFirstAmountType(m_nAccountType);
+  if (field == kFieldSecondAmount) return t->TransactionType == GetSecondAmountType(m_nAccountType);
+  return false;
+}
+
+CKeelString CLedgerRows::MakeCell(const SLedgerRow& row, LedgerField field) const {
+  const CTransactionEntry* t = row.record;
+  CKeelString cell;
+  switch (field) {
+    case kFieldIndex:
+      cell.Format("%I64d", row.number + 1);
+      break;
+    case kFieldDate:
+      cell = FormatDayCached(t->ServiceDate);
+      break;
+    case kFieldCheckOrKind:
+      if (t->Check >= 1) {
+        cell.Format("%ld", t->Check);
+      } else {
+        cell = t->EletronicPaymentType;
+      }
+      break;
+    case kFieldPayee:
+      cell = t->PayeeName;
+      break;
+    case kFieldCategory:
+      if (m_pNames != nullptr && t->CategoryID != -1) cell = m_pNames->GetCategoryName(t->CategoryID);
+      break;
+    case kFieldMemo:
+      cell = t->Memo;
+      break;
+    case kFieldFirstAmount:
+    case kFieldSecondAmount:
+      if (ShowsAmount(t, field)) {
+        const int64_t cents = AmountToCents(t->Amount);
+        cell = FormatCurrencyCents(cents < 0 ? -cents : cents);
+      }
+      break;
+    case kFieldBalance:
+      // A transaction of a type foreign to the layout shows no amount but still its balance
+      // in the Balance column.
+      cell = FormatCurrencyCents(row.balanceCents);
+      break;
+  }
+  return cell;
+}
+
+void CLedgerRows::BuildCells(const SLedgerRow& row) const {
+  row.cells.clear();
+  row.cells.reserve(m_columns.size());
+  for (const SLedgerColumn& column : m_columns) row.cells.push_back(MakeCell(row, column.field));
+  row.built = true;
+}
+
+bool CLedgerRows::RowMatches(size_t rowNumber, const CPreparedTextFilter& filter, SMatchMemo* memo) const {
+  const SLedgerRow& row = m_rows[rowNumber];
+  if (row.built || row.record == nullptr) return filter.Matches(GetCells(rowNumber));
+  if (m_columns.empty()) return false;
+  const CTransactionEntry* t = row.record;
+  const bool figures = filter.MayMatchFigures();
   for (const SLedgerColumn& column : m_columns) {
-    CKeelString cell;
     switch (column.field) {
-      case kFieldIndex:
-        cell.Format("%I64d", row->number + 1);
+      case kFieldPayee: {
+        if (memo == nullptr || t->PayeeID < 0) {
+          if (filter.MatchesCell(t->PayeeName)) return true;
+          break;
+        }
+        auto known = memo->payees.find(t->PayeeID);
+        if (known == memo->payees.end()) known = memo->payees.emplace(t->PayeeID, filter.MatchesCell(t->PayeeName)).first;
+        if (known->second) return true;
+        break;
+      }
+      case kFieldMemo:
+        if (filter.MatchesCell(t->Memo)) return true;
         break;
       case kFieldDate:
-        cell = FormatDayCached(t->ServiceDate);
+        if (filter.MatchesCell(FormatDayCached(t->ServiceDate))) return true;
         break;
       case kFieldCheckOrKind:
-        if (t->Check >= 1) {
-          cell.Format("%ld", t->Check);
-        } else {
-          cell = t->EletronicPaymentType;
+        if (t->Check < 1 ? filter.MatchesCell(t->EletronicPaymentType)
+                         : figures && filter.MatchesCell(MakeCell(row, column.field))) {
+          return true;
         }
         break;
-      case kFieldPayee:
-        cell = t->PayeeName;
+      case kFieldCategory: {
+        if (memo == nullptr) {
+          if (filter.MatchesCell(MakeCell(row, column.field))) return true;
+          break;
+        }
+        auto known = memo->categories.find(t->CategoryID);
+        if (known == memo->categories.end()) {
+          known = memo->categories.emplace(t->CategoryID, filter.MatchesCell(MakeCell(row, column.field))).first;
+        }
+        if (known->second) return true;
         break;
-      case kFieldCategory:
-        if (names != nullptr && t->CategoryID != -1) cell = names->GetCategoryName(t->CategoryID);
-        break;
-      case kFieldMemo:
-        cell = t->Memo;
-        break;
+      }
+      case kFieldIndex:
       case kFieldFirstAmount:
-        if (t->TransactionType == GetFirstAmountType(m_nAccountType)) cell = amountText;
-        break;
       case kFieldSecondAmount:
-        if (t->TransactionType == GetSecondAmountType(m_nAccountType)) cell = amountText;
-        break;
       case kFieldBalance:
-        // A transaction of a type foreign to the layout shows no amount but still its balance
-        // in the Balance column.
-        cell = FormatCurrencyCents(row->balanceCents);
+        if (figures && filter.MatchesCell(MakeCell(row, column.field))) return true;
         break;
     }
-    row->cells.push_back(cell);
   }
+  return false;
+}
+
+CKeelString CLedgerRows::CellText(const SLedgerRow& row, int32_t column) const {
+  if (row.built) return row.cells[static_cast<size_t>(column)];
+  return MakeCell(row, m_columns[static_cast<size_t>(column)].field);
 }
 
 size_t CLedgerRows::FindPlace(CTransactionEntry* transaction) const {
@@ -279,15 +362,18 @@ size_t CLedgerRows::FindPlace(CTransactionEntry* transaction) const {
 }
 
 void CLedgerRows::RewriteFrom(size_t from, CLedgerNames* names) {
+  m_pNames = names;
   UpdateBalances();
   for (size_t i = from; i < m_rows.size(); ++i) {
     SLedgerRow& row = m_rows[i];
     row.record = m_transactions[i];
     row.number = static_cast<int64_t>(i);
+    row.balanceCents = AmountToCents(row.record->RunningBalance);
     row.image = kRowImageNone;
     const int32_t image = GetRowImage(m_nAccountType, row.record->TransactionType);
     if (image >= 0) row.image = image;
-    BuildCells(&row, names);
+    row.cells.clear();
+    row.built = false;
   }
   ClearPayeeIndex();
 }
@@ -379,7 +465,7 @@ void CLedgerRows::Sort(int32_t column, bool ascending) {
     std::vector<std::string> texts(m_rows.size());
     std::vector<int64_t> numbers(m_rows.size(), 0);
     for (size_t number : m_display) {
-      texts[number] = NaturalKey(m_rows[number].cells[column]);
+      texts[number] = NaturalKey(CellText(m_rows[number], column));
       const CTransactionEntry* t = m_rows[number].record;
       if (field == kFieldCheckOrKind && t != nullptr && t->Check > 0) numbers[number] = t->Check;
     }
@@ -405,7 +491,7 @@ int64_t CLedgerRows::NumericKey(const SLedgerRow& row, LedgerField field, int32_
     case kFieldFirstAmount:
     case kFieldSecondAmount:
       // An empty amount cell sorts before every amount.
-      return row.cells[column].IsEmpty() || t == nullptr ? -1 : AmountToCents(t->Amount);
+      return ShowsAmount(t, field) ? AmountToCents(t->Amount) : -1;
     case kFieldBalance:
       return row.balanceCents;
     default:
@@ -440,11 +526,12 @@ int64_t CLedgerRows::GetTodayLinePosition(int64_t now) const {
 
 bool CLedgerRows::ApplyTextFilter(const STextFilter& filter) {
   const CPreparedTextFilter prepared(filter);
+  SMatchMemo memo;
   std::vector<size_t> kept;
   bool anyMatch = false;
   for (size_t number : m_display) {
     const SLedgerRow& row = m_rows[number];
-    if (row.record == nullptr || prepared.Matches(row.cells)) {
+    if (row.record == nullptr || RowMatches(number, prepared, &memo)) {
       if (row.record != nullptr) anyMatch = true;
       kept.push_back(number);
     }

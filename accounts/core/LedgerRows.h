@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "accounts/core/AccountLayout.h"
@@ -35,7 +36,10 @@ struct SLedgerRow {
   int64_t number = 0;
   int32_t image = kRowImageNone;
   int64_t balanceCents = 0;
-  std::vector<CKeelString> cells;
+  // The texts of the row's cells, made on their first read (CLedgerRows::GetCells): a ledger of
+  // 100,000 rows shows a few dozen at a time. Empty until then and after a change.
+  mutable std::vector<CKeelString> cells;
+  mutable bool built = false;
 };
 
 // The display position above which the today line stands, for rows in display order sorted by
@@ -78,12 +82,28 @@ class CLedgerRows {
   // not loaded.
   bool GetBalanceBeforeCents(int64_t transactionId, int64_t* cents) const;
 
-  // One row per transaction in load order, cells written for the account type; the display
+  // One row per transaction in load order, its cells to be written for the account type when
+  // first read (category names then come from names, which must outlive the rows); the display
   // shows every row, sorted by Index ascending; the filter is cleared.
   void FillRows(CLedgerNames* names);
-  // Writes a row's cells again from its record (the number and the image stay).
+  // The row's cells are written again from its record when next read (the number and the
+  // image stay).
   bool UpdateRow(int64_t rowNumber, CLedgerNames* names);
   size_t GetRowCount() const { return m_rows.size(); }
+  // A row's cell texts, written on first read.
+  const std::vector<CKeelString>& GetCells(size_t rowNumber) const;
+  // One cell's text; empty for a row or column out of range.
+  const CKeelString& GetCell(size_t rowNumber, int32_t column) const;
+  // Whether a cell of the row matches the filter, as the filter matches GetCells; a row whose
+  // texts were not read yet is not written for it: its name and memo are read from the record
+  // and the other cells made one at a time until one matches.
+  // The memo keeps what a payee's or a category's name gave for one filter, so that each name
+  // is tested once per pass.
+  struct SMatchMemo {
+    std::unordered_map<int64_t, bool> payees;
+    std::unordered_map<int64_t, bool> categories;
+  };
+  bool RowMatches(size_t rowNumber, const CPreparedTextFilter& filter, SMatchMemo* memo = nullptr) const;
 
   // --- Changes without a new load (the payee names must be resolved in the records) ---
   // Places the transaction (not owned) in transaction order, after every loaded one that it
@@ -123,9 +143,14 @@ class CLedgerRows {
   void ShowAll();
 
  private:
-  void BuildCells(SLedgerRow* row, CLedgerNames* names) const;
+  void BuildCells(const SLedgerRow& row) const;
+  CKeelString MakeCell(const SLedgerRow& row, LedgerField field) const;
+  // The cell's text as GetCells would give it, without writing the row's other cells.
+  CKeelString CellText(const SLedgerRow& row, int32_t column) const;
+  // Whether an amount column shows the transaction's amount (not empty).
+  bool ShowsAmount(const CTransactionEntry* t, LedgerField field) const;
   int64_t NumericKey(const SLedgerRow& row, LedgerField field, int32_t column) const;
-  CKeelString FormatDayCached(int64_t date) const;
+  const CKeelString& FormatDayCached(int64_t date) const;
   void ClearPayeeIndex();
   void BuildPayeeIndex() const;
   // The place in load order before which the transaction goes (after its equals).
@@ -135,6 +160,7 @@ class CLedgerRows {
   void RewriteFrom(size_t from, CLedgerNames* names);
 
   int32_t m_nAccountType;
+  CLedgerNames* m_pNames;  // category names for the cells; not owned
   std::vector<SLedgerColumn> m_columns;
   std::vector<CTransactionEntry*> m_transactions;  // load order, not owned
   mutable CKeelOptimizedMap m_latestByPayee;  // hash of the lower-cased payee name -> transaction

@@ -60,35 +60,47 @@ CPreparedTextFilter::CPreparedTextFilter(const STextFilter& filter)
     m_text = Lower(m_text);
     for (std::string& w : m_words) w = Lower(w);
   }
+  auto figures = [](const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789$-,.") == std::string::npos;
+  };
+  if (m_bExact) {
+    m_bMayMatchFigures = figures(m_text);
+  } else if (m_bAllWords) {
+    m_bMayMatchFigures = !m_words.empty() && std::all_of(m_words.begin(), m_words.end(), figures);
+  } else {
+    m_bMayMatchFigures = std::any_of(m_words.begin(), m_words.end(), figures);
+  }
 }
 
 bool CPreparedTextFilter::Matches(const std::vector<CKeelString>& cells) const {
   if (m_text.empty() || cells.empty()) return false;
-  std::string cell;
   for (const CKeelString& cellText : cells) {
-    // Cells are 8-bit text as the rows write them; a wide one is converted on a copy.
-    // One buffer for every cell, lowered in place: no text is made per cell.
-    const char* raw = cellText.IsWide() ? nullptr : cellText.GetBuffer();
-    if (raw != nullptr) {
-      cell.assign(raw);
-    } else {
-      cell = Narrow(cellText);
-    }
-    if (!m_bCaseSensitive) {
-      for (char& c : cell) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (m_bExact) {
-      if (cell.find(m_text) != std::string::npos) return true;
-      continue;
-    }
-    if (m_words.empty()) continue;
-    size_t found = 0;
-    for (const std::string& w : m_words) {
-      if (!w.empty() && cell.find(w) != std::string::npos) ++found;
-    }
-    if (found >= 1 && (!m_bAllWords || found == m_words.size())) return true;
+    if (MatchesCell(cellText)) return true;
   }
   return false;
+}
+
+bool CPreparedTextFilter::MatchesCell(const CKeelString& cellText) const {
+  if (m_text.empty()) return false;
+  // Cells are 8-bit text as the rows write them; a wide one is converted on a copy.
+  // One buffer for every cell, lowered in place: no text is made per cell.
+  std::string& cell = m_cell;
+  const char* raw = cellText.IsWide() ? nullptr : cellText.GetBuffer();
+  if (raw != nullptr) {
+    cell.assign(raw);
+  } else {
+    cell = Narrow(cellText);
+  }
+  if (!m_bCaseSensitive) {
+    for (char& c : cell) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (m_bExact) return cell.find(m_text) != std::string::npos;
+  if (m_words.empty()) return false;
+  size_t found = 0;
+  for (const std::string& w : m_words) {
+    if (!w.empty() && cell.find(w) != std::string::npos) ++found;
+  }
+  return found >= 1 && (!m_bAllWords || found == m_words.size());
 }
 
 bool RowContainsText(const std::vector<CKeelString>& cells, const STextFilter& filter) {

@@ -39,13 +39,20 @@ class CPreparedTextFilter {
  public:
   explicit CPreparedTextFilter(const STextFilter& filter);
   bool Matches(const std::vector<CKeelString>& cells) const;
+  // One cell of a row: the row matches when any of its cells does.
+  bool MatchesCell(const CKeelString& cellText) const;
+  // False when no cell written only with digits, "$", "-", "," and "." (an index, an amount, a
+  // balance, a check number) can match: such cells need not be written to be tested.
+  bool MayMatchFigures() const { return m_bMayMatchFigures; }
 
  private:
   bool m_bCaseSensitive;
   bool m_bExact;
   bool m_bAllWords;
+  bool m_bMayMatchFigures = true;
   std::string m_text;
   std::vector<std::string> m_words;
+  mutable std::string m_cell;  // one buffer for every cell, lowered in place
 };
 
 // "All transactions shown in the display do not contain the text '%s'. Hiding them would

@@ -96,6 +96,12 @@ const CKeelString& CColumnViewControlEntry::PeekColumnText(int32_t column) const
   return m_texts[(size_t)column];
 }
 
+void CColumnViewControlEntry::MarkTextsChanged() {
+  for (CColumnViewControlColumnText* cell : m_wrapped)
+    if (cell) cell->m_bRemeasure = true;
+  if (m_pOwner) m_pOwner->NoteContentChanged();
+}
+
 bool CColumnViewControlEntry::SetColumnTextColor(int32_t column, KeelColor color) {
   if (column < 0) return false;
   if ((int32_t)m_textColors.size() <= column) m_textColors.resize((size_t)column + 1, 0);

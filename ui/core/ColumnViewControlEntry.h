@@ -3,6 +3,7 @@
 // list window paints from these, the row model sorts, selects and scrolls them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -66,9 +67,12 @@ class CColumnViewControlEntry {
   bool SetColumnText(int32_t column, CKeelString&& text);
   bool SetColumnText(int32_t column, char c);
   CKeelString GetColumnText(int32_t column) const;
-  // The text without a copy; an empty string for a column that has none.
-  const CKeelString& PeekColumnText(int32_t column) const;
-  int32_t GetColumnCount() const { return (int32_t)m_texts.size(); }
+  // The text without a copy; an empty string for a column that has none. A row whose texts
+  // live elsewhere (a list over a model that holds them) reads them there.
+  virtual const CKeelString& PeekColumnText(int32_t column) const;
+  virtual int32_t GetColumnCount() const { return (int32_t)m_texts.size(); }
+  // The texts such a row reads changed: each cell's lines are made again when next measured.
+  void MarkTextsChanged();
   bool SetColumnTextColor(int32_t column, KeelColor color);
   KeelColor GetColumnTextColor(int32_t column) const;
   bool SetColumnBackgroundColor(int32_t column, KeelColor color);
@@ -83,6 +87,10 @@ class CColumnViewControlEntry {
   bool HasAnyColumnFont() const { return !m_cellFonts.empty(); }
   // The cell's painted lines (made on first use); null for a negative column.
   CColumnViewControlColumnText* GetColumnTextLines(int32_t column);
+  // The same without making them: null for a cell never measured (its one line is its text).
+  const CColumnViewControlColumnText* PeekColumnTextLines(int32_t column) const {
+    return column >= 0 && column < (int32_t)m_wrapped.size() ? m_wrapped[(size_t)column] : nullptr;
+  }
   CKeelString GetSortColumnText() const;
   CKeelString GetSecondarySortColumnText() const;
 

@@ -114,8 +114,9 @@ int32_t CColumnViewRowModel::MeasureRow(CColumnViewControlEntry* row) {
   if (!row) return 0;
   int32_t lines = 1;
   if (m_bMultiLine) {
+    // A cell never measured counts its one line: no lines are made for it here.
     for (int32_t i = 0; i < row->GetColumnCount() && i < (int32_t)m_columns.size(); ++i) {
-      CColumnViewControlColumnText* cell = row->GetColumnTextLines(i);
+      const CColumnViewControlColumnText* cell = row->PeekColumnTextLines(i);
       if (cell) lines = std::max(lines, cell->GetLineCount());
     }
   }

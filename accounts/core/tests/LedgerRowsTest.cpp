@@ -18,9 +18,10 @@ std::vector<std::string> Titles(int32_t accountType) {
   return titles;
 }
 
-std::vector<std::string> Cells(const SLedgerRow& row) {
+// A row's cell texts, as the ledger writes them on first read.
+std::vector<std::string> Cells(const CLedgerRows& rows, size_t number) {
   std::vector<std::string> cells;
-  for (const CKeelString& c : row.cells) cells.push_back(Text(c));
+  for (const CKeelString& c : rows.GetCells(number)) cells.push_back(Text(c));
   return cells;
 }
 
@@ -175,15 +176,15 @@ TEST(LedgerRows, CheckingRowTexts) {
   f.ledger.Add(2, 3.0, LocalDate(2024, 3, 8), 0, "Odd", "Transfer");
   f.Fill();
   using V = std::vector<std::string>;
-  EXPECT_EQ(Cells(f.rows.GetRow(0)),
+  EXPECT_EQ(Cells(f.rows, 0),
             (V{"1", "03/05/2024", "1001", "Grocer", "Food", "weekly", "$12.50", "", "$-12.50"}));
-  EXPECT_EQ(Cells(f.rows.GetRow(1)),
+  EXPECT_EQ(Cells(f.rows, 1),
             (V{"2", "03/06/2024", "EFT", "Employer", "", "", "", "$500.00", "$487.50"}));
   // A zero amount leaves both amount cells empty; the balance still shows.
-  EXPECT_EQ(Cells(f.rows.GetRow(2)),
+  EXPECT_EQ(Cells(f.rows, 2),
             (V{"3", "03/07/2024", "ATM", "Bank", "", "", "", "", "$487.50"}));
   // A type foreign to checking shows no amount and does not move the balance.
-  EXPECT_EQ(Cells(f.rows.GetRow(3)),
+  EXPECT_EQ(Cells(f.rows, 3),
             (V{"4", "03/08/2024", "Transfer", "Odd", "", "", "", "", "$487.50"}));
   EXPECT_EQ(f.rows.GetRow(0).image, kRowImageMoneyOut);
   EXPECT_EQ(f.rows.GetRow(1).image, kRowImageMoneyIn);
@@ -260,12 +261,48 @@ TEST(LedgerRows, TextFilterKeepsBalancesAndCanBeUndone) {
   SplitFilterWords(all.text, &all.words);
   ASSERT_TRUE(f.rows.ApplyTextFilter(all));
   ASSERT_EQ(f.rows.GetDisplayCount(), 1u);
-  EXPECT_EQ(Text(f.rows.GetDisplayRow(0).cells.back()), "$60.00");
+  EXPECT_EQ(Text(f.rows.GetCells(static_cast<size_t>(f.rows.GetDisplayRow(0).number)).back()), "$60.00");
   EXPECT_TRUE(f.rows.IsFiltered());
 
   f.rows.ShowAll();
   EXPECT_EQ(f.rows.GetDisplayCount(), 3u);
   EXPECT_FALSE(f.rows.IsFiltered());
+}
+
+// A row whose texts were not read yet is matched without writing them: it matches exactly when
+// its written texts would.
+TEST(LedgerRows, FilterMatchesUnreadRowsAsTheirTexts) {
+  struct Case {
+    const char* text;
+    bool exact, allWords;
+  };
+  const Case cases[] = {{"grocer", true, false},     {"$60.00", true, false},  {"101", true, false},
+                        {"groceries 20", false, false}, {"shell 20.00", false, true}, {"EFT", true, false},
+                        {"3", true, false},           {"nowhere", true, false},
+                        {"/2024", true, false},       {"$-", true, false},      {"fuel 1", false, true}};
+  for (const Case& c : cases) {
+    FilledLedger f(0);
+    f.categories.names[7] = "Groceries";
+    f.ledger.Add(1, 100.0, LocalDate(2024, 1, 1), 0, "Employer", "EFT");
+    CTransactionEntry* grocer = f.ledger.Add(0, 40.0, LocalDate(2024, 1, 3), 101, "Grocer");
+    grocer->CategoryID = 7;
+    CTransactionEntry* fuel = f.ledger.Add(0, 20.0, LocalDate(2024, 1, 5), 0, "Shell");
+    fuel->Memo = "fuel 20.00";
+    f.ledger.Add(0, 75.0, LocalDate(2024, 1, 6), 0, "Shell");  // the balance goes below zero
+    f.Fill();
+    STextFilter filter;
+    filter.text = c.text;
+    filter.exact = c.exact;
+    filter.allWords = c.allWords;
+    SplitFilterWords(filter.text, &filter.words);
+    const CPreparedTextFilter prepared(filter);
+    CLedgerRows::SMatchMemo memo;  // one for the pass: the two Shell rows share their name's result
+    for (size_t i = 0; i < f.rows.GetRowCount(); ++i) {
+      const bool unread = f.rows.RowMatches(i, prepared, &memo);
+      EXPECT_EQ(prepared.Matches(f.rows.GetCells(i)), unread) << c.text << " row " << i;
+      EXPECT_EQ(unread, f.rows.RowMatches(i, prepared)) << c.text << " row " << i << " once read";
+    }
+  }
 }
 
 // The target-balance form reads the balance before the edited transaction in transaction
@@ -390,13 +427,13 @@ std::vector<std::vector<std::string>> FreshCells(int32_t accountType, const std:
   TestCategories none;
   fresh.FillRows(&none);
   std::vector<std::vector<std::string>> cells;
-  for (size_t i = 0; i < fresh.GetRowCount(); ++i) cells.push_back(Cells(fresh.GetRow(i)));
+  for (size_t i = 0; i < fresh.GetRowCount(); ++i) cells.push_back(Cells(fresh, i));
   return cells;
 }
 
 std::vector<std::vector<std::string>> AllCells(const CLedgerRows& rows) {
   std::vector<std::vector<std::string>> cells;
-  for (size_t i = 0; i < rows.GetRowCount(); ++i) cells.push_back(Cells(rows.GetRow(i)));
+  for (size_t i = 0; i < rows.GetRowCount(); ++i) cells.push_back(Cells(rows, i));
   return cells;
 }
 
@@ -417,7 +454,7 @@ TEST(LedgerRows, ChangesInPlaceMatchAFreshFill) {
   EXPECT_EQ(1u, f.rows.InsertTransaction(refund, &f.categories));
   EXPECT_EQ((std::vector<CTransactionEntry*>{salary, refund, grocer, fuel}), f.rows.GetTransactions());
   EXPECT_EQ(FreshCells(0, {salary, refund, grocer, fuel}, &f.ledger), AllCells(f.rows));
-  EXPECT_EQ("$120.00", Text(f.rows.GetRow(3).cells[8]));
+  EXPECT_EQ("$120.00", Text(f.rows.GetCells(3)[8]));
   EXPECT_EQ(grocer, f.rows.FindLatestByPayee("grocer"));  // the last of the name in load order
   // One that equals a loaded one in every key goes after it.
   CTransactionEntry* twin = f.ledger.Add(0, 20.0, LocalDate(2024, 1, 5), 0, "Shell");

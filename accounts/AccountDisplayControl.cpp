@@ -346,7 +346,7 @@ bool CAccountDisplayControl::RebuildGrid() {
 bool CAccountDisplayControl::ShowAllLoadedRows() {
   const size_t count = m_ledger.GetRowCount();
   bool whole = GetAccount() != nullptr && count > 0 && m_rowsByNumber.size() == count &&
-               (size_t)m_rows.GetCount() + m_hiddenRows.size() == count;
+               (size_t)GetRowCount() + m_hiddenRows.size() == count;
   for (CAccountDisplayControlEntry* row : m_hiddenRows) {
     if (row->m_nRowNumber < 0 || (size_t)row->m_nRowNumber >= count) whole = false;
   }
@@ -359,7 +359,7 @@ bool CAccountDisplayControl::ShowAllLoadedRows() {
   ClearFindMatch();
   for (CAccountDisplayControlEntry* row : m_hiddenRows) {
     row->m_bVisible = true;
-    m_rows.Add(row->m_nRowId, row);
+    ReattachRow(row);
     m_rowsByNumber[(size_t)row->m_nRowNumber] = row;
   }
   m_hiddenRows.clear();
@@ -670,9 +670,8 @@ void CAccountDisplayControl::RemoveRowsAtOnce(const std::vector<int32_t>& rowIds
   std::vector<CColumnViewControlEntry*> gone;
   gone.reserve(rowIds.size());
   for (int32_t id : rowIds) {
-    auto* row = static_cast<CColumnViewControlEntry*>(m_rows.Lookup(id));
+    CColumnViewControlEntry* row = DetachRow(id);
     if (row == nullptr) continue;
-    m_rows.RemoveKey(id);
     row->m_bVisible = false;  // marks the row for the pass below
     gone.push_back(row);
   }

@@ -31,13 +31,17 @@ class CDeviceMeasurer : public CColumnViewTextMeasurer {
     }
     return widths[c];
   }
+  // A text's extent is the sum of its characters' advances (the system kerns none here), so a
+  // single-byte text is summed from the table instead of asked for.
   int32_t TextWidth(const CKeelString& text) override {
     SIZE size = {};
-    if (text.IsWide())
+    if (text.IsWide()) {
       ::GetTextExtentPoint32W(m_dc, reinterpret_cast<const wchar_t*>(text.GetBuffer()), text.GetLength(), &size);
-    else
-      ::GetTextExtentPoint32A(m_dc, text.GetBuffer(), text.GetLength(), &size);
-    return size.cx;
+      return size.cx;
+    }
+    int32_t sum = 0;
+    for (int32_t i = 0; i < text.GetLength(); ++i) sum += CharWidth(text, i);
+    return sum;
   }
   void SelectFont(int32_t fontIndex) override {
     CFont* font = fontIndex >= 0 ? m_list->GetFontAt(fontIndex) : nullptr;

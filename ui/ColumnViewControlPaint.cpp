@@ -213,7 +213,7 @@ bool CColumnViewControl::PaintRow(HDC dc, CColumnViewControlEntry* row, int inde
     CColumnViewControlColumnText* lines = row->GetColumnTextLines(c);
     int count = lines ? lines->GetLineCount() : 0;
     for (int j = 0; j < count; ++j) {
-      CKeelString line = lines->GetLine(j);
+      const CKeelString& line = lines->PeekLine(j);
       if (line.IsWide())
         ::ExtTextOutW(dc, x, y + j * lineHeight, ETO_CLIPPED, &cell, reinterpret_cast<const wchar_t*>(line.GetBuffer()),
                       (UINT)line.GetLength(), nullptr);
@@ -269,7 +269,10 @@ void CColumnViewControl::SetBarState(CScrollBar& bar, bool shown, int maximum) {
   if (now.nMin == 0 && now.nMax == maximum && now.nPage == 0) return;
   SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE};
   info.nMax = maximum;
-  bar.SetScrollInfo(&info, TRUE);
+  // Painted with the window's next paint, as a moved thumb is: painting it here at once made the
+  // first paint after a fill wait for the bar twice.
+  bar.SetScrollInfo(&info, FALSE);
+  ::InvalidateRect(bar.m_hWnd, nullptr, FALSE);
 }
 
 bool CColumnViewControl::UpdateScrollRanges(bool again) {
@@ -422,34 +425,33 @@ int CColumnViewControl::GetColumnTitleWidth(int column) {
 
 int CColumnViewControl::GetColumnContentWidth(int column) {
   if (GetColumnCount() == 0 || !m_hWnd) return 0;
-  HDC dc = ::GetDC(m_hWnd);
   CColumnViewControlEntry* first = GetRowAt(0);
-  CFont* cellFont = first ? GetFontAt(first->GetColumnFont(column)) : nullptr;
+  const int firstFont = first ? first->GetColumnFont(column) : -1;
+  CFont* cellFont = GetFontAt(firstFont);
   HGDIOBJ font = cellFont ? cellFont->m_hObject : m_font.m_hObject;
   if ((int)m_contentWidths.size() <= column) m_contentWidths.resize((size_t)column + 1);
   ContentWidth& cached = m_contentWidths[(size_t)column];
-  if (cached.width >= 0 && cached.generation == GetContentGeneration() && cached.font == font) {
-    ::ReleaseDC(m_hWnd, dc);
-    return cached.width;
-  }
-  HGDIOBJ old = ::SelectObject(dc, font);
-  int widest = 0;
+  if (cached.width >= 0 && cached.generation == GetContentGeneration() && cached.font == font) return cached.width;
+  CColumnViewTextMeasurer* measurer = AcquireMeasurer();
+  if (!measurer) return 0;
+  // The measurer reads single-byte texts from its table of character widths: one system call a
+  // row made the first divider drag after a fill take most of a second.
+  const int base = cellFont ? firstFont : -1;
+  int selected = -2, widest = 0;  // -2: none chosen yet, so the first row selects its font
   for (int i = 0; i < GetDisplayRowCount(); ++i) {
     CColumnViewControlEntry* row = GetRowAt(i);
     const CKeelString& text = row->PeekColumnText(column);
     if (text.IsEmpty()) continue;
     // A cell in a font of its own (a report's headings and totals) is measured in that font.
-    CFont* own = GetFontAt(row->GetColumnFont(column));
-    ::SelectObject(dc, own != nullptr && own->m_hObject ? own->m_hObject : font);
-    SIZE size = {};
-    if (text.IsWide())
-      ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.GetBuffer()), text.GetLength(), &size);
-    else
-      ::GetTextExtentPoint32A(dc, text.GetBuffer(), text.GetLength(), &size);
-    widest = std::max<int>(widest, size.cx);
+    const int own = row->GetColumnFont(column);
+    const int wanted = GetFontAt(own) != nullptr && GetFontAt(own)->m_hObject ? own : base;
+    if (wanted != selected) {
+      measurer->SelectFont(wanted);
+      selected = wanted;
+    }
+    widest = std::max<int>(widest, measurer->TextWidth(text));
   }
-  ::SelectObject(dc, old);
-  ::ReleaseDC(m_hWnd, dc);
+  ReleaseMeasurer(measurer);
   if (widest > 0) widest += 14 + (column == 0 ? 21 : 0);
   cached = {GetContentGeneration(), font, widest};
   return widest;

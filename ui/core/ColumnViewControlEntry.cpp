@@ -46,14 +46,16 @@ CKeelString NumberCharacters(const CKeelString& text, bool keepSignAndPoint) {
 
 }  // namespace
 
-CKeelString CColumnViewControlColumnText::GetLine(int32_t index) const {
-  if (!m_bMeasured) return index == 0 && m_pOwner ? m_pOwner->GetColumnText(m_nColumn) : CKeelString();
-  if (index < 0 || index >= (int32_t)m_lines.size()) return CKeelString();
+CKeelString CColumnViewControlColumnText::GetLine(int32_t index) const { return PeekLine(index); }
+
+const CKeelString& CColumnViewControlColumnText::PeekLine(int32_t index) const {
+  if (IsOwnText()) return index == 0 && m_pOwner ? m_pOwner->PeekColumnText(m_nColumn) : EmptyText();
+  if (index < 0 || index >= (int32_t)m_lines.size()) return EmptyText();
   return m_lines[(size_t)index];
 }
 
 int32_t CColumnViewControlColumnText::GetLineCount() const {
-  return m_bMeasured ? (int32_t)m_lines.size() : 1;
+  return IsOwnText() ? 1 : (int32_t)m_lines.size();
 }
 
 CColumnViewControlEntry::~CColumnViewControlEntry() {

@@ -39,14 +39,19 @@ class CColumnViewControlColumnText {
 
   // The line at index; empty when absent.
   CKeelString GetLine(int32_t index) const;
+  // The same without a copy, for painting.
+  const CKeelString& PeekLine(int32_t index) const;
   int32_t GetLineCount() const;
+  // The cell's text is its one line: not measured yet, or it fits its column.
+  bool IsOwnText() const { return !m_bMeasured || m_bFits; }
 
   CColumnViewControlEntry* m_pOwner;
   int32_t m_nColumn;
-  std::vector<CKeelString> m_lines;
+  std::vector<CKeelString> m_lines;  // empty while the text is its own line
   int32_t m_nMeasuredWidth = 0;  // the column width the lines were made for; 0 before
   bool m_bRemeasure = false;
   bool m_bMeasured = false;  // false: the cell's text is its only line
+  bool m_bFits = false;      // measured, and the text fits as it is: no copy kept
 };
 
 class CColumnViewControlEntry {

@@ -63,16 +63,24 @@ bool CColumnViewRowModel::RemeasureRow(CColumnViewControlEntry* row, CColumnView
     cell->m_bRemeasure = false;
     cell->m_bMeasured = true;
     cell->m_lines.clear();
+    cell->m_bFits = false;
     int32_t font = row->GetColumnFont(i);
     if (font >= 0) measurer->SelectFont(font);
     const CKeelString& text = row->PeekColumnText(i);
+    // A cell whose text fits keeps no copy of it: most cells fit, and a copy each would double
+    // what a long list holds.
     if (m_bMultiLine) {
       WrapText(text, available, measurer, &cell->m_lines);
+      if (cell->m_lines.size() == 1 && cell->m_lines[0].GetLength() == text.GetLength()) cell->m_bFits = true;
     } else {
       CKeelString shown = text;
-      TruncateWithEllipsis(&shown, available, measurer);
-      cell->m_lines.push_back(shown);
+      if (TruncateWithEllipsis(&shown, available, measurer)) {
+        cell->m_lines.push_back(std::move(shown));
+      } else {
+        cell->m_bFits = true;
+      }
     }
+    if (cell->m_bFits) cell->m_lines.clear();
     if (font >= 0) measurer->SelectFont(-1);
     changed = true;
   }

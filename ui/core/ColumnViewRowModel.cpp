@@ -23,9 +23,11 @@ bool CColumnViewRowModel::AddRow(CColumnViewControlEntry* row) {
   if (!row) return false;
   Guard guard(this);
   row->m_pOwner = this;
+  if (m_nNextRowId < (int32_t)m_slots.size()) return false;  // ids handed out again after a reset
   row->m_nRowId = m_nNextRowId++;
-  if (m_rows.GetCount() == 0) m_rows.InitHashTable(CKeelOptimizedMap::kInitialBucketCount);
-  if (!m_rows.Add(row->m_nRowId, row)) return false;
+  m_slots.resize((size_t)row->m_nRowId, nullptr);
+  m_slots.push_back(row);
+  ++m_nRowCount;
   row->m_nDisplayIndex = (int32_t)m_display.size();
   m_display.push_back(row);
   NoteContentChanged();
@@ -34,10 +36,10 @@ bool CColumnViewRowModel::AddRow(CColumnViewControlEntry* row) {
 
 bool CColumnViewRowModel::RemoveRow(int32_t rowId, bool rebuild) {
   Guard guard(this);
-  if (m_rows.GetCount() == 0) return false;
-  CColumnViewControlEntry* row = static_cast<CColumnViewControlEntry*>(m_rows.Lookup(rowId));
+  CColumnViewControlEntry* row = GetRowById(rowId);
   if (!row) return false;
-  m_rows.RemoveKey(rowId);
+  m_slots[(size_t)rowId] = nullptr;
+  --m_nRowCount;
   // The row leaves the display list now, whatever rebuild says: a list painted or clicked before
   // its owner's rebuild must never reach a freed row.
   auto it = std::find(m_display.begin(), m_display.end(), row);
@@ -62,10 +64,11 @@ bool CColumnViewRowModel::RemoveAllRows() {
   Guard guard(this);
   RemoveAllSeparatorLines();
   ClearDisplayList();
-  bool had = m_rows.GetCount() > 0;
-  for (void* p = m_rows.GetFirst(); p; p = m_rows.GetNext()) delete static_cast<CColumnViewControlEntry*>(p);
-  m_rows.EndIteration();
-  m_rows.RemoveAll();
+  bool had = m_nRowCount > 0;
+  for (CColumnViewControlEntry* row : m_slots) delete row;
+  m_slots.clear();
+  m_slots.shrink_to_fit();
+  m_nRowCount = 0;
   m_nSortColumn = 0;
   m_nNextRowId = 0;
   m_nTopIndex = 0;
@@ -78,8 +81,28 @@ bool CColumnViewRowModel::RemoveAllRows() {
   return had;
 }
 
+CColumnViewControlEntry* CColumnViewRowModel::DetachRow(int32_t rowId) {
+  CColumnViewControlEntry* row = GetRowById(rowId);
+  if (!row) return nullptr;
+  m_slots[(size_t)rowId] = nullptr;
+  --m_nRowCount;
+  if (row->m_bSelected && m_nSelectedCount > 0) --m_nSelectedCount;
+  row->m_bSelected = false;
+  return row;
+}
+
+bool CColumnViewRowModel::ReattachRow(CColumnViewControlEntry* row) {
+  if (!row || row->m_nRowId < 0 || row->m_nRowId >= (int32_t)m_slots.size() || m_slots[(size_t)row->m_nRowId])
+    return false;
+  m_slots[(size_t)row->m_nRowId] = row;
+  ++m_nRowCount;
+  if (row->m_bSelected) ++m_nSelectedCount;
+  return true;
+}
+
 CColumnViewControlEntry* CColumnViewRowModel::GetRowById(int32_t rowId) const {
-  return static_cast<CColumnViewControlEntry*>(m_rows.Lookup(rowId));
+  if (rowId < 0 || rowId >= (int32_t)m_slots.size()) return nullptr;
+  return m_slots[(size_t)rowId];
 }
 
 CColumnViewControlEntry* CColumnViewRowModel::GetRowAt(int32_t displayIndex) const {
@@ -121,15 +144,13 @@ bool CColumnViewRowModel::ClearDisplayList() {
 bool CColumnViewRowModel::RebuildDisplayList() {
   Guard guard(this);
   ClearDisplayList();
-  if (m_rows.GetCount() == 0) return false;
-  m_display.reserve((size_t)m_rows.GetCount());
-  for (void* p = m_rows.GetFirst(); p; p = m_rows.GetNext()) {
-    CColumnViewControlEntry* row = static_cast<CColumnViewControlEntry*>(p);
-    if (!row->m_bVisible) continue;
+  if (m_nRowCount == 0) return false;
+  m_display.reserve((size_t)m_nRowCount);
+  for (CColumnViewControlEntry* row : m_slots) {
+    if (!row || !row->m_bVisible) continue;
     row->m_nDisplayIndex = (int32_t)m_display.size();
     m_display.push_back(row);
   }
-  m_rows.EndIteration();
   Sort();
   ClampCaret();
   return true;
@@ -143,11 +164,11 @@ void CColumnViewRowModel::PlaceHeldBackRowsLast(CColumnViewControlEntry* pinned,
 bool CColumnViewRowModel::RebuildDisplayListPinnedLast() {
   Guard guard(this);
   ClearDisplayList();
-  if (m_rows.GetCount() == 0) return false;
+  if (m_nRowCount == 0) return false;
   CColumnViewControlEntry* pinned = nullptr;
   CColumnViewControlEntry* fixed = nullptr;
-  for (void* p = m_rows.GetFirst(); p; p = m_rows.GetNext()) {
-    CColumnViewControlEntry* row = static_cast<CColumnViewControlEntry*>(p);
+  for (CColumnViewControlEntry* row : m_slots) {
+    if (!row) continue;
     if (m_nPinnedRowId != -1 && row->m_nRowId == m_nPinnedRowId) {
       pinned = row;
     } else if (m_nFixedBottomRowId != -1 && row->m_nRowId == m_nFixedBottomRowId) {
@@ -156,7 +177,6 @@ bool CColumnViewRowModel::RebuildDisplayListPinnedLast() {
       m_display.push_back(row);
     }
   }
-  m_rows.EndIteration();
   PlaceHeldBackRowsLast(pinned, fixed);
   Renumber();
   ClampCaret();
@@ -264,7 +284,7 @@ int32_t CColumnViewRowModel::GetExtentRight() const {
 }
 
 int32_t CColumnViewRowModel::GetExtentRowCount() const {
-  if (m_rows.GetCount() == 0) return 0;
+  if (m_nRowCount == 0) return 0;
   return (int32_t)m_display.size() + 1;
 }
 
@@ -281,11 +301,10 @@ bool CColumnViewRowModel::SelectRow(CColumnViewControlEntry* row) {
 
 bool CColumnViewRowModel::DeselectAll() {
   Guard guard(this);
-  if (m_rows.GetCount() == 0) return false;
+  if (m_nRowCount == 0) return false;
   if (m_nSelectedCount > 0) {
-    for (void* p = m_rows.GetFirst(); p; p = m_rows.GetNext())
-      static_cast<CColumnViewControlEntry*>(p)->m_bSelected = false;
-    m_rows.EndIteration();
+    for (CColumnViewControlEntry* row : m_slots)
+      if (row) row->m_bSelected = false;
   }
   m_nSelectedCount = 0;
   return true;
@@ -303,7 +322,7 @@ bool CColumnViewRowModel::SelectAll() {
 
 bool CColumnViewRowModel::SelectRowById(int32_t rowId) {
   Guard guard(this);
-  if (m_rows.GetCount() == 0) return false;
+  if (m_nRowCount == 0) return false;
   CColumnViewControlEntry* row = GetRowById(rowId);
   if (!row) return false;
   if (!m_bMultiSelect) DeselectAll();
@@ -383,7 +402,7 @@ bool CColumnViewRowModel::ForEachSelectedRow(CColumnViewSelectionVisitor* visito
 
 // ---- sorting ----------------------------------------------------------------------------------
 
-static const size_t kSortKeyPrefix = 24;
+static const size_t kSortKeyWords = 3;
 
 bool CColumnViewRowModel::Sort() {
   Guard guard(this);
@@ -410,7 +429,7 @@ bool CColumnViewRowModel::Sort() {
     bool useSecondary = secondary >= 0 && secondary != m_nSortColumn;
     int32_t secondaryType = GetColumnType(secondary);
     std::vector<uint8_t> keys;
-    keys.reserve(rows.size() * 24);
+    keys.reserve(rows.size() * kSortKeyWords * 8);
     std::vector<size_t> offsets(rows.size() + 1, 0);
     CColumnSortKeyBuilder builder;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -424,21 +443,29 @@ bool CColumnViewRowModel::Sort() {
     bool descending = m_sortManager.GetDirection() == CSortManager::kDirectionDescending;
     // Each entry carries the start of its key (zero-padded) beside the row's index, so most
     // comparisons read the entries being sorted and not keys scattered over the block; padding
-    // orders as the shorter key does, and equal starts fall back to the whole keys.
+    // orders as the shorter key does, and equal starts fall back to the whole keys. The start is
+    // held as big-endian words, which order as the bytes do and compare in three steps.
     struct Entry {
-      uint8_t prefix[kSortKeyPrefix];
+      uint64_t start[kSortKeyWords];
       int32_t index;
     };
     const uint8_t* base = keys.data();
     std::vector<Entry> order(rows.size());
     for (size_t i = 0; i < order.size(); ++i) {
       const size_t length = offsets[i + 1] - offsets[i];
-      memset(order[i].prefix, 0, sizeof order[i].prefix);
-      memcpy(order[i].prefix, base + offsets[i], std::min(length, sizeof order[i].prefix));
+      uint8_t bytes[kSortKeyWords * 8] = {};
+      memcpy(bytes, base + offsets[i], std::min(length, sizeof bytes));
+      for (size_t w = 0; w < kSortKeyWords; ++w) {
+        uint64_t word = 0;
+        for (size_t b = 0; b < 8; ++b) word = (word << 8) | bytes[w * 8 + b];
+        order[i].start[w] = word;
+      }
       order[i].index = (int32_t)i;
     }
     std::sort(order.begin(), order.end(), [&](const Entry& x, const Entry& y) {
-      int32_t r = memcmp(x.prefix, y.prefix, sizeof x.prefix);
+      int32_t r = 0;
+      for (size_t w = 0; w < kSortKeyWords && r == 0; ++w)
+        if (x.start[w] != y.start[w]) r = x.start[w] < y.start[w] ? -1 : 1;
       const size_t a = (size_t)x.index, b = (size_t)y.index;
       if (r == 0)
         r = CompareColumnSortKeys(base + offsets[a], offsets[a + 1] - offsets[a], base + offsets[b],

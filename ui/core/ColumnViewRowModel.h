@@ -96,7 +96,7 @@ class CColumnViewRowModel {
   CColumnViewControlEntry* GetRowById(int32_t rowId) const;
   CColumnViewControlEntry* GetRowAt(int32_t displayIndex) const;
   int32_t GetDisplayRowCount() const { return (int32_t)m_display.size(); }
-  int32_t GetRowCount() const { return m_rows.GetCount(); }
+  int32_t GetRowCount() const { return m_nRowCount; }
   CColumnViewControlEntry* GetFirstDisplayRow();
   CColumnViewControlEntry* GetNextDisplayRow();
   void EndDisplayRowIteration() { m_nIteration = -1; }
@@ -272,15 +272,23 @@ class CColumnViewRowModel {
     ~Guard() { model->Unlock(); }
     CColumnViewRowModel* model;
   };
+  // Takes the row out of the rows by id without deleting it (the caller owns it then, and keeps
+  // it out of the display list); null when there is none.
+  CColumnViewControlEntry* DetachRow(int32_t rowId);
+  // Puts back a row DetachRow took, under its id; false when its slot is taken.
+  bool ReattachRow(CColumnViewControlEntry* row);
   bool SelectRow(CColumnViewControlEntry* row);  // counts a newly selected row
   void ClampCaret();
   void FollowCaret();
   void PlaceHeldBackRowsLast(CColumnViewControlEntry* pinned, CColumnViewControlEntry* fixed);
   void Renumber();
-  bool HasRows() const { return m_rows.GetCount() > 0; }
+  bool HasRows() const { return m_nRowCount > 0; }
 
   CRecursiveLock m_lock;
-  CKeelOptimizedMap m_rows;                       // row id -> row, in insertion order
+  // Rows by id. Ids are handed out in order from 0 and come back only when all rows go, so a
+  // row's id is its slot; a removed row leaves its slot empty. In id order is insertion order.
+  std::vector<CColumnViewControlEntry*> m_slots;
+  int32_t m_nRowCount = 0;
   std::vector<CColumnViewControlEntry*> m_display;  // the rows shown, in display order
   std::vector<CColumnViewControlColumnEntry*> m_columns;
   int32_t m_nSelectedCount = 0;

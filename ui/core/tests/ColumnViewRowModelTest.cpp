@@ -17,6 +17,29 @@ TEST(ColumnViewRows, IdsAreNeverGivenTwiceUntilAllRowsGo) {
   EXPECT_EQ(0, m.GetRowAt(0)->m_nRowId);
 }
 
+TEST(ColumnViewRows, RowsAreFoundByIdAndRebuildKeepsTheOrderTheyCameIn) {
+  RecordingModel m;
+  m.AddRows({"a", "b", "c", "d"});
+  CColumnViewControlEntry* c = m.GetRowAt(2);
+  EXPECT_EQ(c, m.GetRowById(2));
+  ASSERT_TRUE(m.RemoveRow(1, false));
+  EXPECT_EQ(nullptr, m.GetRowById(1));
+  EXPECT_FALSE(m.RemoveRow(1, false));
+  EXPECT_EQ(nullptr, m.GetRowById(-1));
+  EXPECT_EQ(nullptr, m.GetRowById(4));
+  EXPECT_EQ(3, m.GetRowCount());
+  m.GetRowById(0)->m_bVisible = false;
+  ASSERT_TRUE(m.RebuildDisplayListPinnedLast());
+  EXPECT_EQ("c,d", m.Order());
+  m.m_bMultiSelect = true;
+  m.SelectRowById(3);
+  m.SelectRowById(0);
+  EXPECT_EQ(2, m.GetSelectedCount());
+  EXPECT_TRUE(m.DeselectAll());
+  EXPECT_FALSE(m.GetRowById(0)->m_bSelected);
+  EXPECT_EQ(0, m.GetSelectedCount());
+}
+
 TEST(ColumnViewRows, RemovedRowLeavesTheDisplayListEvenWithoutRebuild) {
   RecordingModel m;
   m.AddRows({"a", "b", "c"});
@@ -85,6 +108,11 @@ TEST(ColumnViewSort, OrdersByTheColumnKind) {
       {"numbers read quickly and slowly alike", kColumnTypeNumber,
        {"123456789012345678", "5.", "-.5", "12.5", "0.1", "-0", "0.10000000000000001", "99999999999999.9"}, false,
        "-.5,-0,0.1,0.10000000000000001,5.,12.5,99999999999999.9,123456789012345678"},
+      {"texts that part in their second word", kColumnTypeText, {"abcdefghZ", "abcdefghA"}, false,
+       "abcdefghA,abcdefghZ"},
+      {"texts alike beyond the start the entries carry", kColumnTypeText,
+       {"Grocery Mart and Sons 12", "grocery mart and sons 100", "Grocery Mart and Sons 9"}, false,
+       "Grocery Mart and Sons 9,Grocery Mart and Sons 12,grocery mart and sons 100"},
   };
   for (const SortCase& c : cases) {
     RecordingModel m;

@@ -196,6 +196,40 @@ TEST(ColumnViewText, MultiLineRowsGrowToTheirTallestCell) {
   EXPECT_EQ(18, m.GetRowAt(0)->m_nHeight);
 }
 
+// A cell that fits shows its own text and keeps no copy; one that does not keeps its shortened
+// (or wrapped) lines; a new text or width measures again.
+TEST(ColumnViewText, ACellThatFitsKeepsNoLinesOfItsOwn) {
+  for (bool multiLine : {false, true}) {
+    RecordingModel m;
+    m.m_bMultiLine = multiLine;
+    m.AddColumn(Text("a"), 0);
+    m.AddColumn(Text("b"), 0);
+    m.SetColumnWidth(0, 60);
+    m.SetColumnWidth(1, 80);  // 70 pixels for text: ten characters
+    m.UpdateColumnRects();
+    m.AddRows({"x|short", "y|a text far too long"});
+    FixedMeasurer measure;
+    for (int r = 0; r < 2; ++r) ASSERT_TRUE(m.RemeasureRow(m.GetRowAt(r), &measure));
+    CColumnViewControlColumnText* fits = m.GetRowAt(0)->GetColumnTextLines(1);
+    EXPECT_TRUE(fits->m_lines.empty()) << multiLine;
+    EXPECT_EQ(1, fits->GetLineCount());
+    EXPECT_EQ(&m.GetRowAt(0)->PeekColumnText(1), &fits->PeekLine(0)) << "the cell's own text, not a copy";
+    EXPECT_STREQ("", fits->PeekLine(1).GetBuffer());
+    CColumnViewControlColumnText* overflows = m.GetRowAt(1)->GetColumnTextLines(1);
+    EXPECT_FALSE(overflows->m_lines.empty());
+    EXPECT_STREQ(multiLine ? "a text far" : "a text...", overflows->PeekLine(0).GetBuffer()) << multiLine;
+
+    m.GetRowAt(0)->SetColumnText(1, Text("now far too long a text"));
+    EXPECT_TRUE(m.RemeasureRow(m.GetRowAt(0), &measure));
+    EXPECT_FALSE(fits->m_lines.empty());
+    m.SetColumnWidth(1, 400);
+    m.UpdateColumnRects();
+    EXPECT_TRUE(m.RemeasureRow(m.GetRowAt(1), &measure));
+    EXPECT_TRUE(overflows->m_lines.empty());
+    EXPECT_STREQ("a text far too long", overflows->PeekLine(0).GetBuffer());
+  }
+}
+
 TEST(Gradient, FittingToTheBandHeight) {
   CGradientStopList selected, caret, inactive;
   ASSERT_TRUE(DrawingBuildSelectionGradients(&selected, &caret, &inactive));

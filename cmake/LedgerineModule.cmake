@@ -27,7 +27,13 @@ function(ledgerine_tests name dir)
     LEDGERINE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     LEDGERINE_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT "TZ=America/New_York")
+  # A window suite takes about two minutes at the most; one that hangs on a dialog is ended well
+  # before that suite could take its turn again (scripts/test.sh runs a failing suite anew).
+  set(timeout 900)
+  if(CMAKE_CROSSCOMPILING)
+    set(timeout 420)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "TZ=America/New_York")
 endfunction()
 
 # ledgerine_layer(NAME DIR [DEPS ...] [TEST_DEPS ...]): a layer folder whose library and tests

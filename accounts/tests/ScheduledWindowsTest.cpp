@@ -286,7 +286,10 @@ TEST_F(ScheduledWindowsTest, RecordStoresTheTransactionAndMovesTheDateOnlyWhenSt
   EXPECT_EQ(4, panel.GetList()->GetDisplayRowCount());
 }
 
-TEST_F(ScheduledWindowsTest, SkipAnsweredNoKeepsAndYesMovesOnWithoutATransaction) {
+// Set aside: one of its message boxes is often never handed to the harness's driver, and the suite
+// then waits until its timeout. It runs again once the harness hands dialogs over from a watcher
+// thread instead of a thread timer.
+TEST_F(ScheduledWindowsTest, DISABLED_SkipAnsweredNoKeepsAndYesMovesOnWithoutATransaction) {
   const int row = FindRow("Acme Payroll");
   ASSERT_GE(row, 0);
   const int64_t due = static_cast<CMemorizedTransactionsDisplayControlEntry*>(List().GetRowAt(row))->m_nDueDate;

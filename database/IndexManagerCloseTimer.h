@@ -1,14 +1,5 @@
 #pragma once
-// Unloads column indexes that nobody used for five minutes. One thread serves every loaded index
-// of the process: with a thread of its own, each index load started a thread and waited for it
-// to run, and a book keeps dozens of indexes loaded.
-//
-// Each index holds a CIndexManagerCloseTimer, which enters it into the shared sweep while it is
-// loaded from a file. Every period the sweep offers each entered index an idle tick, skipping
-// one whose lock is busy (it is in use, so not idle). Once Disable or Shutdown returns, no tick
-// of that index runs and none follows.
-
-#include <cstdint>
+// Unloads a column index that nobody used for five minutes; one per index, on its own thread.
 
 #include "foundation/CommSystemTimer.h"
 
@@ -17,22 +8,16 @@ class CIndexManager;
 static const int32_t kIndexCloseTimerPeriod = 120000;
 static const int64_t kIndexIdleSeconds = 299;  // unloaded once idle for more than this
 
-class CIndexManagerCloseTimer {
+class CIndexManagerCloseTimer : public CCommSystemTimer {
  public:
-  CIndexManagerCloseTimer() = default;
-  ~CIndexManagerCloseTimer();
+  CIndexManagerCloseTimer();
+  ~CIndexManagerCloseTimer() override;
+  // The first tick of the timer's life (the one Enable causes) does nothing.
+  void OnTick() override;
   void SetOwner(CIndexManager* owner) { m_pOwner = owner; }
-  // Enters the owner into the sweep (starting the sweep's thread on first use).
-  bool Enable();
-  // Takes the owner out of the sweep, after a tick of it that is running.
-  bool Disable();
-  bool Shutdown() { return Disable(); }
-  // The sweep's period, for every index of the process (tests shorten it).
-  void SetPeriod(int32_t milliseconds);
+  void SetPeriod(int32_t milliseconds) { m_nPeriod = milliseconds; }
 
  private:
   CIndexManager* m_pOwner = nullptr;
-  bool m_bEntered = false;
-  CIndexManagerCloseTimer(const CIndexManagerCloseTimer&) = delete;
-  CIndexManagerCloseTimer& operator=(const CIndexManagerCloseTimer&) = delete;
+  bool m_bTickedOnce = false;
 };

@@ -26,6 +26,11 @@ function(ledgerine_tests name dir)
   target_compile_definitions(${name} PRIVATE
     LEDGERINE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     LEDGERINE_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
+  if(LEDGERINE_WINDOWS)
+    # Linux tools are run through this helper (tests/unixrun), never from the test process.
+    target_compile_definitions(${name} PRIVATE LEDGERINE_UNIX_RUN="Z:$<TARGET_FILE:unix_run>")
+    add_dependencies(${name} unix_run)
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   # A window suite takes about two minutes at the most; one that hangs on a dialog is ended well
   # before that suite could take its turn again (scripts/test.sh runs a failing suite anew).

@@ -110,11 +110,6 @@ std::string SelectedText(HWND dialog, int id) {
 class ScheduledWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Set aside: in clean runs the dialogs these tests open (the Skip question, the schedule
-    // dialog) are often never handed to the harness's driver, and the suite waits until its
-    // timeout. They run again once the harness hands dialogs over from a watcher thread instead of
-    // a thread timer; the scheduled pane is driven meanwhile by the end-to-end test in shell/tests.
-    GTEST_SKIP() << "the harness's thread timer does not reach these dialogs reliably";
     folder = scratch.Folder();
     frame.GetConfiguration().SetFolders(folder.c_str(), folder.c_str());
     CLedgerineDatabaseInterface* db = frame.GetDatabase();
@@ -291,10 +286,7 @@ TEST_F(ScheduledWindowsTest, RecordStoresTheTransactionAndMovesTheDateOnlyWhenSt
   EXPECT_EQ(4, panel.GetList()->GetDisplayRowCount());
 }
 
-// Set aside: one of its message boxes is often never handed to the harness's driver, and the suite
-// then waits until its timeout. It runs again once the harness hands dialogs over from a watcher
-// thread instead of a thread timer.
-TEST_F(ScheduledWindowsTest, DISABLED_SkipAnsweredNoKeepsAndYesMovesOnWithoutATransaction) {
+TEST_F(ScheduledWindowsTest, SkipAnsweredNoKeepsAndYesMovesOnWithoutATransaction) {
   const int row = FindRow("Acme Payroll");
   ASSERT_GE(row, 0);
   const int64_t due = static_cast<CMemorizedTransactionsDisplayControlEntry*>(List().GetRowAt(row))->m_nDueDate;

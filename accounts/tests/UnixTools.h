@@ -1,7 +1,7 @@
 #pragma once
 // The Linux tools that read published files back (qpdf, poppler's pdftotext) from a test running
-// under Wine: Wine starts a Unix program given by its Unix path, so each command runs through
-// /bin/sh with its output and exit status written to files that the test then reads.
+// under Wine: each command runs through /bin/sh, started by the unix_run helper, with its output
+// written to a file that the test then reads.
 
 #include <windows.h>
 
@@ -31,35 +31,28 @@ inline std::string ReadText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs the shell command with its output and status kept in files of the folder (a Windows
-// path); the output, with *status the command's exit status (-1 when it did not run).
-inline std::string Run(const std::string& folder, const std::string& command, int* status) {
-  const std::string out = folder + "\\tool-output.txt", rc = folder + "\\tool-status.txt";
-  ::DeleteFileA(out.c_str());
-  ::DeleteFileA(rc.c_str());
+// Runs the shell command with its output kept in a file of the folder (a Windows path); the
+// output, with *status the command's exit status (-1 when it did not run). The command runs from
+// the unix_run helper process: see tests/unixrun for why never from the test's own process.
+inline std::string Run(std::string folder, const std::string& command, int* status) {
   *status = -1;
-  const std::string unixFolder = UnixPath(folder);
-  if (unixFolder.empty()) return std::string();
-  std::string line = "/bin/sh -c \"" + command + " > '" + unixFolder + "/tool-output.txt' 2>&1; echo $? > '" +
-                     unixFolder + "/tool-status.txt'\"";
+  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  const std::string out = folder + "\\tool-output.txt";
+  ::DeleteFileA(out.c_str());
+  std::string line = "\"" LEDGERINE_UNIX_RUN "\" \"" + folder + "\" \"" + command + "\"";
   STARTUPINFOA start = {};
   start.cb = sizeof start;
   PROCESS_INFORMATION process = {};
   if (!::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process)) {
     return std::string();
   }
+  DWORD code = 255;
+  if (::WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) ::GetExitCodeProcess(process.hProcess, &code);
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
-  // A Unix child is not a Windows process to wait on: the status file appears when it is done.
-  for (int i = 0; i < 600; ++i) {
-    const std::string text = ReadText(rc);
-    if (!text.empty() && text.back() == '\n') {
-      *status = std::atoi(text.c_str());
-      return ReadText(out);
-    }
-    ::Sleep(50);
-  }
-  return std::string();
+  if (code == 255) return std::string();
+  *status = (int)code;
+  return ReadText(out);
 }
 
 }  // namespace unixtools

@@ -145,10 +145,7 @@ class AccountSelectionFilterTest : public ::testing::Test {
 
 const char kPension[] = "Pension Savings Plan Of The Long Name Company Incorporated";
 
-// Disabled: under a heavily loaded machine the modal dialog this test drives is sometimes never
-// handed to the harness's driver (gui::WhileModal's timer), and the run hangs until ctest's
-// time-out; to be found in the harness before it runs in CI again.
-TEST_F(AccountSelectionFilterTest, DISABLED_ChosenRowsReplaceTheChoiceAndCancelKeepsIt) {
+TEST_F(AccountSelectionFilterTest, ChosenRowsReplaceTheChoiceAndCancelKeepsIt) {
   std::vector<std::string> rows, selected;
   ChooseWith(
       [&](CSelectInvestmentAccountDialog* dialog) {

@@ -582,10 +582,7 @@ void ClickItem(HWND dialog, int id) {
   gui::SettleInput();
 }
 
-// Disabled: under a heavily loaded machine the modal dialog this test drives is sometimes never
-// handed to the harness's driver (gui::WhileModal's timer), and the run hangs until ctest's
-// time-out; to be found in the harness before it runs in CI again.
-TEST_F(BudgetPanelTest, DISABLED_TheToolbarAddsAnItemThroughItsDialog) {
+TEST_F(BudgetPanelTest, TheToolbarAddsAnItemThroughItsDialog) {
   OpenBudget();
   CXTPToolBar* bar = budget->GetToolBar();
   ASSERT_NE(nullptr, bar);
@@ -629,10 +626,7 @@ TEST_F(BudgetPanelTest, DISABLED_TheToolbarAddsAnItemThroughItsDialog) {
 
 }
 
-// Disabled: under a heavily loaded machine the modal dialog this test drives is sometimes never
-// handed to the harness's driver (gui::WhileModal's timer), and the run hangs until ctest's
-// time-out; to be found in the harness before it runs in CI again.
-TEST_F(BudgetPanelTest, DISABLED_AnItemOfTheSameCategoryAndKindIsRefusedAndTheDialogStaysOpen) {
+TEST_F(BudgetPanelTest, AnItemOfTheSameCategoryAndKindIsRefusedAndTheDialogStaysOpen) {
   OpenBudget();
   int64_t id = -1;
   ASSERT_TRUE(frame.GetDatabase()->AddBudgetItem(fuel, CBudgetItem::kExpense, 125.0, &id));
@@ -659,10 +653,7 @@ TEST_F(BudgetPanelTest, DISABLED_AnItemOfTheSameCategoryAndKindIsRefusedAndTheDi
 
 }
 
-// Disabled: under a heavily loaded machine the modal dialog this test drives is sometimes never
-// handed to the harness's driver (gui::WhileModal's timer), and the run hangs until ctest's
-// time-out; to be found in the harness before it runs in CI again.
-TEST_F(BudgetPanelTest, DISABLED_ADoubleClickEditsTheItemAndTheDeleteKeyRemovesIt) {
+TEST_F(BudgetPanelTest, ADoubleClickEditsTheItemAndTheDeleteKeyRemovesIt) {
   OpenBudget();
   int64_t id = -1;
   ASSERT_TRUE(frame.GetDatabase()->AddBudgetItem(fuel, CBudgetItem::kExpense, 125.0, &id));

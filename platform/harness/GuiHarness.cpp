@@ -4,6 +4,7 @@
 
 #include "foundation/Checksum.h"
 #include "platform/framework/Dialog.h"
+#include "platform/pdf/PdfDeflate.h"
 
 namespace gui {
 
@@ -148,44 +149,33 @@ Picture CaptureBitmap(HBITMAP bitmap) {
   return picture;
 }
 
-// PNG with stored (uncompressed) deflate blocks: no compression library is needed, and the
-// pictures are small.
+// Each row is stored as its difference from the row above (PNG's "Up" filter), which turns the
+// flat areas of a window into runs of zeros that the deflate stream keeps small.
 bool SavePng(const Picture& picture, const std::string& path) {
   if (picture.Empty()) return false;
-  std::string raw;
+  const size_t stride = (size_t)picture.width * 3;
+  std::vector<uint8_t> raw, previous(stride, 0), row(stride);
+  raw.reserve((stride + 1) * (size_t)picture.height);
   for (int y = 0; y < picture.height; ++y) {
-    raw.push_back('\0');  // filter: none
     for (int x = 0; x < picture.width; ++x) {
       uint32_t p = picture.At(x, y);
-      raw.push_back((char)((p >> 16) & 0xFF));
-      raw.push_back((char)((p >> 8) & 0xFF));
-      raw.push_back((char)(p & 0xFF));
+      row[(size_t)x * 3] = (uint8_t)((p >> 16) & 0xFF);
+      row[(size_t)x * 3 + 1] = (uint8_t)((p >> 8) & 0xFF);
+      row[(size_t)x * 3 + 2] = (uint8_t)(p & 0xFF);
     }
+    raw.push_back(2);
+    for (size_t i = 0; i < stride; ++i) raw.push_back((uint8_t)(row[i] - previous[i]));
+    previous.swap(row);
   }
-  std::string zlib("\x78\x01", 2);
-  uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  for (size_t pos = 0; pos < raw.size() || pos == 0; pos += 65535) {
-    size_t n = raw.size() - pos < 65535 ? raw.size() - pos : 65535;
-    bool last = pos + n >= raw.size();
-    zlib.push_back(last ? '\x01' : '\x00');
-    zlib.push_back((char)(n & 0xFF));
-    zlib.push_back((char)(n >> 8));
-    zlib.push_back((char)(~n & 0xFF));
-    zlib.push_back((char)((~n >> 8) & 0xFF));
-    zlib.append(raw, pos, n);
-    if (last) break;
-  }
-  PutU32BE(&zlib, (b << 16) | a);
+  std::vector<uint8_t> deflated;
+  PdfDeflate(raw.data(), raw.size(), &deflated);
+  std::string zlib(deflated.begin(), deflated.end());
 
   std::string png("\x89PNG\r\n\x1a\n", 8);
   std::string header;
   PutU32BE(&header, (uint32_t)picture.width);
   PutU32BE(&header, (uint32_t)picture.height);
-  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, per-row filters, no interlace
   PutChunk(&png, "IHDR", header);
   PutChunk(&png, "IDAT", zlib);
   PutChunk(&png, "IEND", std::string());

@@ -17,9 +17,9 @@ source "$root/scripts/wine-env.sh"
 ledgerine_start_display
 ledgerine_start_wine
 trap ledgerine_stop_wine EXIT
-# A window test whose modal dialog the harness now and then fails to hand to its driver waits until
-# its timeout; such a suite runs anew, up to four runs in all, and each failed run stays in the log.
-ctest --test-dir "$root/build/win" -j 4 --output-on-failure --repeat until-pass:4 || status=1
+# A window suite that fails runs once more, so that one lost input on a loaded machine does not
+# fail the run; both runs stay in the log, and a suite that fails twice fails the run.
+ctest --test-dir "$root/build/win" -j 4 --output-on-failure --repeat until-pass:2 || status=1
 
 if [ -x "$root/scripts/extra-checks.sh" ]; then bash "$root/scripts/extra-checks.sh" || status=1; fi
 exit $status

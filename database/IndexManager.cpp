@@ -380,6 +380,12 @@ void CIndexManager::OnIdleTick() {
     Close();
 }
 
+void CIndexManager::TryIdleTick() {
+  if (!m_lock.TryLock()) return;
+  OnIdleTick();
+  m_lock.Unlock();
+}
+
 CIndexManagerContainer* CIndexManager::FindValueSet(int64_t key) {
   CEngineLockScope lock(m_lock);
   if (!EnsureOpen() || m_bPair) return nullptr;

@@ -61,6 +61,9 @@ class CIndexManager {
   CIndexManager();
   virtual ~CIndexManager();
   virtual void OnIdleTick();
+  // OnIdleTick when the lock is free at once (the shared close timer's tick): an index whose
+  // lock is taken is in use, so not idle.
+  void TryIdleTick();
   virtual void Initialize();
 
   void SetFileName(const CKeelString& path);
@@ -68,7 +71,7 @@ class CIndexManager {
   void SetPairIndex(bool pair) { m_bPair = pair; }
   bool IsPairIndex() const { return m_bPair; }
   void SetClock(const CEngineClock* clock);
-  // The idle timer's period, shortened by tests.
+  // The idle timer's period, shortened by tests; one timer serves every index of the process.
   void SetIdlePeriod(int32_t milliseconds);
 
   bool EnsureOpen();

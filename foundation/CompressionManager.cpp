@@ -1,6 +1,7 @@
 #include "foundation/CompressionManager.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -63,12 +64,19 @@ CCompressionManager::CCompressionManager() {}
 
 CCompressionManager::~CCompressionManager() {}
 
+DclWorkArea* CCompressionManager::Work() {
+  if (!m_work) m_work.reset(new (std::nothrow) DclWorkArea);
+  return m_work.get();
+}
+
 bool CCompressionManager::Compress(const void* source, int32_t sourceSize, void* target,
                                    int32_t* targetSize, int32_t mode) {
   if (!ValidArguments(source, sourceSize, target, targetSize)) return false;
+  DclWorkArea* work = Work();
+  if (work == nullptr) return false;
   TransferBlock block = MakeBlock(source, sourceSize, target, *targetSize);
   uint32_t literals = mode == kBinaryMode ? kDclBinary : kDclAscii;
-  int32_t result = DclImplode(ReadSource, WriteTarget, &m_work, &block, literals, kDictionarySize);
+  int32_t result = DclImplode(ReadSource, WriteTarget, work, &block, literals, kDictionarySize);
   if (result != kDclOk || !block.success) return false;
   *targetSize = static_cast<int32_t>(block.written);
   return true;
@@ -77,8 +85,10 @@ bool CCompressionManager::Compress(const void* source, int32_t sourceSize, void*
 bool CCompressionManager::Decompress(const void* source, int32_t sourceSize, void* target,
                                      int32_t* targetSize) {
   if (!ValidArguments(source, sourceSize, target, targetSize)) return false;
+  DclWorkArea* work = Work();
+  if (work == nullptr) return false;
   TransferBlock block = MakeBlock(source, sourceSize, target, *targetSize);
-  int32_t result = DclExplode(ReadSource, WriteTarget, &m_work, &block);
+  int32_t result = DclExplode(ReadSource, WriteTarget, work, &block);
   if (result != kDclOk || !block.success) return false;
   *targetSize = static_cast<int32_t>(block.written);
   return true;

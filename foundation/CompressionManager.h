@@ -4,6 +4,7 @@
 // must stay readable: binary or ASCII literals, always a 4,096-byte dictionary.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/dcl/Dcl.h"
 
@@ -26,6 +27,11 @@ class CCompressionManager {
   CCompressionManager(const CCompressionManager&) = delete;
   CCompressionManager& operator=(const CCompressionManager&) = delete;
 
-  // One object serves one call at a time; its owner's lock sees to that.
-  DclWorkArea m_work;
+  // The work area on first use; false when memory runs out.
+  DclWorkArea* Work();
+
+  // One object serves one call at a time; its owner's lock sees to that. Every table's text store
+  // owns an object, and most never implode or explode anything: the 128 KB area is made when
+  // first needed, not with the object.
+  std::unique_ptr<DclWorkArea> m_work;
 };

@@ -159,6 +159,8 @@ TEST_F(IndexTest, IdleTimerUnloadsOnItsOwnThread) {
     }
     if (!closed) WaitBriefly();
   }
+  // The period is every index's: the tests that follow get the usual one back.
+  m_index.SetIdlePeriod(kIndexCloseTimerPeriod);
   EXPECT_TRUE(closed);
 }
 

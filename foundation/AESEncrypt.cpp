@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/AesInstructions.h"
+
 // The table-driven form of the cipher: one round is four lookups per column in Te (SubBytes,
 // ShiftRows and MixColumns together) or Td (their inverses). The tables are computed once from
 // the field arithmetic of the standard rather than typed in, which leaves no constant to mistype.
@@ -91,15 +93,26 @@ void XorBlock(uint8_t* to, const uint8_t* with) {
   for (int i = 0; i < 16; ++i) to[i] ^= with[i];
 }
 
+bool ProcessorHasInstructions() {
+  static const bool available = AesInstructionsAvailable();
+  return available;
+}
+
 }  // namespace
 
 CAESEncrypt::CAESEncrypt()
     : m_notReady(1), m_mode(kModeCbc), m_direction(kEncrypt), m_vector(), m_rounds(14),
-      m_roundKeys() {}
+      m_roundKeys(), m_roundKeyBytes(), m_useInstructions(ProcessorHasInstructions()) {}
 
 CAESEncrypt::~CAESEncrypt() {
   volatile uint32_t* keys = m_roundKeys;
   for (int i = 0; i < 60; ++i) keys[i] = 0;
+  volatile uint8_t* bytes = m_roundKeyBytes;
+  for (int i = 0; i < 240; ++i) bytes[i] = 0;
+}
+
+void CAESEncrypt::UseProcessorInstructions(bool use) {
+  m_useInstructions = use && ProcessorHasInstructions();
 }
 
 int32_t CAESEncrypt::SetupCipher(int32_t mode, int32_t direction, const uint8_t* key,
@@ -145,6 +158,7 @@ int32_t CAESEncrypt::SetupCipher(int32_t mode, int32_t direction, const uint8_t*
     }
     for (int i = 4; i < total - 4; ++i) m_roundKeys[i] = InverseMixColumn(t, m_roundKeys[i]);
   }
+  for (int i = 0; i < total; ++i) Store(m_roundKeys[i], m_roundKeyBytes + 4 * i);
   m_notReady = 0;
   return kOk;
 }
@@ -234,6 +248,14 @@ int32_t CAESEncrypt::EncryptBlocks(const uint8_t* input, int32_t lengthBits, uin
     Cfb1(input, blocks, output, false);
     return kOk;
   }
+  if (m_useInstructions) {
+    if (m_mode == kModeCbc) {
+      AesInstructionsEncryptCbc(m_roundKeyBytes, m_rounds, m_vector, input, blocks, output);
+    } else {
+      AesInstructionsEncryptEcb(m_roundKeyBytes, m_rounds, input, blocks, output);
+    }
+    return kOk;
+  }
   uint8_t chain[16];
   memcpy(chain, m_vector, 16);
   for (int32_t b = 0; b < blocks; ++b) {
@@ -253,6 +275,14 @@ int32_t CAESEncrypt::DecryptBlocks(const uint8_t* input, int32_t lengthBits, uin
   const int32_t blocks = lengthBits / 128;
   if (m_mode == kModeCfb1) {
     Cfb1(input, blocks, output, true);
+    return kOk;
+  }
+  if (m_useInstructions) {
+    if (m_mode == kModeCbc) {
+      AesInstructionsDecryptCbc(m_roundKeyBytes, m_rounds, m_vector, input, blocks, output);
+    } else {
+      AesInstructionsDecryptEcb(m_roundKeyBytes, m_rounds, input, blocks, output);
+    }
     return kOk;
   }
   uint8_t chain[16];

@@ -1,6 +1,8 @@
 #pragma once
 // AES (FIPS-197) over whole 16-byte blocks in ECB, CBC or CFB mode with 1-bit segments. Lengths
 // are given in bits; operations return 0 or one of the negative codes below and never throw.
+// ECB and CBC run on the processor's AES instructions where it has them (AesInstructions.h),
+// otherwise on the portable tables; both give the same bytes.
 
 #include <cstdint>
 
@@ -36,6 +38,11 @@ class CAESEncrypt {
   int32_t EncryptBlocks(const uint8_t* input, int32_t lengthBits, uint8_t* output);
   int32_t DecryptBlocks(const uint8_t* input, int32_t lengthBits, uint8_t* output);
 
+  // Whether ECB and CBC go through the processor's instructions: on by default where they are
+  // available; off, the portable tables do the work (tests compare the two).
+  void UseProcessorInstructions(bool use);
+  bool UsesProcessorInstructions() const { return m_useInstructions; }
+
  private:
   CAESEncrypt(const CAESEncrypt&) = delete;
   CAESEncrypt& operator=(const CAESEncrypt&) = delete;
@@ -51,4 +58,7 @@ class CAESEncrypt {
   int32_t m_rounds;
   // The expanded key; for decryption that of the equivalent inverse cipher, in the order used.
   uint32_t m_roundKeys[60];
+  // The same keys as bytes, for the processor's instructions.
+  alignas(16) uint8_t m_roundKeyBytes[240];
+  bool m_useInstructions;
 };

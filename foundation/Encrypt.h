@@ -18,8 +18,8 @@ class CEncrypt : public CAESEncrypt {
   // 0 for 0 or less, else the size rounded up to a multiple of 16.
   virtual int64_t GetPaddedSize(int64_t size);
 
-  // key points to the 32 bytes of a 256-bit key. False for a null buffer or key, a size of 0 or
-  // less or above kMaxSize, or no memory for the scratch copy; on false the buffer is unchanged.
+  // key points to the 32 bytes of a 256-bit key. False for a null buffer or key, or a size of 0
+  // or less or above kMaxSize; on false the buffer is unchanged.
   virtual bool EncryptInPlace(uint8_t* buffer, int64_t size, const uint8_t* key);
   virtual bool DecryptInPlace(uint8_t* buffer, int64_t size, const uint8_t* key);
 

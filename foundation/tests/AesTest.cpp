@@ -119,6 +119,52 @@ TEST(AESEncrypt, ResultCodes) {
   EXPECT_EQ(aes.DecryptBlocks(in, 128, out), 0);
 }
 
+// The processor's instructions and the portable tables give the same bytes for every key size,
+// both directions, in place and not, at block counts around the eight-block groups. The
+// published vectors above run on whichever the machine uses; this runs both.
+TEST(AESEncrypt, ProcessorInstructionsMatchThePortableCipher) {
+  CAESEncrypt probe;
+  if (!probe.UsesProcessorInstructions()) GTEST_SKIP() << "this processor has no AES instructions";
+  std::mt19937 random(23);
+  const int32_t blockCounts[] = {1, 7, 8, 9, 16, 17, 63};
+  for (int32_t mode : {CAESEncrypt::kModeEcb, CAESEncrypt::kModeCbc}) {
+    for (int32_t keySize : {CAESEncrypt::kKey128, CAESEncrypt::kKey192, CAESEncrypt::kKey256}) {
+      for (int32_t blocks : blockCounts) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << " key " << keySize << " blocks "
+                                        << blocks);
+        Bytes key(32), iv(16), plain(16 * blocks + 3);
+        for (uint8_t& b : key) b = static_cast<uint8_t>(random());
+        for (uint8_t& b : iv) b = static_cast<uint8_t>(random());
+        for (uint8_t& b : plain) b = static_cast<uint8_t>(random());
+        const int32_t bits = static_cast<int32_t>(plain.size() * 8);
+        Bytes cipher[2], back[2];
+        for (int fast = 0; fast < 2; ++fast) {
+          CAESEncrypt encrypt, decrypt;
+          encrypt.UseProcessorInstructions(fast == 1);
+          decrypt.UseProcessorInstructions(fast == 1);
+          ASSERT_EQ(encrypt.UsesProcessorInstructions(), fast == 1);
+          ASSERT_EQ(encrypt.SetupCipher(mode, CAESEncrypt::kEncrypt, key.data(), keySize,
+                                        iv.data()), 0);
+          ASSERT_EQ(decrypt.SetupCipher(mode, CAESEncrypt::kDecrypt, key.data(), keySize,
+                                        iv.data()), 0);
+          cipher[fast] = Bytes(plain.size(), 0xEE);
+          ASSERT_EQ(encrypt.EncryptBlocks(plain.data(), bits, cipher[fast].data()), 0);
+          back[fast] = cipher[fast];
+          ASSERT_EQ(decrypt.DecryptBlocks(back[fast].data(), bits, back[fast].data()), 0);
+          Bytes inPlace = plain;
+          ASSERT_EQ(encrypt.EncryptBlocks(inPlace.data(), bits, inPlace.data()), 0);
+          EXPECT_EQ(Bytes(inPlace.begin(), inPlace.end() - 3),
+                    Bytes(cipher[fast].begin(), cipher[fast].end() - 3));
+        }
+        EXPECT_EQ(cipher[0], cipher[1]);
+        EXPECT_EQ(Bytes(back[1].begin(), back[1].end() - 3),
+                  Bytes(plain.begin(), plain.end() - 3));
+        EXPECT_EQ(back[0], back[1]);
+      }
+    }
+  }
+}
+
 TEST(Encrypt, PaddedSize) {
   CEncrypt e;
   const int64_t cases[][2] = {{-5, 0}, {0, 0}, {1, 16}, {16, 16}, {17, 32}, {20480001, 20480016}};

@@ -31,7 +31,7 @@ class CCompressionManager {
   DclWorkArea* Work();
 
   // One object serves one call at a time; its owner's lock sees to that. Every table's text store
-  // owns an object, and most never implode or explode anything: the 128 KB area is made when
-  // first needed, not with the object.
+  // owns an object, and most never implode anything (explode needs no work area): the 128 KB
+  // area is made when first needed, not with the object.
   std::unique_ptr<DclWorkArea> m_work;
 };

@@ -50,6 +50,8 @@ int32_t Implode(const Bytes& input, uint32_t mode, uint32_t dictionary, Bytes* o
   return result;
 }
 
+// Explodes through both decoders, the streaming one and the one for a stream in memory, which
+// must agree on the result and, when it is kDclOk, on every byte.
 int32_t Explode(const Bytes& input, Bytes* out, uint32_t chunk = 0) {
   auto work = std::make_unique<DclWorkArea>();
   Memory m;
@@ -57,6 +59,16 @@ int32_t Explode(const Bytes& input, Bytes* out, uint32_t chunk = 0) {
   m.chunk = chunk;
   int32_t result = DclExplode(ReadMemory, WriteMemory, work.get(), &m);
   *out = m.output;
+  const size_t capacity = m.output.size() + 70000;  // room for whatever damage decodes to
+  Bytes whole(capacity);
+  size_t size = 0;
+  const uint8_t none = 0;
+  EXPECT_EQ(DclExplodeBuffer(input.empty() ? &none : input.data(), input.size(), whole.data(),
+                             capacity, &size),
+            result);
+  if (result == kDclOk) {
+    EXPECT_EQ(Bytes(whole.begin(), whole.begin() + size), m.output);
+  }
   return result;
 }
 
@@ -179,6 +191,74 @@ TEST(DclStream, RoundTripsInBothModesAndEveryDictionary) {
   }
 }
 
+int32_t ImplodeWhole(const Bytes& input, uint32_t mode, uint32_t dictionary, Bytes* out) {
+  auto work = std::make_unique<DclWorkArea>();
+  out->assign(input.size() * 2 + 64, 0);
+  size_t size = 0;
+  const uint8_t none = 0;
+  int32_t result = DclImplodeBuffer(input.empty() ? &none : input.data(), input.size(),
+                                    out->data(), out->size(), work.get(), mode, dictionary, &size);
+  out->resize(result == kDclOk ? size : 0);
+  return result;
+}
+
+// The encoder for an input in memory writes the format too: both decoders give the input back,
+// and its faster choices cost little against the streaming encoder's.
+TEST(DclStream, BufferEncoderRoundTripsInBothModesAndEveryDictionary) {
+  std::mt19937 random(20261218);
+  const size_t sizes[] = {0, 1, 2, 3, 4, 517, 518, 519, 4097, 9000, 70000};
+  for (uint32_t mode : {kDclBinary, kDclAscii}) {
+    for (uint32_t dictionary : {1024u, 2048u, 4096u}) {
+      for (int kind = 0; kind < 4; ++kind) {
+        for (size_t size : sizes) {
+          SCOPED_TRACE(testing::Message() << "mode " << mode << " dictionary " << dictionary
+                                          << " kind " << kind << " size " << size);
+          Bytes data = MakeData(kind, size, &random);
+          Bytes whole, streamed, unpacked;
+          ASSERT_EQ(ImplodeWhole(data, mode, dictionary, &whole), kDclOk);
+          ASSERT_EQ(whole[0], mode);
+          ASSERT_EQ(whole[1], dictionary == 1024 ? 4 : dictionary == 2048 ? 5 : 6);
+          ASSERT_EQ(Explode(whole, &unpacked, 1 + random() % 500), kDclOk);
+          ASSERT_EQ(unpacked, data);
+          ASSERT_EQ(Implode(data, mode, dictionary, &streamed), kDclOk);
+          // Copies that enter only their ends cost up to an eighth on the long overlapping
+          // repeats of kind 3 (database files come out smaller).
+          EXPECT_LE(whole.size(), streamed.size() + streamed.size() / 6 + 4);
+        }
+      }
+    }
+  }
+  Bytes out;
+  EXPECT_EQ(ImplodeWhole(FromText("abc"), 2, 4096, &out), kDclBadMode);
+  EXPECT_EQ(ImplodeWhole(FromText("abc"), kDclBinary, 4000, &out), kDclBadDictionary);
+}
+
+// Short of the stream's size the encoder stops with kDclAborted and writes nothing past its
+// capacity; at the size it succeeds.
+TEST(DclStream, BufferEncoderStopsAtItsCapacity) {
+  std::mt19937 random(8);
+  Bytes data = MakeData(3, 5000, &random);
+  Bytes packed;
+  ASSERT_EQ(ImplodeWhole(data, kDclBinary, 4096, &packed), kDclOk);
+  auto work = std::make_unique<DclWorkArea>();
+  const size_t guard = 16;
+  for (size_t capacity = 0; capacity <= packed.size(); ++capacity) {
+    SCOPED_TRACE(capacity);
+    Bytes out(capacity + guard, 0xA5);
+    size_t size = 777;
+    const int32_t result = DclImplodeBuffer(data.data(), data.size(), out.data(), capacity,
+                                            work.get(), kDclBinary, 4096, &size);
+    if (capacity < packed.size()) {
+      EXPECT_EQ(result, kDclAborted);
+      EXPECT_EQ(size, 777u);
+    } else {
+      ASSERT_EQ(result, kDclOk);
+      EXPECT_EQ(Bytes(out.begin(), out.begin() + size), packed);
+    }
+    EXPECT_EQ(Bytes(out.end() - guard, out.end()), Bytes(guard, 0xA5));
+  }
+}
+
 TEST(DclStream, CompressesTextAndRepeats) {
   Bytes text = FromText(kProse);
   struct Case {
@@ -248,6 +328,33 @@ TEST(DclStream, StopsWhenTheWriterRefuses) {
   m.output.clear();
   m.outputLimit = 1;
   EXPECT_EQ(DclImplode(ReadMemory, WriteMemory, work.get(), &m, kDclBinary, 4096), kDclAborted);
+}
+
+// The decoder for a stream in memory writes up to its capacity and not a byte further, at every
+// capacity short of the result (literals, short and long copies end at each kind of place).
+TEST(DclStream, BufferDecoderStopsAtItsCapacity) {
+  std::mt19937 random(7);
+  Bytes data = MakeData(3, 3000, &random);
+  Bytes zeros(600, 0);
+  data.insert(data.end(), zeros.begin(), zeros.end());
+  Bytes packed;
+  ASSERT_EQ(Implode(data, kDclBinary, 4096, &packed), kDclOk);
+  const size_t guard = 16;
+  for (size_t capacity = 0; capacity <= data.size(); capacity += 1 + capacity / 40) {
+    SCOPED_TRACE(capacity);
+    Bytes out(capacity + guard, 0xA5);
+    size_t size = 12345;
+    const int32_t result =
+        DclExplodeBuffer(packed.data(), packed.size(), out.data(), capacity, &size);
+    if (capacity < data.size()) {
+      EXPECT_EQ(result, kDclAborted);
+      EXPECT_EQ(size, 12345u);
+    } else {
+      EXPECT_EQ(result, kDclOk);
+      EXPECT_EQ(Bytes(out.begin(), out.begin() + size), data);
+    }
+    EXPECT_EQ(Bytes(out.end() - guard, out.end()), Bytes(guard, 0xA5));
+  }
 }
 
 }  // namespace

@@ -50,6 +50,22 @@ struct DclWorkArea {
 int32_t DclImplode(DclReadCallback read, DclWriteCallback write, DclWorkArea* work, void* context,
                    uint32_t literalMode, uint32_t dictionarySize);
 
+// The same for an input held whole in memory, written straight into output: no copy of the
+// input, no callbacks, and a faster pass (it may choose other copies than DclImplode, so the
+// two streams can differ; both are the format and explode to the same bytes). kDclAborted when
+// the stream would pass capacity (nothing past capacity is written); *outputSize is the
+// stream's size on kDclOk.
+int32_t DclImplodeBuffer(const uint8_t* input, size_t inputSize, uint8_t* output, size_t capacity,
+                         DclWorkArea* work, uint32_t literalMode, uint32_t dictionarySize,
+                         size_t* outputSize);
+
 // Reads a stream up to its end code and writes what it holds. Damaged input gives kDclBadData
 // (or the head's code); it never makes explode read past the input or write past its window.
 int32_t DclExplode(DclReadCallback read, DclWriteCallback write, DclWorkArea* work, void* context);
+
+// The same for a stream held whole in memory, decoded straight into output without a window or
+// callbacks: the results of DclExplode, with kDclAborted when the result would pass capacity.
+// *outputSize is the bytes written on kDclOk. Nothing past capacity is written, and nothing is
+// read past inputSize.
+int32_t DclExplodeBuffer(const uint8_t* input, size_t inputSize, uint8_t* output, size_t capacity,
+                         size_t* outputSize);

@@ -193,3 +193,153 @@ int32_t DclExplode(DclReadCallback read, DclWriteCallback write, DclWorkArea* wo
   s->decoders = &DclGetFixedDecoders();
   return DecodeTokens(s, mode == kDclAscii, code);
 }
+
+// --- The whole stream in memory ---
+//
+// Copies refer to the output itself, so there is no window to keep or move. While at least 8
+// input bytes are left, one unaligned load tops the bit buffer up to 56 bits or more, which is
+// more than the longest token (a copy takes at most 30 bits), so such a token is decoded without
+// a check on every field. Near the end the buffer is filled byte by byte and each field checks
+// that the input still has its bits, as the streaming decoder does.
+
+namespace {
+
+struct BufferReader {
+  const uint8_t* input;
+  size_t size;
+  size_t pos;  // next byte not yet in bits
+  uint64_t bits;
+  uint32_t count;
+};
+
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  memcpy(&v, p, sizeof v);
+  return v;  // the stream's bits are taken least significant first, as a little-endian load
+}
+
+inline void FillTail(BufferReader* r) {
+  while (r->count <= 56 && r->pos < r->size) {
+    r->bits |= static_cast<uint64_t>(r->input[r->pos++]) << r->count;
+    r->count += 8;
+  }
+}
+
+inline void Drop(BufferReader* r, uint32_t n) {
+  r->bits >>= n;
+  r->count -= n;
+}
+
+inline uint32_t Peek(const BufferReader* r, uint32_t n) {
+  return static_cast<uint32_t>(r->bits & ((1u << n) - 1));
+}
+
+struct BufferWriter {
+  uint8_t* output;
+  size_t capacity;
+  size_t pos;
+};
+
+// The copy's bytes one at a time where they overlap closely or the output is nearly full,
+// otherwise eight at a time (a word may run up to 7 bytes past the copy, never past capacity;
+// with a distance of 8 or more every byte a word reads is already written).
+inline void CopyMatch(BufferWriter* w, uint32_t length, uint32_t distance) {
+  uint8_t* to = w->output + w->pos;
+  const uint8_t* from = to - distance;
+  if (distance >= 8 && w->capacity - w->pos >= length + 8) {
+    for (uint32_t k = 0; k < length; k += 8) {
+      uint64_t v;
+      memcpy(&v, from + k, 8);
+      memcpy(to + k, &v, 8);
+    }
+  } else if (distance == 1) {
+    memset(to, *from, length);
+  } else {
+    for (uint32_t k = 0; k < length; ++k) to[k] = from[k];
+  }
+  w->pos += length;
+}
+
+// One token. kChecked: the input may end inside it, so each field checks its bits.
+template <bool kChecked>
+inline int32_t BufferToken(BufferReader* r, BufferWriter* w, const DclFixedDecoders& d,
+                           bool ascii, uint32_t dictionaryCode, bool* ended) {
+  if (kChecked && r->count < 1) return kDclBadData;
+  const uint32_t flag = Peek(r, 1);
+  Drop(r, 1);
+  if (flag == 0) {
+    uint32_t byte;
+    if (ascii) {
+      const DclFastEntry& e = d.fastLiterals[Peek(r, kDclLiteralTableBits)];
+      if (e.length == 0 || (kChecked && e.length > r->count)) return kDclBadData;
+      byte = e.symbol;
+      Drop(r, e.length);
+    } else {
+      if (kChecked && r->count < 8) return kDclBadData;
+      byte = Peek(r, 8);
+      Drop(r, 8);
+    }
+    if (w->pos == w->capacity) return kDclAborted;
+    w->output[w->pos++] = static_cast<uint8_t>(byte);
+    return kDclOk;
+  }
+  const DclFastEntry& lengthCode = d.fastLengths[Peek(r, kDclLengthTableBits)];
+  if (lengthCode.length == 0 || (kChecked && lengthCode.length > r->count)) return kDclBadData;
+  Drop(r, lengthCode.length);
+  const uint32_t extraBits = kDclLengthExtra[lengthCode.symbol];
+  if (kChecked && r->count < extraBits) return kDclBadData;
+  const uint32_t length = kDclLengthBase[lengthCode.symbol] + Peek(r, extraBits);
+  Drop(r, extraBits);
+  if (length == kDclEndLength) {
+    *ended = true;
+    return kDclOk;
+  }
+  const uint32_t lowBits = length == 2 ? 2 : dictionaryCode;
+  const DclFastEntry& distanceCode = d.fastDistances[Peek(r, kDclDistanceTableBits)];
+  if (distanceCode.length == 0 || (kChecked && distanceCode.length > r->count)) {
+    return kDclBadData;
+  }
+  Drop(r, distanceCode.length);
+  if (kChecked && r->count < lowBits) return kDclBadData;
+  const uint32_t distance = ((static_cast<uint32_t>(distanceCode.symbol) << lowBits) |
+                             Peek(r, lowBits)) + 1;
+  Drop(r, lowBits);
+  if (distance > w->pos) return kDclBadData;
+  if (length > w->capacity - w->pos) return kDclAborted;
+  CopyMatch(w, length, distance);
+  return kDclOk;
+}
+
+}  // namespace
+
+int32_t DclExplodeBuffer(const uint8_t* input, size_t inputSize, uint8_t* output, size_t capacity,
+                         size_t* outputSize) {
+  if (input == nullptr || output == nullptr || outputSize == nullptr) return kDclBadArgument;
+  if (inputSize < 2) return kDclBadData;
+  const uint8_t mode = input[0];
+  const uint8_t code = input[1];
+  if (mode != kDclBinary && mode != kDclAscii) return kDclBadMode;
+  if (code < 4 || code > 6) return kDclBadDictionary;
+  const DclFixedDecoders& d = DclGetFixedDecoders();
+  const bool ascii = mode == kDclAscii;
+  BufferReader r = {input, inputSize, 2, 0, 0};
+  BufferWriter w = {output, capacity, 0};
+  bool ended = false;
+  for (;;) {
+    int32_t result;
+    if (r.size - r.pos >= 8) {
+      r.bits |= Load64(r.input + r.pos) << r.count;
+      r.pos += (63 - r.count) >> 3;
+      r.count |= 56;
+      result = BufferToken<false>(&r, &w, d, ascii, code, &ended);
+    } else {
+      FillTail(&r);
+      result = BufferToken<true>(&r, &w, d, ascii, code, &ended);
+    }
+    if (result != kDclOk) return result;
+    if (ended) {
+      *outputSize = w.pos;
+      return kDclOk;
+    }
+  }
+}

@@ -366,3 +366,293 @@ int32_t DclImplode(DclReadCallback read, DclWriteCallback write, DclWorkArea* wo
   FlushOutput(s);
   return s->aborted ? kDclAborted : kDclOk;
 }
+
+// --- The whole input in memory ---
+//
+// Positions are offsets into the caller's input, so nothing is copied and no index ever shifts:
+// the chain links sit in a ring of one window, and a link that points further back than the
+// window ends the walk. The search is the streaming encoder's (a few chain links, a lazy step
+// after a 3-byte copy, the nearest 2-byte copy where no longer one exists), with two savings: a
+// copy longer than kInsertWhole enters only its first and last positions into the chains, and
+// each copy goes out as one write of its length and distance codes. On database files the first
+// saving even gains a little: the zero runs between fields no longer fill the chains with links
+// to more zeros, so the few links walked reach further back.
+
+namespace {
+
+const int kBufferHashBits = 14;
+const int32_t kBufferHashSize = 1 << kBufferHashBits;
+const uint32_t kInsertWhole = 4;
+const uint32_t kInsertEnds = 1;  // positions entered at each end of a longer copy
+
+struct BufferTables {
+  int32_t head[kBufferHashSize];
+  int32_t prev[kDclMaxWindow];
+  int32_t pairHead[kPairHashSize];
+};
+static_assert(sizeof(BufferTables) <= kDclWorkAreaSize, "the work area must hold the tables");
+
+struct BufferEncoder {
+  const uint8_t* in;
+  int32_t size;
+  uint32_t window;
+  uint32_t dictionaryCode;
+  bool ascii;
+  const DclFixedCodes* codes;
+  uint8_t literalCost[256];
+  BufferTables* t;
+
+  uint8_t* out;
+  size_t capacity;
+  size_t outPos;
+  uint64_t bits;
+  uint32_t count;
+  bool full;  // the stream has passed capacity
+};
+
+// At most 32 bits; value has no bits above count.
+inline void Emit(BufferEncoder* e, uint64_t value, uint32_t count) {
+  e->bits |= value << e->count;
+  e->count += count;
+  if (e->count < 32) return;
+  if (e->capacity - e->outPos >= 4) {
+    const uint32_t word = static_cast<uint32_t>(e->bits);
+    uint8_t* o = e->out + e->outPos;
+    o[0] = static_cast<uint8_t>(word);
+    o[1] = static_cast<uint8_t>(word >> 8);
+    o[2] = static_cast<uint8_t>(word >> 16);
+    o[3] = static_cast<uint8_t>(word >> 24);
+    e->outPos += 4;
+  } else {
+    e->full = true;
+  }
+  e->bits >>= 32;
+  e->count -= 32;
+}
+
+inline void EmitLiteral(BufferEncoder* e, uint8_t c) {
+  if (e->ascii) {
+    const DclCode& code = e->codes->literals[c];
+    Emit(e, static_cast<uint32_t>(code.bits) << 1, code.length + 1u);
+  } else {
+    Emit(e, static_cast<uint32_t>(c) << 1, 9);
+  }
+}
+
+// The flag, the length's code and extra bits, the distance's code and low bits: at most 30 bits.
+inline void EmitCopy(BufferEncoder* e, uint32_t length, uint32_t distance) {
+  const DclFixedCodes& c = *e->codes;
+  const int symbol = c.lengthSymbol[length];
+  const DclCode& lengthCode = c.lengths[symbol];
+  uint64_t value = 1u | (static_cast<uint32_t>(lengthCode.bits) << 1) |
+                   ((length - kDclLengthBase[symbol]) << (1 + lengthCode.length));
+  uint32_t n = 1u + lengthCode.length + kDclLengthExtra[symbol];
+  const uint32_t lowBits = length == 2 ? 2 : e->dictionaryCode;
+  const uint32_t d = distance - 1;
+  const DclCode& distanceCode = c.distances[d >> lowBits];
+  value |= static_cast<uint64_t>(distanceCode.bits) << n;
+  n += distanceCode.length;
+  value |= static_cast<uint64_t>(d & ((1u << lowBits) - 1)) << n;
+  n += lowBits;
+  Emit(e, value, n);
+}
+
+inline uint32_t BufferCopyCost(const BufferEncoder* e, uint32_t length, uint32_t distance) {
+  const int symbol = e->codes->lengthSymbol[length];
+  const uint32_t lowBits = length == 2 ? 2 : e->dictionaryCode;
+  return 1 + e->codes->lengths[symbol].length + kDclLengthExtra[symbol] +
+         e->codes->distances[(distance - 1) >> lowBits].length + lowBits;
+}
+
+// Both need the bytes they hash: 3 from p (p + 3 <= size), 2 for the pair.
+inline uint32_t BufferHash(const uint8_t* p) {
+  const uint32_t v = p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
+  return (v * 2654435761u) >> (32 - kBufferHashBits);
+}
+
+inline uint32_t BufferPairHash(const uint8_t* p) {
+  const uint32_t v = p[0] | (static_cast<uint32_t>(p[1]) << 8);
+  return (v * 2654435761u) >> (32 - kPairHashBits);
+}
+
+inline void EnterTriple(BufferEncoder* e, int32_t p) {
+  if (p + 3 > e->size) return;
+  int32_t* bucket = &e->t->head[BufferHash(e->in + p)];
+  e->t->prev[p & (kDclMaxWindow - 1)] = *bucket;
+  *bucket = p;
+}
+
+inline void EnterPair(BufferEncoder* e, int32_t p) {
+  if (p + 2 <= e->size) e->t->pairHead[BufferPairHash(e->in + p)] = p;
+}
+
+inline void Enter(BufferEncoder* e, int32_t p) {
+  EnterPair(e, p);
+  EnterTriple(e, p);
+}
+
+// The longest copy of at least 3 bytes at `at` among a few chain links (length 0 for none).
+// Every position below `at` is entered.
+Match BufferFindCopy(const BufferEncoder* e, int32_t at, uint32_t limit) {
+  Match best = {0, 0};
+  if (limit < 3) return best;
+  const uint8_t* here = e->in + at;
+  int32_t candidate = e->t->head[BufferHash(here)];
+  uint32_t longest = 2;
+  for (int chain = 0; chain < kMaxChain && candidate >= 0; ++chain) {
+    const uint32_t d = static_cast<uint32_t>(at - candidate);
+    if (d > e->window || d == 0) break;
+    const uint8_t* there = e->in + candidate;
+    if (there[longest] == here[longest] && there[0] == here[0] && there[1] == here[1] &&
+        there[2] == here[2]) {
+      const uint32_t n = MatchLength(there, here, limit);
+      if (n > longest) {
+        longest = n;
+        best.length = n;
+        best.distance = d;
+        if (n >= kGoodLength || n == limit) break;
+      }
+    }
+    // A link from before the window's reach may have been overwritten in the ring since.
+    const int32_t next = e->t->prev[candidate & (kDclMaxWindow - 1)];
+    if (next >= candidate) break;
+    candidate = next;
+  }
+  return best;
+}
+
+Match BufferFindPair(const BufferEncoder* e, int32_t at) {
+  Match none = {0, 0};
+  const int32_t candidate = e->t->pairHead[BufferPairHash(e->in + at)];
+  if (candidate < 0 || candidate >= at) return none;
+  const uint32_t d = static_cast<uint32_t>(at - candidate);
+  if (d > kMaxPairDistance || e->in[candidate] != e->in[at] ||
+      e->in[candidate + 1] != e->in[at + 1])
+    return none;
+  const uint32_t literals = e->literalCost[e->in[at]] + e->literalCost[e->in[at + 1]];
+  if (BufferCopyCost(e, 2, d) >= literals) return none;
+  return Match{2, d};
+}
+
+bool BufferWorthCopying(const BufferEncoder* e, const Match& m, int32_t at) {
+  if (m.length >= 6) return true;
+  uint32_t literals = 0;
+  for (uint32_t k = 0; k < m.length; ++k) literals += e->literalCost[e->in[at + k]];
+  return BufferCopyCost(e, m.length, m.distance) < literals;
+}
+
+// Enters the positions a copy of `length` from `at` covers after `at` itself.
+inline void EnterCovered(BufferEncoder* e, int32_t at, uint32_t length) {
+  const int32_t end = at + static_cast<int32_t>(length);
+  if (length <= kInsertWhole) {
+    for (int32_t p = at + 1; p < end; ++p) Enter(e, p);
+    return;
+  }
+  for (int32_t p = at + 1; p <= at + static_cast<int32_t>(kInsertEnds); ++p) Enter(e, p);
+  for (int32_t p = end - static_cast<int32_t>(kInsertEnds); p < end; ++p) Enter(e, p);
+}
+
+void BufferEncode(BufferEncoder* e) {
+  int32_t at = 0;
+  Match pending = {0, 0};
+  bool havePending = false;
+  while (at < e->size && !e->full) {
+    uint32_t room = static_cast<uint32_t>(e->size - at);
+    if (room > kDclMaxMatch) room = kDclMaxMatch;
+    Match m = havePending ? pending : BufferFindCopy(e, at, room);
+    havePending = false;
+    // The pair table takes `at` only after its own search below, which must not find `at`.
+    EnterTriple(e, at);
+    if (m.length >= 3 && m.length < kLazyBelow && at + 1 < e->size) {
+      // Lazy step: a longer copy from the next byte is worth a literal first.
+      Match next = BufferFindCopy(e, at + 1, room - 1);
+      if (next.length > m.length + 1) {
+        EmitLiteral(e, e->in[at]);
+        EnterPair(e, at);
+        ++at;
+        pending = next;
+        havePending = true;
+        continue;
+      }
+    }
+    if (m.length >= 3 && BufferWorthCopying(e, m, at)) {
+      EmitCopy(e, m.length, m.distance);
+      EnterPair(e, at);
+      EnterCovered(e, at, m.length);
+      at += static_cast<int32_t>(m.length);
+      continue;
+    }
+    if (room >= 2) {
+      const Match pair = BufferFindPair(e, at);
+      EnterPair(e, at);
+      if (pair.length == 2) {
+        EmitCopy(e, 2, pair.distance);
+        Enter(e, at + 1);
+        at += 2;
+        continue;
+      }
+    }
+    EmitLiteral(e, e->in[at]);
+    ++at;
+  }
+}
+
+}  // namespace
+
+int32_t DclImplodeBuffer(const uint8_t* input, size_t inputSize, uint8_t* output, size_t capacity,
+                         DclWorkArea* work, uint32_t literalMode, uint32_t dictionarySize,
+                         size_t* outputSize) {
+  if ((input == nullptr && inputSize > 0) || output == nullptr || work == nullptr ||
+      outputSize == nullptr || inputSize > 0x7FFFFFFF)
+    return kDclBadArgument;
+  if (literalMode != kDclBinary && literalMode != kDclAscii) return kDclBadMode;
+  uint32_t code = 0;
+  switch (dictionarySize) {
+    case 1024: code = 4; break;
+    case 2048: code = 5; break;
+    case 4096: code = 6; break;
+    default: return kDclBadDictionary;
+  }
+  if (capacity < 2) return kDclAborted;
+  BufferTables* tables = new (work->bytes) BufferTables;
+  for (int32_t i = 0; i < kBufferHashSize; ++i) tables->head[i] = -1;
+  for (int32_t i = 0; i < kPairHashSize; ++i) tables->pairHead[i] = -1;
+  BufferEncoder e;
+  e.in = input;
+  e.size = static_cast<int32_t>(inputSize);
+  e.window = dictionarySize;
+  e.dictionaryCode = code;
+  e.ascii = literalMode == kDclAscii;
+  e.codes = &DclGetFixedCodes();
+  for (int c = 0; c < 256; ++c) {
+    e.literalCost[c] = static_cast<uint8_t>(1 + (e.ascii ? e.codes->literals[c].length : 8));
+  }
+  e.t = tables;
+  e.out = output;
+  e.capacity = capacity;
+  e.outPos = 2;
+  e.bits = 0;
+  e.count = 0;
+  e.full = false;
+  output[0] = static_cast<uint8_t>(literalMode);
+  output[1] = static_cast<uint8_t>(code);
+  BufferEncode(&e);
+  // The end code, then the last bits up to a whole byte.
+  const int endSymbol = e.codes->lengthSymbol[kDclEndLength];
+  const DclCode& endCode = e.codes->lengths[endSymbol];
+  Emit(&e, 1u | (static_cast<uint32_t>(endCode.bits) << 1) |
+               ((kDclEndLength - kDclLengthBase[endSymbol]) << (1 + endCode.length)),
+       1u + endCode.length + kDclLengthExtra[endSymbol]);
+  while (e.count > 0 && !e.full) {
+    if (e.outPos == e.capacity) {
+      e.full = true;
+      break;
+    }
+    e.out[e.outPos++] = static_cast<uint8_t>(e.bits);
+    e.bits >>= 8;
+    e.count = e.count > 8 ? e.count - 8 : 0;
+  }
+  if (e.full) return kDclAborted;
+  *outputSize = e.outPos;
+  return kDclOk;
+}

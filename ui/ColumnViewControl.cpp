@@ -173,7 +173,7 @@ int32_t CColumnViewControl::GetColumnWidth(int32_t column) {
 
 bool CColumnViewControl::SetColumnWidth(int32_t column, int32_t width) {
   if (!m_header.m_hWnd || column < 0 || column >= GetColumnCount()) return false;
-  return m_header.SetItemWidth(column, width) != FALSE;
+  return m_header.SetColumnWidth(column, width) != FALSE;
 }
 
 int32_t CColumnViewControl::GetTotalColumnWidth() {

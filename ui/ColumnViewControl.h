@@ -64,6 +64,9 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   virtual bool OnColumnResized(int column);
   virtual bool RecomputeColumnLayout();
   virtual bool StretchLastColumn();
+  // How much of the last column's width StretchLastColumn added to fill the rows area, while the
+  // column still has that width (0 otherwise).
+  int GetStretchSurplus();
   virtual bool AutoSizeLastColumn();
   virtual bool AutoSizeColumn(int column);
   virtual bool AutoSizeAllColumns();
@@ -76,6 +79,7 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   virtual bool ShowScrollBars();
   virtual bool UpdateScrollRanges(bool again);
   void SetBarState(CScrollBar& bar, bool shown, int maximum);
+  void BarPlace(CScrollBar& bar, RECT* out);
   virtual bool UpdateScrollPositions();
   bool UpdateScrollBars() override;
   virtual RECT* GetRowsRect(RECT* out, bool forLayout);
@@ -128,10 +132,10 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
  protected:
   CColumnViewTextMeasurer* AcquireMeasurer() override;
   void ReleaseMeasurer(CColumnViewTextMeasurer* measurer) override;
-  bool PaintRows(HDC dc, const RECT& area);
+  bool PaintRows(HDC dc, const RECT& area, bool focused);
   bool PaintRow(HDC dc, CColumnViewControlEntry* row, int index, const RECT& area, bool focused);
   void PaintBand(HDC dc, const CGradientStopList& stops, const CColumnViewControlEntry* row, const RECT& area);
-  void DrawColumnLines(HDC dc, const RECT& area);
+  void DrawColumnLines(HDC dc, const RECT& area, bool focused);
   void PaintSeparator(HDC dc, int y, COLORREF upper, COLORREF lower, const RECT& area);
   void SelectRowAndShowContextMenu(int index);
   LRESULT HandleRowMessage(UINT message, LPARAM lParam);
@@ -164,6 +168,13 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   bool m_bMouseLeaveArmed = false;
   bool m_bLayoutBusy = false;
   bool m_bAutoSizeBusy = false;
+  // The last column's stretch: its width after it and before it.
+  struct Stretch {
+    int column = -1;
+    int stretched = 0;
+    int unstretched = 0;
+  };
+  Stretch m_stretch;
   // The widest text of each column, measured over all rows; kept while nothing changed, so a
   // divider drag does not measure every row again on each step.
   struct ContentWidth {

@@ -1,5 +1,7 @@
 #include "ui/ColumnViewControlHeader.h"
 
+#include <algorithm>
+
 #include "platform/framework/Menu.h"
 #include "ui/ColumnViewControl.h"
 
@@ -34,9 +36,47 @@ bool CColumnViewControlHeader::Reposition() {
   if (!m_pOwner || !m_hWnd) return false;
   int h = m_pOwner->m_nHorizontalOffset;
   const RECT& r = m_pOwner->GetHeaderRect();
-  SetWindowPos(nullptr, r.left - h, r.top, (r.right - r.left) + h, r.bottom - r.top,
+  // Only a real change moves the window: the layout asks for the same place several times, and
+  // each move is a round of the window system.
+  RECT now;
+  ::GetWindowRect(m_hWnd, &now);
+  ::MapWindowPoints(nullptr, m_pOwner->m_hWnd, reinterpret_cast<POINT*>(&now), 2);
+  const RECT place = {r.left - h, r.top, r.right, r.bottom};
+  if (::EqualRect(&now, &place)) return true;
+  SetWindowPos(nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
   return true;
+}
+
+BOOL CColumnViewControlHeader::SetColumnWidth(int index, int width) {
+  // The control repaints all its items on a width change, though only the changed item and
+  // those right of it move; painting an item costs a few rounds of the window system each, so
+  // the items left of it keep their picture (and whatever was waiting to be painted still is).
+  // The change notification lays the list out, which may change more widths: the outermost
+  // call repaints from the leftmost item any of them changed.
+  const bool outermost = m_nWidthChanges++ == 0;
+  HRGN pending = nullptr;
+  int kind = ERROR;
+  if (outermost) {
+    m_nLeftmostChanged = index;
+    pending = ::CreateRectRgn(0, 0, 0, 0);
+    kind = ::GetUpdateRgn(m_hWnd, pending, FALSE);
+  } else {
+    m_nLeftmostChanged = std::min(m_nLeftmostChanged, index);
+  }
+  const BOOL done = SetItemWidth(index, width);
+  --m_nWidthChanges;
+  if (!outermost) return done;
+  RECT item;
+  if (IsWindowVisible() && SendMessage(HDM_GETITEMRECT, (WPARAM)m_nLeftmostChanged, (LPARAM)&item)) {
+    RECT client;
+    GetClientRect(&client);
+    const RECT kept = {client.left, client.top, item.left, client.bottom};
+    ::ValidateRect(m_hWnd, &kept);
+    if (kind != NULLREGION && kind != ERROR) ::InvalidateRgn(m_hWnd, pending, FALSE);
+  }
+  ::DeleteObject(pending);
+  return done;
 }
 
 void CColumnViewControlHeader::OnColumnClick(NMHDR* header, LRESULT* result) {

@@ -13,6 +13,8 @@ class CColumnViewControlHeader : public CXTPHeaderCtrl {
   bool CreateHeader();
   // Moves the header so that it scrolls with the columns.
   virtual bool Reposition();
+  // A column's width set by the program; only that column and those right of it are repainted.
+  BOOL SetColumnWidth(int index, int width);
   virtual void SetMenu(UINT menuId, int subMenuIndex) { CXTPHeaderCtrl::SetMenu(menuId, subMenuIndex); }
 
   // True while the user drags a divider: the widths that change then are the user's.
@@ -29,5 +31,7 @@ class CColumnViewControlHeader : public CXTPHeaderCtrl {
   void OnSortAscending();
   void OnSortDescending();
   bool m_bTracking = false;
+  int m_nWidthChanges = 0;     // SetColumnWidth calls running (the layout nests them)
+  int m_nLeftmostChanged = 0;  // the leftmost item they changed
   DECLARE_MESSAGE_MAP()
 };

@@ -40,6 +40,18 @@ void VLine(HDC dc, int x, int y1, int y2, COLORREF colour) {
   ::DeleteObject(pen);
 }
 
+// Moves a child window only when its place changes: each move is a round of the window system
+// and invalidates what the window covered and uncovers.
+bool MoveChild(CWnd& parent, CWnd& child, const RECT& place) {
+  RECT now;
+  ::GetWindowRect(child.m_hWnd, &now);
+  ::MapWindowPoints(nullptr, parent.m_hWnd, reinterpret_cast<POINT*>(&now), 2);
+  if (::EqualRect(&now, &place)) return false;
+  child.SetWindowPos(nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
 }  // namespace
 
 RECT* CColumnViewControl::GetRowsRect(RECT* out, bool forLayout) {
@@ -121,8 +133,10 @@ void CColumnViewControl::OnPaint() {
       }
       FillRectColour(dc, 0, 0, m_surface.GetRect().right, m_surface.GetRect().bottom,
                      IsWindowEnabled() ? 0xFFFFFF : kDisabledBackground);
-      PaintRows(dc, layout);
-      DrawColumnLines(dc, area);
+      // Asked once: each question is a round of the window system.
+      const bool focused = ::GetFocus() == m_hWnd;
+      PaintRows(dc, layout, focused);
+      DrawColumnLines(dc, area, focused);
       RestoreFont();
       ::BitBlt(window, area.left, area.top, area.right - area.left, area.bottom - area.top, dc, area.left,
                area.top, SRCCOPY);
@@ -153,9 +167,8 @@ void CColumnViewControl::PaintSeparator(HDC dc, int y, COLORREF upper, COLORREF 
   HLine(dc, client.left + 5, right, y + m_nRowHeight / 2, lower);
 }
 
-bool CColumnViewControl::PaintRows(HDC dc, const RECT& area) {
+bool CColumnViewControl::PaintRows(HDC dc, const RECT& area, bool focused) {
   if (GetDisplayRowCount() == 0) return false;
-  bool focused = ::GetFocus() == m_hWnd;
   for (int i = m_nTopIndex; i <= m_nBottomIndex; ++i) {
     CColumnViewControlEntry* row = GetRowAt(i);
     if (row) PaintRow(dc, row, i, area, focused);
@@ -225,12 +238,11 @@ bool CColumnViewControl::PaintRow(HDC dc, CColumnViewControlEntry* row, int inde
   return true;
 }
 
-void CColumnViewControl::DrawColumnLines(HDC dc, const RECT& area) {
+void CColumnViewControl::DrawColumnLines(HDC dc, const RECT& area, bool focused) {
   if (!m_bGridLines || GetDisplayRowCount() == 0 || GetColumnCount() < 2) return;
   RECT client;
   GetClientRect(&client);
   int h = std::max(0, m_nHorizontalOffset);
-  bool focused = ::GetFocus() == m_hWnd;
   const CGradientStopList& band = focused ? m_selectedGradient : m_inactiveGradient;
   COLORREF selectedColour = band.empty() ? m_gridColor : band.front().color;
   for (int c = 0; c < GetColumnCount(); ++c) {
@@ -262,8 +274,22 @@ bool CColumnViewControl::ShowScrollBars() {
 // each of these calls repaints the bar.
 void CColumnViewControl::SetBarState(CScrollBar& bar, bool shown, int maximum) {
   const bool visible = (::GetWindowLongPtrA(bar.m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
-  if (visible != shown) bar.ShowWindow(shown ? SW_SHOW : SW_HIDE);
-  if ((::IsWindowEnabled(bar.m_hWnd) != FALSE) != shown) bar.EnableWindow(shown);
+  const bool enabled = ::IsWindowEnabled(bar.m_hWnd) != FALSE;
+  // A bar repaints itself at once when it is enabled or disabled while shown: it is enabled
+  // before it is shown (and hidden before it is disabled), and shown where the layout will put
+  // it, so that it is painted once, in its place, with the window's next paint.
+  if (shown) {
+    if (!enabled) bar.EnableWindow(TRUE);
+    if (!visible) {
+      RECT place;
+      BarPlace(bar, &place);
+      bar.SetWindowPos(nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+  } else {
+    if (visible) bar.ShowWindow(SW_HIDE);
+    if (enabled) bar.EnableWindow(FALSE);
+  }
   SCROLLINFO now = {};
   bar.GetScrollInfo(&now, SIF_RANGE | SIF_PAGE);
   if (now.nMin == 0 && now.nMax == maximum && now.nPage == 0) return;
@@ -283,8 +309,8 @@ bool CColumnViewControl::UpdateScrollRanges(bool again) {
   RECT area;
   GetRowsRect(&area, true);
   UpdateColumnRects();
-  int extent = GetExtentRight();
-  SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE};
+  // The last column's filling is given back before a horizontal bar would be needed for it.
+  int extent = GetExtentRight() - GetStretchSurplus();
   const bool wide = extent > area.right - area.left;
   const int hMax = wide ? extent - (area.right - area.left) : 0;
   SetBarState(m_horizontalBar, wide, hMax);
@@ -322,18 +348,33 @@ bool CColumnViewControl::UpdateScrollBars() {
   return UpdateScrollPositions();
 }
 
+// Where the layout puts a bar: the horizontal one along the paint rectangle's bottom, the
+// vertical one along its right edge, above the horizontal one when that is shown.
+void CColumnViewControl::BarPlace(CScrollBar& bar, RECT* out) {
+  RECT p;
+  GetPaintRect(&p);
+  if (&bar == &m_horizontalBar) {
+    *out = {p.left, p.bottom - BarHeight(), p.right, p.bottom};
+  } else {
+    *out = {p.right - BarWidth(), p.top, p.right, p.bottom - (BarEnabled(m_horizontalBar) ? BarHeight() : 0)};
+  }
+}
+
 bool CColumnViewControl::LayoutHeaderAndScrollBars() {
   if (!m_header.m_hWnd || !m_hWnd) return false;
   RECT p;
   GetPaintRect(&p);
   bool hBar = BarEnabled(m_horizontalBar), vBar = BarEnabled(m_verticalBar);
-  if (hBar)
-    m_horizontalBar.SetWindowPos(nullptr, p.left, p.bottom - BarHeight(), p.right - p.left, BarHeight(), SWP_NOZORDER);
+  RECT place;
+  if (hBar) {
+    BarPlace(m_horizontalBar, &place);
+    MoveChild(*this, m_horizontalBar, place);
+  }
   int vRight = p.right;
   if (vBar) {
-    vRight = p.right - BarWidth();
-    m_verticalBar.SetWindowPos(nullptr, vRight, p.top, BarWidth(), p.bottom - p.top - (hBar ? BarHeight() : 0),
-                               SWP_NOZORDER);
+    BarPlace(m_verticalBar, &place);
+    MoveChild(*this, m_verticalBar, place);
+    vRight = place.left;
   }
   m_headerRect = {p.left, p.top, vRight, p.top + 20};
   m_header.Reposition();
@@ -349,9 +390,37 @@ bool CColumnViewControl::StretchLastColumn() {
   GetRowsRect(&area, true);
   int available = (area.right - area.left) - (BarEnabled(m_verticalBar) ? 4 : 0);
   int last = GetColumnCount() - 1;
-  if (total < available && GetColumnWidth(last) >= 1) SetColumnWidth(last, GetColumnWidth(last) + available - total);
+  int width = GetColumnWidth(last);
+  int wanted = width;
+  if (total < available && width >= 1) {
+    wanted = width + available - total;
+  } else if (total > available) {
+    // The width the last column was only given to fill the rows area is taken back when the
+    // area narrows (a vertical bar came): kept, it would bring a horizontal bar that scrolls
+    // nothing but that filling.
+    wanted = width - std::min(GetStretchSurplus(), total - available);
+  }
+  if (wanted != width) {
+    const int unstretched = width - GetStretchSurplus();
+    // The caller is laying the list out already: the width change must not start a layout and
+    // a repaint of its own from the header's change notification.
+    const bool busy = m_bLayoutBusy;
+    m_bLayoutBusy = true;
+    SetColumnWidth(last, wanted);
+    m_bLayoutBusy = busy;
+    m_stretch = {last, GetColumnWidth(last), unstretched};
+    UpdateColumnRects();
+  }
   RemeasureAllRows();
   return true;
+}
+
+int CColumnViewControl::GetStretchSurplus() {
+  // Valid only while the column still has the width the stretch gave it: a drag, a stored width
+  // or an automatic size since then made that width the column's own.
+  const int last = GetColumnCount() - 1;
+  if (m_stretch.column != last || last < 0 || GetColumnWidth(last) != m_stretch.stretched) return 0;
+  return std::max(0, m_stretch.stretched - m_stretch.unstretched);
 }
 
 bool CColumnViewControl::RecomputeColumnLayout() {

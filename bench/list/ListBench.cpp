@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   list.UpdateScrollBars();
   list.LayoutHeaderAndScrollBars();
   Paint(&list);
-  results.push_back({"first paint (with scroll bars)", Now() - t0, "< 16"});
+  results.push_back({"first paint (the vertical bar shown)", Now() - t0, "< 16"});
 
   SCROLLINFO info = {sizeof info, SIF_RANGE};
   ::GetScrollInfo(list.GetVerticalBar()->m_hWnd, SB_CTL, &info);

@@ -103,6 +103,15 @@ Picture Capture(HWND hWnd, bool clientOnly) {
   return picture;
 }
 
+Picture ReadShown(HWND hWnd) {
+  RECT r;
+  ::GetClientRect(hWnd, &r);
+  HDC dc = ::GetDC(hWnd);
+  Picture picture = ReadDc(dc, 0, 0, r.right - r.left, r.bottom - r.top);
+  ::ReleaseDC(hWnd, dc);
+  return picture;
+}
+
 namespace {
 struct PopupSearch {
   HWND owner;

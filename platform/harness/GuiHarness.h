@@ -58,6 +58,9 @@ void SettleInput();
 // What the window shows, its frame included (clientOnly: only the client area). The window is
 // brought to the top and painted first.
 Picture Capture(HWND hWnd, bool clientOnly = false);
+// What the window's client area shows now, read without painting it first: for tests of what a
+// partial repaint left on the screen.
+Picture ReadShown(HWND hWnd);
 // A top-level window with the visible pop-ups it owns (an open dialog) drawn over it.
 Picture CaptureWithPopups(HWND hWnd);
 // A memory bitmap's pixels (a DIB section or a compatible bitmap).

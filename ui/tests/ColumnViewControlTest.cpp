@@ -164,4 +164,95 @@ TEST_F(ColumnViewControlTest, RowMessagesAndFindTextComeOnlyFromThisProgram) {
   EXPECT_EQ(0, (int)list.SendMessage(WM_COPYDATA, (WPARAM)::GetDesktopWindow(), (LPARAM)&data));
 }
 
+TEST_F(ColumnViewControlTest, AWidthSetByTheProgramLeavesTheHeaderAsAFullRepaintWould) {
+  CXTPHeaderCtrl* header = list.GetHeader();
+  header->UpdateWindow();
+  const gui::Picture before = gui::ReadShown(header->m_hWnd);
+  // The arrow's change waits to be painted when the width changes right of it.
+  list.SetHeaderSortArrow(0);
+  list.SetColumnWidth(1, 190);
+  header->UpdateWindow();
+  const gui::Picture partial = gui::ReadShown(header->m_hWnd);
+  ::InvalidateRect(header->m_hWnd, nullptr, FALSE);
+  header->UpdateWindow();
+  const gui::Picture full = gui::ReadShown(header->m_hWnd);
+  ASSERT_FALSE(full.Empty());
+  EXPECT_NE(before.pixels, full.pixels);
+  EXPECT_EQ(full.pixels, partial.pixels);
+}
+
+// A list whose few rows leave its last column stretched over the rest of the rows area.
+class StretchedList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "stretch host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+                              CRect(40, 40, 540, 340), nullptr, 0));
+    ASSERT_TRUE(list.Create(&host));
+    list.FitToParent();
+    AddRows(3);
+    for (int c = 0; c < 3; ++c) list.SetColumnWidth(c, 100);
+    list.RecomputeColumnLayout();
+    gui::PumpPending();
+  }
+  void TearDown() override { host.DestroyWindow(); }
+  void AddRows(int count) {
+    for (int i = 0; i < count; ++i) {
+      CColumnViewControlEntry* row = new CColumnViewControlEntry();
+      row->SetColumnText(0, Text("Payee " + std::to_string(i)));
+      row->SetColumnText(1, Text("1/2/2026"));
+      row->SetColumnText(2, Text("5.00"));
+      list.AddRow(row);
+    }
+    list.Sort();
+  }
+  int RowsAreaWidth() {
+    RECT area;
+    list.GetRowsRect(&area, true);
+    return area.right - area.left;
+  }
+  bool Shown(CScrollBar* bar) { return (bar->GetStyle() & WS_VISIBLE) && bar->IsWindowEnabled(); }
+
+  CWnd host;
+  CountingList list;
+};
+
+TEST_F(StretchedList, AVerticalBarTakesBackTheFillingInsteadOfBringingAHorizontalBar) {
+  ASSERT_FALSE(Shown(list.GetVerticalBar()));
+  ASSERT_EQ(RowsAreaWidth(), list.GetExtentRight());
+  AddRows(100);
+  list.UpdateScrollBars();
+  list.Redraw();
+  EXPECT_TRUE(Shown(list.GetVerticalBar()));
+  EXPECT_FALSE(Shown(list.GetHorizontalBar()));
+  EXPECT_EQ(0, list.m_nHorizontalOffset);
+  // The columns end where the rows area does (less the gap kept beside a vertical bar).
+  EXPECT_EQ(RowsAreaWidth() - 4, list.GetExtentRight());
+  EXPECT_EQ(100, list.GetColumnWidth(0));
+  // No bar's face along the bottom.
+  gui::Picture picture = gui::Capture(list.m_hWnd, true);
+  RECT bottom = {0, picture.height - 12, picture.width - 20, picture.height - 2};
+  EXPECT_EQ(0, picture.CountColor(bottom, ::GetSysColor(COLOR_BTNFACE)));
+}
+
+TEST_F(StretchedList, ColumnsWiderThanTheAreaStillScrollToTheLastColumnsEdge) {
+  AddRows(100);
+  list.UpdateScrollBars();
+  // The user widens the first column well past the rows area.
+  CXTPHeaderCtrl* header = list.GetHeader();
+  RECT item;
+  header->SendMessage(HDM_GETITEMRECT, 0, (LPARAM)&item);
+  gui::Drag(header->m_hWnd, item.right - 1, 10, item.right + 300, 10);
+  ASSERT_GT(list.GetColumnWidth(0), 350);
+  EXPECT_TRUE(Shown(list.GetHorizontalBar()));
+  SCROLLINFO info = {sizeof info, SIF_RANGE};
+  list.GetHorizontalBar()->GetScrollInfo(&info, SIF_RANGE);
+  EXPECT_EQ(list.GetExtentRight() - RowsAreaWidth(), info.nMax);
+  for (int i = 0; i * 50 < info.nMax + 50; ++i)
+    list.SendMessage(WM_HSCROLL, SB_PAGEDOWN, (LPARAM)list.GetHorizontalBar()->m_hWnd);
+  EXPECT_EQ(info.nMax, list.m_nHorizontalOffset);
+  RECT area;
+  list.GetRowsRect(&area, true);
+  EXPECT_EQ(area.right, list.GetColumnAt(2)->m_rect.right - list.m_nHorizontalOffset);
+}
+
 }  // namespace

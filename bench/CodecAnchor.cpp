@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "foundation/CompressionManager.h"
@@ -79,6 +80,20 @@ CodecAnchor MeasureCodecs(const std::string& folder) {
     }
     return true;
   }, &anchor.roundTripped);
+  auto work = std::make_unique<DclWorkArea>();
+  Bytes onePart;
+  anchor.onePartMBs = Throughput(anchor.megabytes, [&]() {
+    anchor.onePartBytes = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+      onePart.resize(files[i].size() + files[i].size() / 8 + 64);
+      size_t size = 0;
+      if (DclImplodeBuffer(files[i].data(), files[i].size(), onePart.data(), onePart.size(),
+                           work.get(), kDclBinary, 4096, &size) != kDclOk)
+        return false;
+      anchor.onePartBytes += static_cast<int64_t>(size);
+    }
+    return true;
+  }, &anchor.roundTripped);
   anchor.explodeMBs = Throughput(anchor.megabytes, [&]() {
     for (size_t i = 0; i < files.size(); ++i) {
       back.resize(files[i].size());
@@ -119,16 +134,19 @@ CodecAnchor MeasureCodecs(const std::string& folder) {
 
 std::string FormatCodecAnchor(const CodecAnchor& anchor) {
   if (!anchor.measured) return std::string();
-  char text[640];
+  char text[900];
   const double input = static_cast<double>(anchor.inputBytes);
   std::snprintf(text, sizeof text,
                 "Codec anchor on the project's database files (%.2f MB, each file whole)%s:\n\n"
                 "| codec | compress MB/s | decompress MB/s | output, %% of input |\n"
                 "|---|---:|---:|---:|\n"
-                "| implode / explode (binary, 4,096-byte dictionary) | %.1f | %.1f | %.1f |\n"
+                "| implode / explode as the backup runs them (binary, 4,096-byte dictionary; "
+                "a file of 1 MB or more in up to 4 parts side by side) | %.1f | %.1f | %.1f |\n"
+                "| implode in one part on one thread / explode | %.1f | %.1f | %.1f |\n"
                 "| zlib deflate level 1 / inflate | %.1f | %.1f | %.1f |\n\n",
                 anchor.megabytes, anchor.roundTripped ? "" : " (A ROUND TRIP FAILED)",
                 anchor.implodeMBs, anchor.explodeMBs, 100.0 * anchor.implodedBytes / input,
+                anchor.onePartMBs, anchor.explodeMBs, 100.0 * anchor.onePartBytes / input,
                 anchor.deflateMBs, anchor.inflateMBs, 100.0 * anchor.deflatedBytes / input);
   return text;
 }

@@ -29,6 +29,10 @@ class CCompressionManager {
 
   // The work area on first use; false when memory runs out.
   DclWorkArea* Work();
+  // Codes the source in count parts side by side: 1 done, 0 the stream does not fit the target,
+  // -1 not done (memory, or a part larger than its room), for the caller to code it in one.
+  int32_t CompressInParts(const uint8_t* source, int32_t sourceSize, uint8_t* target,
+                          int32_t* targetSize, uint32_t literals, int32_t count);
 
   // One object serves one call at a time; its owner's lock sees to that. Every table's text store
   // owns an object, and most never implode anything (explode needs no work area): the 128 KB

@@ -38,3 +38,5 @@ uint32_t OsGetCurrentThreadId();
 void OsSleep(uint32_t milliseconds);
 // Milliseconds since an arbitrary start; never goes backwards and does not wrap in practice.
 uint64_t OsGetTickCount();
+// The processors this process can run on; at least 1.
+uint32_t OsGetProcessorCount();

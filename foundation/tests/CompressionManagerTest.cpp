@@ -4,7 +4,10 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
+
+#include "foundation/os/OsThread.h"
 
 namespace {
 
@@ -85,6 +88,75 @@ TEST(CompressionManager, TargetCapacityIsExact) {
                                    &shortOut.size));
   EXPECT_EQ(shortOut.size, n - 1);
   EXPECT_TRUE(shortOut.GuardIntact());
+}
+
+struct StreamInput {
+  const Bytes* bytes;
+  size_t at = 0;
+  Bytes out;
+};
+
+uint32_t ReadStream(uint8_t* buffer, uint32_t capacity, void* context) {
+  StreamInput* s = static_cast<StreamInput*>(context);
+  size_t n = s->bytes->size() - s->at;
+  if (n > capacity) n = capacity;
+  memcpy(buffer, s->bytes->data() + s->at, n);
+  s->at += n;
+  return static_cast<uint32_t>(n);
+}
+
+bool WriteStream(const uint8_t* data, uint32_t size, void* context) {
+  StreamInput* s = static_cast<StreamInput*>(context);
+  s->out.insert(s->out.end(), data, data + size);
+  return true;
+}
+
+// An input of several megabytes is coded in parts side by side (where the machine has more than
+// one processor); the parts make one stream, which the streaming decoder of earlier versions
+// reads too, which costs next to nothing against one part, and whose capacity is as exact.
+TEST(CompressionManager, LargeInputsCodedInPartsAreOneStream) {
+  if (OsGetProcessorCount() < 2) GTEST_SKIP() << "one processor: large inputs are coded in one";
+  std::mt19937 random(41);
+  Bytes data;
+  while (data.size() < 5 * 1000 * 1000 + 3) {
+    Bytes rows = SampleRows();
+    for (size_t i = 0; i < rows.size(); i += 97) rows[i] = static_cast<uint8_t>(random());
+    data.insert(data.end(), rows.begin(), rows.end());
+  }
+  for (size_t i = data.size() - 300000; i < data.size(); ++i) {
+    data[i] = static_cast<uint8_t>(random());  // a last part that hardly compresses
+  }
+  const int32_t n = static_cast<int32_t>(data.size());
+  auto manager = std::make_unique<CCompressionManager>();
+  auto work = std::make_unique<DclWorkArea>();
+  for (int32_t mode : {kBinary, 0}) {
+    SCOPED_TRACE(mode);
+    const int32_t packedSize = CompressedSize(manager.get(), data, mode);
+    Bytes whole(data.size() * 2);
+    size_t wholeSize = 0;
+    ASSERT_EQ(DclImplodeBuffer(data.data(), data.size(), whole.data(), whole.size(), work.get(),
+                               mode == kBinary ? kDclBinary : kDclAscii, 4096, &wholeSize),
+              kDclOk);
+    EXPECT_LE(static_cast<size_t>(packedSize), wholeSize + wholeSize / 100);
+
+    Target exact(packedSize);
+    ASSERT_TRUE(manager->Compress(data.data(), n, exact.bytes.data(), &exact.size, mode));
+    EXPECT_EQ(exact.size, packedSize);
+    Target shorter(packedSize - 1);
+    EXPECT_FALSE(manager->Compress(data.data(), n, shorter.bytes.data(), &shorter.size, mode));
+    EXPECT_TRUE(shorter.GuardIntact());
+
+    Target unpacked(n);
+    ASSERT_TRUE(manager->Decompress(exact.bytes.data(), packedSize, unpacked.bytes.data(),
+                                    &unpacked.size));
+    ASSERT_EQ(unpacked.size, n);
+    EXPECT_EQ(memcmp(unpacked.bytes.data(), data.data(), data.size()), 0);
+    Bytes stream(exact.bytes.begin(), exact.bytes.begin() + packedSize);
+    StreamInput input;
+    input.bytes = &stream;
+    ASSERT_EQ(DclExplode(ReadStream, WriteStream, work.get(), &input), kDclOk);
+    EXPECT_TRUE(input.out == data);
+  }
 }
 
 TEST(CompressionManager, RefusesMissingOrEmptyArguments) {

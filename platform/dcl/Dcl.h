@@ -59,6 +59,28 @@ int32_t DclImplodeBuffer(const uint8_t* input, size_t inputSize, uint8_t* output
                          DclWorkArea* work, uint32_t literalMode, uint32_t dictionarySize,
                          size_t* outputSize);
 
+// One stream in parts, for coding the parts side by side: DclWriteHead, then the tokens of
+// consecutive parts [0, a), [a, b), ... of one input appended in order, then DclFinishStream.
+// The result is a stream of the format like any other (copies never cross into a later part).
+//
+// DclImplodeSegment codes input[from, to) into output as bits from the least significant bit
+// of its first byte up (the last byte zero above them), *bitCount how many; copies reach back
+// into the window before from. kDclAborted when the bits would pass capacity bytes.
+int32_t DclImplodeSegment(const uint8_t* input, size_t from, size_t to, uint8_t* output,
+                          size_t capacity, DclWorkArea* work, uint32_t literalMode,
+                          uint32_t dictionarySize, uint64_t* bitCount);
+// Writes the 2-byte head; *bitPosition becomes 16.
+int32_t DclWriteHead(uint8_t* output, size_t capacity, uint32_t literalMode,
+                     uint32_t dictionarySize, uint64_t* bitPosition);
+// Appends count bits (taken like a segment's) after the *bitPosition bits that output holds and
+// moves *bitPosition past them; false, with nothing written past capacity, when they do not fit.
+bool DclAppendBits(uint8_t* output, size_t capacity, uint64_t* bitPosition, const uint8_t* bits,
+                   uint64_t count);
+// Appends the end code; *outputSize is the stream's size in bytes. kDclAborted when it does not
+// fit.
+int32_t DclFinishStream(uint8_t* output, size_t capacity, uint64_t bitPosition,
+                        size_t* outputSize);
+
 // Reads a stream up to its end code and writes what it holds. Damaged input gives kDclBadData
 // (or the head's code); it never makes explode read past the input or write past its window.
 int32_t DclExplode(DclReadCallback read, DclWriteCallback write, DclWorkArea* work, void* context);

@@ -552,8 +552,11 @@ inline void EnterCovered(BufferEncoder* e, int32_t at, uint32_t length) {
   for (int32_t p = end - static_cast<int32_t>(kInsertEnds); p < end; ++p) Enter(e, p);
 }
 
-void BufferEncode(BufferEncoder* e) {
-  int32_t at = 0;
+// Codes [from, e->size); the bytes before from are only the window's.
+void BufferEncode(BufferEncoder* e, int32_t from) {
+  const int32_t reach = static_cast<int32_t>(e->window);
+  for (int32_t p = from > reach ? from - reach : 0; p < from; ++p) Enter(e, p);
+  int32_t at = from;
   Match pending = {0, 0};
   bool havePending = false;
   while (at < e->size && !e->full) {
@@ -597,13 +600,12 @@ void BufferEncode(BufferEncoder* e) {
   }
 }
 
-}  // namespace
-
-int32_t DclImplodeBuffer(const uint8_t* input, size_t inputSize, uint8_t* output, size_t capacity,
-                         DclWorkArea* work, uint32_t literalMode, uint32_t dictionarySize,
-                         size_t* outputSize) {
-  if ((input == nullptr && inputSize > 0) || output == nullptr || work == nullptr ||
-      outputSize == nullptr || inputSize > 0x7FFFFFFF)
+// The checks and set-up shared by a whole stream and a segment; kDclOk or the argument's fault.
+int32_t StartEncoder(const uint8_t* input, size_t end, uint8_t* output, size_t capacity,
+                     DclWorkArea* work, uint32_t literalMode, uint32_t dictionarySize,
+                     const void* result, BufferEncoder* e) {
+  if ((input == nullptr && end > 0) || output == nullptr || work == nullptr ||
+      result == nullptr || end > 0x7FFFFFFF)
     return kDclBadArgument;
   if (literalMode != kDclBinary && literalMode != kDclAscii) return kDclBadMode;
   uint32_t code = 0;
@@ -613,46 +615,137 @@ int32_t DclImplodeBuffer(const uint8_t* input, size_t inputSize, uint8_t* output
     case 4096: code = 6; break;
     default: return kDclBadDictionary;
   }
-  if (capacity < 2) return kDclAborted;
   BufferTables* tables = new (work->bytes) BufferTables;
   for (int32_t i = 0; i < kBufferHashSize; ++i) tables->head[i] = -1;
   for (int32_t i = 0; i < kPairHashSize; ++i) tables->pairHead[i] = -1;
-  BufferEncoder e;
-  e.in = input;
-  e.size = static_cast<int32_t>(inputSize);
-  e.window = dictionarySize;
-  e.dictionaryCode = code;
-  e.ascii = literalMode == kDclAscii;
-  e.codes = &DclGetFixedCodes();
+  e->in = input;
+  e->size = static_cast<int32_t>(end);
+  e->window = dictionarySize;
+  e->dictionaryCode = code;
+  e->ascii = literalMode == kDclAscii;
+  e->codes = &DclGetFixedCodes();
   for (int c = 0; c < 256; ++c) {
-    e.literalCost[c] = static_cast<uint8_t>(1 + (e.ascii ? e.codes->literals[c].length : 8));
+    e->literalCost[c] = static_cast<uint8_t>(1 + (e->ascii ? e->codes->literals[c].length : 8));
   }
-  e.t = tables;
-  e.out = output;
-  e.capacity = capacity;
-  e.outPos = 2;
-  e.bits = 0;
-  e.count = 0;
-  e.full = false;
-  output[0] = static_cast<uint8_t>(literalMode);
-  output[1] = static_cast<uint8_t>(code);
-  BufferEncode(&e);
-  // The end code, then the last bits up to a whole byte.
-  const int endSymbol = e.codes->lengthSymbol[kDclEndLength];
-  const DclCode& endCode = e.codes->lengths[endSymbol];
-  Emit(&e, 1u | (static_cast<uint32_t>(endCode.bits) << 1) |
-               ((kDclEndLength - kDclLengthBase[endSymbol]) << (1 + endCode.length)),
-       1u + endCode.length + kDclLengthExtra[endSymbol]);
-  while (e.count > 0 && !e.full) {
-    if (e.outPos == e.capacity) {
-      e.full = true;
+  e->t = tables;
+  e->out = output;
+  e->capacity = capacity;
+  e->outPos = 0;
+  e->bits = 0;
+  e->count = 0;
+  e->full = false;
+  return kDclOk;
+}
+
+// Writes the bits still held up to a whole byte.
+void FlushEncoder(BufferEncoder* e) {
+  while (e->count > 0 && !e->full) {
+    if (e->outPos == e->capacity) {
+      e->full = true;
       break;
     }
-    e.out[e.outPos++] = static_cast<uint8_t>(e.bits);
-    e.bits >>= 8;
-    e.count = e.count > 8 ? e.count - 8 : 0;
+    e->out[e->outPos++] = static_cast<uint8_t>(e->bits);
+    e->bits >>= 8;
+    e->count = e->count > 8 ? e->count - 8 : 0;
   }
+}
+
+void EmitEnd(BufferEncoder* e) {
+  const int endSymbol = e->codes->lengthSymbol[kDclEndLength];
+  const DclCode& endCode = e->codes->lengths[endSymbol];
+  Emit(e, 1u | (static_cast<uint32_t>(endCode.bits) << 1) |
+              ((kDclEndLength - kDclLengthBase[endSymbol]) << (1 + endCode.length)),
+       1u + endCode.length + kDclLengthExtra[endSymbol]);
+}
+
+}  // namespace
+
+int32_t DclImplodeBuffer(const uint8_t* input, size_t inputSize, uint8_t* output, size_t capacity,
+                         DclWorkArea* work, uint32_t literalMode, uint32_t dictionarySize,
+                         size_t* outputSize) {
+  BufferEncoder e;
+  int32_t result = StartEncoder(input, inputSize, output, capacity, work, literalMode,
+                                dictionarySize, outputSize, &e);
+  if (result != kDclOk) return result;
+  if (capacity < 2) return kDclAborted;
+  output[0] = static_cast<uint8_t>(literalMode);
+  output[1] = static_cast<uint8_t>(e.dictionaryCode);
+  e.outPos = 2;
+  BufferEncode(&e, 0);
+  EmitEnd(&e);
+  FlushEncoder(&e);
   if (e.full) return kDclAborted;
   *outputSize = e.outPos;
+  return kDclOk;
+}
+
+int32_t DclImplodeSegment(const uint8_t* input, size_t from, size_t to, uint8_t* output,
+                          size_t capacity, DclWorkArea* work, uint32_t literalMode,
+                          uint32_t dictionarySize, uint64_t* bitCount) {
+  if (from > to) return kDclBadArgument;
+  BufferEncoder e;
+  int32_t result = StartEncoder(input, to, output, capacity, work, literalMode, dictionarySize,
+                                bitCount, &e);
+  if (result != kDclOk) return result;
+  BufferEncode(&e, static_cast<int32_t>(from));
+  const uint64_t bits = e.outPos * 8ull + e.count;
+  FlushEncoder(&e);
+  if (e.full) return kDclAborted;
+  *bitCount = bits;
+  return kDclOk;
+}
+
+int32_t DclWriteHead(uint8_t* output, size_t capacity, uint32_t literalMode,
+                     uint32_t dictionarySize, uint64_t* bitPosition) {
+  if (output == nullptr || bitPosition == nullptr) return kDclBadArgument;
+  if (literalMode != kDclBinary && literalMode != kDclAscii) return kDclBadMode;
+  uint8_t code = 0;
+  switch (dictionarySize) {
+    case 1024: code = 4; break;
+    case 2048: code = 5; break;
+    case 4096: code = 6; break;
+    default: return kDclBadDictionary;
+  }
+  if (capacity < 2) return kDclAborted;
+  output[0] = static_cast<uint8_t>(literalMode);
+  output[1] = code;
+  *bitPosition = 16;
+  return kDclOk;
+}
+
+bool DclAppendBits(uint8_t* output, size_t capacity, uint64_t* bitPosition, const uint8_t* bits,
+                   uint64_t count) {
+  const uint64_t end = *bitPosition + count;
+  if ((end + 7) / 8 > capacity) return false;
+  size_t to = static_cast<size_t>(*bitPosition / 8);
+  uint32_t held = static_cast<uint32_t>(*bitPosition % 8);
+  uint32_t acc = held ? output[to] & ((1u << held) - 1) : 0;
+  // One source byte in, at most one whole byte out: the writing never overtakes the reading,
+  // so bits may also move down within one buffer.
+  for (uint64_t k = 0; k < (count + 7) / 8; ++k) {
+    acc |= static_cast<uint32_t>(bits[k]) << held;
+    output[to++] = static_cast<uint8_t>(acc);
+    acc >>= 8;
+  }
+  if (held && to < capacity && (end + 7) / 8 > to) output[to] = static_cast<uint8_t>(acc);
+  // The bits past end are zero, so the next append or the end code can OR onto them.
+  if (end % 8) output[end / 8] &= static_cast<uint8_t>((1u << (end % 8)) - 1);
+  *bitPosition = end;
+  return true;
+}
+
+int32_t DclFinishStream(uint8_t* output, size_t capacity, uint64_t bitPosition,
+                        size_t* outputSize) {
+  if (output == nullptr || outputSize == nullptr || bitPosition < 16) return kDclBadArgument;
+  const DclFixedCodes& codes = DclGetFixedCodes();
+  const int endSymbol = codes.lengthSymbol[kDclEndLength];
+  const DclCode& endCode = codes.lengths[endSymbol];
+  const uint32_t value = 1u | (static_cast<uint32_t>(endCode.bits) << 1) |
+                         ((kDclEndLength - kDclLengthBase[endSymbol]) << (1 + endCode.length));
+  const uint32_t length = 1u + endCode.length + kDclLengthExtra[endSymbol];
+  uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                      static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  if (!DclAppendBits(output, capacity, &bitPosition, bytes, length)) return kDclAborted;
+  *outputSize = static_cast<size_t>((bitPosition + 7) / 8);
   return kDclOk;
 }

@@ -75,3 +75,9 @@ uint32_t OsGetCurrentThreadId() { return GetCurrentThreadId(); }
 void OsSleep(uint32_t milliseconds) { Sleep(milliseconds); }
 
 uint64_t OsGetTickCount() { return GetTickCount64(); }
+
+uint32_t OsGetProcessorCount() {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1u;
+}

@@ -2,12 +2,15 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/FileInterface.h"
 #include "foundation/PathUtilities.h"
+#include "foundation/os/OsThread.h"
 
 const char kBackupSchemaFileName[] = "DatabaseSchema.dat";
 
@@ -19,6 +22,65 @@ std::string FoldCase(const std::string& name) {
   for (char& c : folded) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
   return folded;
 }
+
+// Restored files flushed and closed on threads of their own, at most kInFlight at a time; each
+// flush only waits for the disk, and several in flight let the file system write them together.
+class CBackgroundFlushes {
+ public:
+  ~CBackgroundFlushes() { WaitForAll(); }
+
+  // Takes the open file over; false when an earlier flush failed (this one is still done).
+  bool Add(std::unique_ptr<CFileInterface> file) {
+    if (m_pending.size() >= kInFlight) WaitForOldest();
+    std::unique_ptr<Pending> pending(new (std::nothrow) Pending);
+    if (!pending) {
+      Finish(file.get(), &m_ok);
+    } else {
+      pending->file = std::move(file);
+      pending->thread = OsCreateThread(Run, pending.get(), nullptr);
+      if (pending->thread == nullptr) {
+        Finish(pending->file.get(), &m_ok);  // no thread to be had: flushed here instead
+      } else {
+        m_pending.push_back(std::move(pending));
+      }
+    }
+    return m_ok;
+  }
+
+  // True when every file was flushed and closed.
+  bool WaitForAll() {
+    while (!m_pending.empty()) WaitForOldest();
+    return m_ok;
+  }
+
+ private:
+  static const size_t kInFlight = 4;
+  struct Pending {
+    std::unique_ptr<CFileInterface> file;
+    OsThread* thread = nullptr;
+    bool ok = true;
+  };
+
+  static void Finish(CFileInterface* file, bool* ok) {
+    const bool flushed = file->Flush();
+    if (!file->Close() || !flushed) *ok = false;
+  }
+
+  static uint32_t Run(void* argument) {
+    Pending* pending = static_cast<Pending*>(argument);
+    Finish(pending->file.get(), &pending->ok);
+    return 0;
+  }
+
+  void WaitForOldest() {
+    OsJoinThread(m_pending.front()->thread, nullptr);
+    if (!m_pending.front()->ok) m_ok = false;
+    m_pending.erase(m_pending.begin());
+  }
+
+  std::vector<std::unique_ptr<Pending>> m_pending;
+  bool m_ok = true;
+};
 
 }  // namespace
 
@@ -69,8 +131,17 @@ int32_t CDatabaseRestoreReader::ReadBackupFile(const CKeelString& backupPath,
   int32_t result = ReadContents(&in, &entries, true);
   if (result == kRestoreOk && !PathExists(target) && !CreateFolderPath(target))
     result = kRestoreWriteFailed;
-  for (size_t i = 0; i < entries.size() && result == kRestoreOk; ++i)
-    result = RestoreFile(&in, entries[i], target);
+  CBackgroundFlushes flushes;
+  for (size_t i = 0; i < entries.size() && result == kRestoreOk; ++i) {
+    std::unique_ptr<CFileInterface> out(new (std::nothrow) CFileInterface);
+    if (!out) {
+      result = kRestoreFailed;
+      break;
+    }
+    result = RestoreFile(&in, entries[i], target, out.get());
+    if (result == kRestoreOk && !flushes.Add(std::move(out))) result = kRestoreWriteFailed;
+  }
+  if (!flushes.WaitForAll() && result == kRestoreOk) result = kRestoreWriteFailed;
   FreeBuffers();
   memset(m_key, 0, sizeof(m_key));
   return result;
@@ -143,16 +214,14 @@ int32_t CDatabaseRestoreReader::ReadContents(CFileInterface* in,
 }
 
 int32_t CDatabaseRestoreReader::RestoreFile(CFileInterface* in, const CBackupEntry& entry,
-                                            const CKeelString& folder) {
-  CFileInterface out;
-  if (!out.Create(folder + entry.name.c_str())) return kRestoreWriteFailed;
+                                            const CKeelString& folder, CFileInterface* written) {
+  if (!written->Create(folder + entry.name.c_str())) return kRestoreWriteFailed;
   int64_t position = entry.offset;
   for (int32_t i = 0; i < entry.chunkCount; ++i) {
-    int32_t result = RestoreChunk(in, &position, &out);
+    int32_t result = RestoreChunk(in, &position, written);
     if (result != kRestoreOk) return result;
   }
   if (position - entry.offset != entry.storedBytes) return kRestoreDamaged;
-  if (!out.Flush() || !out.Close()) return kRestoreWriteFailed;
   return kRestoreOk;
 }
 

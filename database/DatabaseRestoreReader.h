@@ -6,7 +6,9 @@
 // and the entries must include the schema file; every chunk header is checked before its sizes
 // are used, the exploded size must match, and each file's chunks must add up to the bytes its
 // entry declares. The first fault ends the restore with an error; nothing is skipped silently.
-// Files written before a fault stay in the target folder.
+// Files written before a fault stay in the target folder. Every restored file is flushed to the
+// disk before the restore returns kRestoreOk; the flushes run on a few threads of their own
+// while the next files are decrypted and exploded, so the disk's waits overlap.
 
 #include <cstdint>
 #include <vector>
@@ -55,7 +57,9 @@ class CDatabaseRestoreReader {
  private:
   int32_t ReadContents(CFileInterface* in, std::vector<CBackupEntry>* entries,
                        bool requireSchema);
-  int32_t RestoreFile(CFileInterface* in, const CBackupEntry& entry, const CKeelString& folder);
+  // Writes the file's chunks; the file, still open, goes to *written for its flush.
+  int32_t RestoreFile(CFileInterface* in, const CBackupEntry& entry, const CKeelString& folder,
+                      CFileInterface* written);
   int32_t VerifyFile(CFileInterface* in, const CBackupEntry& entry, const CKeelString& source);
   // The chunk at position written to out, or compared with the next bytes of compare.
   int32_t RestoreChunk(CFileInterface* in, int64_t* position, CFileInterface* out,

@@ -23,40 +23,13 @@
 #include "resources/publish_resource.h"
 #include "resources/resource.h"
 #include "shell/MainFrame.h"
-#include "shell/MessageBoxDialog.h"
+#include "shell/tests/ModalDriver.h"
 
 namespace {
 
 std::string Text(const CKeelString& text) {
   CKeelString copy(text);
   return copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
-}
-
-HWND FindTitled(const char* title) {
-  struct Search {
-    const char* title;
-    HWND found;
-  } search = {title, nullptr};
-  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
-    Search* s = reinterpret_cast<Search*>(data);
-    char text[128] = "";
-    ::GetWindowTextA(top, text, sizeof text);
-    if (::IsWindowVisible(top) && std::string(text) == s->title) s->found = top;
-    return s->found == nullptr;
-  }, (LPARAM)&search);
-  return search.found;
-}
-
-HWND WaitFor(const char* title) {
-  HWND found = nullptr;
-  gui::PumpUntil([&] { return (found = FindTitled(title)) != nullptr; });
-  return found;
-}
-
-std::string ItemText(HWND dialog, int id) {
-  char text[64] = "";
-  ::GetDlgItemTextA(dialog, id, text, sizeof text);
-  return text;
 }
 
 void ClickCentre(HWND window) {
@@ -66,61 +39,26 @@ void ClickCentre(HWND window) {
   gui::SettleInput();
 }
 
-void Replace(HWND dialog, int id, const char* text) { ::SetDlgItemTextA(dialog, id, text); }
-
-CMessageBoxDialog* FindMessageBox() {
-  CMessageBoxDialog* box = nullptr;
-  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
-    auto* found = dynamic_cast<CMessageBoxDialog*>(CWnd::FromHandlePermanent(top));
-    if (found != nullptr && ::IsWindowVisible(top)) *reinterpret_cast<CMessageBoxDialog**>(data) = found;
-    return TRUE;
-  }, (LPARAM)&box);
-  return box;
+// From the driver thread: a field's text replaced with real keys (the caret to its end, the old
+// text erased, the new one typed).
+void TypeOver(HWND dialog, int id, const char* text) {
+  const size_t old = modal::ControlText(dialog, id).size();
+  modal::ClickControl(dialog, id);
+  modal::PressKey(VK_END);
+  for (size_t i = 0; i < old; ++i) modal::PressKey(VK_BACK);
+  modal::Type(text);
 }
 
-// Dialogs and the message boxes they open are driven by one timer that runs a list of steps: each
-// step waits until it is ready, acts without waiting (buttons are posted), and hands over to the
-// next. Nothing waits inside another window's loop, so no step blocks the one after it.
-struct Step {
-  std::function<bool()> ready;
-  std::function<void()> act;
-};
-std::vector<Step>* g_steps = nullptr;
-size_t g_nextStep = 0;
-void CALLBACK RunNextStep(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_steps == nullptr || g_nextStep >= g_steps->size() || !(*g_steps)[g_nextStep].ready()) return;
-  Step& step = (*g_steps)[g_nextStep++];
-  step.act();
+// From the driver thread: OK pressed with the mouse, and the message box that refuses the values
+// read and closed; the message's text, or "(no message box)".
+std::string RefusedWith(DWORD thread, HWND dialog, const modal::MessageBoxReader& reader) {
+  modal::ClickControl(dialog, IDOK);
+  HWND box = modal::WaitForDialog(thread, nullptr, dialog);
+  if (box == nullptr) return "(no message box)";
+  const std::string message = reader.Read(box);
+  modal::ClickButton(box, "OK");
+  return message;
 }
-void RunSteps(const std::function<void()>& open, std::vector<Step> steps) {
-  g_steps = &steps;
-  g_nextStep = 0;
-  const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, RunNextStep);
-  open();
-  ::KillTimer(nullptr, timer);
-  EXPECT_EQ(steps.size(), g_nextStep);
-  g_steps = nullptr;
-}
-
-// Ready when the titled window shows and no message box is over it.
-std::function<bool()> Shown(const char* title) {
-  return [title] { return FindTitled(title) != nullptr && FindMessageBox() == nullptr; };
-}
-std::function<bool()> BoxShown() {
-  return [] { return FindMessageBox() != nullptr; };
-}
-// Reads the message box's text and closes it.
-std::function<void()> ReadBox(std::string* message) {
-  return [message] {
-    CMessageBoxDialog* box = FindMessageBox();
-    *message = Text(box->GetMessageText());
-    HWND ok = ::FindWindowExA(box->m_hWnd, nullptr, "Button", "&OK");
-    if (ok == nullptr) ok = ::FindWindowExA(box->m_hWnd, nullptr, "Button", "OK");
-    ASSERT_NE(nullptr, ok);
-    ClickCentre(ok);
-  };
-}
-void Post(const char* title, int id) { ::PostMessageA(FindTitled(title), WM_COMMAND, id, 0); }
 
 // A main frame that keeps the help topics asked for instead of opening the help file.
 class CHelpRecordingFrame : public CMainFrame {
@@ -196,34 +134,41 @@ TEST_F(CheckLayoutPanelTest, PositionDialogShowsTheChosenAccountsValuesAndStores
 
   const std::string refused =
       "One or more of the values entered are not valid.\n\nMake sure the values entered are all positive integers.";
-  std::vector<std::string> messages(3);
-  std::vector<Step> steps;
-  steps.push_back({Shown("Date Position"), [&] {
-                     HWND dialog = FindTitled("Date Position");
-                     EXPECT_EQ(std::to_string(before.DatePosition.FontSize), ItemText(dialog, IDC_CHECK_FONT_HEIGHT));
-                     EXPECT_EQ(std::to_string(before.DatePosition.X), ItemText(dialog, IDC_CHECK_HORIZONTAL_OFFSET));
-                     EXPECT_EQ(std::to_string(before.DatePosition.Y), ItemText(dialog, IDC_CHECK_VERTICAL_OFFSET));
-                   }});
+  // A driver thread works the dialog and its message boxes with real input while this thread
+  // runs their loops.
+  const DWORD thread = ::GetCurrentThreadId();
+  const modal::MessageBoxReader reader;
+  std::vector<std::string> shown, kept, messages;
+  bool closed = false;
   const char* heights[3] = {"73", "0", "x"};
-  for (int i = 0; i < 3; ++i) {
-    steps.push_back({Shown("Date Position"), [&, i] {
-                       HWND dialog = FindTitled("Date Position");
-                       // What an earlier refusal left stays in the field.
-                       if (i > 0) EXPECT_EQ(heights[i - 1], ItemText(dialog, IDC_CHECK_FONT_HEIGHT));
-                       Replace(dialog, IDC_CHECK_FONT_HEIGHT, heights[i]);
-                       Post("Date Position", IDOK);
-                     }});
-    steps.push_back({BoxShown(), ReadBox(&messages[i])});
-  }
-  steps.push_back({Shown("Date Position"), [&] {
-                     HWND dialog = FindTitled("Date Position");
-                     Replace(dialog, IDC_CHECK_FONT_HEIGHT, "72");
-                     Replace(dialog, IDC_CHECK_HORIZONTAL_OFFSET, "0");
-                     Replace(dialog, IDC_CHECK_VERTICAL_OFFSET, "0");
-                     Post("Date Position", IDOK);
-                   }});
-  RunSteps([&] { ClickCentre(panel.GetField(CheckField::kDate)->m_hWnd); }, steps);
-  for (const std::string& message : messages) EXPECT_EQ(refused, message);
+  modal::WhileDriving(
+      [&] {
+        HWND dialog = modal::WaitForDialog(thread, "Date Position");
+        if (dialog == nullptr) return;
+        for (int id : {IDC_CHECK_FONT_HEIGHT, IDC_CHECK_HORIZONTAL_OFFSET, IDC_CHECK_VERTICAL_OFFSET})
+          shown.push_back(modal::ControlText(dialog, id));
+        for (const char* height : heights) {
+          TypeOver(dialog, IDC_CHECK_FONT_HEIGHT, height);
+          messages.push_back(RefusedWith(thread, dialog, reader));
+          // What the refusal left stays in the field.
+          kept.push_back(modal::ControlText(dialog, IDC_CHECK_FONT_HEIGHT));
+        }
+        TypeOver(dialog, IDC_CHECK_FONT_HEIGHT, "72");
+        TypeOver(dialog, IDC_CHECK_HORIZONTAL_OFFSET, "0");
+        TypeOver(dialog, IDC_CHECK_VERTICAL_OFFSET, "0");
+        modal::ClickControl(dialog, IDOK);
+        closed = modal::WaitGone(dialog);
+      },
+      [&] {
+        ClickCentre(panel.GetField(CheckField::kDate)->m_hWnd);
+        return 0;
+      });
+  EXPECT_EQ((std::vector<std::string>{std::to_string(before.DatePosition.FontSize),
+                                      std::to_string(before.DatePosition.X), std::to_string(before.DatePosition.Y)}),
+            shown);
+  EXPECT_EQ((std::vector<std::string>{refused, refused, refused}), messages);
+  EXPECT_EQ((std::vector<std::string>{"73", "0", "x"}), kept);
+  EXPECT_TRUE(closed);
   const CCheckPrintFormat after = Stored(main);
   EXPECT_EQ(72, after.DatePosition.FontSize);
   EXPECT_EQ(0, after.DatePosition.X);
@@ -232,14 +177,23 @@ TEST_F(CheckLayoutPanelTest, PositionDialogShowsTheChosenAccountsValuesAndStores
 
   // The other account shows its own date position.
   ASSERT_TRUE(panel.SelectAccount(joint));
-  gui::WhileModal([&] { ClickCentre(panel.GetField(CheckField::kDate)->m_hWnd); },
-                  [&] {
-                    HWND dialog = WaitFor("Date Position");
-                    ASSERT_NE(nullptr, dialog);
-                    EXPECT_EQ(std::to_string(before.DatePosition.FontSize), ItemText(dialog, IDC_CHECK_FONT_HEIGHT));
-                    EXPECT_EQ(std::to_string(before.DatePosition.X), ItemText(dialog, IDC_CHECK_HORIZONTAL_OFFSET));
-                    ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-                  });
+  shown.clear();
+  modal::WhileDriving(
+      [&] {
+        HWND dialog = modal::WaitForDialog(thread, "Date Position");
+        if (dialog == nullptr) return;
+        shown.push_back(modal::ControlText(dialog, IDC_CHECK_FONT_HEIGHT));
+        shown.push_back(modal::ControlText(dialog, IDC_CHECK_HORIZONTAL_OFFSET));
+        modal::PressKey(VK_ESCAPE);
+        modal::WaitGone(dialog);
+      },
+      [&] {
+        ClickCentre(panel.GetField(CheckField::kDate)->m_hWnd);
+        return 0;
+      });
+  EXPECT_EQ((std::vector<std::string>{std::to_string(before.DatePosition.FontSize),
+                                      std::to_string(before.DatePosition.X)}),
+            shown);
 }
 
 TEST_F(CheckLayoutPanelTest, WidthDialogRefusesNoWidthAndStoresWidthAndOrientation) {
@@ -247,27 +201,34 @@ TEST_F(CheckLayoutPanelTest, WidthDialogRefusesNoWidthAndStoresWidthAndOrientati
   const std::string refused =
       "The check width must be a positive value.\n\nTypical check widths are 6 inches for personal checks and 8.5 "
       "inches for corporate checks.";
-  std::vector<std::string> messages(2);
-  std::vector<Step> steps;
-  steps.push_back({Shown("Specify Check Width"), [&] {
-                     EXPECT_EQ("        6.00", ItemText(FindTitled("Specify Check Width"), IDC_CHECK_WIDTH_INCHES));
-                   }});
-  const char* widths[2] = {"0", ""};
-  for (int i = 0; i < 2; ++i) {
-    steps.push_back({Shown("Specify Check Width"), [&, i] {
-                       Replace(FindTitled("Specify Check Width"), IDC_CHECK_WIDTH_INCHES, widths[i]);
-                       Post("Specify Check Width", IDOK);
-                     }});
-    steps.push_back({BoxShown(), ReadBox(&messages[i])});
-  }
-  steps.push_back({Shown("Specify Check Width"), [&] {
-                     HWND dialog = FindTitled("Specify Check Width");
-                     Replace(dialog, IDC_CHECK_WIDTH_INCHES, "8.5");
-                     ::CheckDlgButton(dialog, IDC_CHECK_VERTICAL_ORIENTATION, BST_CHECKED);
-                     Post("Specify Check Width", IDOK);
-                   }});
-  RunSteps([&] { ClickTool(ID_CHECK_WIDTH); }, steps);
-  for (const std::string& message : messages) EXPECT_EQ(refused, message);
+  const DWORD thread = ::GetCurrentThreadId();
+  const modal::MessageBoxReader reader;
+  std::string shown;
+  std::vector<std::string> messages;
+  bool wasVertical = true, closed = false;
+  modal::WhileDriving(
+      [&] {
+        HWND dialog = modal::WaitForDialog(thread, "Specify Check Width");
+        if (dialog == nullptr) return;
+        shown = modal::ControlText(dialog, IDC_CHECK_WIDTH_INCHES);
+        for (const char* width : {"0", ""}) {
+          TypeOver(dialog, IDC_CHECK_WIDTH_INCHES, width);
+          messages.push_back(RefusedWith(thread, dialog, reader));
+        }
+        TypeOver(dialog, IDC_CHECK_WIDTH_INCHES, "8.5");
+        wasVertical = ::IsDlgButtonChecked(dialog, IDC_CHECK_VERTICAL_ORIENTATION) == BST_CHECKED;
+        modal::ClickControl(dialog, IDC_CHECK_VERTICAL_ORIENTATION);
+        modal::ClickControl(dialog, IDOK);
+        closed = modal::WaitGone(dialog);
+      },
+      [&] {
+        ClickTool(ID_CHECK_WIDTH);
+        return 0;
+      });
+  EXPECT_EQ("        6.00", shown);
+  EXPECT_EQ((std::vector<std::string>{refused, refused}), messages);
+  EXPECT_FALSE(wasVertical);
+  EXPECT_TRUE(closed);
   const CCheckPrintFormat stored = Stored(main);
   EXPECT_DOUBLE_EQ(8.5, stored.CheckWidth);
   EXPECT_TRUE(stored.VerticalOrientation);

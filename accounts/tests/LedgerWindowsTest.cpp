@@ -33,6 +33,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MessageBoxDialog.h"
 #include "shell/core/Configuration.h"
+#include "shell/tests/ModalDriver.h"
 
 namespace {
 
@@ -124,19 +125,6 @@ std::string ReadMessageBoxAndPressOk() {
   const std::string text = Text(box->GetMessageText());
   ClickButton("OK");
   return text;
-}
-
-// For a message box that opens only after the dialog being driven has closed: a timer reads and
-// closes it from inside the box's own modal loop.
-std::string* g_laterMessage = nullptr;
-void CALLBACK CloseLaterMessageBox(HWND, UINT, UINT_PTR id, DWORD) {
-  if (FindMessageBox() == nullptr) return;
-  ::KillTimer(nullptr, id);
-  if (g_laterMessage != nullptr) *g_laterMessage = ReadMessageBoxAndPressOk();
-}
-void ReadMessageBoxLater(std::string* message) {
-  g_laterMessage = message;
-  ::SetTimer(nullptr, 0, 30, CloseLaterMessageBox);
 }
 
 class LedgerWindowsTest : public ::testing::Test {
@@ -774,12 +762,25 @@ TEST_F(LedgerWindowsTest, PrintCheckReportsADeviceThatRefusesTheDocument) {
   // stands for a printer that fails.
   SelectOnly(FindRow("Green Market"));
   PrintSeams seams(folder + "refused.emf");
+  // The message box opens after the memo dialog has closed: a driver thread answers both with
+  // real input while this thread runs their loops.
   std::string message;
-  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_PRINT_CHECK, 0); },
-                  [&] {
-                    TypeMemoAndPressOk("");
-                    ReadMessageBoxLater(&message);
-                  });
+  bool memoClosed = false;
+  const DWORD thread = ::GetCurrentThreadId();
+  const modal::MessageBoxReader reader;
+  modal::WhileDriving(
+      [&] {
+        HWND memo = modal::WaitForDialog(thread, "Specify Check Memo");
+        if (memo == nullptr) return;
+        modal::ClickControl(memo, IDOK);
+        memoClosed = modal::WaitGone(memo);
+        HWND box = modal::WaitForDialog(thread, nullptr, memo);
+        if (box == nullptr) return;
+        message = reader.Read(box);
+        modal::ClickButton(box, "OK");
+      },
+      [&] { return List().SendMessage(WM_COMMAND, ID_PRINT_CHECK, 0); });
+  EXPECT_TRUE(memoClosed);
   EXPECT_EQ(1, seams.shown);
   EXPECT_EQ("The print of check 101 to Green Market failed.", message);
 }

@@ -39,26 +39,7 @@ std::vector<T*> Stored(CKeelOptimizedMap* map) {
 }
 
 // Clicks the button of the message box whose text, without "&", is the text.
-void ClickBoxButton(HWND box, const char* text) {
-  struct Search {
-    const char* text;
-    HWND found;
-  } search = {text, nullptr};
-  ::EnumChildWindows(box, [](HWND child, LPARAM data) -> BOOL {
-    Search* s = reinterpret_cast<Search*>(data);
-    std::string plain;
-    for (char c : modal::Text(child)) {
-      if (c != '&') plain += c;
-    }
-    if (plain == s->text && ::IsWindowVisible(child)) s->found = child;
-    return s->found == nullptr;
-  }, (LPARAM)&search);
-  if (search.found == nullptr) return;
-  RECT r = {};
-  ::GetClientRect(search.found, &r);
-  modal::Click(search.found, r.right / 2, r.bottom / 2);
-  modal::WaitGone(box);
-}
+void ClickBoxButton(HWND box, const char* text) { modal::ClickButton(box, text); }
 
 class MaintenanceWindowsTest : public ::testing::Test {
  protected:

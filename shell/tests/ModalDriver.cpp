@@ -1,6 +1,9 @@
 #include "shell/tests/ModalDriver.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "shell/MessageBoxDialog.h"
 
 namespace modal {
 
@@ -94,6 +97,20 @@ void ClickControl(HWND dialog, int id) {
   Click(control, r.right / 2, r.bottom / 2);
 }
 
+bool ClickButton(HWND window, const char* text) {
+  for (HWND button = ::FindWindowExA(window, nullptr, "Button", nullptr); button != nullptr;
+       button = ::FindWindowExA(window, button, "Button", nullptr)) {
+    std::string caption = Text(button);
+    caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+    if (caption != text || !::IsWindowVisible(button)) continue;
+    RECT r = {};
+    ::GetClientRect(button, &r);
+    Click(button, r.right / 2, r.bottom / 2);
+    return WaitGone(window);
+  }
+  return false;
+}
+
 void PressKey(WORD key) {
   Send({Key(key, false), Key(key, true)});
   ::Sleep(100);
@@ -122,5 +139,46 @@ std::string Text(HWND window) {
 }
 
 std::string ControlText(HWND dialog, int id) { return Text(::GetDlgItem(dialog, id)); }
+
+namespace {
+
+const UINT kReadMessageBox = WM_APP + 41;
+
+LRESULT CALLBACK ReaderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kReadMessageBox) return ::DefWindowProcA(window, message, wParam, lParam);
+  auto* box = dynamic_cast<CMessageBoxDialog*>(CWnd::FromHandlePermanent((HWND)wParam));
+  if (box == nullptr) return 0;
+  CKeelString text(box->GetMessageText());
+  *reinterpret_cast<std::string*>(lParam) = text.IsEmpty() ? std::string() : std::string(text.GetNarrowText());
+  return 1;
+}
+
+}  // namespace
+
+MessageBoxReader::MessageBoxReader() {
+  WNDCLASSA type = {};
+  type.lpfnWndProc = ReaderProc;
+  type.hInstance = ::GetModuleHandleA(nullptr);
+  type.lpszClassName = "LedgerineMessageBoxReader";
+  ::RegisterClassA(&type);  // a second reader finds the class there already
+  m_window = ::CreateWindowExA(0, type.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, type.hInstance, nullptr);
+}
+
+MessageBoxReader::~MessageBoxReader() {
+  if (m_window != nullptr) ::DestroyWindow(m_window);
+}
+
+std::string MessageBoxReader::Read(HWND box) const {
+  // Bounded: a reader whose thread no longer pumps must not hold the driver for ever. The
+  // question may still be answered after the wait gave up, so the answer's place is left
+  // allocated then.
+  auto* text = new std::string;
+  DWORD_PTR answered = 0;
+  if (!::SendMessageTimeoutA(m_window, kReadMessageBox, (WPARAM)box, (LPARAM)text, SMTO_NORMAL, 10000, &answered))
+    return std::string();
+  std::string result = *text;
+  delete text;
+  return result;
+}
 
 }  // namespace modal

@@ -22,12 +22,31 @@ bool WaitFor(const std::function<bool()>& done, int milliseconds = 10000);
 // Real input from the driver thread; points are client points of the window.
 void Click(HWND window, int x, int y);
 void ClickControl(HWND dialog, int id);
+// Clicks the window's visible button whose caption, without "&", is text, and waits until the
+// window is gone; false when it has no such button.
+bool ClickButton(HWND window, const char* text);
 void PressKey(WORD key);
 // Types letters, digits, ':' and space.
 void Type(const char* text);
 
 std::string Text(HWND window);
 std::string ControlText(HWND dialog, int id);
+
+// The text of the program's own message box, which paints its text itself (no control holds
+// it). Only the thread that runs the box knows its object: made on that thread, the reader
+// answers the driver thread's question from there, while the box's modal loop waits for input.
+class MessageBoxReader {
+ public:
+  MessageBoxReader();
+  // From the driver thread; empty when box is no message box of the program.
+  std::string Read(HWND box) const;
+  ~MessageBoxReader();
+  MessageBoxReader(const MessageBoxReader&) = delete;
+  MessageBoxReader& operator=(const MessageBoxReader&) = delete;
+
+ private:
+  HWND m_window = nullptr;
+};
 
 // Runs run() (which opens a modal window) on this thread while drive() runs on a second one.
 template <typename Run>

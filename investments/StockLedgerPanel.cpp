@@ -146,8 +146,10 @@ bool CStockLedgerPanelDisplay::LoadColumnWidths() {
 
 bool CStockLedgerPanelDisplay::OnColumnResized(int column) {
   const bool changed = CColumnViewControl::OnColumnResized(column);
-  // Only a divider dragged by the user is kept, not the list's own stretching of its last column.
-  const bool dragged = (::GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+  // Only a divider the user drags is kept: the list's own layout (its last column sized or
+  // stretched when the panel moves) changes widths too, and a mouse button held elsewhere is no
+  // drag (a panel opened from the task tree is laid out while the click is still down).
+  const bool dragged = GetHeader()->IsTrackingDivider();
   if (changed && dragged && m_bWidthsSettled && !m_bAutoSizeBusy) SaveColumnWidths();
   return changed;
 }

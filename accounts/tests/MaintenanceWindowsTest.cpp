@@ -21,6 +21,8 @@
 #include "platform/kit/XTPToolBar.h"
 #include "resources/maintenance_resource.h"
 #include "shell/MainFrame.h"
+#include "shell/core/Configuration.h"
+#include "shell/tests/ColumnWidthsCheck.h"
 #include "shell/tests/ModalDriver.h"
 
 namespace {
@@ -303,6 +305,15 @@ TEST_F(MaintenanceWindowsTest, RenamingRulesAreListedAddedRewrittenAndDeleted) {
   ASSERT_EQ(1u, StoredRules().size());
   EXPECT_EQ("sq *", Text(StoredRules()[0]->SearchText));
   EXPECT_EQ(1, List().GetDisplayRowCount());
+}
+
+TEST_F(MaintenanceWindowsTest, WidthsAreStoredOnlyWhenTheUserDragsADivider) {
+  Open(4061);
+  ExpectOnlyDraggedWidthsStored(host, *panel, List(), [&] {
+    CKeelString value;
+    frame.GetOptionString(CLedgerineConfiguration::kColumnWidthsSection, CKeelString("RenamingRulesManagement"), &value);
+    return Text(value);
+  }, 0);
 }
 
 }  // namespace

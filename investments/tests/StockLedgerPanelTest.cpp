@@ -39,6 +39,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MessageBoxDialog.h"
 #include "shell/core/Configuration.h"
+#include "shell/tests/ColumnWidthsCheck.h"
 
 namespace {
 
@@ -1162,4 +1163,14 @@ TEST_F(StockLedgerPanelTest, EachKindPublishesItsListAsPdfAndCsvUnderItsTitle) {
     }
     EXPECT_EQ(expected, Lines(unixtools::ReadText(csv)));
   }
+}
+
+TEST_F(StockLedgerPanelTest, WidthsAreStoredOnlyWhenTheUserDragsADivider) {
+  Open(4060);
+  ExpectOnlyDraggedWidthsStored(host, *panel, List(), [&] {
+    CKeelString value;
+    frame.GetOptionString(CLedgerineConfiguration::kColumnWidthsSection,
+                          CKeelString(GetStockColumnWidthsKey(kStockLedgerOpenPositions)), &value);
+    return Text(value);
+  }, 1);
 }

@@ -48,6 +48,8 @@ void DoubleClick(HWND hWnd, int x, int y);
 void MoveMouse(HWND hWnd, int x, int y);
 // Left button down at (x1, y1), moved in steps to (x2, y2), released there.
 void Drag(HWND hWnd, int x1, int y1, int x2, int y2, int steps = 4);
+// The left button pressed at the point and held while whileHeld runs, then released there.
+void HoldLeftButton(HWND hWnd, int x, int y, const std::function<void()>& whileHeld);
 // Wheel notches at the point: positive away from the user, negative towards (one notch 120).
 void Wheel(HWND hWnd, int x, int y, int delta);
 // Types the characters of text (letters, digits, space) as key presses.

@@ -158,6 +158,18 @@ void Drag(HWND hWnd, int x1, int y1, int x2, int y2, int steps) {
   SettleInput();
 }
 
+void HoldLeftButton(HWND hWnd, int x, int y, const std::function<void()>& whileHeld) {
+  BringToFront(hWnd);
+  MoveTo(ToScreen(hWnd, x, y));
+  INPUT down = MouseInput(MOUSEEVENTF_LEFTDOWN);
+  Send(&down, 1);
+  SettleInput();
+  whileHeld();
+  INPUT up = MouseInput(MOUSEEVENTF_LEFTUP);
+  Send(&up, 1);
+  SettleInput();
+}
+
 void Wheel(HWND hWnd, int x, int y, int delta) {
   BringToFront(hWnd);
   MoveTo(ToScreen(hWnd, x, y));

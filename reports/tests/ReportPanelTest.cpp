@@ -24,6 +24,7 @@
 #include "shell/MainFrame.h"
 #include "shell/core/Configuration.h"
 #include "shell/core/DateRangeRules.h"
+#include "shell/tests/ColumnWidthsCheck.h"
 
 namespace {
 
@@ -142,37 +143,11 @@ TEST_F(ReportPanelTest, OpensWithTheStoredRangeAndLoadsOnlyItsTransactions) {
 
 TEST_F(ReportPanelTest, WidthsAreStoredOnlyWhenTheUserDragsADivider) {
   Open(CReportPanel::kByCategory);
-  auto stored = [&] {
+  ExpectOnlyDraggedWidthsStored(host, *panel, List(), [&] {
     CKeelString value;
     frame.GetOptionString(CLedgerineConfiguration::kColumnWidthsSection, CKeelString("CategoryExpenseReport"), &value);
     return Text(value);
-  };
-  const std::string before = stored();
-  // The button held down beside the panel while it is laid out anew, as a click on the task tree
-  // is while the panel it opens is laid out: the list's widths change, and are not stored.
-  gui::MoveMouse(host.m_hWnd, 995, 590);
-  INPUT input = {};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  ::SendInput(1, &input, sizeof input);
-  gui::SettleInput();
-  const int widthBefore = List().GetColumnWidth(4);
-  panel->MoveWindow(0, 0, 700, 560, TRUE);
-  gui::PumpPending();
-  input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(1, &input, sizeof input);
-  gui::SettleInput();
-  ASSERT_NE(widthBefore, List().GetColumnWidth(4)) << "the layout changed no width: the test tests nothing";
-  EXPECT_EQ(before, stored());
-  // A divider dragged with the mouse stores the widths.
-  RECT item;
-  CColumnViewControlHeader* header = List().GetHeader();
-  ASSERT_TRUE(Header_GetItemRect(header->m_hWnd, 1, &item));
-  const int y = (item.top + item.bottom) / 2;
-  gui::Drag(header->m_hWnd, item.right - 1, y, item.right + 40, y, 6);
-  gui::SettleInput();
-  EXPECT_NE(before, stored());
-  EXPECT_NE(std::string::npos, stored().find(std::to_string(List().GetColumnWidth(1))));
+  }, 1);
 }
 
 TEST_F(ReportPanelTest, DrillDownListsTheLineAndTotalsLeaveOutTheTotalRow) {

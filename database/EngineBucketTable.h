@@ -2,7 +2,8 @@
 // The chained buckets behind the engine's hash maps (CEntryMap, CIntegerValueMap, CVolatileIndex),
 // keyed by 64-bit integers. They share the bucket rule of the foundation's CInclusionMap: the
 // bucket of a key is the magnitude of its signed low half modulo the bucket count; 1,009 buckets
-// at construction; a new node heads its bucket; when the count passes twice the bucket count the
+// from the first insert (most of an open book's maps stay empty, and their buckets would only be
+// zeroed memory); a new node heads its bucket; when the count passes twice the bucket count the
 // table grows to GetNextPrime(2 x buckets), moving every node to its new bucket so that the nodes
 // of one key keep their order (newest first).
 //
@@ -48,7 +49,7 @@ class CEngineBucketTable {
  public:
   static const int32_t kStartBuckets = 1009;
 
-  CEngineBucketTable() { Allocate(kStartBuckets); }
+  CEngineBucketTable() = default;
   ~CEngineBucketTable() {
     Clear();
     free(m_pBuckets);
@@ -105,7 +106,7 @@ class CEngineBucketTable {
   // A new node for key at the head of its bucket, its other fields for the caller to fill; null
   // when memory runs out or there is no bucket array.
   Node* Insert(int64_t key) {
-    if (!m_pBuckets) return nullptr;
+    if (!m_pBuckets && !Allocate(m_nBuckets)) return nullptr;
     Node* node = NewNode();
     if (!node) return nullptr;
     uint32_t b = EngineBucketOf(key, m_nBuckets);
@@ -257,9 +258,10 @@ class CEngineBucketTable {
     m_nNextSlabNodes = kFirstSlabNodes;
   }
 
+  // A failed allocation keeps the count, so that the next insert tries again.
   bool Allocate(int32_t buckets) {
     m_pBuckets = static_cast<Node**>(calloc(buckets, sizeof(Node*)));
-    m_nBuckets = m_pBuckets ? buckets : 0;
+    m_nBuckets = buckets;
     return m_pBuckets != nullptr;
   }
 
@@ -309,8 +311,8 @@ class CEngineBucketTable {
     return node;
   }
 
-  Node** m_pBuckets = nullptr;
-  int32_t m_nBuckets = 0;
+  Node** m_pBuckets = nullptr;  // null until the first insert, or while memory ran out
+  int32_t m_nBuckets = kStartBuckets;
   int32_t m_nCount = 0;
   CCacheMemoryManager* m_pPool = nullptr;
   void* m_pSlabs = nullptr;  // the newest slab; each links to the one before

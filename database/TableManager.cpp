@@ -376,7 +376,12 @@ bool CTableManager::OpenAllIndexes() {
   return ok;
 }
 
+// The indexes of a small table load faster one after the other than a thread starts: most
+// tables of a book hold a few hundred rows.
+static const int32_t kSideBySideIndexRows = 5000;
+
 void CTableManager::LoadIndexesSideBySide(const std::vector<CTableColumn*>& columns) {
+  if (GetRowCount() < kSideBySideIndexRows) return;
   std::vector<std::function<bool()>> loads;
   for (CTableColumn* column : columns) {
     CIndexManager* index = column->GetIndex();

@@ -20,8 +20,15 @@ bool CVolatileIndex::RemoveAll() {
 }
 
 // Sizes the row buckets to the key table's and links every node into them again; false (and no
-// row buckets, which every look-up then tolerates) when memory runs out.
+// row buckets, which every look-up then tolerates) when memory runs out. An empty index keeps
+// none: the first add makes them.
 bool CVolatileIndex::RebuildRowBuckets() {
+  if (m_table.GetCount() == 0) {
+    free(m_pRowBuckets);
+    m_pRowBuckets = nullptr;
+    m_nRowBuckets = 0;
+    return true;
+  }
   const int32_t buckets = m_table.GetBucketCount();
   if (buckets != m_nRowBuckets || !m_pRowBuckets) {
     free(m_pRowBuckets);
@@ -31,7 +38,6 @@ bool CVolatileIndex::RebuildRowBuckets() {
     memset(m_pRowBuckets, 0, sizeof(Node*) * static_cast<size_t>(m_nRowBuckets));
   }
   if (!m_pRowBuckets) return false;
-  if (m_table.GetCount() == 0) return true;
   // Newest first within a key stays newest first within a row: the walk meets a bucket's nodes
   // newest first, so they are linked at the tail.
   std::vector<Node*> tails(static_cast<size_t>(m_nRowBuckets), nullptr);

@@ -27,7 +27,7 @@ bool AddMallocCopy(CKeelOptimizedMap* map, int64_t key, const T* value) {
 }  // namespace
 
 CKeelOptimizedMap::CKeelOptimizedMap()
-    : m_ppBuckets(AllocateHashBuckets<CKeelOptimizedMapNode>(kInitialBucketCount)),
+    : m_ppBuckets(nullptr),
       m_nBucketCount(kInitialBucketCount),
       m_nCount(0),
       m_pCursor(nullptr),
@@ -52,6 +52,7 @@ void CKeelOptimizedMap::FreeNodeChain(CKeelOptimizedMapNode* first) {
 // Maps that live for one query hold a few keys in a thousand buckets: their buckets are found
 // from the nodes rather than by clearing the whole array.
 void CKeelOptimizedMap::ClearBuckets() {
+  if (m_ppBuckets == nullptr) return;
   if (static_cast<int64_t>(m_nCount) * 8 < m_nBucketCount) {
     for (CKeelOptimizedMapNode* node = m_pFirst; node != nullptr; node = node->pNextInOrder)
       m_ppBuckets[GetHashBucket(node->nKeyLow, m_nBucketCount)] = nullptr;
@@ -60,8 +61,16 @@ void CKeelOptimizedMap::ClearBuckets() {
   }
 }
 
+// Made by the first add: many maps live and die empty, and a thousand zeroed buckets are most of
+// what such a map costs.
+bool CKeelOptimizedMap::EnsureBuckets() {
+  if (m_ppBuckets == nullptr && m_nBucketCount > 0)
+    m_ppBuckets = AllocateHashBuckets<CKeelOptimizedMapNode>(m_nBucketCount);
+  return m_ppBuckets != nullptr;
+}
+
 bool CKeelOptimizedMap::RemoveAll() {
-  if (m_ppBuckets == nullptr) return false;
+  if (m_ppBuckets == nullptr && m_nBucketCount == 0) return false;
   ClearBuckets();
   FreeNodeChain(m_pFirst);
   FreeNodeChain(m_pRecycled);
@@ -116,7 +125,7 @@ void CKeelOptimizedMap::LinkAtEnd(CKeelOptimizedMapNode* node) {
 }
 
 bool CKeelOptimizedMap::Add(int64_t key, void* value) {
-  if (value == nullptr || m_ppBuckets == nullptr) return false;
+  if (value == nullptr || !EnsureBuckets()) return false;
   CKeelOptimizedMapNode* node =
       static_cast<CKeelOptimizedMapNode*>(malloc(sizeof(CKeelOptimizedMapNode)));
   if (node == nullptr) return false;
@@ -178,7 +187,7 @@ bool CKeelOptimizedMap::GetCurrentKey(int64_t* key) const {
 }
 
 bool CKeelOptimizedMap::RecycleAllNodes() {
-  if (m_ppBuckets == nullptr) return false;
+  if (m_ppBuckets == nullptr && m_nBucketCount == 0) return false;
   ClearBuckets();
   if (m_pLast != nullptr) {
     m_pLast->pNextInOrder = m_pRecycled;
@@ -190,7 +199,7 @@ bool CKeelOptimizedMap::RecycleAllNodes() {
 
 bool CKeelOptimizedMap::AddReusingNode(int64_t key, void* value) {
   if (m_pRecycled == nullptr) return Add(key, value);
-  if (value == nullptr || m_ppBuckets == nullptr) return false;
+  if (value == nullptr || !EnsureBuckets()) return false;
   CKeelOptimizedMapNode* node = m_pRecycled;
   m_pRecycled = node->pNextInOrder;
   LinkNode(node, key, value);
@@ -247,6 +256,7 @@ bool CKeelOptimizedMap::InitHashTableForCount(int32_t count) {
 }
 
 bool CKeelOptimizedMap::GrowHashTable() {
+  if (m_ppBuckets == nullptr) return false;
   int32_t newCount = 0;
   CKeelOptimizedMapNode** buckets =
       GrowHashChains<CKeelOptimizedMapNode, &CKeelOptimizedMapNode::pNextInBucket>(

@@ -30,7 +30,7 @@ class CKeelOptimizedMap {
   CKeelOptimizedMap();
   virtual ~CKeelOptimizedMap();
 
-  // Frees every node, values untouched; false when there is no bucket array.
+  // Frees every node, values untouched; false when the bucket array could not be made.
   virtual bool RemoveAll();
   // Add of a malloc'd copy of *value; false for a null pointer or when memory runs out.
   virtual bool AddCopy(int64_t key, const int32_t* value);
@@ -39,7 +39,8 @@ class CKeelOptimizedMap {
   virtual bool RemoveAndFreeAll();
   // Lookup, RemoveKey, then free() of the value; false when the key is absent.
   virtual bool RemoveAndFree(int64_t key);
-  // False for a null value, without a bucket array, or when memory runs out (map unchanged).
+  // False for a null value, or when memory runs out (map unchanged). The first add makes the
+  // bucket array.
   virtual bool Add(int64_t key, void* value);
   // Clears the cursor, then removes the newest node of the key; false when absent.
   virtual bool RemoveKey(int64_t key);
@@ -74,6 +75,7 @@ class CKeelOptimizedMap {
   void UnlinkFromOrder(CKeelOptimizedMapNode* node);
   void FreeNodeChain(CKeelOptimizedMapNode* first);
   void ClearBuckets();
+  bool EnsureBuckets();
 
   CKeelOptimizedMapNode** m_ppBuckets;
   int32_t m_nBucketCount;

@@ -31,6 +31,12 @@ uint32_t WorkerRoutine(void* argument) {
 bool RunSideBySide(const std::vector<std::function<bool()>>& steps) {
   SharedSteps shared;
   shared.steps = &steps;
+#ifdef LEDGERINE_FUZZ_BUILD
+  // A fuzz build forces nothing to the disk (OsFile.h): the steps would wait on nothing, and a
+  // thread per step would be most of an input's time.
+  TakeSteps(&shared);
+  return shared.ok;
+#endif
   std::vector<OsThread*> workers;
   const size_t extra = steps.empty() ? 0 : std::min(steps.size(), kMaxWorkers) - 1;
   for (size_t w = 0; w < extra; ++w) {

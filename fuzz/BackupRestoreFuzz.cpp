@@ -11,20 +11,20 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 22)) return 0;
-  static FuzzFolder* scratch = new FuzzFolder();
-  static FuzzFolder* restored = new FuzzFolder();
-  if (!scratch->IsValid() || !restored->IsValid()) return 0;
-  scratch->Empty();
-  restored->Empty();
-  if (!scratch->WriteFile("backup.dat", data, size)) return 0;
+  static FuzzFolder scratch;
+  static FuzzFolder restored;
+  if (!scratch.IsValid() || !restored.IsValid()) return 0;
+  scratch.Empty();
+  restored.Empty();
+  if (!scratch.WriteFile("backup.dat", data, size)) return 0;
 
   CDatabaseRestoreReader reader;
-  const int32_t result = reader.ReadBackupFile(CKeelString(scratch->PathOf("backup.dat").c_str()),
-                                               CKeelString((restored->Path() + "/").c_str()));
+  const int32_t result = reader.ReadBackupFile(CKeelString(scratch.PathOf("backup.dat").c_str()),
+                                               CKeelString((restored.Path() + "/").c_str()));
   if (result < kRestoreOk || result > kRestoreFailed || result == kRestoreIntegrityFailed ||
       result == kRestoreDatabaseOpenFailed) {
     __builtin_trap();
   }
-  if (result == kRestoreOk) CheckFinanceFolder(restored->Path() + "/");
+  if (result == kRestoreOk) CheckFinanceFolder(restored.Path() + "/");
   return 0;
 }

@@ -43,11 +43,11 @@ void CheckLines(CReadOnlyTextFileManager* reader, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
-  static FuzzFolder* folder = new FuzzFolder();
+  static FuzzFolder folder;
   static CReadOnlyTextFileManager* reader = new CReadOnlyTextFileManager();
-  if (!folder->IsValid() || !folder->WriteFile("statement.txt", data, size)) return 0;
+  if (!folder.IsValid() || !folder.WriteFile("statement.txt", data, size)) return 0;
 
-  const int32_t fromFile = reader->LoadFile(CKeelString(folder->PathOf("statement.txt").c_str()));
+  const int32_t fromFile = reader->LoadFile(CKeelString(folder.PathOf("statement.txt").c_str()));
   const int32_t fileLines = reader->GetLineCount();
   reader->Close();
   const int32_t fromBuffer = reader->LoadBuffer(data, static_cast<int32_t>(size));

@@ -141,7 +141,7 @@ std::string FormatCodecAnchor(const CodecAnchor& anchor) {
                 "| codec | compress MB/s | decompress MB/s | output, %% of input |\n"
                 "|---|---:|---:|---:|\n"
                 "| implode / explode as the backup runs them (binary, 4,096-byte dictionary; "
-                "a file of 1 MB or more in up to 4 parts side by side) | %.1f | %.1f | %.1f |\n"
+                "a file of 512 KB or more in up to 4 parts side by side) | %.1f | %.1f | %.1f |\n"
                 "| implode in one part on one thread / explode | %.1f | %.1f | %.1f |\n"
                 "| zlib deflate level 1 / inflate | %.1f | %.1f | %.1f |\n\n",
                 anchor.megabytes, anchor.roundTripped ? "" : " (A ROUND TRIP FAILED)",

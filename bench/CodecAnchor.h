@@ -2,7 +2,7 @@
 // The codec's anchor: implode and explode (the backup's and the text store's compression) beside
 // zlib's deflate at level 1 and inflate, on the same bytes: the project's database files, each
 // compressed whole as the backup does. Implode is measured twice: as the backup runs it (a file
-// of a megabyte or more in up to four parts side by side) and in one part on one thread, which
+// of 512 KB or more in up to four parts side by side) and in one part on one thread, which
 // is what compares with deflate.
 
 #include <cstdint>

@@ -160,8 +160,21 @@ bool CTableManager::Open() {
     m_nLastError = kEngineErrorMissingCompanion;
     return false;
   }
-  if (!OpenRecordFiles(&m_dictionary, &m_data, &m_nLastError)) return false;
-  if (!m_texts.Open()) {
+  // The row files and the text store share no file and no lock, and loading their dictionaries
+  // is most of a large table's open (a book's transactions have two texts a row): the two
+  // open side by side.
+  int32_t recordError = 0;
+  bool recordsOpen = false;
+  bool textsOpen = false;
+  RunSideBySide(
+      {[&] { return recordsOpen = OpenRecordFiles(&m_dictionary, &m_data, &recordError); },
+       [&] { return textsOpen = m_texts.Open(); }});
+  if (!recordsOpen) {
+    if (textsOpen) m_texts.Close();
+    m_nLastError = recordError;
+    return false;
+  }
+  if (!textsOpen) {
     m_nLastError = m_texts.GetLastErrorCode();
     m_data.Close();
     m_dictionary.Close();

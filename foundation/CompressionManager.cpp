@@ -106,7 +106,8 @@ int32_t CCompressionManager::CompressInParts(const uint8_t* source, int32_t sour
     if (k > 0) scratch += part.capacity;
   }
   std::unique_ptr<uint8_t[]> room(new (std::nothrow) uint8_t[scratch]);
-  std::unique_ptr<DclWorkArea[]> areas(new (std::nothrow) DclWorkArea[count - 1]);
+  if (!m_partWork) m_partWork.reset(new (std::nothrow) DclWorkArea[kMaxParts - 1]);
+  DclWorkArea* areas = m_partWork.get();
   uint64_t position = 0;
   if (!room || !areas || capacity < 2 ||
       DclWriteHead(target, capacity, literals, kDictionarySize, &position) != kDclOk)

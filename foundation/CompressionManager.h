@@ -38,4 +38,6 @@ class CCompressionManager {
   // owns an object, and most never implode anything (explode needs no work area): the 128 KB
   // area is made when first needed, not with the object.
   std::unique_ptr<DclWorkArea> m_work;
+  // The work areas of the parts that other threads code; made with the first large input.
+  std::unique_ptr<DclWorkArea[]> m_partWork;
 };

@@ -466,7 +466,8 @@ inline uint32_t BufferCopyCost(const BufferEncoder* e, uint32_t length, uint32_t
 
 // Both need the bytes they hash: 3 from p (p + 3 <= size), 2 for the pair.
 inline uint32_t BufferHash(const uint8_t* p) {
-  const uint32_t v = p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
+  const uint32_t v =
+      p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
   return (v * 2654435761u) >> (32 - kBufferHashBits);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Compresses and decompresses memory buffers in the implode format (platform/dcl/Dcl.h). The
 // imploded stream is part of the text store's files and of backup files, so what Compress writes
-// must stay readable: binary or ASCII literals, always a 4,096-byte dictionary.
+// must stay readable: binary or ASCII literals, always a 4,096-byte dictionary. A source of
+// 512 KB or more is imploded in parts on up to three threads of the call's own besides the
+// caller's, which end before Compress returns; the parts make one stream like any other.
 
 #include <cstdint>
 #include <memory>

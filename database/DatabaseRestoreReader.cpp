@@ -24,7 +24,8 @@ std::string FoldCase(const std::string& name) {
 }
 
 // Restored files flushed and closed on threads of their own, at most kInFlight at a time; each
-// flush only waits for the disk, and several in flight let the file system write them together.
+// flush only waits for the disk, and many in flight let the file system commit them together
+// (a book has over a hundred small files, and one sync after another waited for each).
 class CBackgroundFlushes {
  public:
   ~CBackgroundFlushes() { WaitForAll(); }
@@ -54,7 +55,7 @@ class CBackgroundFlushes {
   }
 
  private:
-  static const size_t kInFlight = 4;
+  static const size_t kInFlight = 16;
   struct Pending {
     std::unique_ptr<CFileInterface> file;
     OsThread* thread = nullptr;

@@ -7,8 +7,8 @@
 // are used, the exploded size must match, and each file's chunks must add up to the bytes its
 // entry declares. The first fault ends the restore with an error; nothing is skipped silently.
 // Files written before a fault stay in the target folder. Every restored file is flushed to the
-// disk before the restore returns kRestoreOk; the flushes run on a few threads of their own
-// while the next files are decrypted and exploded, so the disk's waits overlap.
+// disk before the restore returns kRestoreOk; the flushes run on threads of their own (up to 16
+// at a time) while the next files are decrypted and exploded, so the disk's waits overlap.
 
 #include <cstdint>
 #include <vector>

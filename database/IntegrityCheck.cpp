@@ -80,6 +80,16 @@ int32_t CIntegrityCheck::CheckBLOBStore(CBLOBManager* blobs) {
       result = kIntegrityIndexRowUnreadable;
   }
   dictionary.EndIteration();
+  if (result != kIntegrityOk) return result;
+
+  blobs->Compact();
+  for (CDictionaryEntry* e = dictionary.GetFirstEntry(); e; e = dictionary.GetNextEntry()) {
+    if (e->deleted) {
+      result = kIntegrityDeletedEntry;
+      break;
+    }
+  }
+  dictionary.EndIteration();
   return result;
 }
 
@@ -122,6 +132,15 @@ std::vector<int64_t> CIntegrityCheck::CollectLiveRows(CTableManager* table) {
   return rows;
 }
 
+bool CIntegrityCheck::HasDeletedRows(CTableManager* table) {
+  CDictionaryManager& dictionary = table->GetDictionary();
+  bool found = false;
+  for (CDictionaryEntry* e = dictionary.GetFirstEntry(); e && !found; e = dictionary.GetNextEntry())
+    found = e->deleted != 0;
+  dictionary.EndIteration();
+  return found;
+}
+
 std::vector<CTableColumn*> CIntegrityCheck::IndexedColumns(CTableManager* table,
                                                           int32_t* columns) {
   std::vector<CTableColumn*> indexed;
@@ -150,10 +169,15 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   if (columns == 0) return kIntegrityNoColumns;
   result = CheckRows(table, &keys);
   if (result != kIntegrityOk) return result;
-  // Deleted rows are no damage: the walks pass over them and their blocks are checked as freed
-  // blocks. Dropping them is the remove-deleted timer's compaction, whose flush and file switches
-  // force every file of the table to the disk; a check that finds nothing to repair writes
-  // nothing.
+  // Only a table whose rows read back is compacted, and only when it has deleted rows: with none
+  // there is nothing to drop, and the flush that opens a compaction would force every file of
+  // the table to the disk for nothing. A failed compaction is not an error of its own: the
+  // deleted entries it leaves are. Compaction keeps identifiers and values, so the keys stay
+  // valid.
+  if (HasDeletedRows(table)) {
+    table->Compact();
+    if (HasDeletedRows(table)) return kIntegrityDeletedEntry;
+  }
   result = CheckIndexesAgainst(keys);
   if (result == kIntegrityOk) return result;
   NoteRepaired(result);

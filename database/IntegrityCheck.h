@@ -8,12 +8,12 @@
 // table ("Table_N_setaside_<row>.dat") and its row removed, so that the rest reads (the check
 // then reports kIntegrityRecordUnreadable). A dictionary that repeats an identifier, holds one
 // not yet given out, or places records over each other or over freed blocks is reported and
-// left as it is.
+// left as it is: nothing is compacted over it.
 //
-// Only a repair writes, and it is on the disk before the check returns: a database that is
-// closed or only half open gives kIntegrityNotOpen without anything being touched, and a sound
-// one is read and left as it was. Deleted rows are no damage; dropping them is the compaction of
-// the remove-deleted timer, so kIntegrityDeletedEntry is not given by the check.
+// Reading comes before writing: a database that is closed or only half open gives
+// kIntegrityNotOpen without anything being touched, and each store is read and checked before
+// the compaction that drops its deleted entries, so a damaged store is reported as found rather
+// than rewritten first.
 //
 // Locks: the database lock for the whole check, then each table's lock, then an index's lock
 // while its entries are walked (the index's idle timer cannot unload it meanwhile).
@@ -38,7 +38,7 @@ enum EIntegrityResult : int32_t {
   kIntegrityTextMismatch = 4,         // the text read back differs from the one unpacked
   kIntegrityTextType = 5,             // the value of a text column is not text
   kIntegrityRecordUnreadable = 6,     // a row's record cannot be read
-  kIntegrityDeletedEntry = 7,         // an entry is still marked deleted after compaction (unused)
+  kIntegrityDeletedEntry = 7,         // an entry is still marked deleted after compaction
   kIntegrityIndexRowCount = 8,        // an index does not hold exactly one entry per live row
   kIntegrityIndexRowUnknown = 9,      // an index names a row that is not a live row
   kIntegrityIndexRowUnreadable = 10,  // a row named by an index (or a BLOB record) is unreadable
@@ -65,7 +65,7 @@ class CIntegrityCheck {
   virtual int32_t RebuildIndexes(CDatabaseManager* database);
 
   virtual int32_t CheckBLOBStore(CBLOBManager* blobs);
-  // Rows and texts, then the indexes, rebuilt (and flushed) and checked again when they disagree.
+  // Rows and texts, compaction, then the indexes, rebuilt and checked again when they disagree.
   virtual int32_t CheckTable(CTableManager* table);
   // Only the indexes, repairing nothing.
   virtual int32_t CheckIndexes(CTableManager* table);
@@ -115,6 +115,7 @@ class CIntegrityCheck {
                      size_t c);
   static std::vector<CTableColumn*> IndexedColumns(CTableManager* table, int32_t* columns);
   static std::vector<int64_t> CollectLiveRows(CTableManager* table);
+  static bool HasDeletedRows(CTableManager* table);
   static std::vector<CTableManager*> CollectTables(CDatabaseManager* database);
   void NoteRepaired(int32_t code);
 

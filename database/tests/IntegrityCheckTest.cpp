@@ -208,11 +208,21 @@ TEST_F(IntegrityCheckTest, RecordThatCannotBeReadIsSetAsideAndTheRestReads) {
   EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
 }
 
-// A check that finds nothing to repair leaves every file as it was, deleted rows included: their
-// removal is the timer's compaction, not the check's.
-TEST_F(IntegrityCheckTest, ASoundBookIsCheckedWithoutAWrite) {
+TEST_F(IntegrityCheckTest, DeletedRowsLeftByAFailedCompaction) {
   Populate();
   ASSERT_TRUE(db.DeleteRow("Payee", rows[2]));
+  // A folder where compaction wants its temporary copy makes the compaction fail.
+  ASSERT_TRUE(std::filesystem::create_directory(TableFile("_data") + "_tmp"));
+  EXPECT_EQ(kIntegrityDeletedEntry, db.CheckIntegrity());
+  ASSERT_TRUE(std::filesystem::remove(TableFile("_data") + "_tmp"));
+  EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
+  EXPECT_FALSE(Payee()->GetDictionary().HasDeletedEntries());
+}
+
+// A check of a sound book without deleted rows has nothing to compact or repair, and leaves
+// every file as it was.
+TEST_F(IntegrityCheckTest, ASoundBookIsCheckedWithoutAWrite) {
+  Populate();
   // Read while closed: on Windows the open table shares its data file with no reader. The
   // indexes are loaded again, as the check loads them, because a close writes the header of
   // every loaded index.
@@ -227,11 +237,9 @@ TEST_F(IntegrityCheckTest, ASoundBookIsCheckedWithoutAWrite) {
   };
   snapshot();
   const auto before = snapshot();
-  ASSERT_TRUE(Payee()->GetDictionary().HasDeletedEntries());
   EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
-  EXPECT_TRUE(Payee()->GetDictionary().HasDeletedEntries());
   EXPECT_EQ(before, snapshot());
-  EXPECT_EQ(5, Payee()->GetRowCount());
+  EXPECT_EQ(6, Payee()->GetRowCount());
 }
 
 TEST_F(IntegrityCheckTest, BlobRecordThatCannotBeRead) {
@@ -282,7 +290,7 @@ TEST_F(IntegrityCheckTest, DamagedDictionariesAreReportedAndKept) {
     db.SetDatabaseFolder(own.Path().c_str());
     rows.clear();
     Populate();
-    // A deleted row makes the load rewrite the dictionary, unless damage stops it.
+    // A deleted row makes the check compact, and the load rewrite, unless damage stops them.
     ASSERT_TRUE(db.DeleteRow("Payee", rows[0]));
     const std::string dictPath = TableFile("_dict");
     const std::string dataPath = TableFile("_data");

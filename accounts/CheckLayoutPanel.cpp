@@ -1,5 +1,6 @@
 #include "accounts/CheckLayoutPanel.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "accounts/CheckDialogs.h"
@@ -138,7 +139,8 @@ void CManageCheckPrintingTextField::OnLButtonDown(UINT, CPoint) {
 BEGIN_MESSAGE_MAP(CManageCheckPrintingPanel, CClientTaskPanelControlBase)
   ON_WM_SIZE()
   ON_WM_ERASEBKGND()
-  ON_CONTROL(CBN_SELCHANGE, CManageCheckPrintingPanel::kChooserId, OnChooserChanged)
+  ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
   ON_COMMAND(ID_CHECK_WIDTH, OnCheckWidth)
   ON_COMMAND(ID_TEST_CHECK, OnTestCheck)
   ON_COMMAND(ID_HELP, OnHelpCommand)
@@ -148,8 +150,16 @@ BEGIN_MESSAGE_MAP(CManageCheckPrintingPanel, CClientTaskPanelControlBase)
   ON_MESSAGE(WM_HELP, OnHelpRequest)
 END_MESSAGE_MAP()
 
-CManageCheckPrintingPanel::CManageCheckPrintingPanel() = default;
-CManageCheckPrintingPanel::~CManageCheckPrintingPanel() = default;
+CManageCheckPrintingPanel::CManageCheckPrintingPanel() {
+  // The bar holds only its account list, of the active checking accounts.
+  m_chooser.m_bDateRangeShown = false;
+  m_chooser.m_bIntervalShown = false;
+  m_chooser.m_bTrendBoxShown = false;
+  m_chooser.m_bAccountShown = true;
+  m_chooser.m_bCheckingAccounts = true;
+}
+
+CManageCheckPrintingPanel::~CManageCheckPrintingPanel() { m_chooser.SetOwner(nullptr); }
 
 CMainFrame* CManageCheckPrintingPanel::Frame() const { return static_cast<CMainFrame*>(m_pMainFrame); }
 
@@ -158,9 +168,6 @@ bool CManageCheckPrintingPanel::Create(CWnd* parent) {
   SetBorder(false);
   HFONT font = (HFONT)SendMessage(WM_GETFONT);
   CreateToolBar();
-  m_chooser.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT,
-                   CRect(8, 6, 248, 200), this, kChooserId);
-  if (font != nullptr) m_chooser.SendMessage(WM_SETFONT, (WPARAM)font, TRUE);
   m_picture.m_pPanel = this;
   m_picture.CreateControl(this, kPictureId);
   m_picture.SetBorder(false);
@@ -175,7 +182,9 @@ bool CManageCheckPrintingPanel::Create(CWnd* parent) {
   const CKeelString* texts[5] = {&m_samples.date, &m_samples.payee, &m_samples.amount, &m_samples.amountInWords,
                                  &m_samples.memo};
   for (int i = 0; i < 5; ++i) m_fields[i].CreateField(this, static_cast<CheckField>(i), *texts[i], &m_fieldFont);
-  FillChooser();
+  m_chooser.SetOwner(this);
+  m_chooser.Create(this, kChooserId);
+  UpdateView();
   m_bLayoutReady = true;
   FitToParent();
   LayoutControls();
@@ -227,22 +236,20 @@ LRESULT CManageCheckPrintingPanel::OnHelpRequest(WPARAM, LPARAM) {
 }
 
 void CManageCheckPrintingPanel::FillChooser() {
-  m_chooser.ResetContent();
   m_nAccountId = -1;
+  CComboBox* list = m_chooser.GetAccountList();
+  if (!list->IsWindowValid()) return;
+  list->ResetContent();
   CMainFrame* frame = Frame();
   if (frame == nullptr || !frame->IsDatabaseOpen()) return;
-  CKeelOptimizedMap& accounts = frame->GetLists().GetAccounts();
-  for (void* v = accounts.GetFirst(); v != nullptr; v = accounts.GetNext()) {
-    const CAccountEntry* account = static_cast<const CAccountEntry*>(v);
-    if (account->AccountType != 0 || !account->Active) continue;
+  for (const CAccountEntry* account : GetFrameAccounts(frame)) {
+    if (account->AccountType != CAccountEntry::kChecking || !account->Active) continue;
     CKeelString name(account->Name);
-    const int index = m_chooser.AddString(name.GetNarrowText());
-    if (index >= 0) m_chooser.SetItemData(index, (DWORD_PTR)account->ID);
+    const int index = list->AddString(name.GetNarrowText());
+    if (index >= 0) list->SetItemData(index, (DWORD_PTR)account->ID);
   }
-  accounts.EndIteration();
-  if (m_chooser.GetCount() == 0) return;
-  m_chooser.SetCurSel(0);
-  m_nAccountId = (int64_t)m_chooser.GetItemData(0);
+  m_chooser.SelectAccountById(-1);
+  m_nAccountId = m_chooser.GetSelectedAccountId();
 }
 
 bool CManageCheckPrintingPanel::RefreshData() {
@@ -253,21 +260,14 @@ bool CManageCheckPrintingPanel::RefreshData() {
 }
 
 bool CManageCheckPrintingPanel::SelectAccount(int64_t accountId) {
-  for (int i = 0; i < m_chooser.GetCount(); ++i) {
-    if ((int64_t)m_chooser.GetItemData(i) == accountId) {
-      m_chooser.SetCurSel(i);
-      UpdateView();
-      return true;
-    }
-  }
-  return false;
+  if (accountId < 0 || !m_chooser.SelectAccountById(accountId)) return false;
+  UpdateView();
+  return true;
 }
 
-void CManageCheckPrintingPanel::OnChooserChanged() { UpdateView(); }
-
+// The chooser's choice changed (or was made): the chosen account's layout is the one edited.
 void CManageCheckPrintingPanel::UpdateView() {
-  const int index = m_chooser.GetCurSel();
-  m_nAccountId = index >= 0 ? (int64_t)m_chooser.GetItemData(index) : -1;
+  m_nAccountId = m_chooser.GetSelectedAccountId();
   Invalidate();
 }
 
@@ -283,12 +283,11 @@ void CManageCheckPrintingPanel::LayoutControls() {
   GetPaintRect(&area);
   m_nLaidOutTop = area.top;
   SetRedraw(FALSE);
-  m_chooser.MoveWindow(area.left + 8, area.top + 6, 240, 200, FALSE);
-  const int chooserBottom = area.top + kChooserHeight;
+  const int chooserHeight = std::max(0, m_chooser.LayoutControlsIn(area) - (int)area.top);
   const int width = area.right - area.left, height = area.bottom - area.top;
-  m_picture.MoveWindow(area.left, chooserBottom, width, height - kChooserHeight, TRUE);
+  m_picture.MoveWindow(area.left, area.top + chooserHeight, width, std::max(0, height - chooserHeight), TRUE);
   for (int i = 0; i < 5; ++i) {
-    const CheckSampleRect r = CheckSampleInPanel(static_cast<CheckField>(i), width, height, kChooserHeight);
+    const CheckSampleRect r = CheckSampleInPanel(static_cast<CheckField>(i), width, height, chooserHeight);
     ::SetWindowPos(m_fields[i].m_hWnd, HWND_TOP, area.left + r.left, area.top + r.top, r.right - r.left,
                    r.bottom - r.top, 0);
   }
@@ -303,6 +302,12 @@ void CManageCheckPrintingPanel::OnPaint() {
   GetPaintRect(&paint);
   if (paint.top != m_nLaidOutTop) LayoutControls();
 }
+
+// The chooser's strip lets the mouse through to the panel: its arrows get the clicks and moves
+// over it.
+void CManageCheckPrintingPanel::OnLButtonDown(UINT flags, CPoint point) { m_chooser.OnOwnerLButtonDown(flags, point); }
+
+void CManageCheckPrintingPanel::OnMouseMove(UINT flags, CPoint point) { m_chooser.OnOwnerMouseMove(flags, point); }
 
 void CManageCheckPrintingPanel::TrackHover(POINT screen) {
   for (CManageCheckPrintingTextField& field : m_fields) {

@@ -1,6 +1,6 @@
 #pragma once
 // CManageCheckPrintingPanel: the check layout editor of the Manage Check Printing task. The user
-// picks a checking account at the top; below it a picture of a check carries five sample texts
+// picks a checking account in the chart filter bar's account group at the top; below it a picture of a check carries five sample texts
 // at fixed places. A click on a sample opens "Edit Position" for that field of the chosen
 // account's layout, "Check Width" sets the width and orientation, and "Test" prints a sample
 // check as number 1025. The panel keeps the chosen account's identifier, never the account.
@@ -9,8 +9,8 @@
 
 #include "accounts/core/CheckPrintLayout.h"
 #include "platform/framework/Controls.h"
-#include "platform/framework/ComboBox.h"
 #include "platform/framework/Gdi.h"
+#include "shell/ChartFilterControl.h"
 #include "shell/MainDisplay.h"
 #include "ui/NativeDisplayControl.h"
 
@@ -58,7 +58,6 @@ class CManageCheckPrintingPanel : public CClientTaskPanelControlBase {
   static const UINT kChooserId = 225;
   static const UINT kPictureId = 226;
   static const UINT kFirstFieldId = 200;
-  static const int kChooserHeight = 34;
   static constexpr int kHelpTopic = 1022;
 
   CManageCheckPrintingPanel();
@@ -80,7 +79,7 @@ class CManageCheckPrintingPanel : public CClientTaskPanelControlBase {
 
   int64_t GetSelectedAccountId() const { return m_nAccountId; }
   bool SelectAccount(int64_t accountId);
-  CComboBox* GetChooser() { return &m_chooser; }
+  CChartFilterControl* GetChooser() { return &m_chooser; }
   CManageCheckPrintingTextField* GetField(CheckField field) { return &m_fields[static_cast<int>(field)]; }
   CheckTexts GetSampleTexts() const { return m_samples; }
   // F1 on the panel or any of its children.
@@ -92,12 +91,14 @@ class CManageCheckPrintingPanel : public CClientTaskPanelControlBase {
   void OnUpdateCommand(CCmdUI* ui);
   LRESULT OnHelpRequest(WPARAM, LPARAM);
   void OnSize(UINT type, int cx, int cy);
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, CPoint point);
   BOOL OnEraseBkgnd(CDC*) { return TRUE; }
-  void OnChooserChanged();
+  // The chooser anew with the active checking accounts, the first chosen.
   void FillChooser();
   CMainFrame* Frame() const;
 
-  CComboBox m_chooser;
+  CChartFilterControl m_chooser;
   CImageList m_toolImages[3];
   CManageCheckPrintingDisplayControl m_picture;
   CManageCheckPrintingTextField m_fields[5];

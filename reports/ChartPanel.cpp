@@ -7,82 +7,19 @@
 #include "foundation/DateTime.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "model/AccountEntry.h"
-#include "model/CategoryEntry.h"
-#include "model/LedgerineDatabaseInterface.h"
-#include "model/TransactionEntry.h"
+#include "platform/helpers/SystemHelpers.h"
+#include "platform/kit/XTPCommandBars.h"
+#include "platform/kit/XTPImageManager.h"
+#include "platform/kit/XTPToolBar.h"
 #include "resources/charts_resource.h"
 #include "shell/MainFrame.h"
 
 namespace {
 
-const char* const kIntervals[] = {"Day", "Week", "Month", "Year"};
-const int kBarHeight = 125;
-
-std::string Narrow(const CKeelString& text) {
-  CKeelString copy(text);
-  return copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
-}
-
-UINT SecondGroup(uint32_t flags) {
-  if (flags & kChartFilterYear) return IDS_CHART_GROUP_BUDGET_YEAR;
-  if (flags & kChartFilterPayee) return IDS_CHART_GROUP_PAYEE_CATEGORY;
-  return 0;
-}
-
-// The category balances and the returns kinds name their groups after their controls.
-UINT KindGroup(int32_t kind) {
-  switch (kind) {
-    case 4: return IDS_CHART_GROUP_RETURNS_CATEGORY;
-    case 5:
-    case 6: return IDS_CHART_GROUP_ACCOUNT_RETURNS;
-    case 7: return IDS_CHART_GROUP_ACCOUNT_CATEGORY;
-    case 8: return IDS_CHART_GROUP_ACCOUNTS_CATEGORY;
-    default: return SecondGroup(GetChartKind(kind)->filter);
-  }
-}
-
 bool IsIndividual(int32_t kind) { return kind == 5 || kind == 7; }
 bool IsSelected(int32_t kind) { return kind == 6 || kind == 8; }
 
 }  // namespace
-
-// ---- the bar's parts ---------------------------------------------------------------------------
-
-bool CChartFilterDateRange::OnDateRangeChanged(int64_t, int64_t, bool) {
-  if (m_pPanel != nullptr) m_pPanel->OnFilterChanged();
-  return m_pPanel != nullptr;
-}
-
-void CChartFilterRadioButton::ToggleChecked() {
-  CRadioButton::ToggleChecked();
-  if (m_pPanel != nullptr) m_pPanel->OnFilterChanged();
-}
-
-bool CChartFilterControl::Render(bool present) {
-  if (!CViewHeaderPanel::Render(false)) return false;
-  const COLORREF black = RGB(0, 0, 0);
-  for (int i = 0; i < GetGroupCount(); ++i) {
-    const CViewHeaderPanelGroup* group = GetGroup(i);
-    const int x = group->m_rect.left + 12, top = group->m_rect.top + 15, second = group->m_rect.top + 40;
-    switch (group->m_nId) {
-      case IDS_CHART_FILTERS:
-        if (m_nFlags & kChartFilterDateRange) DrawText(CKeelString("Date Range:"), top, x, black);
-        if (m_nFlags & kChartFilterInterval) DrawText(CKeelString("Display Interval:"), second, x, black);
-        break;
-      case IDS_CHART_GROUP_BUDGET_YEAR: DrawText(CKeelString("Year:"), top, x, black); break;
-      case IDS_CHART_GROUP_PAYEE_CATEGORY:
-        DrawText(CKeelString("Payee:"), top, x, black);
-        DrawText(CKeelString("Category:"), second, x, black);
-        break;
-      case IDS_CHART_GROUP_RETURNS_CATEGORY: DrawText(CKeelString("Category:"), top, x, black); break;
-      default:
-        DrawText(CKeelString("Account:"), top, x, black);
-        DrawText(CKeelString("Category:"), second, x, black);
-        break;
-    }
-  }
-  return present ? PresentSurface() : true;
-}
 
 BEGIN_MESSAGE_MAP(CBaseChartControl, CXTPChartControl)
 ON_WM_LBUTTONDOWN()
@@ -118,22 +55,49 @@ void CBaseChartControl::OnLegendClicked(int32_t entry, CPoint) {
 BEGIN_MESSAGE_MAP(CChartPanel, CClientTaskPanelControlBase)
 ON_WM_SIZE()
 ON_WM_ERASEBKGND()
-ON_CONTROL(CBN_SELCHANGE, CChartPanel::kIntervalListId, OnListChanged)
-ON_CONTROL(CBN_SELCHANGE, CChartPanel::kPayeeListId, OnListChanged)
-ON_CONTROL(CBN_SELCHANGE, CChartPanel::kCategoryListId, OnListChanged)
-ON_CONTROL(CBN_SELCHANGE, CChartPanel::kAccountListId, OnListChanged)
-ON_CONTROL(CBN_SELCHANGE, CChartPanel::kYearListId, OnListChanged)
-ON_CONTROL(LBN_SELCHANGE, CChartPanel::kAccountSelectionId, OnListChanged)
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_MESSAGE(WM_KICKIDLE, OnKickIdleMessage)
 ON_COMMAND(CChartPanel::kUpdateChartCommand, OnUpdateChart)
+ON_UPDATE_COMMAND_UI(CChartPanel::kUpdateChartCommand, OnUpdateChartCommandUI)
 END_MESSAGE_MAP()
 
 CChartPanel::CChartPanel(int32_t kind) : m_nKind(kind) {}
 
 CChartPanel::~CChartPanel() {
-  m_range.m_pPanel = nullptr;
-  m_trend.m_pPanel = nullptr;
-  m_accountSet.m_pPanel = nullptr;
+  m_bar.SetOwner(nullptr);
   if (m_chart) m_chart->m_pPanel = nullptr;
+}
+
+void CChartPanel::ConfigureFilterBar() {
+  switch (m_nKind) {
+    case 4: m_bar.m_bReturnsCategoryShown = true; break;
+    case 5: m_bar.m_bAccountAndReturnsCategoryShown = true; break;
+    case 6: m_bar.m_bAccountsAndReturnsCategoryShown = true; break;
+    case 7: m_bar.m_bAccountAndCategoryShown = true; break;
+    case 8: m_bar.m_bAccountsAndCategoryShown = true; break;
+    case 9:
+    case 10:
+    case 11:
+      m_bar.m_bPayeeShown = true;
+      m_bar.m_bPayeeCategoryShown = true;
+      break;
+    case 12:
+      m_bar.m_bPayeeShown = true;
+      m_bar.m_bPayeeCategoryShown = true;
+      m_bar.m_bTrendBoxShown = false;
+      break;
+    case 13:
+    case 14:
+    case 15:
+      // The budget charts offer only their year.
+      m_bar.m_bYearShown = true;
+      m_bar.m_bDateRangeShown = false;
+      m_bar.m_bIntervalShown = false;
+      m_bar.m_bTrendBoxShown = false;
+      break;
+    default: break;
+  }
 }
 
 bool CChartPanel::Create(CWnd* parent) {
@@ -142,179 +106,50 @@ bool CChartPanel::Create(CWnd* parent) {
   CMainFrame* frame = GetFrame();
   if (info == nullptr || frame == nullptr) return false;
   m_host.reset(new CListsReportHost(&frame->GetLists(), frame->GetDatabase()));
-  const uint32_t flags = info->filter;
   m_chart.reset(new CBaseChartControl(m_nKind, m_host.get()));
   m_chart->m_pPanel = this;
+  ConfigureFilterBar();
+  CreateToolBar();
   m_chart->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), this, kChartId);
   // The data model narrows the interval for short spans; the bar shows what it chose.
-  m_chart->GetDataManager()->SetIntervalListener([this](int32_t interval) {
-    m_bFilling = true;
-    SelectInterval(interval);
-    m_bFilling = false;
-  });
-
-  HFONT font = (HFONT)SendMessage(WM_GETFONT);
-  m_bar.m_nFlags = flags;
+  m_chart->GetDataManager()->SetIntervalListener([this](int32_t interval) { m_bar.SelectInterval(interval); });
+  m_bar.SetOwner(this);
   m_bar.Create(this, kFilterBarId);
-  if (flags & (kChartFilterDateRange | kChartFilterInterval)) m_bar.AddGroup(IDS_CHART_FILTERS, 400);
-  const UINT second = KindGroup(m_nKind);
-  if (second != 0) m_bar.AddGroup(second, second == IDS_CHART_GROUP_BUDGET_YEAR ? 280 : 400);
-  auto combo = [&](CComboBox* box, UINT id, bool shown, DWORD sort) {
-    box->Create(WS_CHILD | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | sort | (shown ? WS_VISIBLE : 0),
-                CRect(0, 0, 100, 300), this, id);
-    if (font != nullptr) box->SendMessage(WM_SETFONT, (WPARAM)font, TRUE);
-    box->EnableWindow(shown);
-  };
-  m_range.m_pMainFrame = frame;
-  m_range.CreateControl(this, kDateRangeId);
-  m_range.SetDefaultSize();
-  if (!(flags & kChartFilterDateRange)) m_range.ShowWindow(SW_HIDE);
-  combo(&m_interval, kIntervalListId, flags & kChartFilterInterval, 0);
-  m_trend.Create(this, kTrendBoxId);
-  m_trend.SetText("Show Trend Line");
-  if (!(flags & kChartFilterTrend)) m_trend.ShowWindow(SW_HIDE);
-  combo(&m_payees, kPayeeListId, flags & kChartFilterPayee, CBS_SORT);
-  combo(&m_categories, kCategoryListId, flags & kChartFilterCategory, CBS_SORT);
-  combo(&m_accounts, kAccountListId, flags & kChartFilterAccount, CBS_SORT);
-  combo(&m_years, kYearListId, flags & kChartFilterYear, 0);
-  m_accountSet.m_pMainFrame = frame;
-  m_accountSet.CreateControl(this, kAccountSelectionId);
-  if (font != nullptr) m_accountSet.SendMessage(WM_SETFONT, (WPARAM)font, TRUE);
-  if (!(flags & kChartFilterAccounts)) m_accountSet.ShowWindow(SW_HIDE);
-  FillLists();
-  m_range.LoadDateRange();
-  m_range.m_pPanel = this;
-  m_trend.m_pPanel = this;
-  m_accountSet.m_pPanel = this;
   LayoutChart();
   m_bCreated = true;
   m_bUpdateAllowed = true;
+  if (!m_bFilterBarShown) m_bar.ShowWindow(SW_HIDE);
   return true;
 }
 
-void CChartPanel::FillLists() {
-  m_bFilling = true;
-  for (const char* text : kIntervals) m_interval.AddString(text);
-  m_interval.SetCurSel(kChartIntervalMonth);
-  const uint32_t flags = GetChartKind(m_nKind)->filter;
-  if (flags & kChartFilterPayee) {
-    m_payees.AddString("");
-    // The payees that transactions name (the list sorts them): their identifiers alone are read.
-    CKeelOptimizedMap ids;
-    m_host->GetDatabase()->CollectTransactionPayeeIds(&ids);
-    std::set<std::string> seen;
-    for (void* v = ids.GetFirst(); v != nullptr; v = ids.GetNext()) {
-      const std::string name = Narrow(m_host->GetPayeeHost()->GetPayeeName(*static_cast<int64_t*>(v)));
-      if (!name.empty() && seen.insert(name).second) m_payees.AddString(name.c_str());
-    }
-    ids.EndIteration();
-    ids.RemoveAndFreeAll();
-    m_payees.SetCurSel(0);
+bool CChartPanel::CreateToolBar() {
+  m_pCommandBars = CXTPCommandBars::CreateCommandBars();
+  m_pCommandBars->SetSite(this);
+  m_pCommandBars->GetCommandBarsOptions()->szIcons = CSize(20, 20);
+  CreateImageListFromBitmap(IDB_CHART_TOOLBAR, &m_toolImages[0], 20);
+  CreateImageListFromBitmap(IDB_CHART_TOOLBAR_HOT, &m_toolImages[1], 20);
+  CreateImageListFromBitmap(IDB_CHART_TOOLBAR_DISABLED, &m_toolImages[2], 20);
+  CXTPImageManager* images = m_pCommandBars->GetImageManager();
+  images->SetIcons(IDR_CHART_TOOLBAR, &m_toolImages[0], CXTPImageManager::imageNormal);
+  images->SetIcons(IDR_CHART_TOOLBAR, &m_toolImages[1], CXTPImageManager::imageHot);
+  images->SetIcons(IDR_CHART_TOOLBAR, &m_toolImages[2], CXTPImageManager::imageDisabled);
+  CKeelString title;
+  title.LoadString(IDS_CHART_TOOLBAR);
+  m_pToolBar = m_pCommandBars->Add(title.GetNarrowText(), 0);
+  if (m_pToolBar == nullptr || !m_pToolBar->LoadToolBar(IDR_CHART_TOOLBAR)) return false;
+  // "Update" shows its caption beside its picture.
+  CXTPControls* controls = m_pToolBar->GetControls();
+  for (int i = 0; i < controls->GetCount(); ++i) {
+    SetCommandControlTextFromResource((uint32_t)controls->GetAt(i)->GetID(), controls->GetAt(i));
   }
-  if (flags & kChartFilterCategory) {
-    m_categories.AddString("");
-    CKeelOptimizedMap& all = GetFrame()->GetLists().GetCategories();
-    for (void* v = all.GetFirst(); v != nullptr; v = all.GetNext()) {
-      const CCategoryEntry* c = static_cast<const CCategoryEntry*>(v);
-      const int index = m_categories.AddString(Narrow(c->Name).c_str());
-      if (index >= 0) m_categories.SetItemData(index, (DWORD_PTR)c->ID);
-    }
-    all.EndIteration();
-    m_categories.SetCurSel(0);
-  }
-  for (const CAccountEntry* a : m_host->GetAccounts()) {
-    if (!a->Active || a->AccountType != CAccountEntry::kInvestment) continue;
-    if (flags & kChartFilterAccount) {
-      const int index = m_accounts.AddString(Narrow(a->Name).c_str());
-      if (index >= 0) m_accounts.SetItemData(index, (DWORD_PTR)a->ID);
-    }
-  }
-  if (m_accounts.GetCount() > 0) m_accounts.SetCurSel(0);
-  const int year = GetLocalYear(GetCurrentFileTime());
-  for (int i = 0; i < 20; ++i) m_years.AddString(std::to_string(year - i).c_str());
-  m_years.SetCurSel(0);
-  m_bFilling = false;
-}
-
-int32_t CChartPanel::GetSelectedInterval() const {
-  const int index = m_interval.GetCurSel();
-  const std::string text = index >= 0 ? m_interval.GetLBText(index) : std::string();
-  for (int32_t i = 0; i < 3; ++i) {
-    if (_stricmp(text.c_str(), kIntervals[i]) == 0) return i;
-  }
-  return kChartIntervalYear;
-}
-
-bool CChartPanel::SelectInterval(int32_t interval) {
-  if (interval < 0 || interval > 3) return false;
-  m_interval.SetCurSel(interval);
   return true;
 }
 
-int32_t CChartPanel::GetSelectedYear() const {
-  const int index = m_years.GetCurSel();
-  long year = 0;
-  if (index < 0 || std::sscanf(m_years.GetLBText(index).c_str(), "%ld", &year) != 1) {
-    return GetLocalYear(GetCurrentFileTime());
-  }
-  return (int32_t)year;
-}
+void CChartPanel::OnUpdateChartCommandUI(CCmdUI* ui) { ui->Enable(m_bUpdateAllowed && m_chart != nullptr); }
 
-int64_t CChartPanel::GetSelectedCategoryId() const {
-  const int index = m_categories.GetCurSel();
-  if (index < 0 || m_categories.GetLBText(index).empty()) return -1;
-  return (int64_t)m_categories.GetItemData(index);
-}
-
-bool CChartPanel::SelectCategoryById(int64_t id) {
-  for (int i = 1; id != -1 && i < m_categories.GetCount(); ++i) {
-    if ((int64_t)m_categories.GetItemData(i) == id) return m_categories.SetCurSel(i) >= 0;
-  }
-  // A category that no longer exists chooses the empty item.
-  m_categories.SetCurSel(0);
-  return id == -1;
-}
-
-CKeelString CChartPanel::GetSelectedPayeeName() const {
-  const int index = m_payees.GetCurSel();
-  return CKeelString(index >= 0 ? m_payees.GetLBText(index).c_str() : "");
-}
-
-bool CChartPanel::SelectPayeeById(int64_t id) {
-  if (id == -1) return m_payees.SetCurSel(0) >= 0;
-  CMainFrame* frame = GetFrame();
-  for (int i = 1; frame != nullptr && i < m_payees.GetCount(); ++i) {
-    const std::string name = m_payees.GetLBText(i);
-    if (name.empty()) break;
-    if (frame->GetPayeeIdByName(CKeelString(name.c_str())) == id) return m_payees.SetCurSel(i) >= 0;
-  }
-  return false;
-}
-
-int64_t CChartPanel::GetSelectedAccountId() const {
-  const int index = m_accounts.GetCurSel();
-  return index >= 0 ? (int64_t)m_accounts.GetItemData(index) : -1;
-}
-
-bool CChartPanel::SelectAccountById(int64_t id) {
-  for (int i = 0; i < m_accounts.GetCount(); ++i) {
-    if (id == -1 || (int64_t)m_accounts.GetItemData(i) == id) return m_accounts.SetCurSel(i) >= 0;
-  }
-  return false;
-}
-
-std::set<int64_t> CChartPanel::GetSelectedAccounts() const {
-  const std::vector<int64_t>& chosen = m_accountSet.GetSelection();
-  return std::set<int64_t>(chosen.begin(), chosen.end());
-}
-
-void CChartPanel::SetSelectedAccounts(const std::set<int64_t>& ids) {
-  m_accountSet.SetSelection(std::vector<int64_t>(ids.begin(), ids.end()));
-}
-
-bool CChartFilterAccountSelectionFilterControl::OnAccountSelectionChanged() {
-  if (m_pPanel != nullptr) m_pPanel->OnFilterChanged();
-  return m_pPanel != nullptr;
+LRESULT CChartPanel::OnKickIdleMessage(WPARAM, LPARAM) {
+  if (m_pCommandBars != nullptr) m_pCommandBars->UpdateCommandBars();
+  return 0;
 }
 
 void CChartPanel::RestoreChoices() {
@@ -322,32 +157,32 @@ void CChartPanel::RestoreChoices() {
   const ChartKindInfo* info = GetChartKind(m_nKind);
   CLedgerineConfiguration& config = frame->GetConfiguration();
   int64_t id = -1;
-  if (m_nKind == 5 || m_nKind == 7) {
-    id = -1;
+  if (IsIndividual(m_nKind)) {
     if (m_nKind == 5) config.LoadLastIndividualReturnAccount(&id);
     else config.LoadLastIndividualBalanceAccount(&id);
-    if (!SelectAccountById(id)) SelectAccountById(-1);
+    // A stored account that no longer exists leaves the first one chosen.
+    if (!m_bar.SelectAccountById(id)) m_bar.SelectAccountById(-1);
   }
   if (IsSelected(m_nKind)) {
     CKeelOptimizedMap stored;
     if (m_nKind == 6) config.LoadSelectedReturnAccounts(&stored);
     else config.LoadSelectedBalanceAccounts(&stored);
-    std::set<int64_t> ids;
-    for (void* v = stored.GetFirst(); v != nullptr; v = stored.GetNext()) ids.insert(*static_cast<int64_t*>(v));
+    std::vector<int64_t> ids;
+    for (void* v = stored.GetFirst(); v != nullptr; v = stored.GetNext()) ids.push_back(*static_cast<int64_t*>(v));
     stored.EndIteration();
     stored.RemoveAndFreeAll();
-    SetSelectedAccounts(ids);
-    SelectInterval(kChartIntervalMonth);
+    m_bar.SetSelectedAccounts(ids);
+    m_bar.SelectInterval(kChartIntervalMonth);
   }
   if (info->payeeKey != nullptr) {
     id = -1;
     frame->LoadLastSelection(CKeelString(info->payeeKey), &id);
-    SelectPayeeById(id);
+    m_bar.SelectPayeeById(id);
   }
   if (info->categoryKey != nullptr) {
     id = -1;
     frame->LoadLastSelection(CKeelString(info->categoryKey), &id);
-    SelectCategoryById(id);
+    m_bar.SelectCategoryById(id);
   }
 }
 
@@ -356,17 +191,17 @@ void CChartPanel::SaveChoices() {
   const ChartKindInfo* info = GetChartKind(m_nKind);
   CLedgerineConfiguration& config = frame->GetConfiguration();
   if (info->payeeKey != nullptr) {
-    const CKeelString name = GetSelectedPayeeName();
+    const CKeelString name = m_bar.GetSelectedPayeeName();
     CKeelString copy(name);
     frame->SaveLastSelection(CKeelString(info->payeeKey), copy.IsEmpty() ? -1 : frame->GetPayeeIdByName(name));
   }
-  if (info->categoryKey != nullptr) frame->SaveLastSelection(CKeelString(info->categoryKey), GetSelectedCategoryId());
-  const int64_t account = GetSelectedAccountId();
+  if (info->categoryKey != nullptr) frame->SaveLastSelection(CKeelString(info->categoryKey), m_bar.GetSelectedCategoryId());
+  const int64_t account = m_bar.GetSelectedAccountId();
   if (m_nKind == 5 && account != -1) config.SaveLastIndividualReturnAccount(account);
   if (m_nKind == 7 && account != -1) config.SaveLastIndividualBalanceAccount(account);
   if (IsSelected(m_nKind)) {
     CKeelOptimizedMap set;
-    for (int64_t id : GetSelectedAccounts()) set.AddCopy(id, &id);
+    for (int64_t id : m_bar.GetSelectedAccounts()) set.AddCopy(id, &id);
     if (m_nKind == 6) config.SaveSelectedReturnAccounts(&set);
     else config.SaveSelectedBalanceAccounts(&set);
     set.RemoveAndFreeAll();
@@ -374,38 +209,39 @@ void CChartPanel::SaveChoices() {
 }
 
 bool CChartPanel::RebuildChart() {
-  if (!m_chart || GetFrame() == nullptr) return false;
+  if (!m_chart || GetFrame() == nullptr || m_bRebuilding) return false;
+  m_bRebuilding = true;
   CChartDataManager* data = m_chart->GetDataManager();
   data->ResetFilter();
   ChartFilter& filter = data->Filter();
-  const SDateRange& range = m_range.GetRange();
-  filter.start = range.start;
-  filter.end = range.end;
-  filter.preset = range.preset;
-  filter.rangeOn = range.valid;
-  m_bFilling = true;
+  const CLedgerineFilter chosen = m_bar.FillFilter();
+  filter.start = chosen.start;
+  filter.end = chosen.end;
+  filter.preset = chosen.preset;
+  filter.rangeOn = chosen.rangeApplies;
   if (!m_chart->m_bRestored) RestoreChoices();
   ChartChoices choices;
   if (IsIndividual(m_nKind)) {
     // Another account starts again at months.
-    const int64_t account = GetSelectedAccountId();
-    if (account != m_chart->m_nRememberedAccount) SelectInterval(kChartIntervalMonth);
+    const int64_t account = m_bar.GetSelectedAccountId();
+    if (account != m_chart->m_nRememberedAccount) m_bar.SelectInterval(kChartIntervalMonth);
     m_chart->m_nRememberedAccount = account;
     choices.account = m_host->GetAccount(account);
   }
-  choices.interval = GetSelectedInterval();
-  choices.trend = IsTrendLineChecked();
-  choices.payee = GetSelectedPayeeName();
-  choices.categoryId = GetSelectedCategoryId();
-  choices.accounts = GetSelectedAccounts();
-  choices.year = GetSelectedYear();
-  ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  choices.interval = m_bar.GetSelectedInterval();
+  choices.trend = m_bar.IsTrendLineChecked();
+  choices.payee = m_bar.GetSelectedPayeeName();
+  choices.categoryId = m_bar.GetSelectedCategoryId();
+  const std::vector<int64_t> accounts = m_bar.GetSelectedAccounts();
+  choices.accounts = std::set<int64_t>(accounts.begin(), accounts.end());
+  choices.year = m_bar.GetSelectedYear();
+  HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
   const bool drawn = BuildChartKind(m_nKind, choices, data, m_chart->GetPopulator());
-  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-  m_bFilling = false;
+  ::SetCursor(previous);
   SaveChoices();
   m_chart->m_bRestored = true;
   m_chart->Refresh();
+  m_bRebuilding = false;
   return drawn;
 }
 
@@ -414,6 +250,7 @@ void CChartPanel::OnUpdateChart() {
   RebuildChart();
   m_bUpdateAllowed = false;
   m_bUpdatedOnce = true;
+  if (m_pCommandBars != nullptr) m_pCommandBars->UpdateCommandBars();
 }
 
 bool CChartPanel::RefreshData() {
@@ -422,66 +259,49 @@ bool CChartPanel::RefreshData() {
 }
 
 void CChartPanel::UpdateView() {
-  if (m_bCreated) OnUpdateChart();
-}
-
-void CChartPanel::OnFilterChanged() {
-  if (m_bFilling) return;
+  if (!m_bCreated) return;
+  // A choice changed: the command is open until the chart is drawn with it, which is at once.
   m_bUpdateAllowed = true;
-  m_bar.Render(true);
-  UpdateView();
+  OnUpdateChart();
 }
-
-void CChartPanel::OnListChanged() { OnFilterChanged(); }
 
 void CChartPanel::LayoutChart() {
   if (!IsWindowValid() || !m_chart || !m_chart->IsWindowValid()) return;
-  SetRedraw(FALSE);
+  // The toolbar takes its place first: the bar and the chart share what it leaves. Both before
+  // redrawing is held off: a window that does not redraw counts as hidden, and the toolbar takes
+  // no place in a hidden window.
+  RepositionBars();
   RECT paint;
   GetPaintRect(&paint);
-  m_bar.MoveWindow(paint.left - 12, paint.top, (paint.right - paint.left) + 24, kBarHeight, FALSE);
-  m_bar.LayoutGroups();
-  for (int i = 0; i < m_bar.GetGroupCount(); ++i) {
-    const CViewHeaderPanelGroup* g = m_bar.GetGroup(i);
-    RECT r = g->m_rect;
-    ::MapWindowPoints(m_bar.m_hWnd, m_hWnd, (POINT*)&r, 2);
-    const bool filters = g->m_nId == IDS_CHART_FILTERS;
-    const int label = filters ? 90 : (g->m_nId == IDS_CHART_GROUP_BUDGET_YEAR ? 50 : 60);
-    const int x = r.left + 12 + label, width = std::max(40, (int)(r.right - r.left) - label - 24);
-    const int top = r.top + 12, second = r.top + 37, third = r.top + 64;
-    if (filters) {
-      m_range.MoveWindow(x, top, width, 20, FALSE);
-      m_interval.MoveWindow(x, second, width, 200, FALSE);
-      m_trend.MoveWindow(x, third, width, 20, FALSE);
-    } else if (g->m_nId == IDS_CHART_GROUP_BUDGET_YEAR) {
-      m_years.MoveWindow(x, top, width, 200, FALSE);
-    } else if (g->m_nId == IDS_CHART_GROUP_PAYEE_CATEGORY) {
-      m_payees.MoveWindow(x, top, width, 200, FALSE);
-      m_categories.MoveWindow(x, second, width, 200, FALSE);
-    } else if (g->m_nId == IDS_CHART_GROUP_RETURNS_CATEGORY) {
-      m_categories.MoveWindow(x, top, width, 200, FALSE);
-    } else {
-      m_accounts.MoveWindow(x, top, width, 200, FALSE);
-      m_accountSet.MoveWindow(x, top, width, 20, FALSE);
-      m_categories.MoveWindow(x, second + 4, width, 200, FALSE);
-    }
-  }
-  for (CWnd* c : {(CWnd*)&m_range, (CWnd*)&m_interval, (CWnd*)&m_trend, (CWnd*)&m_payees, (CWnd*)&m_categories,
-                  (CWnd*)&m_accounts, (CWnd*)&m_years, (CWnd*)&m_accountSet}) {
-    if (c->IsWindowValid()) ::SetWindowPos(c->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  }
-  m_chart->MoveWindow(paint.left, paint.top + kBarHeight, paint.right - paint.left,
-                      std::max(0L, paint.bottom - (paint.top + kBarHeight)), FALSE);
+  m_nLaidOutTop = paint.top;
+  SetRedraw(FALSE);
+  const int top = m_bFilterBarShown ? m_bar.LayoutControlsIn(paint) : paint.top;
+  m_chart->MoveWindow(paint.left, top, paint.right - paint.left, std::max(0L, paint.bottom - top), FALSE);
   SetRedraw(TRUE);
   ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
 }
 
+void CChartPanel::OnPaint() {
+  CClientTaskPanelControlBase::OnPaint();
+  // The toolbar gets its height from the frame's layout, which may come after the panel's own.
+  RECT paint;
+  GetPaintRect(&paint);
+  if (paint.top != m_nLaidOutTop) LayoutChart();
+}
+
 void CChartPanel::OnSize(UINT, int, int) { LayoutChart(); }
 
+// The strip lets the mouse through to the panel: its arrows get the clicks and moves over it.
+void CChartPanel::OnLButtonDown(UINT flags, CPoint point) {
+  if (m_bFilterBarShown) m_bar.OnOwnerLButtonDown(flags, point);
+}
+
+void CChartPanel::OnMouseMove(UINT flags, CPoint point) {
+  if (m_bFilterBarShown) m_bar.OnOwnerMouseMove(flags, point);
+}
+
 void CChartPanel::OnClose() {
-  m_range.m_pPanel = nullptr;
-  m_trend.m_pPanel = nullptr;
-  m_accountSet.m_pPanel = nullptr;
+  m_bar.SetOwner(nullptr);
   if (m_chart) {
     m_chart->m_pPanel = nullptr;
     m_chart->GetDataManager()->SetIntervalListener(nullptr);

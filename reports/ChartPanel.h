@@ -1,49 +1,21 @@
-// The chart panels: a filter bar (date range, display interval, trend line, and per kind a
-// payee, a category, an investment account, a set of them or a budget year) above one chart
-// control of the chosen kind. Every change of a choice rebuilds the chart; the kinds remember
-// their payee, category and account choices in the configuration and restore them once.
+// The chart panels: a toolbar with "Update", a filter bar (date range, display interval, trend
+// line, and per kind a payee, a category, an investment account, a set of them or a budget
+// year) and one chart control of the chosen kind below them. Every change of a choice rebuilds
+// the chart; the kinds remember their payee, category and account choices in the configuration
+// and restore them once.
 #pragma once
 
 #include <cstdint>
 #include <set>
 
-#include "platform/framework/ComboBox.h"
+#include "platform/framework/ImageList.h"
 #include "platform/kit/XTPChartControl.h"
-#include "reports/AccountSelectionFilter.h"
 #include "reports/ListsReportHost.h"
 #include "reports/core/ChartKinds.h"
-#include "shell/DateRangeControl.h"
+#include "shell/ChartFilterControl.h"
 #include "shell/MainDisplay.h"
-#include "ui/StaticText.h"
-#include "ui/ViewHeaderPanel.h"
 
 class CChartPanel;
-
-class CChartFilterDateRange : public CDateRangeControl {
- public:
-  bool OnDateRangeChanged(int64_t start, int64_t end, bool valid) override;
-  CChartPanel* m_pPanel = nullptr;
-};
-
-class CChartFilterRadioButton : public CRadioButton {
- public:
-  void ToggleChecked() override;
-  CChartPanel* m_pPanel = nullptr;
-};
-
-// The bar's field of investment accounts: a changed choice rebuilds the chart.
-class CChartFilterAccountSelectionFilterControl : public CAccountSelectionFilterControl {
- public:
-  bool OnAccountSelectionChanged() override;
-  CChartPanel* m_pPanel = nullptr;
-};
-
-// The strip with the groups; its labels are drawn beside the controls the panel lays in them.
-class CChartFilterControl : public CViewHeaderPanel {
- public:
-  bool Render(bool present) override;
-  uint32_t m_nFlags = 0;
-};
 
 // The chart control of one kind: the drawing control with the kind's data model and populator.
 class CBaseChartControl : public CXTPChartControl {
@@ -80,14 +52,6 @@ class CChartPanel : public CClientTaskPanelControlBase {
  public:
   static const UINT kChartId = 560;
   static const UINT kFilterBarId = 225;
-  static const UINT kAccountListId = 2073;
-  static const UINT kCategoryListId = 2074;
-  static const UINT kDateRangeId = 2075;
-  static const UINT kIntervalListId = 2076;
-  static const UINT kPayeeListId = 2077;
-  static const UINT kTrendBoxId = 2078;
-  static const UINT kYearListId = 2079;
-  static const UINT kAccountSelectionId = 2151;
   static const UINT kUpdateChartCommand = 4018;
 
   explicit CChartPanel(int32_t kind);
@@ -97,6 +61,8 @@ class CChartPanel : public CClientTaskPanelControlBase {
   bool RefreshData() override;
   void UpdateView() override;
   void OnClose() override;
+  // Lays the chart out again once the toolbar has its height.
+  void OnPaint() override;
 
   // Reads the filter bar, restores the remembered choices on the first build, rebuilds and
   // stores the choices back; true when a point was drawn.
@@ -105,38 +71,25 @@ class CChartPanel : public CClientTaskPanelControlBase {
   void OnUpdateChart();
   bool IsUpdateAllowed() const { return m_bUpdateAllowed; }
   // A choice in the bar changed.
-  void OnFilterChanged();
+  void OnFilterChanged() { m_bar.OnFilterChanged(); }
+  // False before Create hides the bar and gives its height to the chart.
+  void SetFilterBarShown(bool shown) { m_bFilterBarShown = shown; }
+  bool IsFilterBarShown() const { return m_bFilterBarShown; }
 
   int32_t GetKind() const { return m_nKind; }
   CBaseChartControl* GetChart() { return m_chart.get(); }
   CChartFilterControl* GetFilterBar() { return &m_bar; }
-  CChartFilterDateRange* GetDateRange() { return &m_range; }
-  CComboBox* GetIntervalList() { return &m_interval; }
-  CComboBox* GetPayeeList() { return &m_payees; }
-  CComboBox* GetCategoryList() { return &m_categories; }
-  CComboBox* GetAccountList() { return &m_accounts; }
-  CComboBox* GetYearList() { return &m_years; }
-  CChartFilterAccountSelectionFilterControl* GetAccountSelection() { return &m_accountSet; }
-  CChartFilterRadioButton* GetTrendBox() { return &m_trend; }
-
-  int32_t GetSelectedInterval() const;
-  bool SelectInterval(int32_t interval);
-  int32_t GetSelectedYear() const;
-  int64_t GetSelectedCategoryId() const;
-  bool SelectCategoryById(int64_t id);
-  CKeelString GetSelectedPayeeName() const;
-  bool SelectPayeeById(int64_t id);
-  int64_t GetSelectedAccountId() const;
-  bool SelectAccountById(int64_t id);
-  std::set<int64_t> GetSelectedAccounts() const;
-  void SetSelectedAccounts(const std::set<int64_t>& ids);
-  bool IsTrendLineChecked() const { return m_trend.IsWindowValid() && m_trend.IsChecked(); }
 
  protected:
   void OnSize(UINT type, int cx, int cy);
-  void OnListChanged();
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, CPoint point);
   BOOL OnEraseBkgnd(CDC*) { return TRUE; }
-  void FillLists();
+  void OnUpdateChartCommandUI(CCmdUI* ui);
+  LRESULT OnKickIdleMessage(WPARAM, LPARAM);
+  bool CreateToolBar();
+  // The kind's choice of the bar's groups, set before the bar is created.
+  void ConfigureFilterBar();
   void LayoutChart();
   void RestoreChoices();
   void SaveChoices();
@@ -145,18 +98,13 @@ class CChartPanel : public CClientTaskPanelControlBase {
   bool m_bUpdateAllowed = false;
   bool m_bUpdatedOnce = false;
   bool m_bCreated = false;
-  bool m_bFilling = false;
+  bool m_bFilterBarShown = true;
+  bool m_bRebuilding = false;
+  int m_nLaidOutTop = -1;  // the top of the area below the toolbar at the last layout
   std::unique_ptr<CListsReportHost> m_host;
   std::unique_ptr<CBaseChartControl> m_chart;
   CChartFilterControl m_bar;
-  CChartFilterDateRange m_range;
-  CComboBox m_interval;
-  CChartFilterRadioButton m_trend;
-  CComboBox m_payees;
-  CComboBox m_categories;
-  CComboBox m_accounts;
-  CComboBox m_years;
-  CChartFilterAccountSelectionFilterControl m_accountSet;
+  CImageList m_toolImages[3];
   DECLARE_MESSAGE_MAP()
 };
 

@@ -20,6 +20,7 @@
 #include "platform/framework/ModalSeams.h"
 #include "platform/harness/GuiHarness.h"
 #include "platform/kit/XTPToolBar.h"
+#include "resources/charts_resource.h"
 #include "resources/publish_resource.h"
 #include "resources/resource.h"
 #include "shell/MainFrame.h"
@@ -121,9 +122,9 @@ class CheckLayoutPanelTest : public ::testing::Test {
 };
 
 TEST_F(CheckLayoutPanelTest, PositionDialogShowsTheChosenAccountsValuesAndStoresOnlyUsableOnes) {
-  ASSERT_EQ(2, panel.GetChooser()->GetCount());
-  EXPECT_EQ("Joint", panel.GetChooser()->GetLBText(0));
-  EXPECT_EQ("Main", panel.GetChooser()->GetLBText(1));
+  ASSERT_EQ(2, panel.GetChooser()->GetAccountList()->GetCount());
+  EXPECT_EQ("Joint", panel.GetChooser()->GetAccountList()->GetLBText(0));
+  EXPECT_EQ("Main", panel.GetChooser()->GetAccountList()->GetLBText(1));
   ASSERT_TRUE(panel.SelectAccount(main));
   const CCheckPrintFormat before = Stored(main);
   // The samples stand at their places on the picture: the date's field is 70 x 16.
@@ -274,7 +275,7 @@ TEST_F(CheckLayoutPanelTest, ToolbarAndF1OpenTheEditorsHelp) {
 
   ClickTool(ID_HELP);
   EXPECT_EQ((std::vector<int>{CManageCheckPrintingPanel::kHelpTopic}), frame.topics);
-  for (HWND focus : {panel.GetChooser()->m_hWnd, panel.m_hWnd}) {
+  for (HWND focus : {panel.GetChooser()->GetAccountList()->m_hWnd, panel.m_hWnd}) {
     frame.topics.clear();
     gui::PostKey(focus, VK_F1);
     gui::SettleInput();
@@ -340,3 +341,47 @@ TEST_F(CheckLayoutPanelTest, TestPrintsCheck1025WithTheSampleTexts) {
 }
 
 }  // namespace
+
+// The chooser is the chart filter bar with its account group alone; choosing the other account
+// in its list with the mouse and keys makes the position dialog show that account's layout.
+TEST_F(CheckLayoutPanelTest, TheChartBarsAccountGroupChoosesTheAccountByRealInput) {
+  CCheckPrintFormat layout = Stored(main);
+  layout.DatePosition.FontSize = 33;
+  layout.DatePosition.X = 417;
+  ASSERT_TRUE(frame.GetDatabase()->SaveCheckFormat(main, layout));
+
+  CChartFilterControl* bar = panel.GetChooser();
+  ASSERT_EQ(1, bar->GetGroupCount());
+  EXPECT_EQ(IDS_CHART_GROUP_ACCOUNT, bar->GetGroup(0)->m_nId);
+  for (CWnd* hidden : {(CWnd*)bar->GetDateRange(), (CWnd*)bar->GetIntervalList(), (CWnd*)bar->GetTrendBox(),
+                       (CWnd*)bar->GetCategoryList(), (CWnd*)bar->GetPayeeList()}) {
+    EXPECT_FALSE(hidden->IsWindowVisible());
+  }
+  ASSERT_TRUE(bar->GetAccountList()->IsWindowVisible());
+  EXPECT_EQ(joint, panel.GetSelectedAccountId());  // the first by name
+
+  ClickCentre(bar->GetAccountList()->m_hWnd);
+  gui::SettleInput();
+  gui::PostKey(nullptr, VK_DOWN);
+  gui::PostKey(nullptr, VK_RETURN);
+  gui::SettleInput();
+  ASSERT_TRUE(gui::PumpUntil([&] { return panel.GetSelectedAccountId() == main; }, 3000));
+  EXPECT_EQ("Main", bar->GetAccountList()->GetLBText(bar->GetAccountList()->GetCurSel()));
+
+  const DWORD thread = ::GetCurrentThreadId();
+  std::vector<std::string> shown;
+  modal::WhileDriving(
+      [&] {
+        HWND dialog = modal::WaitForDialog(thread, "Date Position");
+        if (dialog == nullptr) return;
+        shown.push_back(modal::ControlText(dialog, IDC_CHECK_FONT_HEIGHT));
+        shown.push_back(modal::ControlText(dialog, IDC_CHECK_HORIZONTAL_OFFSET));
+        modal::PressKey(VK_ESCAPE);
+        modal::WaitGone(dialog);
+      },
+      [&] {
+        ClickCentre(panel.GetField(CheckField::kDate)->m_hWnd);
+        return 0;
+      });
+  EXPECT_EQ((std::vector<std::string>{"33", "417"}), shown);
+}

@@ -99,7 +99,7 @@ class AccountSelectionFilterTest : public ::testing::Test {
     host.DestroyWindow();
     frame.GetDatabase()->Close();
   }
-  CChartFilterAccountSelectionFilterControl* Field() { return panel->GetAccountSelection(); }
+  CChartFilterAccountSelectionFilterControl* Field() { return panel->GetFilterBar()->GetAccountSelection(); }
   // Clicks the field and, while its dialog runs, drives it; the dialog's rows and the selected
   // ones as it opened are returned.
   void ChooseWith(const std::function<void(CSelectInvestmentAccountDialog*)>& drive, std::vector<std::string>* rows,
@@ -158,7 +158,7 @@ TEST_F(AccountSelectionFilterTest, ChosenRowsReplaceTheChoiceAndCancelKeepsIt) {
   EXPECT_EQ((std::vector<std::string>{"Broker", kPension}), rows);
   EXPECT_TRUE(selected.empty());
   EXPECT_EQ(std::string("Broker, ") + kPension, Text(Field()->GetShownText()));
-  EXPECT_EQ((std::set<int64_t>{broker, pension}), panel->GetSelectedAccounts());
+  EXPECT_EQ((std::vector<int64_t>{broker, pension}), panel->GetFilterBar()->GetSelectedAccounts());
   EXPECT_FALSE(panel->GetChart()->GetContent().series.empty());
 
   // Cleared, then cancelled: the choice stays.
@@ -183,7 +183,7 @@ TEST_F(AccountSelectionFilterTest, ChosenRowsReplaceTheChoiceAndCancelKeepsIt) {
       },
       &rows, &selected);
   EXPECT_EQ("", Text(Field()->GetShownText()));
-  EXPECT_TRUE(panel->GetSelectedAccounts().empty());
+  EXPECT_TRUE(panel->GetFilterBar()->GetSelectedAccounts().empty());
 }
 
 TEST_F(AccountSelectionFilterTest, ARestingPointerShowsTheWholeTextInLinesOnlyWhileItsWindowIsActive) {
@@ -195,7 +195,7 @@ TEST_F(AccountSelectionFilterTest, ARestingPointerShowsTheWholeTextInLinesOnlyWh
   gui::PumpUntil([&] { return false; }, 700);
   EXPECT_FALSE(Field()->GetTooltip()->IsShown());
 
-  panel->SetSelectedAccounts({broker, pension});
+  panel->GetFilterBar()->SetSelectedAccounts({broker, pension});
   const std::string text = Text(Field()->GetShownText());
   ASSERT_GT(text.size(), 60u);
   gui::MoveMouse(Field()->m_hWnd, r.right / 2 + 3, r.bottom / 2);

@@ -11,6 +11,7 @@
 #include "foundation/tests/TempFolder.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "platform/harness/GuiHarness.h"
+#include "platform/kit/XTPToolBar.h"
 #include "reports/ChartPanel.h"
 #include "shell/MainFrame.h"
 
@@ -103,11 +104,11 @@ TEST_F(ChartPanelTest, EveryKindOpensFromItsTaskAndDraws) {
     EXPECT_EQ(kind, panel->GetKind());
     // The payee and category kinds draw once something is chosen.
     if (info->filter & kChartFilterCategory) {
-      panel->SelectCategoryById(kind >= 9 ? groceries : salary);
+      panel->GetFilterBar()->SelectCategoryById(kind >= 9 ? groceries : salary);
       panel->OnFilterChanged();
     }
     if (kind == 6 || kind == 8) {
-      panel->SetSelectedAccounts({broker});
+      panel->GetFilterBar()->SetSelectedAccounts({broker});
       panel->OnFilterChanged();
     }
     ASSERT_FALSE(Content().titles.empty());
@@ -189,13 +190,130 @@ TEST_F(ChartPanelTest, LegendClickHighlightsAndTooltipShows) {
 TEST_F(ChartPanelTest, PayeeChoicesComeBackPerKind) {
   Open(4072);  // payee / category income
   const int64_t employer = frame.GetPayeeIdByName(CKeelString("Employer"));
-  ASSERT_TRUE(panel->SelectPayeeById(employer));
-  panel->SelectCategoryById(salary);
+  ASSERT_TRUE(panel->GetFilterBar()->SelectPayeeById(employer));
+  panel->GetFilterBar()->SelectCategoryById(salary);
   panel->OnFilterChanged();
   EXPECT_FALSE(Content().series.empty());
   Open(4069);  // the expense chart keeps its own keys
-  EXPECT_EQ("", std::string(panel->GetSelectedPayeeName().GetNarrowText()));
+  EXPECT_EQ("", std::string(panel->GetFilterBar()->GetSelectedPayeeName().GetNarrowText()));
   Open(4072);
-  EXPECT_EQ("Employer", std::string(panel->GetSelectedPayeeName().GetNarrowText()));
-  EXPECT_EQ(salary, panel->GetSelectedCategoryId());
+  EXPECT_EQ("Employer", std::string(panel->GetFilterBar()->GetSelectedPayeeName().GetNarrowText()));
+  EXPECT_EQ(salary, panel->GetFilterBar()->GetSelectedCategoryId());
+}
+
+namespace {
+RECT RectIn(HWND window, HWND parent) {
+  RECT r;
+  ::GetWindowRect(window, &r);
+  ::MapWindowPoints(nullptr, parent, (POINT*)&r, 2);
+  return r;
+}
+}  // namespace
+
+// The toolbar with "Update" at the top, the bar below it and the chart below the bar; a hidden
+// bar gives its height to the chart. "Update" is open once the panel is made and closed by each
+// rebuild, which follows every change at once.
+TEST_F(ChartPanelTest, ToolbarBarAndChartStandInTurnAndUpdateFollowsTheRebuilds) {
+  Open(4067);
+  ASSERT_NE(nullptr, panel->GetToolBar());
+  HWND toolbar = panel->GetToolBar()->m_hWnd;
+  const RECT tools = RectIn(toolbar, panel->m_hWnd);
+  const RECT bar = RectIn(panel->GetFilterBar()->m_hWnd, panel->m_hWnd);
+  const RECT chart = RectIn(panel->GetChart()->m_hWnd, panel->m_hWnd);
+  EXPECT_GE(bar.top, tools.bottom);
+  EXPECT_EQ(CChartFilterControl::kBarHeight, bar.bottom - bar.top);
+  EXPECT_EQ(bar.bottom, chart.top);
+  RECT client;
+  panel->GetClientRect(&client);
+  EXPECT_EQ(client.bottom, chart.bottom);
+  RECT button = {};
+  ASSERT_TRUE(::SendMessageA(toolbar, TB_GETRECT, CChartPanel::kUpdateChartCommand, (LPARAM)&button));
+  EXPECT_FALSE(panel->IsUpdateAllowed());
+
+  // A real change of the interval rebuilds at once: weekly bins, and "Update" closed again. (A
+  // year would come back as months: the book spans less than 300 days.)
+  CComboBox* interval = panel->GetFilterBar()->GetIntervalList();
+  const size_t monthly = Content().series[0].points.size();
+  RECT list;
+  ::GetClientRect(interval->m_hWnd, &list);
+  gui::Click(interval->m_hWnd, list.right / 2, 10);
+  gui::SettleInput();
+  gui::PostKey(nullptr, VK_UP);
+  gui::PostKey(nullptr, VK_RETURN);
+  gui::SettleInput();
+  ASSERT_TRUE(gui::PumpUntil([&] { return panel->GetFilterBar()->GetSelectedInterval() == kChartIntervalWeek; }));
+  gui::PumpUntil([&] { return Content().series[0].points.size() > monthly; });
+  EXPECT_GT(Content().series[0].points.size(), monthly);
+  EXPECT_FALSE(panel->IsUpdateAllowed());
+
+  Close();
+  CMainDisplay display;
+  RegisterChartPanels(display);
+  panel.reset(static_cast<CChartPanel*>(display.GetPanelFactory().Create(4064).release()));
+  panel->m_pMainFrame = &frame;
+  panel->SetFilterBarShown(false);
+  ASSERT_TRUE(panel->Create(&host));
+  panel->MoveWindow(0, 0, 980, 660, TRUE);
+  panel->RefreshData();
+  gui::PumpPending();
+  EXPECT_FALSE(panel->GetFilterBar()->IsWindowVisible());
+  const RECT alone = RectIn(panel->GetChart()->m_hWnd, panel->m_hWnd);
+  EXPECT_EQ(RectIn(panel->GetToolBar()->m_hWnd, panel->m_hWnd).bottom, alone.top);
+  EXPECT_EQ(client.bottom, alone.bottom);
+  EXPECT_FALSE(Content().series.empty());
+}
+
+// Groups that do not fit scroll by whole groups with the bar's arrows: a real click on the right
+// arrow hides the first group with its controls and moves the next one's controls along; the
+// arrows are the program's pictures and name themselves in their tips.
+TEST_F(ChartPanelTest, TheBarsArrowsScrollItsGroupsWithTheirControls) {
+  Open(4069);  // payee / category expense: two groups of 400 pixels
+  panel->MoveWindow(0, 0, 600, 660, TRUE);
+  gui::PumpPending();
+  CChartFilterControl* bar = panel->GetFilterBar();
+  ASSERT_EQ(2, bar->GetGroupCount());
+  EXPECT_EQ("Scroll the filter control groups to the left", std::string(bar->m_leftArrowTip.GetNarrowText()));
+  EXPECT_EQ("Scroll the filter control groups to the right", std::string(bar->m_rightArrowTip.GetNarrowText()));
+  EXPECT_EQ(4, bar->GetArrowImages()->GetImageCount());
+  ASSERT_TRUE(bar->IsRightArrowShown());
+  ASSERT_TRUE(bar->GetIntervalList()->IsWindowVisible());
+  const RECT payeeBefore = RectIn(bar->GetPayeeList()->m_hWnd, panel->m_hWnd);
+
+  RECT arrow;
+  bar->GetRightArrowRect(&arrow);
+  const int x = (arrow.left + arrow.right) / 2, y = (arrow.top + arrow.bottom) / 2;
+  // The arrow lies within the panel, where it can be seen and clicked.
+  RECT onPanel = arrow;
+  ::MapWindowPoints(bar->m_hWnd, panel->m_hWnd, (POINT*)&onPanel, 2);
+  RECT client;
+  panel->GetClientRect(&client);
+  EXPECT_LE(onPanel.right, client.right);
+  gui::MoveMouse(bar->m_hWnd, x, y);
+  gui::SettleInput();
+  EXPECT_TRUE(gui::PumpUntil([&] { return bar->IsRightArrowHot(); }, 2000));
+  // The panel holds the mouse while an arrow is hot.
+  EXPECT_EQ(panel->m_hWnd, ::GetCapture());
+  gui::Click(bar->m_hWnd, x, y);
+  gui::SettleInput();
+  ASSERT_TRUE(gui::PumpUntil([&] { return bar->GetFirstGroup() == 1; }, 2000));
+  EXPECT_FALSE(bar->GetGroup(0)->m_bVisible);
+  EXPECT_FALSE(bar->GetIntervalList()->IsWindowVisible());
+  EXPECT_FALSE(bar->GetDateRange()->IsWindowVisible());
+  EXPECT_TRUE(bar->GetPayeeList()->IsWindowVisible());
+  EXPECT_LT(RectIn(bar->GetPayeeList()->m_hWnd, panel->m_hWnd).left, payeeBefore.left);
+  EXPECT_TRUE(bar->IsLeftArrowShown());
+
+  // Away from the arrows the panel lets the mouse go.
+  gui::MoveMouse(panel->GetChart()->m_hWnd, 200, 200);
+  gui::SettleInput();
+  gui::PumpUntil([&] { return ::GetCapture() == nullptr; }, 2000);
+  EXPECT_NE(panel->m_hWnd, ::GetCapture());
+  EXPECT_FALSE(bar->IsArrowHot());
+
+  bar->GetLeftArrowRect(&arrow);
+  gui::Click(bar->m_hWnd, (arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2);
+  gui::SettleInput();
+  ASSERT_TRUE(gui::PumpUntil([&] { return bar->GetFirstGroup() == 0; }, 2000));
+  EXPECT_TRUE(bar->GetIntervalList()->IsWindowVisible());
+  EXPECT_EQ(payeeBefore.left, RectIn(bar->GetPayeeList()->m_hWnd, panel->m_hWnd).left);
 }

@@ -304,6 +304,8 @@ GLYPHS = {
     # The check layout editor's: Test (a check printed) and Check Width.
     4099: compose(printer, lambda c: check(c, 13, 14)),
     4089: compose(card, lambda c: arrow_right(c, 16)),
+    # The chart panel's Update: the chart drawn again.
+    4018: compose(bars, lambda c: arrow(c, 15, 13, True, BLUE)),
 }
 
 # The ribbon's command-icon strip, in the order the main frame assigns the images.
@@ -322,6 +324,8 @@ SMALL_TOOLBARS = {
     "budget_toolbar": [4021, 4104, 4001, 4033, 4027, 9],
     # The check layout editor's: test, check width, help.
     "check_toolbar": [4099, 4089, 9],
+    # The chart panel's: update the chart.
+    "chart_toolbar": [4018],
 }
 
 

@@ -16,14 +16,17 @@
 #include "foundation/CommSystemTimer.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/ImageList.h"
-#include "reports/ListsReportHost.h"
 #include "shell/LedgerineDialogs.h"
 #include "ui/ColumnViewControl.h"
 #include "ui/NativeDisplayControl.h"
 #include "ui/TooltipWindow.h"
 #include "ui/core/TooltipModel.h"
 
+class CAccountEntry;
 class CMainFrame;
+
+// The main frame's accounts, active or not, in the order of its account map; empty without one.
+std::vector<const CAccountEntry*> GetFrameAccounts(CMainFrame* frame);
 class CSelectInvestmentAccountDialog;
 
 #define WM_ACCOUNTSELECTION_MOUSEREST (WM_USER + 128)
@@ -77,7 +80,6 @@ class CAccountSelectionFilterControl : public CNativeDisplayControl {
 
  protected:
   void PostNcDestroy() override;
-  CReportHost* GetHost();
 
   CImageList m_images;
   std::vector<int64_t> m_selection;  // account identifiers in the order chosen
@@ -85,7 +87,6 @@ class CAccountSelectionFilterControl : public CNativeDisplayControl {
   CAccountSelectionFilterMouseTimer m_timer;
   POINT m_lastRest = {0, 0};
   CKeelString m_text;
-  std::unique_ptr<CListsReportHost> m_host;
   DECLARE_MESSAGE_MAP()
 };
 
@@ -101,7 +102,7 @@ class CSelectInvestmentAccountDisplay : public CColumnViewControl {
   void OnSelectionChanged() override;
   void OnRowOpened() override;
   // Rows of the active investment accounts, sorted, the column sized to them.
-  bool LoadAccountRows(CReportHost* host);
+  bool LoadAccountRows(const std::vector<const CAccountEntry*>& accounts);
   CSelectInvestmentAccountDialog* m_pDialog = nullptr;
 
  protected:
@@ -140,7 +141,6 @@ class CSelectInvestmentAccountDialog : public CLedgerineResizableDialog {
   void OnClose();
 
   CSelectInvestmentAccountDisplay m_list;
-  std::unique_ptr<CListsReportHost> m_host;
   std::vector<int64_t> m_result;
   DECLARE_MESSAGE_MAP()
 };

@@ -1,4 +1,4 @@
-#include "reports/AccountSelectionFilter.h"
+#include "shell/AccountSelectionFilter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,18 +6,28 @@
 #include "model/AccountEntry.h"
 #include "platform/framework/WideText.h"
 #include "platform/helpers/SystemHelpers.h"
-#include "reports/core/AccountSelection.h"
 #include "resources/charts_resource.h"
 #include "resources/ledger_resource.h"
 #include "resources/shell_windows_resource.h"
 #include "shell/MainFrame.h"
+#include "shell/core/AccountSelection.h"
 #include "shell/core/Configuration.h"
+#include "shell/core/ShellLists.h"
 
 namespace {
 
 const char kPositionKey[] = "SelectInvestmentAccountDialog";
 
 }  // namespace
+
+std::vector<const CAccountEntry*> GetFrameAccounts(CMainFrame* frame) {
+  std::vector<const CAccountEntry*> accounts;
+  if (frame == nullptr) return accounts;
+  CKeelOptimizedMap& map = frame->GetLists().GetAccounts();
+  for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) accounts.push_back(static_cast<const CAccountEntry*>(v));
+  map.EndIteration();
+  return accounts;
+}
 
 // ---- the hover timer --------------------------------------------------------------------------
 
@@ -84,15 +94,8 @@ bool CAccountSelectionFilterControl::CreateControl(CWnd* parent, UINT id) {
 
 CMainFrame* CAccountSelectionFilterControl::GetMainFrame() { return dynamic_cast<CMainFrame*>(m_pMainFrame); }
 
-CReportHost* CAccountSelectionFilterControl::GetHost() {
-  CMainFrame* frame = GetMainFrame();
-  if (frame == nullptr) return nullptr;
-  if (!m_host) m_host.reset(new CListsReportHost(&frame->GetLists(), frame->GetDatabase()));
-  return m_host.get();
-}
-
 bool CAccountSelectionFilterControl::UpdateSelectionText() {
-  m_text = AccountSelectionText(m_selection, GetHost());
+  m_text = AccountSelectionText(m_selection, GetFrameAccounts(GetMainFrame()));
   return !m_text.IsEmpty();
 }
 
@@ -215,12 +218,12 @@ void CSelectInvestmentAccountDisplay::OnKeyDown(UINT key, UINT repeat, UINT flag
   CColumnViewControl::OnKeyDown(key, repeat, flags);
 }
 
-bool CSelectInvestmentAccountDisplay::LoadAccountRows(CReportHost* host) {
+bool CSelectInvestmentAccountDisplay::LoadAccountRows(const std::vector<const CAccountEntry*>& accounts) {
   Guard guard(this);
   SetRedraw(FALSE);
   RemoveAllRows();
   bool any = false;
-  for (const CAccountEntry* account : SelectableInvestmentAccounts(host)) {
+  for (const CAccountEntry* account : SelectableInvestmentAccounts(accounts)) {
     CSelectInvestmentAccountDisplayEntry* row = new CSelectInvestmentAccountDisplayEntry();
     row->m_nAccountId = account->ID;
     row->m_nImage = 1;
@@ -258,7 +261,6 @@ BOOL CSelectInvestmentAccountDialog::OnInitDialog() {
   RECT window;
   GetWindowRect(&window);
   SetMinTrackSize(window.right - window.left, window.bottom - window.top);
-  if (m_pFrame != nullptr) m_host.reset(new CListsReportHost(&m_pFrame->GetLists(), m_pFrame->GetDatabase()));
   m_list.m_pMainFrame = m_pMainFrame;
   m_list.Create(this);
   ReloadAccounts();
@@ -273,7 +275,7 @@ BOOL CSelectInvestmentAccountDialog::OnInitDialog() {
 
 void CSelectInvestmentAccountDialog::ReloadAccounts() {
   if (m_pFrame != nullptr) m_pFrame->BeginWaitCursor();
-  m_list.LoadAccountRows(m_host.get());
+  m_list.LoadAccountRows(GetFrameAccounts(m_pFrame));
   if (m_pCurrent != nullptr) {
     for (int32_t i = 0; i < m_list.GetDisplayRowCount(); ++i) {
       CSelectInvestmentAccountDisplayEntry* row = static_cast<CSelectInvestmentAccountDisplayEntry*>(m_list.GetRowAt(i));

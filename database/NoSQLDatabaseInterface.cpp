@@ -52,6 +52,15 @@ bool CNoSQLDatabaseInterface::ExecuteSelect() {
   return selected;
 }
 
+bool CNoSQLDatabaseInterface::ExecuteSelectEach(const NoSQLRowVisitor& visitor) {
+  CEngineLockScope lock(GetLock());
+  CTableManager* table = m_query.GetTable();
+  int64_t before = table ? table->GetDamagedReadCount() : 0;
+  bool selected = m_processor.SelectEach(visitor);
+  m_bLastSelectDamaged = !selected && table && table->GetDamagedReadCount() > before;
+  return selected;
+}
+
 bool CNoSQLDatabaseInterface::ExecuteUpdate() {
   CEngineLockScope lock(GetLock());
   return m_processor.Update();

@@ -33,6 +33,8 @@ class CNoSQLDatabaseInterface : public CDatabaseManager {
   // Empties the query and the results; true.
   bool ResetQuery();
   bool ExecuteSelect();
+  // The select with each row handed to the visitor as it is read, without results.
+  bool ExecuteSelectEach(const NoSQLRowVisitor& visitor);
   // Whether the last select failed because a row it had to read was damaged (a record or a
   // text that cannot be read): the caller can then offer the integrity check.
   bool WasLastSelectDamaged() const { return m_bLastSelectDamaged; }

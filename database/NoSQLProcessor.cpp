@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "database/EngineLock.h"
+#include "foundation/DateTime.h"
 #include "database/NoSQLDatabaseInterface.h"
 #include "database/NoSQLResultCell.h"
 #include "database/NoSQLRowSet.h"
+#include "database/TableColumn.h"
 #include "database/TableManager.h"
 
 namespace {
@@ -117,6 +119,101 @@ bool CNoSQLProcessor::FillResults(CTableManager* table, CInclusionMap* set,
     }
   }
   return true;
+}
+
+// ---- rows handed over as they are read
+
+const CTableRowUpdateInfoValue* CNoSQLRowValues::At(int32_t position, int32_t type) const {
+  if (m_pValues == nullptr || position < 0 || static_cast<size_t>(position) >= m_pValues->size()) return nullptr;
+  const CTableRowUpdateInfoValue* value = (*m_pValues)[static_cast<size_t>(position)];
+  return value != nullptr && value->type == type ? value : nullptr;
+}
+
+bool CNoSQLRowValues::GetInt32(int32_t position, int32_t* value) const {
+  const CTableRowUpdateInfoValue* v = At(position, kColumnInt32);
+  if (v == nullptr || value == nullptr) return false;
+  *value = v->int32Value;
+  return true;
+}
+
+bool CNoSQLRowValues::GetInt64(int32_t position, int64_t* value) const {
+  if (value == nullptr) return false;
+  if (m_pRowIdAt != nullptr && position >= 0 && static_cast<size_t>(position) < m_pRowIdAt->size() &&
+      (*m_pRowIdAt)[static_cast<size_t>(position)]) {
+    *value = m_nRowId;
+    return true;
+  }
+  const CTableRowUpdateInfoValue* v = At(position, kColumnInt64);
+  if (v == nullptr) return false;
+  *value = v->int64Value;
+  return true;
+}
+
+bool CNoSQLRowValues::GetDouble(int32_t position, double* value) const {
+  const CTableRowUpdateInfoValue* v = At(position, kColumnDouble);
+  if (v == nullptr || value == nullptr) return false;
+  *value = v->doubleValue;
+  return true;
+}
+
+bool CNoSQLRowValues::GetDateTime(int32_t position, int64_t* value) const {
+  if (value == nullptr) return false;
+  const CTableRowUpdateInfoValue* v = At(position, kColumnDateTime);
+  // A missing date, or a stored 0 (no date), reads as now rather than as January 1601.
+  if (v == nullptr || v->dateTimeValue == 0) {
+    *value = GetCurrentFileTime();
+    return false;
+  }
+  *value = v->dateTimeValue;
+  return true;
+}
+
+bool CNoSQLProcessor::SelectEach(const NoSQLRowVisitor& visitor) {
+  if (!m_pInterface) return false;
+  CNoSQLWhereClauseManager* query = m_pInterface->GetQuery();
+  m_pInterface->GetResults()->RemoveAll();
+  CTableManager* table = query->GetTable();
+  bool ok = table != nullptr && visitor != nullptr;
+  CInclusionMap set;
+  ok = ok && m_pInterface->GetEvaluator()->Evaluate(&set);
+  // The named columns, each read from the row's values (looked up once), as FillResults does.
+  const int32_t columnCount = ok ? query->GetResultColumnCount() : 0;
+  std::vector<const CTableRowUpdateInfoValue*> values(static_cast<size_t>(columnCount), nullptr);
+  std::vector<bool> rowIdAt(static_cast<size_t>(columnCount), false);
+  std::vector<CTableRowUpdateInfoValue*> unpack;
+  if (ok) {
+    CEngineLockScope lock(table->GetLock());
+    CTableRowUpdateInfo* pending = table->GetPendingValues();
+    for (int32_t p = 0; p < columnCount && ok; ++p) {
+      CTableColumn* column = query->GetResultColumnAt(p);
+      if (column == nullptr) {
+        ok = false;
+      } else if (query->IsRowIdColumn(column)) {
+        rowIdAt[static_cast<size_t>(p)] = true;
+      } else if (column->GetTable() != table) {
+        // A column named before the query changed its table would read another table's values.
+        ok = false;
+      } else {
+        CTableRowUpdateInfoValue* value = pending->FindValue(column->GetId());
+        if (value && value->type == column->GetType()) values[static_cast<size_t>(p)] = value;
+        if (value && std::find(unpack.begin(), unpack.end(), value) == unpack.end()) unpack.push_back(value);
+      }
+    }
+    std::vector<int64_t> rows;
+    if (ok) CopyRowIds(&set, &rows);
+    // In identifier order, as FillResults reads them.
+    std::sort(rows.begin(), rows.end());
+    CNoSQLRowValues row;
+    row.m_pValues = &values;
+    row.m_pRowIdAt = &rowIdAt;
+    for (size_t r = 0; r < rows.size() && ok; ++r) {
+      ok = !unpack.empty() ? table->ReadRowValues(rows[r], unpack) : IsLive(table, rows[r]);
+      row.m_nRowId = rows[r];
+      ok = ok && visitor(row);
+    }
+  }
+  query->Reset();
+  return ok;
 }
 
 bool CNoSQLProcessor::Update() {

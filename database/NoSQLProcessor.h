@@ -7,12 +7,39 @@
 // results also holds the table's lock.
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class CInclusionMap;
+class CTableColumn;
+class CTableRowUpdateInfoValue;
 class CNoSQLDatabaseInterface;
 class CNoSQLDatabaseResults;
 class CNoSQLWhereClauseManager;
 class CTableManager;
+
+// One row of a select that is handed over as it is read (CNoSQLProcessor::SelectEach), by the
+// position of each named result column; only valid during the call that receives it. The
+// typed reads answer as the results' do: false for a column of another type or no value, and
+// a date of 0 (no date) reads as now with false.
+class CNoSQLRowValues {
+ public:
+  int64_t GetRowId() const { return m_nRowId; }
+  bool GetInt32(int32_t position, int32_t* value) const;
+  bool GetInt64(int32_t position, int64_t* value) const;
+  bool GetDouble(int32_t position, double* value) const;
+  bool GetDateTime(int32_t position, int64_t* value) const;
+
+ private:
+  friend class CNoSQLProcessor;
+  const CTableRowUpdateInfoValue* At(int32_t position, int32_t type) const;
+  int64_t m_nRowId = -1;
+  const std::vector<const CTableRowUpdateInfoValue*>* m_pValues = nullptr;
+  const std::vector<bool>* m_pRowIdAt = nullptr;
+};
+
+// Receives each row; false stops the select, which then answers false.
+using NoSQLRowVisitor = std::function<bool(const CNoSQLRowValues& row)>;
 
 class CNoSQLProcessor {
  public:
@@ -25,6 +52,10 @@ class CNoSQLProcessor {
   // True with the matching rows in the results (none is a valid answer); false, with empty
   // results, when the query has no table, the evaluation fails or a row cannot be read.
   bool Select();
+  // The same rows in the same order as Select, handed to the visitor one at a time instead of
+  // into the results (which stay empty): no cell is made. Only the named result columns are
+  // read; the row identifier is always there. False as for Select, or when the visitor stops.
+  bool SelectEach(const NoSQLRowVisitor& visitor);
   // True when at least one row matched and every matching row was written; false when nothing
   // matched, the query has no update value, or any row failed (the rows before it stay written).
   bool Update();

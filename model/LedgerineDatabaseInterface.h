@@ -303,7 +303,7 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
                           bool useRange, int64_t from, int64_t to);
   bool SelectTransactionColumns(const char* const* columns, size_t count,
                                 const std::vector<int64_t>* accountIds, bool useRange,
-                                int64_t from, int64_t to);
+                                int64_t from, int64_t to, const NoSQLRowVisitor* visitor = nullptr);
   bool GetLatestDate(int64_t accountId, bool useAccount, int64_t* date);
   bool CollectPayeeIds(const CKeelString& table, CKeelOptimizedMap* ids, bool* complete);
   bool LoadOldPayeeNames(const CKeelString& table, CKeelOptimizedMap* entries);

@@ -19,14 +19,17 @@ const char* const kFigureColumns[] = {"AccountID", "ServiceDate", "TransactionTy
                                       "PayeeID",   "CategoryID",  "Check"};
 }  // namespace
 
-// Selects the columns of the transactions dated within from..to when useRange (through the date
-// index), or of the given accounts (through the account index), or all; false when nothing can
-// be selected. The caller holds the lock and picks accounts itself after a ranged select.
+// Builds the select of the columns of the transactions dated within from..to when useRange
+// (through the date index), or of the given accounts (through the account index), or all, and
+// runs it into the results, or, with a visitor, handing each row to it as it is read; false when
+// nothing can be selected. The caller holds the lock and picks accounts itself after a ranged
+// select.
 bool CLedgerineDatabaseInterface::SelectTransactionColumns(const char* const* columns,
                                                            size_t count,
                                                            const std::vector<int64_t>* accountIds,
                                                            bool useRange, int64_t from,
-                                                           int64_t to) {
+                                                           int64_t to,
+                                                           const NoSQLRowVisitor* visitor) {
   ResetQuery();
   bool ok = SetQueryTable(kTransaction);
   for (size_t i = 0; i < count; ++i) ok = ok && AddQueryResultColumn(columns[i]);
@@ -48,7 +51,7 @@ bool CLedgerineDatabaseInterface::SelectTransactionColumns(const char* const* co
       if (ok) m_query.AddInclusionValue(id);
     }
   }
-  if (!ok || !ExecuteSelect()) {
+  if (!ok || !(visitor != nullptr ? ExecuteSelectEach(*visitor) : ExecuteSelect())) {
     ResetQuery();
     return false;
   }
@@ -60,39 +63,31 @@ bool CLedgerineDatabaseInterface::LoadTransactionFigures(const std::vector<int64
                                                          std::vector<CTransactionFigures>* out) {
   CEngineLockScope lock(GetLock());
   if (out == nullptr || (accountIds != nullptr && accountIds->empty())) return false;
-  if (!SelectTransactionColumns(kFigureColumns, sizeof kFigureColumns / sizeof kFigureColumns[0],
-                                accountIds, useRange, from, to)) {
-    return false;
-  }
   // A ranged select found every account's rows: the wanted ones are picked here.
   const bool filterAccounts = useRange && accountIds != nullptr;
-  static const int64_t kId = GetNameId(kRowIdColumn);
-  static const int64_t kAccountId = GetNameId("AccountID");
-  static const int64_t kServiceDate = GetNameId("ServiceDate");
-  static const int64_t kTransactionType = GetNameId("TransactionType");
-  static const int64_t kAmount = GetNameId("Amount");
-  static const int64_t kPayeeId = GetNameId("PayeeID");
-  static const int64_t kCategoryId = GetNameId("CategoryID");
-  static const int64_t kCheck = GetNameId("Check");
   const size_t before = out->size();
-  out->reserve(before + static_cast<size_t>(m_results.GetRowCount()));
-  for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
+  // Each row goes straight from the engine into the array, by the columns' positions.
+  const NoSQLRowVisitor take = [&](const CNoSQLRowValues& row) {
     CTransactionFigures t;
-    if (!m_results.GetInt64Value(r, kId, &t.ID)) continue;
-    m_results.GetInt64Value(r, kAccountId, &t.AccountID);
+    t.ID = row.GetRowId();
+    row.GetInt64(0, &t.AccountID);
     if (filterAccounts &&
         std::find(accountIds->begin(), accountIds->end(), t.AccountID) == accountIds->end()) {
-      continue;
+      return true;
     }
-    m_results.GetDateTimeValue(r, kServiceDate, &t.ServiceDate);
-    m_results.GetInt32Value(r, kTransactionType, &t.TransactionType);
-    m_results.GetDoubleValue(r, kAmount, &t.Amount);
-    m_results.GetInt64Value(r, kPayeeId, &t.PayeeID);
-    m_results.GetInt64Value(r, kCategoryId, &t.CategoryID);
-    m_results.GetInt32Value(r, kCheck, &t.Check);
+    row.GetDateTime(1, &t.ServiceDate);
+    row.GetInt32(2, &t.TransactionType);
+    row.GetDouble(3, &t.Amount);
+    row.GetInt64(4, &t.PayeeID);
+    row.GetInt64(5, &t.CategoryID);
+    row.GetInt32(6, &t.Check);
     out->push_back(t);
+    return true;
+  };
+  if (!SelectTransactionColumns(kFigureColumns, sizeof kFigureColumns / sizeof kFigureColumns[0],
+                                accountIds, useRange, from, to, &take)) {
+    return false;
   }
-  m_results.RemoveAll();
   return out->size() > before;
 }
 

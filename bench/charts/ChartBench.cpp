@@ -73,8 +73,17 @@ int main(int argc, char** argv) {
     // What the builders start from: the load of the figures they add up.
     std::vector<CTransactionFigures> all;
     const double ms = Milliseconds([&] { db.LoadTransactionFigures(nullptr, false, 0, 0, &all); });
-    std::printf("Loading the figures of all %zu transactions from the database alone: %.0f ms.\n\n",
+    std::printf("Loading the figures of all %zu transactions from the database alone: %.0f ms.\n",
                 all.size(), ms);
+    // The ranged builders select through the date index.
+    const int64_t now = GetCurrentFileTime();
+    for (int years : {11, 1}) {
+      std::vector<CTransactionFigures> ranged;
+      const double r = Milliseconds([&] { db.LoadTransactionFigures(nullptr, true, AddYears(now, -years), now, &ranged); });
+      std::printf("The same over the last %d year%s (%zu transactions): %.0f ms.\n", years, years == 1 ? "" : "s",
+                  ranged.size(), r);
+    }
+    std::printf("\n");
   }
   std::printf("| builder | day | week | month | year |\n|---|---|---|---|---|\n");
   for (const Builder& b : builders) {

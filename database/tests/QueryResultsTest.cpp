@@ -215,3 +215,65 @@ TEST_F(QueryResultsTest, SortingNeedsTwoRowsAndAColumn) {
 }
 
 }  // namespace
+
+// A select that hands its rows over as it reads them answers exactly what the results hold:
+// the same rows in the same order with the same values, for random conditions over a table that
+// saw updates and deletes; a visitor that stops ends the select with false.
+TEST(QueryRowVisitorTest, RowsHandedOverMatchTheResultsOfTheSameSelect) {
+  QueryTestTable t;
+  ASSERT_TRUE(t.Create());
+  std::mt19937 random(7);
+  ASSERT_TRUE(t.FillRandomly(&random, 300));
+  CNoSQLWhereClauseManager* query = t.m_db.GetQuery();
+  const char* const columns[] = {"I32", "I64", "Dbl", "When", kRowIdColumnName};
+  auto build = [&](const std::vector<QueryTestCondition>& conditions) {
+    ASSERT_TRUE(t.BuildQuery(conditions));
+    for (const char* column : columns) ASSERT_TRUE(query->AddResultColumn(column));
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<QueryTestCondition> conditions;
+    for (int i = 0; i < round % 3; ++i) conditions.push_back(t.RandomCondition(&random));
+    build(conditions);
+    ASSERT_TRUE(t.m_db.ExecuteSelect());
+    CNoSQLDatabaseResults* results = t.m_db.GetResults();
+    std::vector<std::string> expected;
+    for (int32_t r = 0; r < results->GetRowCount(); ++r) {
+      int32_t i32 = 0;
+      int64_t i64 = 0, when = 0, id = 0;
+      double dbl = 0;
+      const bool a = results->GetInt32Value(r, "I32", &i32), b = results->GetInt64Value(r, "I64", &i64);
+      const bool c = results->GetDoubleValue(r, "Dbl", &dbl), d = results->GetDateTimeValue(r, "When", &when);
+      results->GetInt64Value(r, kRowIdColumnName, &id);
+      expected.push_back(std::to_string(id) + " " + std::to_string(a) + std::to_string(i32) + " " + std::to_string(b) +
+                         std::to_string(i64) + " " + std::to_string(c) + std::to_string(dbl) + " " +
+                         std::to_string(d) + (d ? std::to_string(when) : std::string("now")));
+    }
+    build(conditions);
+    std::vector<std::string> handed;
+    ASSERT_TRUE(t.m_db.ExecuteSelectEach([&](const CNoSQLRowValues& row) {
+      int32_t i32 = 0;
+      int64_t i64 = 0, when = 0, id = 0;
+      double dbl = 0;
+      const bool a = row.GetInt32(0, &i32), b = row.GetInt64(1, &i64), c = row.GetDouble(2, &dbl);
+      const bool d = row.GetDateTime(3, &when);
+      EXPECT_TRUE(row.GetInt64(4, &id));
+      EXPECT_EQ(row.GetRowId(), id);
+      // Another type at a position, or a position outside the columns, reads nothing.
+      EXPECT_FALSE(row.GetDouble(0, &dbl));
+      EXPECT_FALSE(row.GetInt32(9, &i32));
+      handed.push_back(std::to_string(id) + " " + std::to_string(a) + std::to_string(i32) + " " + std::to_string(b) +
+                       std::to_string(i64) + " " + std::to_string(c) + std::to_string(dbl) + " " +
+                       std::to_string(d) + (d ? std::to_string(when) : std::string("now")));
+      return true;
+    }));
+    EXPECT_EQ(expected, handed);
+    EXPECT_EQ(0, t.m_db.GetResults()->GetRowCount());
+  }
+  build({});
+  int seen = 0;
+  EXPECT_FALSE(t.m_db.ExecuteSelectEach([&](const CNoSQLRowValues&) { return ++seen < 3; }));
+  EXPECT_EQ(3, seen);
+  // The query runs once: a second run without building it again has no table.
+  EXPECT_FALSE(t.m_db.ExecuteSelectEach([](const CNoSQLRowValues&) { return true; }));
+}

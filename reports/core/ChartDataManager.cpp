@@ -258,15 +258,19 @@ bool CChartDataManager::LoadAccounts(const std::function<bool(const CAccountEntr
   FreeAccountData();
   if (m_host == nullptr) return false;
   std::vector<int64_t> ids;
-  for (const CAccountEntry* account : m_host->GetAccounts()) {
+  const std::vector<const CAccountEntry*> accounts = m_host->GetAccounts();
+  for (const CAccountEntry* account : accounts) {
     if (!choose(account)) continue;
     m_accounts.push_back(std::make_unique<CChartAccountDataEntry>(account));
     ids.push_back(account->ID);
   }
-  // One select for all the chosen accounts, handed out by account.
+  // One select for all the chosen accounts, handed out by account. When every account is
+  // chosen the select names none: the whole table is read without walking the account index,
+  // and rows of no known account find no entry below.
   std::vector<CTransactionFigures> loaded;
   CLedgerineDatabaseInterface* db = m_host->GetDatabase();
-  if (db != nullptr && !ids.empty()) db->LoadTransactionFigures(&ids, inRange, start, end, &loaded);
+  const bool everyAccount = ids.size() == accounts.size();
+  if (db != nullptr && !ids.empty()) db->LoadTransactionFigures(everyAccount ? nullptr : &ids, inRange, start, end, &loaded);
   std::unordered_map<int64_t, std::vector<CTransactionFigures>> byAccount;
   for (const CTransactionFigures& t : loaded) byAccount[t.AccountID].push_back(t);
   for (const auto& entry : m_accounts) {

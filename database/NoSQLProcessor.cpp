@@ -206,6 +206,7 @@ bool CNoSQLProcessor::SelectEach(const NoSQLRowVisitor& visitor) {
     CNoSQLRowValues row;
     row.m_pValues = &values;
     row.m_pRowIdAt = &rowIdAt;
+    row.m_nRowCount = static_cast<int32_t>(rows.size());
     for (size_t r = 0; r < rows.size() && ok; ++r) {
       ok = !unpack.empty() ? table->ReadRowValues(rows[r], unpack) : IsLive(table, rows[r]);
       row.m_nRowId = rows[r];

@@ -25,6 +25,8 @@ class CTableManager;
 class CNoSQLRowValues {
  public:
   int64_t GetRowId() const { return m_nRowId; }
+  // How many rows the select hands over in all, so that a caller can make room for them once.
+  int32_t GetRowCount() const { return m_nRowCount; }
   bool GetInt32(int32_t position, int32_t* value) const;
   bool GetInt64(int32_t position, int64_t* value) const;
   bool GetDouble(int32_t position, double* value) const;
@@ -34,6 +36,7 @@ class CNoSQLRowValues {
   friend class CNoSQLProcessor;
   const CTableRowUpdateInfoValue* At(int32_t position, int32_t type) const;
   int64_t m_nRowId = -1;
+  int32_t m_nRowCount = 0;
   const std::vector<const CTableRowUpdateInfoValue*>* m_pValues = nullptr;
   const std::vector<bool>* m_pRowIdAt = nullptr;
 };

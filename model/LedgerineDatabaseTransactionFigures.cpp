@@ -68,6 +68,7 @@ bool CLedgerineDatabaseInterface::LoadTransactionFigures(const std::vector<int64
   const size_t before = out->size();
   // Each row goes straight from the engine into the array, by the columns' positions.
   const NoSQLRowVisitor take = [&](const CNoSQLRowValues& row) {
+    if (out->size() == before) out->reserve(before + static_cast<size_t>(row.GetRowCount()));
     CTransactionFigures t;
     t.ID = row.GetRowId();
     row.GetInt64(0, &t.AccountID);

@@ -259,6 +259,7 @@ TEST(QueryRowVisitorTest, RowsHandedOverMatchTheResultsOfTheSameSelect) {
       const bool d = row.GetDateTime(3, &when);
       EXPECT_TRUE(row.GetInt64(4, &id));
       EXPECT_EQ(row.GetRowId(), id);
+      EXPECT_EQ(static_cast<int32_t>(expected.size()), row.GetRowCount());
       // Another type at a position, or a position outside the columns, reads nothing.
       EXPECT_FALSE(row.GetDouble(0, &dbl));
       EXPECT_FALSE(row.GetInt32(9, &i32));

@@ -338,7 +338,16 @@ bool CChartDataManager::LoadTransactions(const CAccountEntry* account, int64_t s
   CLedgerineDatabaseInterface* db = m_host->GetDatabase();
   if (db == nullptr) return false;
   const std::vector<int64_t> one = {account != nullptr ? account->ID : -1};
-  return db->LoadTransactionFigures(account != nullptr ? &one : nullptr, true, start, end, out);
+  if (account != nullptr) return db->LoadTransactionFigures(&one, true, start, end, out);
+  // Over the whole book the date index is no help: it holds no order, so a range walks all of
+  // it and then reads the rows it found, while one pass over the rows, dated here, costs no
+  // more than that pass alone.
+  const size_t before = out->size();
+  if (!db->LoadTransactionFigures(nullptr, false, 0, 0, out)) return false;
+  out->erase(std::remove_if(out->begin() + (std::ptrdiff_t)before, out->end(),
+                            [&](const CTransactionFigures& t) { return t.ServiceDate < start || t.ServiceDate > end; }),
+             out->end());
+  return out->size() > before;
 }
 
 CKeelString CChartDataManager::PayeeCategoryLabel(const CKeelString& payee, int64_t categoryId) {

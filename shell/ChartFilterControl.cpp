@@ -170,6 +170,11 @@ bool CChartFilterControl::Create(CWnd* parent, UINT id) {
   Place(&m_accounts, ShowsAccountList(), accountGroup);
   Place(&m_accountSet, ShowsAccountSelection(), selectionGroup);
   Place(&m_years, m_bYearShown, IDS_CHART_GROUP_BUDGET_YEAR);
+  // Above the strip, which lets the mouse through but paints over what lies below it.
+  for (CWnd* c : {(CWnd*)&m_range, (CWnd*)&m_interval, (CWnd*)&m_trend, (CWnd*)&m_payees, (CWnd*)&m_categories,
+                  (CWnd*)&m_accounts, (CWnd*)&m_years, (CWnd*)&m_accountSet}) {
+    if (c->IsWindowValid()) ::SetWindowPos(c->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 
   parent->SetRedraw(FALSE);
   if (frame != nullptr) frame->BeginWaitCursor();
@@ -285,9 +290,15 @@ int CChartFilterControl::LayoutControlsIn(const RECT& paint) {
       if (c == &m_interval || c == &m_payees || c == &m_categories || c == &m_accounts || c == &m_years) {
         height = kListDropHeight;
       }
-      c->MoveWindow(x, y, width, height, FALSE);
-      // Above the strip, which lets the mouse through but paints over what lies below it.
-      ::SetWindowPos(c->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      // Only a control whose place changed is moved: a list dropped down when its choice
+      // changed must not be moved under its open list.
+      RECT now;
+      ::GetWindowRect(c->m_hWnd, &now);
+      ::MapWindowPoints(nullptr, m_pOwner->m_hWnd, (POINT*)&now, 2);
+      const int shownHeight = height == kListDropHeight ? (int)(now.bottom - now.top) : height;
+      if (now.left != x || now.top != y || now.right - now.left != width || now.bottom - now.top != shownHeight) {
+        c->MoveWindow(x, y, width, height, FALSE);
+      }
     }
   }
   RECT mine;

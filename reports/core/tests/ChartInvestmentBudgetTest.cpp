@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "reports/core/ChartDataManager.h"
 #include "reports/core/tests/ChartTestBook.h"
 
@@ -101,4 +103,35 @@ TEST_F(ChartInvestmentBudgetTest, BudgetStatusWithOnlyExpenses) {
   EXPECT_DOUBLE_EQ(250, Series(6164)->Bins()[0]->Value);
   EXPECT_DOUBLE_EQ(-300, Series(6175)->Bins()[0]->Value);  // no income budgeted
   EXPECT_NE(nullptr, Series(6174));
+}
+
+// Divisions by zero have a defined answer: an account emptied to nothing and filled again, a
+// range of a single day and an opening of zero give finite returns in every bin, never inf or
+// NaN on screen.
+TEST_F(ChartInvestmentBudgetTest, ReturnsStayFiniteWhereADivisionWouldBeByZero) {
+  book.Add(broker, LocalDate(2025, 1, 15), CTransactionEntry::kDeposit, 1000, invest);
+  book.Add(broker, LocalDate(2025, 2, 15), CTransactionEntry::kWithdrawal, 1000, invest);
+  book.Add(broker, LocalDate(2025, 3, 15), CTransactionEntry::kDeposit, 0.0, invest);
+  book.Add(broker, LocalDate(2025, 4, 15), CTransactionEntry::kDeposit, 500, invest);
+  const struct {
+    int64_t start, end;
+    int32_t interval;
+  } cases[] = {
+      {LocalDate(2024, 1, 1, 0), LocalDate(2030, 1, 1, 0), kChartIntervalMonth},
+      {LocalDate(2025, 2, 15, 0), LocalDate(2025, 2, 15, 23), kChartIntervalDay},
+      {LocalDate(2025, 2, 16, 0), LocalDate(2025, 3, 20, 0), kChartIntervalWeek},
+      {LocalDate(2025, 1, 1, 0), LocalDate(2026, 1, 1, 0), kChartIntervalYear},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.interval);
+    Range(c.start, c.end);
+    manager.ClearAll();
+    manager.BuildInvestmentReturns(c.interval, nullptr, nullptr, -1);
+    for (const auto& series : manager.Series()) {
+      for (const auto& bin : series->Bins()) {
+        EXPECT_TRUE(std::isfinite(bin->ReturnValue)) << series->Key;
+        EXPECT_TRUE(std::isfinite(bin->Value)) << series->Key;
+      }
+    }
+  }
 }

@@ -160,26 +160,27 @@ bool CChartDataManager::FillAccountTypeSeries(CChartDataSeriesEntry* series, int
   if (bins.empty()) return false;
   CChartDataHistogramEntry* first = bins.front().get();
   const int64_t firstDay = GetStartOfDay(first->Date);
+  // A bin shows the balances at the start of its interval and the last bin those at the end. A
+  // single bin is both: it starts from the opening balances and takes the range's transactions,
+  // so that a range inside one interval (a year chart of one calendar year) is not drawn empty.
+  const bool single = bins.size() == 1;
   for (const auto& a : m_accounts) {
     if (a->Account->AccountType != type) continue;
-    if (bins.size() > 1) {
-      double opening = 0.0;
-      for (const CTransactionFigures& t : a->Transactions()) {
-        if (t.ServiceDate < firstDay &&
-            IsCategoryIncluded(m_host, t.CategoryID, kIncludedInWorth)) {
-          opening = t.RunningBalance;
-        }
+    double opening = 0.0;
+    for (const CTransactionFigures& t : a->Transactions()) {
+      if (t.ServiceDate < firstDay && IsCategoryIncluded(m_host, t.CategoryID, kIncludedInWorth)) {
+        opening = t.RunningBalance;
       }
-      first->Count++;
-      first->PerKeyValues[a->Account->ID] = opening;
     }
+    first->Count++;
+    first->PerKeyValues[a->Account->ID] = opening;
     a->Series = series;
     for (const CTransactionFigures& t : a->Transactions()) {
       if (!InRange(t, start, end)) continue;
       any = true;
       if (!IsCategoryIncluded(m_host, t.CategoryID, kIncludedInWorth)) continue;
       CChartDataHistogramEntry* bin = series->GetNextBin(series->FindBin(t.ServiceDate));
-      if (bin == nullptr || bin == first) continue;
+      if (bin == nullptr || (bin == first && !single)) continue;
       bin->Count++;
       bin->PerKeyValues[a->Account->ID] = t.RunningBalance;
     }

@@ -54,6 +54,21 @@ TEST_F(ChartBuildersTest, NetWorthSubtractsCreditAndKeepsAZeroWorth) {
   EXPECT_TRUE(manager.AccountData().empty());
 }
 
+// A range inside one interval gives a single bin, which is the start and the end at once: it
+// shows the balances at the end of the range, opening balances included.
+TEST_F(ChartBuildersTest, NetWorthOfASingleBinShowsTheBalancesAtTheEnd) {
+  book.Add(checking, LocalDate(2023, 11, 10), CTransactionEntry::kDeposit, 250, salary);
+  book.Add(checking, LocalDate(2024, 1, 2), CTransactionEntry::kDeposit, 1000, salary);
+  book.Add(card, LocalDate(2024, 3, 10), CTransactionEntry::kCharge, 400, food);
+  book.Add(checking, LocalDate(2024, 12, 20), CTransactionEntry::kWithdrawal, 100, food);
+  // Over 300 days: the year interval stays.
+  Range(LocalDate(2024, 1, 1, 0), LocalDate(2024, 12, 31, 23));
+  ASSERT_TRUE(manager.BuildNetWorth(kChartIntervalYear));
+  EXPECT_EQ((std::vector<double>{1150}), Values(0));
+  EXPECT_EQ((std::vector<double>{400}), Values(3));
+  EXPECT_EQ((std::vector<double>{750}), Values(12000));
+}
+
 TEST_F(ChartBuildersTest, NetIncomeRules) {
   book.Add(checking, LocalDate(2024, 1, 5), CTransactionEntry::kDeposit, 2000, salary);
   book.Add(checking, LocalDate(2024, 1, 6), CTransactionEntry::kWithdrawal, 300, food);

@@ -20,7 +20,7 @@ qpdf --check "$out/ledger.pdf" >/dev/null
 pdftoppm -r 60 -f 1 -l 1 -singlefile -png "$out/sample.pdf" "$root/docs/publish-sample"
 if [ $# -eq 0 ]; then
   { echo "# Publishing benchmark"; echo;
-    echo "Produced by scripts/bench-publish.sh on $(uname -srm), $(nproc) cores shared with other work."
+    echo "Produced by scripts/bench-publish.sh on $(uname -srm), $(nproc) cores shared with other work (load average $(cut -d" " -f1-3 /proc/loadavg) after the run)."
     echo; echo "$table"; } >"$root/bench/PUBLISH-RESULTS.md"
   echo "Table written to bench/PUBLISH-RESULTS.md"
 fi

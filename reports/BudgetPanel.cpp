@@ -223,9 +223,10 @@ bool CBudgetPanel::UpdateBudget(bool selectedOnly, bool ask) {
     return false;
   }
   bool written = true;
+  const CBudgetAverages averages(m_transactions, m_period, m_nMonths, m_host.get());
   for (const CBudgetItem* item : m_host->GetBudgetItems()) {
     if (selectedOnly && std::find(selected.begin(), selected.end(), item->ID) == selected.end()) continue;
-    const double average = GetMonthlyAverage(*item, m_transactions, m_period, m_nMonths, m_host.get());
+    const double average = averages.Of(*item);
     // An item without an average keeps the amount the user gave it.
     if (average > -1e-8 && average < 1e-8) continue;
     written = frame->GetDatabase()->UpdateBudgetItem(item->ID, item->CategoryID, item->ItemType, average) && written;

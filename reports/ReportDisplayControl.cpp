@@ -12,9 +12,45 @@ BEGIN_MESSAGE_MAP(CReportDisplayControl, CColumnViewControl)
 ON_COMMAND_RANGE(4000, 4199, OnListCommand)
 END_MESSAGE_MAP()
 
+const CKeelString& CReportDisplayEntry::PeekColumnText(int32_t column) const {
+  // The index is set when the row is filled: the default order by it writes no row.
+  if (m_bTextsPending && column > 0 && m_pList != nullptr) m_pList->WritePendingTexts(this);
+  if (m_written.empty()) return CColumnViewControlEntry::PeekColumnText(column);
+  static const CKeelString empty;
+  return column >= 0 && (size_t)column < m_written.size() ? m_written[(size_t)column] : empty;
+}
+
+int32_t CReportDisplayEntry::GetColumnCount() const {
+  if (m_bTextsPending) return m_nColumns;
+  return m_written.empty() ? CColumnViewControlEntry::GetColumnCount() : (int32_t)m_written.size();
+}
+
+void CReportDisplayControl::WritePendingTexts(const CReportDisplayEntry* row) {
+  row->m_bTextsPending = false;
+  const ReportRow* source = m_pOwner != nullptr ? m_pOwner->WritePendingRow(row->m_nReportRow) : nullptr;
+  if (source == nullptr) return;
+  row->m_written.clear();
+  row->m_written.reserve(source->cells.size());
+  for (const std::string& cell : source->cells) row->m_written.emplace_back(cell.c_str());
+  // A cached width of the widest cell no longer holds.
+  NoteContentChanged();
+}
+
 CReportDisplayControl::CReportDisplayControl(const char* widthsKey, std::vector<SReportColumn> columns)
     : m_widthsKey(widthsKey), m_columns(std::move(columns)) {
   m_bMultiSelect = true;
+}
+
+void CReportDisplayControl::SetColumns(std::vector<SReportColumn> columns) {
+  m_columns = std::move(columns);
+  if (!IsWindowValid()) return;
+  Guard guard(this);
+  RemoveAllRows();
+  RemoveAllColumns();
+  InitColumns();
+  LoadColumnWidths();
+  RecomputeColumnLayout();
+  UpdateScrollBars();
 }
 
 void CReportDisplayControl::SetMainFrame(CMainFrame* frame) {
@@ -42,8 +78,10 @@ bool CReportDisplayControl::FillReport(const std::vector<ReportRow>& rows, const
   SetRedraw(FALSE);
   RemoveAllRows();
   SetPinnedRowId(-1);
-  if (m_nTotalFont < 0) m_nTotalFont = AddFont(CreateFontWithHeight(GetFontAt(0), 16));
-  if (m_nSubtotalFont < 0) m_nSubtotalFont = AddFont(CreateBoldFont(GetFontAt(0)));
+  // The larger fonts are made from the list's own: its font list is empty until they are added.
+  if (m_nTotalFont < 0) m_nTotalFont = AddReportFont(16, false);
+  if (m_nHeadingFont < 0) m_nHeadingFont = AddReportFont(24, false);
+  if (m_nSubtotalFont < 0) m_nSubtotalFont = AddReportFont(16, true);
   bool any = false;
   for (size_t index = 0; index < rows.size(); ++index) {
     const ReportRow& source = rows[index];
@@ -57,13 +95,18 @@ bool CReportDisplayControl::FillReport(const std::vector<ReportRow>& rows, const
       delete row;
       continue;
     }
+    row->m_pList = this;
+    row->m_nColumns = (int32_t)source.cells.size();
+    row->m_bTextsPending = source.textsPending;
     for (size_t c = 0; c < source.cells.size(); ++c) {
-      row->SetColumnText((int32_t)c, CKeelString(source.cells[c].c_str()));
+      if (c == 0 || !source.textsPending) row->SetColumnText((int32_t)c, CKeelString(source.cells[c].c_str()));
       const uint32_t colour = source.ColourOf(c);
       if (colour != kReportDefaultColour) row->SetColumnTextColor((int32_t)c, colour);
     }
     const int font = LabelFont(source);
-    if (font >= 0) row->SetColumnFont(1, font);
+    for (int32_t c = 0; font >= 0 && c < 32; ++c) {
+      if ((source.labelFontColumns >> c) & 1u) row->SetColumnFont(c, font);
+    }
     if (source.total && totalLast) SetPinnedRowId(row->m_nRowId);
     any = any || !source.total;
   }
@@ -87,9 +130,22 @@ bool CReportDisplayControl::FillReport(const std::vector<ReportRow>& rows, const
   return any;
 }
 
+int CReportDisplayControl::AddReportFont(int height, bool bold) {
+  CFont* font = CreateFontWithHeight(GetControlFont(), height);
+  if (font == nullptr) return -1;
+  if (bold) {
+    CFont* heavy = CreateBoldFont(font);
+    delete font;
+    font = heavy;
+    if (font == nullptr) return -1;
+  }
+  return AddFont(font);
+}
+
 int CReportDisplayControl::LabelFont(const ReportRow& row) const {
-  if (row.labelFont == kReportHeadingFont) return m_nTotalFont;
+  if (row.labelFont == kReportHeadingFont) return m_nHeadingFont;
   if (row.labelFont == kReportSubtotalFont) return m_nSubtotalFont;
+  if (row.labelFont == kReportTotalFont) return m_nTotalFont;
   return row.total && m_bTotalLabelLarge ? m_nTotalFont : -1;
 }
 

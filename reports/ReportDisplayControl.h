@@ -13,14 +13,29 @@
 #include "ui/ColumnViewControl.h"
 
 class CMainFrame;
+class CReportDisplayControl;
 
 class CReportDisplayEntry : public CColumnViewControlEntry {
  public:
+  // A row filled with its texts pending holds only its index until a text beyond it is read
+  // (painted, measured, sorted, published): its list has the owner write the row then.
+  const CKeelString& PeekColumnText(int32_t column) const override;
+  int32_t GetColumnCount() const override;
+
   int64_t m_nLine = -1;  // index of the report line; -1 for the Total row
   size_t m_nReportRow = 0;  // index of the row among the rows the list was filled with
   int64_t m_nTotalCents = 0;
   const CTransactionFigures* m_pTransaction = nullptr;
   bool m_bTotal = false;
+
+ private:
+  friend class CReportDisplayControl;
+  CReportDisplayControl* m_pList = nullptr;
+  int32_t m_nColumns = 0;
+  mutable bool m_bTextsPending = false;
+  // The texts written on first read, kept apart from the cells set at filling so that writing
+  // them marks no measured cell stale.
+  mutable std::vector<CKeelString> m_written;
 };
 
 // What the list asks of the window that owns it.
@@ -35,6 +50,9 @@ class CReportListOwner {
   // Items the owner adds to the context menu before "Publish to PDF...", and their command.
   virtual void AddContextMenuItems(HMENU menu) {}
   virtual void OnReportCommand(UINT id) {}
+  // Writes the texts of a row the list was filled with while they were pending, and gives the
+  // row; null when the owner has no such row.
+  virtual const ReportRow* WritePendingRow(size_t reportRow) { return nullptr; }
 };
 
 struct SReportColumn {
@@ -50,13 +68,17 @@ class CReportDisplayControl : public CColumnViewControl {
   static constexpr UINT kPublishCsvCommand = 4075;
 
   CReportDisplayControl(const char* widthsKey, std::vector<SReportColumn> columns);
+  // Other columns: the old ones go with the rows, the new ones take the stored widths by place.
+  void SetColumns(std::vector<SReportColumn> columns);
 
   void SetMainFrame(CMainFrame* frame);
   void SetOwner(CReportListOwner* owner) { m_pOwner = owner; }
   // Replaces every row; lineTotals[i] is the total of report line i (the totals box sums them).
   // The Total row's label is drawn in the large font; with totalLast it stays last in every sort.
+  // Rows whose texts are pending get them from the owner when first read.
   bool FillReport(const std::vector<ReportRow>& rows, const std::vector<int64_t>& lineTotals,
                   bool totalLast = false);
+  void WritePendingTexts(const CReportDisplayEntry* row);
   // The rows of the current selection in display order.
   std::vector<CReportDisplayEntry*> GetSelectedReportRows();
   bool SaveColumnWidths();
@@ -92,13 +114,16 @@ class CReportDisplayControl : public CColumnViewControl {
  protected:
   void OnListCommand(UINT id);
   int LabelFont(const ReportRow& row) const;
+  // A copy of the list's font of that height, bold or not, added to its fonts; -1 when none.
+  int AddReportFont(int height, bool bold);
 
   CMainFrame* m_pFrame = nullptr;
   CReportListOwner* m_pOwner = nullptr;
   CKeelString m_widthsKey;
   std::vector<SReportColumn> m_columns;
-  int m_nTotalFont = -1;
-  int m_nSubtotalFont = -1;
+  int m_nTotalFont = -1;     // 16 pixels: the Total rows
+  int m_nHeadingFont = -1;   // 24 pixels: the net income's headings and its net
+  int m_nSubtotalFont = -1;  // 16 pixels, bold: the detail's categories and totals of each kind
   bool m_bWidthsSettled = false;
   DECLARE_MESSAGE_MAP()
 };

@@ -107,9 +107,13 @@ bool CReportDateRange::OnDateRangeChanged(int64_t start, int64_t end, bool valid
   return m_pPanel != nullptr && m_pPanel->SetDateRange(start, end, valid);
 }
 
-void CReportSwitch::ToggleChecked() {
-  CRadioButton::ToggleChecked();
-  if (m_pPanel != nullptr) m_pPanel->SetShowExcluded(IsChecked());
+void CReportSwitch::OnCheckChanged() {
+  if (m_pPanel == nullptr) return;
+  if (m_bMemos) {
+    m_pPanel->SetShowMemos(IsChecked());
+  } else {
+    m_pPanel->SetShowExcluded(IsChecked());
+  }
 }
 
 // ---- the panel ---------------------------------------------------------------------------------
@@ -132,6 +136,7 @@ CReportPanel::CReportPanel(Kind kind)
 CReportPanel::~CReportPanel() {
   m_range.m_pPanel = nullptr;
   m_switch.m_pPanel = nullptr;
+  m_memos.m_pPanel = nullptr;
 }
 
 bool CReportPanel::Create(CWnd* parent) {
@@ -146,8 +151,12 @@ bool CReportPanel::Create(CWnd* parent) {
   m_range.m_pMainFrame = frame;
   m_range.CreateControl(this, kDateRangeId);
   m_range.SetDefaultSize();
-  m_switch.Create(this, kSwitchId);
-  m_switch.SetText("Show Excluded Categories");
+  m_switch.Create(this, kSwitchId, IDS_SHOW_EXCLUDED_CATEGORIES, true);
+  if (m_kind == kNetIncomeDetail) {
+    m_memos.m_bMemos = true;
+    m_memos.Create(this, kMemosSwitchId, IDS_SHOW_MEMOS, true);
+    m_memos.SetChecked(m_netOptions.showMemos);
+  }
   if (m_kind == kByAccountPayee) {
     m_accounts.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL | CBS_SORT,
                       CRect(10, 10, 200, 100), this, kAccountListId);
@@ -158,6 +167,7 @@ bool CReportPanel::Create(CWnd* parent) {
   if (m_header.GetGroupCount() > 0) {
     m_header.GetGroup(0)->AddItem(&m_range);
     m_header.GetGroup(0)->AddItem(&m_switch);
+    if (m_kind == kNetIncomeDetail) m_header.GetGroup(0)->AddItem(&m_memos);
     if (m_kind == kByAccountPayee) m_header.GetGroup(0)->AddItem(&m_accounts);
   }
   m_list.SetMainFrame(frame);
@@ -167,6 +177,7 @@ bool CReportPanel::Create(CWnd* parent) {
   // range it opens with, and loads only that range's transactions.
   m_range.m_pPanel = this;
   m_switch.m_pPanel = this;
+  m_memos.m_pPanel = this;
   m_range.LoadDateRange();
   if (!m_loaded.Covers(m_filter)) LoadTransactions();
   ComputeReport();
@@ -176,6 +187,10 @@ bool CReportPanel::Create(CWnd* parent) {
 }
 
 bool CReportPanel::LoadTransactions() {
+  // The rows show the loaded transactions: they go first.
+  if (m_list.IsWindowValid()) m_list.RemoveAllRows();
+  m_rows.clear();
+  m_rowTexts.reset();
   m_categoryLines.clear();
   m_payeeLines.clear();
   m_netLines.clear();
@@ -197,6 +212,7 @@ bool CReportPanel::ComputeReport() {
     m_netLines = ComputeNetIncome(m_loaded, m_netOptions, m_host.get());
     for (const NetIncomeLine& line : m_netLines) totals.push_back(line.totalCents);
     rows = NetIncomeRows(m_netLines, m_loaded, m_netOptions, m_host.get());
+    m_rowTexts.reset(new CNetIncomeRowTexts(&m_loaded, m_netOptions, m_host.get()));
   } else if (m_kind == kByCategory) {
     m_categoryLines = ComputeCategoryExpenses(m_loaded, m_filter, m_host.get());
     for (const CategoryExpenseLine& line : m_categoryLines) totals.push_back(line.totalCents);
@@ -207,7 +223,7 @@ bool CReportPanel::ComputeReport() {
     for (const PayeeExpenseLine& line : m_payeeLines) totals.push_back(line.totalCents);
     rows = PayeeExpenseRows(m_payeeLines);
   }
-  m_rows = rows;
+  m_rows = std::move(rows);
   if (!m_list.IsWindowValid()) return !totals.empty();
   m_list.FillReport(m_rows, totals);
   return !totals.empty();
@@ -227,6 +243,17 @@ bool CReportPanel::SetDateRange(int64_t start, int64_t end, bool applies) {
 
 void CReportPanel::SetShowExcluded(bool show) {
   m_filter.showExcluded = show;
+  ComputeReport();
+  Redraw();
+}
+
+void CReportPanel::SetShowMemos(bool show) {
+  if (m_kind != kNetIncomeDetail || show == m_netOptions.showMemos) return;
+  m_netOptions.showMemos = show;
+  // The rows show the columns: they go with them and come back with the new ones.
+  m_rows.clear();
+  m_rowTexts.reset();
+  m_list.SetColumns(NetIncomeListColumns(m_netOptions));
   ComputeReport();
   Redraw();
 }
@@ -354,6 +381,12 @@ void CReportPanel::AddContextMenuItems(HMENU menu) {
                 "Include Selected Items...");
 }
 
+const ReportRow* CReportPanel::WritePendingRow(size_t reportRow) {
+  if (reportRow >= m_rows.size()) return nullptr;
+  if (m_rowTexts != nullptr) m_rowTexts->Write(&m_rows[reportRow]);
+  return &m_rows[reportRow];
+}
+
 void CReportPanel::OnReportCommand(UINT id) {
   if (id == kExcludeCommand) ExcludeSelectedItems(true);
   if (id == kIncludeCommand) ExcludeSelectedItems(false);
@@ -394,7 +427,8 @@ void CReportPanel::LayoutControls() {
   RECT paint;
   GetPaintRect(&paint);
   const bool accountRow = m_kind == kByAccountPayee;
-  const int stripHeight = accountRow ? 115 : 95;
+  const bool memosRow = m_kind == kNetIncomeDetail;
+  const int stripHeight = accountRow || memosRow ? 115 : 95;
   m_header.MoveWindow(paint.left - 12, paint.top, (paint.right - paint.left) + 24, stripHeight, FALSE);
   if (m_header.GetGroupCount() > 0) m_header.GetGroup(0)->m_nWidth = paint.right - paint.left;
   m_header.LayoutGroups();
@@ -412,8 +446,9 @@ void CReportPanel::LayoutControls() {
     m_switch.MoveWindow(x, group.top + 62, std::min(265, groupWidth - 108), 20, FALSE);
   } else {
     m_switch.MoveWindow(x, group.top + 37, width, 20, FALSE);
+    if (memosRow) m_memos.MoveWindow(x, group.top + 62, width, 20, FALSE);
   }
-  for (CWnd* control : {(CWnd*)&m_range, (CWnd*)&m_switch, (CWnd*)&m_accounts}) {
+  for (CWnd* control : {(CWnd*)&m_range, (CWnd*)&m_switch, (CWnd*)&m_memos, (CWnd*)&m_accounts}) {
     if (control->IsWindowValid()) ::SetWindowPos(control->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   }
   m_list.MoveWindow(paint.left, paint.top + stripHeight, paint.right - paint.left,
@@ -427,9 +462,13 @@ void CReportPanel::OnSize(UINT, int, int) { LayoutControls(); }
 void CReportPanel::OnClose() {
   m_range.m_pPanel = nullptr;
   m_switch.m_pPanel = nullptr;
+  m_memos.m_pPanel = nullptr;
   if (m_list.IsWindowValid()) m_list.RemoveAllRows();
+  m_rows.clear();
+  m_rowTexts.reset();
   m_categoryLines.clear();
   m_payeeLines.clear();
+  m_netLines.clear();
   m_loaded.Clear();
   CClientTaskPanelControlBase::OnClose();
 }

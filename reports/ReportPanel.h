@@ -16,6 +16,7 @@
 #include "reports/core/ExpenseReport.h"
 #include "reports/core/NetIncomeReport.h"
 #include "shell/DateRangeControl.h"
+#include "shell/LedgerineControls.h"
 #include "shell/LedgerineDialogs.h"
 #include "shell/MainDisplay.h"
 #include "ui/StaticText.h"
@@ -36,10 +37,12 @@ class CReportDateRange : public CDateRangeControl {
   CReportPanel* m_pPanel = nullptr;
 };
 
-class CReportSwitch : public CRadioButton {
+// "Show Excluded Categories", or the detail's "Show Memos".
+class CReportSwitch : public CLedgerineRadioButton {
  public:
-  void ToggleChecked() override;
+  void OnCheckChanged() override;
   CReportPanel* m_pPanel = nullptr;
+  bool m_bMemos = false;
 };
 
 class CReportPanel : public CClientTaskPanelControlBase, public CReportListOwner {
@@ -50,6 +53,7 @@ class CReportPanel : public CClientTaskPanelControlBase, public CReportListOwner
   static const UINT kHeaderId = 225;
   static const UINT kDateRangeId = 2203;
   static const UINT kSwitchId = 2118;
+  static const UINT kMemosSwitchId = 2119;
   static const UINT kAccountListId = 2117;
 
   explicit CReportPanel(Kind kind);
@@ -62,6 +66,8 @@ class CReportPanel : public CClientTaskPanelControlBase, public CReportListOwner
   bool ComputeReport();
   bool SetDateRange(int64_t start, int64_t end, bool applies);
   void SetShowExcluded(bool show);
+  // The detail's memo column: shown or not, the report built again.
+  void SetShowMemos(bool show);
   // The account the account-payee report counts; -1 for none (then every account counts).
   int64_t GetSelectedAccountId() const { return m_filterAccountId; }
   bool SelectAccount(int64_t accountId);
@@ -71,6 +77,7 @@ class CReportPanel : public CClientTaskPanelControlBase, public CReportListOwner
   bool ShowTotalForSelected() override;
   void AddContextMenuItems(HMENU menu) override;
   void OnReportCommand(UINT id) override;
+  const ReportRow* WritePendingRow(size_t reportRow) override;
   // Net income: whether a selected row of the report's own kind (category lines in the summary,
   // transactions in the detail) is included or excluded, and the change of their state.
   bool CanExcludeSelected(bool exclude);
@@ -81,6 +88,7 @@ class CReportPanel : public CClientTaskPanelControlBase, public CReportListOwner
   CReportDisplayControl* GetList() { return &m_list; }
   CReportDateRange* GetDateRange() { return &m_range; }
   CReportSwitch* GetSwitch() { return &m_switch; }
+  CReportSwitch* GetMemosSwitch() { return &m_memos; }
   CComboBox* GetAccountList() { return &m_accounts; }
   const ExpenseFilter& GetFilter() const { return m_filter; }
   const CReportTransactions& GetLoaded() const { return m_loaded; }
@@ -110,9 +118,12 @@ class CReportPanel : public CClientTaskPanelControlBase, public CReportListOwner
   NetIncomeOptions m_netOptions;
   std::vector<NetIncomeLine> m_netLines;
   std::vector<ReportRow> m_rows;
+  // Writes the detail's transaction rows when the list first shows them.
+  std::unique_ptr<CNetIncomeRowTexts> m_rowTexts;
   CReportFilterStrip m_header;
   CReportDateRange m_range;
   CReportSwitch m_switch;
+  CReportSwitch m_memos;  // the detail's only
   CComboBox m_accounts;
   CReportDisplayControl m_list;
   DECLARE_MESSAGE_MAP()

@@ -15,9 +15,19 @@
 
 namespace {
 
+const size_t kPageRows = 50;
+
 struct Times {
   double create = 0, createYear = 0, range = 0, drill = 0;
 };
+
+// What the list writes to show its first page: the detail's transaction rows get their texts
+// when shown, not when the report is built.
+void WriteFirstPage(std::vector<ReportRow>* rows, const CReportTransactions& loaded,
+                    const NetIncomeOptions& options, CReportHost* host) {
+  CNetIncomeRowTexts texts(&loaded, options, host);
+  for (size_t i = 0; i < rows->size() && i < kPageRows; ++i) texts.Write(&(*rows)[i]);
+}
 
 void Row(const char* name, const Times& t, bool drill) {
   std::printf("| %s | %.0f ms | %.0f ms | %.0f ms | %s |\n", name, t.create, t.createYear, t.range,
@@ -127,17 +137,20 @@ int main(int argc, char** argv) {
       loaded.Load(&host, kNetIncomeTypes, lastYear, options.detail);
       lines = ComputeNetIncome(loaded, options, &host);
       rows = NetIncomeRows(lines, loaded, options, &host);
+      WriteFirstPage(&rows, loaded, options, &host);
     });
     options.filter = all;
     t.create = Milliseconds([&] {
       loaded.Load(&host, kNetIncomeTypes, all, options.detail);
       lines = ComputeNetIncome(loaded, options, &host);
       rows = NetIncomeRows(lines, loaded, options, &host);
+      WriteFirstPage(&rows, loaded, options, &host);
     });
     options.filter = lastYear;
     t.range = Milliseconds([&] {
       lines = ComputeNetIncome(loaded, options, &host);
       rows = NetIncomeRows(lines, loaded, options, &host);
+      WriteFirstPage(&rows, loaded, options, &host);
     });
     int64_t total = 0;
     t.drill = Milliseconds([&] {

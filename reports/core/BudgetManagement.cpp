@@ -52,6 +52,7 @@ class CBudgetRowBuilder {
     row.report.cells[0] = text;
     row.report.SetColour(0, colour);
     row.report.labelFont = kReportHeadingFont;
+    row.report.labelFontColumns = 1u << 0;
   }
   void Summary(const char* text, double amount, uint32_t colour) {
     BudgetRow& row = Add();
@@ -60,7 +61,8 @@ class CBudgetRowBuilder {
     row.report.cells[3] = Currency(amount);
     row.report.SetColour(0, colour);
     row.report.SetColour(3, colour);
-    row.report.labelFont = kReportSubtotalFont;
+    row.report.labelFont = kReportTotalFont;
+    row.report.labelFontColumns = (1u << 0) | (1u << 3);
   }
   void SeparatorNext(const uint32_t colours[2]) {
     m_separator = true;
@@ -104,18 +106,23 @@ int32_t CountBudgetMonths(const std::vector<CTransactionFigures>& transactions,
   return any ? CountMonthsCovering(earliest, latest) : 1;
 }
 
-double GetMonthlyAverage(const CBudgetItem& item, const std::vector<CTransactionFigures>& transactions,
-                         const BudgetPeriod& period, int32_t months, CReportHost* host) {
-  int64_t cents = 0;
+CBudgetAverages::CBudgetAverages(const std::vector<CTransactionFigures>& transactions,
+                                 const BudgetPeriod& period, int32_t months, CReportHost* host)
+    : m_months(months) {
   for (const CTransactionFigures& t : transactions) {
-    if (t.CategoryID != item.CategoryID || t.ServiceDate < period.start ||
-        t.ServiceDate > period.end ||
-        GetIncomeExpenseType(host->GetAccount(t.AccountID), t) != item.ItemType) {
-      continue;
+    if (t.ServiceDate < period.start || t.ServiceDate > period.end) continue;
+    const int32_t kind = GetIncomeExpenseType(host->GetAccount(t.AccountID), t);
+    if (kind == CBudgetItem::kIncome || kind == CBudgetItem::kExpense) {
+      m_cents[kind][t.CategoryID] += AmountToCents(t.Amount);
     }
-    cents += AmountToCents(t.Amount);
   }
-  return months > 0 ? CentsToAmount(cents) / months : CentsToAmount(cents);
+}
+
+double CBudgetAverages::Of(const CBudgetItem& item) const {
+  if (item.ItemType != CBudgetItem::kIncome && item.ItemType != CBudgetItem::kExpense) return 0.0;
+  const auto found = m_cents[item.ItemType].find(item.CategoryID);
+  const double amount = found != m_cents[item.ItemType].end() ? CentsToAmount(found->second) : 0.0;
+  return m_months > 0 ? amount / m_months : amount;
 }
 
 std::vector<BudgetRow> BudgetRows(const std::vector<const CBudgetItem*>& items,
@@ -134,6 +141,7 @@ std::vector<BudgetRow> BudgetRows(const std::vector<const CBudgetItem*>& items,
       hasExpense = true;
     }
   }
+  const CBudgetAverages averages(transactions, period, months, host);
   CBudgetRowBuilder b(&rows);
   if (hasIncome) {
     b.Spacer();
@@ -155,7 +163,7 @@ std::vector<BudgetRow> BudgetRows(const std::vector<const CBudgetItem*>& items,
       previousType = item->ItemType;
     }
     const bool isIncome = item->ItemType == CBudgetItem::kIncome;
-    const double average = GetMonthlyAverage(*item, transactions, period, months, host);
+    const double average = averages.Of(*item);
     BudgetRow& row = b.Add();
     row.item = item;
     row.image = isIncome ? kBudgetImageMoneyIn : kBudgetImageMoneyOut;
@@ -195,17 +203,15 @@ std::vector<BudgetPlanItem> PlanBudget(const std::vector<CTransactionFigures>& t
     int64_t categoryId;
     int64_t cents;
   };
-  std::vector<Sum> sums[2];  // income, expense
+  std::vector<Sum> sums[2];  // income, expense, each in the order categories are first met
+  std::unordered_map<int64_t, size_t> sumOf[2];
   for (const CTransactionFigures& t : transactions) {
     if (!InBudget(t, period, host) || host->GetCategory(t.CategoryID) == nullptr) continue;
-    std::vector<Sum>& kind = sums[GetIncomeExpenseType(host->GetAccount(t.AccountID), t)];
-    auto at = std::find_if(kind.begin(), kind.end(),
-                           [&t](const Sum& s) { return s.categoryId == t.CategoryID; });
-    if (at == kind.end()) {
-      kind.push_back({t.CategoryID, 0});
-      at = kind.end() - 1;
-    }
-    at->cents += AmountToCents(t.Amount);
+    const int32_t type = GetIncomeExpenseType(host->GetAccount(t.AccountID), t);
+    if (type != CBudgetItem::kIncome && type != CBudgetItem::kExpense) continue;
+    const auto found = sumOf[type].emplace(t.CategoryID, sums[type].size());
+    if (found.second) sums[type].push_back({t.CategoryID, 0});
+    sums[type][found.first->second].cents += AmountToCents(t.Amount);
   }
   std::vector<BudgetPlanItem> plan;
   for (int32_t type : {CBudgetItem::kIncome, CBudgetItem::kExpense}) {

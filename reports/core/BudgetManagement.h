@@ -5,6 +5,7 @@
 // the items that Create Budget makes from the transactions.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "model/BudgetItem.h"
@@ -28,9 +29,19 @@ int32_t CountBudgetMonths(const std::vector<CTransactionFigures>& transactions,
 // for which the first day plus m months reaches the last day.
 int32_t CountMonthsCovering(int64_t first, int64_t last);
 
-// The item's category's income or expense (by the item's kind) in the period, per month.
-double GetMonthlyAverage(const CBudgetItem& item, const std::vector<CTransactionFigures>& transactions,
-                         const BudgetPeriod& period, int32_t months, CReportHost* host);
+// Each category's income and expense in the period, summed in one pass: a budget of many items
+// does not walk the transactions once per item.
+class CBudgetAverages {
+ public:
+  CBudgetAverages(const std::vector<CTransactionFigures>& transactions, const BudgetPeriod& period,
+                  int32_t months, CReportHost* host);
+  // The item's category's income or expense (by the item's kind) in the period, per month.
+  double Of(const CBudgetItem& item) const;
+
+ private:
+  std::unordered_map<int64_t, int64_t> m_cents[2];  // by kind, then category
+  int32_t m_months;
+};
 
 // Row images of budget items, as the transaction list numbers them.
 const int32_t kBudgetImageMoneyOut = 1;

@@ -41,17 +41,25 @@ std::vector<CategoryExpenseLine> ComputeCategoryExpenses(const CReportTransactio
 const uint32_t kReportDefaultColour = 0xFFFFFFFFu;  // the list's own
 const uint32_t kReportExcludedColour = 0x000000DCu;  // RGB(220, 0, 0)
 
-enum ReportFont { kReportListFont = 0, kReportHeadingFont = 1, kReportSubtotalFont = 2 };
+// The lists' fonts: their own, 24 pixels (headings), 16 pixels bold (subtotals) and 16 pixels
+// (totals).
+enum ReportFont { kReportListFont = 0, kReportHeadingFont = 1, kReportSubtotalFont = 2, kReportTotalFont = 3 };
 
-// One row of a report list: its cell texts and their colours, the font of its label (column 1),
-// and the line or transaction it shows (-1 and null for headings, spacers and totals).
+// One row of a report list: its cell texts and their colours, the font of its label, and the
+// line or transaction it shows (-1 and null for headings, spacers and totals).
 struct ReportRow {
   std::vector<std::string> cells;
   std::vector<uint32_t> colours;  // one per cell
   int32_t labelFont = kReportListFont;
+  // The columns drawn in the label's font, one bit each: the label's, column 1 (the budget's
+  // label is column 0 and its summaries' amounts share the font).
+  uint32_t labelFontColumns = 1u << 1;
   int64_t line = -1;
   const CTransactionFigures* transaction = nullptr;
   bool total = false;
+  // Only the index is written yet: the report writes the other texts when the row is first
+  // shown (a report that lists every transaction needs few of them at once).
+  bool textsPending = false;
 
   void SetColour(size_t column, uint32_t colour);
   uint32_t ColourOf(size_t column) const {

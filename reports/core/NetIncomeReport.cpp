@@ -132,8 +132,7 @@ ListedByCategory ListByCategory(const CReportTransactions& loaded, const NetInco
 }
 
 void AddTransactionRows(const NetIncomeLine& line, const ListedByCategory& byCategory,
-                        const CReportTransactions& loaded, const NetIncomeOptions& options,
-                        CReportHost* host, CPayeeNames* names, CRowBuilder* b) {
+                        const NetIncomeOptions& options, CRowBuilder* b) {
   using Listed = ListedTransaction;
   const auto found = byCategory.find(line.categoryId);
   if (found == byCategory.end() || found->second.empty()) return;
@@ -145,12 +144,7 @@ void AddTransactionRows(const NetIncomeLine& line, const ListedByCategory& byCat
     const CTransactionFigures* t = l.t;
     ReportRow& row = b->Add();
     row.transaction = t;
-    const CAccountEntry* account = host->GetAccount(t->AccountID);
-    row.cells[1] = Narrow(FormatDate(t->ServiceDate, false, false));
-    row.cells[2] = account != nullptr ? Narrow(account->Name) : std::string();
-    row.cells[3] = names->Of(*t);
-    if (options.showMemos) row.cells[4] = loaded.MemoOf(t->ID);
-    row.cells[n - 2] = Money(AmountToCents(t->Amount));
+    row.textsPending = true;
     if (options.excluded.count(t->ID) != 0) {
       for (size_t c = 0; c < n; ++c) row.SetColour(c, kReportExcludedColour);
     } else {
@@ -237,7 +231,6 @@ std::vector<ReportRow> NetIncomeRows(const std::vector<NetIncomeLine>& lines,
   std::vector<ReportRow> rows;
   if (lines.empty()) return rows;
   CRowBuilder b(options, &rows);
-  CPayeeNames names(host);
   const ListedByCategory byCategory = options.detail ? ListByCategory(loaded, options, host) : ListedByCategory();
   int64_t totals[2] = {0, 0};
   bool anyRow[2] = {false, false};
@@ -270,7 +263,7 @@ std::vector<ReportRow> NetIncomeRows(const std::vector<NetIncomeLine>& lines,
       anyRow[k.kind] = true;
       if (options.detail) {
         row.labelFont = kReportSubtotalFont;
-        AddTransactionRows(line, byCategory, loaded, options, host, &names, &b);
+        AddTransactionRows(line, byCategory, options, &b);
         continue;
       }
       row.cells[2] = Narrow(FormatGroupedInteger(line.count));
@@ -294,6 +287,20 @@ std::vector<ReportRow> NetIncomeRows(const std::vector<NetIncomeLine>& lines,
     }
   }
   return rows;
+}
+
+void CNetIncomeRowTexts::Write(ReportRow* row) {
+  if (row == nullptr || !row->textsPending || row->transaction == nullptr) return;
+  row->textsPending = false;
+  const CTransactionFigures* t = row->transaction;
+  const size_t n = row->cells.size();
+  if (n < 5) return;
+  const CAccountEntry* account = m_host->GetAccount(t->AccountID);
+  row->cells[1] = Narrow(FormatDate(t->ServiceDate, false, false));
+  row->cells[2] = account != nullptr ? Narrow(account->Name) : std::string();
+  row->cells[3] = m_names.Of(*t);
+  if (m_showMemos) row->cells[4] = m_loaded->MemoOf(t->ID);
+  row->cells[n - 2] = Money(AmountToCents(t->Amount));
 }
 
 void SelectedNetIncomeTotals(const std::vector<const ReportRow*>& selected,

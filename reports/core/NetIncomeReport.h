@@ -49,10 +49,30 @@ const uint32_t kNetLossRed = 0x000000C8u;      // RGB(200, 0, 0)
 
 // The column titles of the summary or the detail (with or without the memo column).
 std::vector<std::string> NetIncomeColumns(const NetIncomeOptions& options);
-// Every row of the report; empty when there are no lines.
+// Every row of the report; empty when there are no lines. The detail's transaction rows come
+// with their texts pending (CNetIncomeRowTexts writes them).
 std::vector<ReportRow> NetIncomeRows(const std::vector<NetIncomeLine>& lines,
                                      const CReportTransactions& loaded,
                                      const NetIncomeOptions& options, CReportHost* host);
+
+// Writes the texts of the detail's transaction rows when they are first shown: the detail over
+// every date lists every transaction, and making all their dates, names and amounts up front is
+// most of its cost. Each payee's name is asked of the host once.
+class CNetIncomeRowTexts {
+ public:
+  CNetIncomeRowTexts(const CReportTransactions* loaded, const NetIncomeOptions& options,
+                     CReportHost* host)
+      : m_loaded(loaded), m_showMemos(options.showMemos), m_host(host), m_names(host) {}
+  // Date, account, payee, memo (when shown) and amount of a row whose texts are pending; any
+  // other row stays as it is.
+  void Write(ReportRow* row);
+
+ private:
+  const CReportTransactions* m_loaded;
+  bool m_showMemos;
+  CReportHost* m_host;
+  CPayeeNames m_names;
+};
 
 // Payments and deposits of selected rows: a transaction row on its side by type, a category
 // row's total on its kind's side; only values above 0.

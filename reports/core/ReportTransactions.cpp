@@ -17,6 +17,8 @@ std::string Narrow(const CKeelString& text) {
 }
 
 const std::string kNoMemo;
+// About five pages of a list.
+const size_t kMemosReadOneByOne = 256;
 
 }  // namespace
 
@@ -47,12 +49,19 @@ bool CReportTransactions::Load(CReportHost* host, std::initializer_list<int32_t>
   }
   for (const CTransactionFigures& t : all) m_byType[typeOf[t.AccountID]].push_back(t);
   for (auto& list : m_byType) SortTransactionFigures(&list);
-  if (withMemos) {
-    std::vector<std::pair<int64_t, CKeelString>> memos;
-    db->LoadTransactionMemos(range.rangeOn, range.start, range.end, &memos);
-    for (const auto& [id, memo] : memos) m_memos.emplace(id, Narrow(memo));
-  }
+  m_host = host;
+  m_bMemos = withMemos;
   return true;
+}
+
+void CReportTransactions::ReadMemos() const {
+  m_bMemosRead = true;
+  m_memos.clear();
+  CLedgerineDatabaseInterface* db = m_host != nullptr ? m_host->GetDatabase() : nullptr;
+  if (db == nullptr) return;
+  std::vector<std::pair<int64_t, CKeelString>> memos;
+  db->LoadTransactionMemos(m_bRange, m_start, m_end, &memos);
+  for (const auto& [id, memo] : memos) m_memos.emplace(id, Narrow(memo));
 }
 
 bool CReportTransactions::Covers(const ExpenseFilter& filter) const {
@@ -67,6 +76,9 @@ void CReportTransactions::Clear() {
     list.shrink_to_fit();
   }
   m_memos.clear();
+  m_bMemos = false;
+  m_bMemosRead = false;
+  m_nMemosAsked = 0;
   m_bLoaded = false;
   m_bRange = false;
 }
@@ -84,7 +96,16 @@ const std::vector<CTransactionFigures>& CReportTransactions::Of(int32_t accountT
 }
 
 const std::string& CReportTransactions::MemoOf(int64_t id) const {
-  const auto found = m_memos.find(id);
+  if (!m_bMemos) return kNoMemo;
+  auto found = m_memos.find(id);
+  if (found != m_memos.end() || m_bMemosRead) return found != m_memos.end() ? found->second : kNoMemo;
+  // A transaction's memo costs one read by its identifier, every memo of the range one select
+  // over all of them: the few rows of a page read their own.
+  if (++m_nMemosAsked <= kMemosReadOneByOne) {
+    return m_memos.emplace(id, LoadTransactionTexts(m_host, id).memo).first->second;
+  }
+  ReadMemos();
+  found = m_memos.find(id);
   return found != m_memos.end() ? found->second : kNoMemo;
 }
 

@@ -2,7 +2,8 @@
 // The transactions a report counts: loaded once by account type as figures (no texts), in the
 // transaction order's numeric keys, and owned until the report goes or loads again. A report with
 // a date range loads only that range's dates, through the date index; it loads again only for a
-// range that reaches beyond what it holds.
+// range that reaches beyond what it holds. Memos, when wanted, are read when asked for: a report
+// that shows memos needs them only for the rows it shows, a page at a time, until it shows many.
 
 #include <cstdint>
 #include <initializer_list>
@@ -23,7 +24,8 @@ struct ExpenseFilter {
 class CReportTransactions {
  public:
   // The accounts of each given type that the host knows, every date or the filter's range when
-  // it applies; with memos, their memo texts too. True when any transaction was loaded.
+  // it applies; with memos, their memo texts too (when first asked for). True when any
+  // transaction was loaded.
   bool Load(CReportHost* host, std::initializer_list<int32_t> accountTypes,
             const ExpenseFilter& range = ExpenseFilter(), bool withMemos = false);
   // Whether every transaction that the filter's range takes is loaded.
@@ -31,12 +33,19 @@ class CReportTransactions {
   void Clear();
   bool Empty() const;
   const std::vector<CTransactionFigures>& Of(int32_t accountType) const;
-  // The memo of a loaded transaction; empty unless loaded with memos.
+  // The memo of a loaded transaction; empty unless loaded with memos. The first questions read
+  // one transaction each; after a few pages' worth, the memos of everything loaded are read.
   const std::string& MemoOf(int64_t id) const;
 
  private:
+  void ReadMemos() const;
+
   std::vector<CTransactionFigures> m_byType[5];
-  std::unordered_map<int64_t, std::string> m_memos;  // only transactions with a memo
+  CReportHost* m_host = nullptr;
+  bool m_bMemos = false;
+  mutable bool m_bMemosRead = false;  // every memo of what is loaded
+  mutable size_t m_nMemosAsked = 0;
+  mutable std::unordered_map<int64_t, std::string> m_memos;  // read so far, or every one
   bool m_bLoaded = false;
   bool m_bRange = false;
   int64_t m_start = 0;

@@ -56,7 +56,7 @@ class ReportPanelTest : public ::testing::Test {
     // category; a deposit and a card credit never count.
     ASSERT_TRUE(db->AddTransaction(main, now - 30 * kDay, 0, "", 0, market, groceries, 200.0, 0, "", &id));
     ASSERT_TRUE(db->AddTransaction(visa, now - 20 * kDay, 0, "", 2, market, groceries, 100.0, 0, "", &id));
-    ASSERT_TRUE(db->AddTransaction(main, now - 10 * kDay, 0, "", 0, station, fuel, 100.0, 0, "", &id));
+    ASSERT_TRUE(db->AddTransaction(main, now - 10 * kDay, 0, "", 0, station, fuel, 100.0, 0, "full tank", &id));
     ASSERT_TRUE(db->AddTransaction(main, now - 5 * kDay, 0, "", 0, -1, -1, 50.0, 0, "", &id));
     ASSERT_TRUE(db->AddTransaction(main, now - 3 * kDay, 0, "", 1, -1, groceries, 999.0, 0, "", &id));
     ASSERT_TRUE(db->AddTransaction(visa, now - 3 * kDay, 0, "", 0, market, groceries, 77.0, 0, "", &id));
@@ -107,6 +107,9 @@ TEST_F(ReportPanelTest, CategoryLinesTotalsAndTheSwitchClicked) {
   EXPECT_EQ("$400.00", Cell(2, 3));
   EXPECT_EQ("       75.00", Cell(0, 4));
   EXPECT_EQ("", Cell(2, 4));
+  // The Total's label in the larger font, made from the list's own.
+  EXPECT_EQ(16, List().GetFontHeight(List().GetRowAt(2)->GetColumnFont(1)));
+  EXPECT_EQ(-1, List().GetRowAt(0)->GetColumnFont(1));
   // A click on the switch brings in the line without a category, in red.
   RECT r;
   ::GetClientRect(panel->GetSwitch()->m_hWnd, &r);
@@ -390,6 +393,24 @@ TEST_F(NetIncomePanelTest, DetailListsEachCategorysTransactions) {
   }
   EXPECT_EQ(5, transactions);
   EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 7));
+  const int fuelPayment = FindRow("Fuel") + 1;
+  EXPECT_EQ((std::vector<std::string>{Text(FormatDate(now - 10 * kDay, false, false)), "Main", "Fast Fuel", "full tank",
+                                      "", "$100.00"}),
+            (std::vector<std::string>{Cell(fuelPayment, 1), Cell(fuelPayment, 2), Cell(fuelPayment, 3),
+                                      Cell(fuelPayment, 4), Cell(fuelPayment, 5), Cell(fuelPayment, 6)}));
+  // "Show Memos" clicked off: the memo column goes and the rows follow.
+  CReportSwitch* memos = panel->GetMemosSwitch();
+  ASSERT_TRUE(memos->IsWindowValid());
+  ASSERT_TRUE(memos->IsChecked());
+  RECT r;
+  ::GetClientRect(memos->m_hWnd, &r);
+  gui::Click(memos->m_hWnd, 6, r.bottom / 2);
+  gui::SettleInput();
+  ASSERT_FALSE(memos->IsChecked());
+  ASSERT_EQ(7, List().GetColumnCount());
+  EXPECT_EQ("Transactions", Text(List().GetColumnAt(4)->m_title));
+  EXPECT_EQ("$100.00", Cell(FindRow("Fuel") + 1, 5));
+  EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 6));
 }
 
 }  // namespace
@@ -432,6 +453,13 @@ TEST_F(BudgetPanelTest, CreateUpdateAndDeleteTheBudget) {
   // Create Budget: each category's income and expense per month, then the totals and savings.
   ASSERT_TRUE(budget->CreateBudget(false));
   EXPECT_EQ(1, budget->GetMonths());
+  // Headings in the 24-pixel font; a summary's label and amount in the 16-pixel one.
+  auto height = [&](int row, int column) { return Rows().GetFontHeight(Rows().GetRowAt(row)->GetColumnFont(column)); };
+  ASSERT_GE(Find("Income"), 0);
+  EXPECT_EQ(24, height(Find("Income"), 0));
+  ASSERT_GE(Find("Total Income"), 0);
+  EXPECT_EQ(16, height(Find("Total Income"), 0));
+  EXPECT_EQ(16, height(Find("Total Income"), 3));
   ASSERT_GE(Find("Groceries", "Income"), 0);
   ASSERT_GE(Find("Groceries", "Expense"), 0);
   EXPECT_EQ("$300.00", At(Find("Groceries", "Expense"), 3));

@@ -38,10 +38,10 @@ class ChartTestBook : public CReportHost {
     return id;
   }
   void Add(int64_t account, int64_t date, int32_t type, double amount, int64_t category,
-           const char* payee = "") {
+           const char* payee = "", const char* memo = "") {
     int64_t id = -1;
     int64_t payeeId = payee[0] != 0 ? t.host.GetOrAddPayee(payee) : -1;
-    t.db.AddTransaction(account, date, 0, "", type, payeeId, category, amount, 0, "", &id);
+    t.db.AddTransaction(account, date, 0, "", type, payeeId, category, amount, 0, memo, &id);
   }
   void Reload() {
     accounts.Clear();

@@ -219,3 +219,26 @@ TEST_F(ExpenseReportTest, DrillDownRowsReadTheirTextsFromTheDatabase) {
   EXPECT_EQ("deposit box", rows[1].cells[6]);
   EXPECT_EQ("$7.00", rows[2].cells[7]);
 }
+
+// The first memos asked for are read one by one, the rest all at once: either way each is its
+// transaction's, empty for one without a memo or loaded without memos.
+TEST(ReportTransactionMemos, ReadOneByOneThenAllAtOnce) {
+  ChartTestBook book;
+  ASSERT_TRUE(book.ok);
+  const int64_t checking = book.Account("Checking", CAccountEntry::kChecking);
+  const int kCount = 600;
+  for (int i = 0; i < kCount; ++i) {
+    const std::string memo = i % 7 == 0 ? std::string() : "memo " + std::to_string(i);
+    book.Add(checking, LocalDate(2024, 1, 1) + i * kSecond, CTransactionEntry::kWithdrawal, 1 + i, -1, "", memo.c_str());
+  }
+  CReportTransactions withMemos, without;
+  ASSERT_TRUE(withMemos.Load(&book, {CAccountEntry::kChecking}, ExpenseFilter(), true));
+  ASSERT_TRUE(without.Load(&book, {CAccountEntry::kChecking}));
+  const std::vector<CTransactionFigures>& listed = withMemos.Of(CAccountEntry::kChecking);
+  ASSERT_EQ(static_cast<size_t>(kCount), listed.size());
+  for (const CTransactionFigures& t : listed) {
+    const int i = static_cast<int>(t.Amount + 0.5) - 1;
+    EXPECT_EQ(i % 7 == 0 ? std::string() : "memo " + std::to_string(i), withMemos.MemoOf(t.ID)) << i;
+    EXPECT_EQ("", without.MemoOf(t.ID));
+  }
+}

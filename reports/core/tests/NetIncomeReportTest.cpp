@@ -27,15 +27,19 @@ class NetIncomeReportTest : public ::testing::Test {
     book.Add(card, LocalDate(2024, 1, 7), CTransactionEntry::kWithdrawal, 5, -1, "Bank");
     book.Add(loan, LocalDate(2024, 1, 8), CTransactionEntry::kWithdrawal, 200, rent, "Bank");
     book.Add(loan, LocalDate(2024, 1, 9), CTransactionEntry::kPrincipal, 40, interest, "Bank");
-    book.Add(savings, LocalDate(2024, 1, 10), CTransactionEntry::kDeposit, 30, interest, "Bank");
+    book.Add(savings, LocalDate(2024, 1, 10), CTransactionEntry::kDeposit, 30, interest, "Bank", "monthly");
     ASSERT_TRUE(loaded.Load(&book, kNetIncomeTypes));
     options.filter.rangeOn = true;
     options.filter.start = LocalDate(2024, 1, 1, 0);
     options.filter.end = LocalDate(2024, 1, 31, 23);
   }
+  // The rows with every pending text written, as the list shows them.
   std::vector<ReportRow> Rows() {
     lines = ComputeNetIncome(loaded, options, &book);
-    return NetIncomeRows(lines, loaded, options, &book);
+    std::vector<ReportRow> rows = NetIncomeRows(lines, loaded, options, &book);
+    CNetIncomeRowTexts texts(&loaded, options, &book);
+    for (ReportRow& row : rows) texts.Write(&row);
+    return rows;
   }
 
   ChartTestBook book;
@@ -93,6 +97,7 @@ TEST_F(NetIncomeReportTest, SummaryRows) {
 
 TEST_F(NetIncomeReportTest, DetailListsByTheGeneralRuleAndDrillDownsMatchTheirLines) {
   options.detail = true;
+  ASSERT_TRUE(loaded.Load(&book, kNetIncomeTypes, ExpenseFilter(), true));  // as the detail loads
   std::vector<ReportRow> rows = Rows();
   // the detail orders lines by name: Food, Interest, Salary for income
   auto at = [&](const std::string& label, size_t from) {
@@ -105,7 +110,9 @@ TEST_F(NetIncomeReportTest, DetailListsByTheGeneralRuleAndDrillDownsMatchTheirLi
   ASSERT_LT(interestRow + 3, rows.size());
   // Listed under the income line by the general rule: the savings deposit and the loan's
   // principal; the line's count and the report's totals hold only the deposit.
-  EXPECT_EQ("Savings", rows[interestRow + 2].cells[2]);  // by date: the principal came first
+  const ReportRow& deposit = rows[interestRow + 2];  // by date: the principal came first
+  EXPECT_EQ((std::vector<std::string>{deposit.cells[0], "01/10/2024", "Savings", "Bank", "monthly", "", "$30.00", ""}),
+            deposit.cells);
   EXPECT_EQ("Loan", rows[interestRow + 1].cells[2]);
   const size_t total = at("Total", interestRow);
   EXPECT_EQ("1", rows[total].cells[5]);
@@ -122,6 +129,39 @@ TEST_F(NetIncomeReportTest, DetailListsByTheGeneralRuleAndDrillDownsMatchTheirLi
   // the drill-down of an income line takes deposits only, never the loan's principal
   EXPECT_EQ(1u, NetIncomeDrillDown(loaded, options.filter, interest, kNetIncomeIncome, &book, &sum).size());
   EXPECT_EQ(3000, sum);
+}
+
+TEST_F(NetIncomeReportTest, DetailRowsWriteTheirTextsWhenFirstShown) {
+  options.detail = true;
+  ASSERT_TRUE(loaded.Load(&book, kNetIncomeTypes, ExpenseFilter(), true));
+  lines = ComputeNetIncome(loaded, options, &book);
+  std::vector<ReportRow> rows = NetIncomeRows(lines, loaded, options, &book);
+  std::vector<ReportRow*> pending;
+  for (ReportRow& row : rows) {
+    if (row.textsPending) pending.push_back(&row);
+  }
+  // Every transaction row, and only those: the lines and totals are written at once.
+  ASSERT_EQ(8u, pending.size());
+  for (const ReportRow* row : pending) {
+    EXPECT_NE(nullptr, row->transaction);
+    EXPECT_FALSE(row->cells[0].empty());
+    EXPECT_EQ("", row->cells[1] + row->cells[2] + row->cells[3] + row->cells[6]);
+  }
+  ReportRow* last = nullptr;  // the savings deposit
+  for (ReportRow* row : pending) {
+    if (row->transaction->Amount == 30) last = row;
+  }
+  ASSERT_NE(nullptr, last);
+  options.showMemos = false;  // a list without the memo column: the same row has one cell less
+  std::vector<ReportRow> narrow = NetIncomeRows(ComputeNetIncome(loaded, options, &book), loaded, options, &book);
+  CNetIncomeRowTexts texts(&loaded, options, &book);
+  for (ReportRow& row : narrow) {
+    if (row.transaction != last->transaction) continue;
+    texts.Write(&row);
+    EXPECT_FALSE(row.textsPending);
+    EXPECT_EQ((std::vector<std::string>{row.cells[0], "01/10/2024", "Savings", "Bank", "", "$30.00", ""}), row.cells);
+  }
+  EXPECT_TRUE(last->textsPending);  // written for one list, still pending in the other
 }
 
 TEST_F(NetIncomeReportTest, SelectedTotalsAndEmptyReports) {

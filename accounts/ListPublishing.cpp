@@ -54,8 +54,9 @@ PublishTexts Texts(const CKeelString& title, const CKeelString& subtitle, UINT a
 bool Finish(CColumnViewControl* list, CMainFrame* frame, PublishResult result, const CKeelString& path,
             const CKeelString& message) {
   if (result == PublishResult::kPublished) {
-    // A missing association leaves the file unopened, without a message.
-    OpenWithShell(path, frame->m_hWnd != nullptr ? frame->m_hWnd : list->m_hWnd);
+    // A missing association leaves the file unopened, without a message: the shell's own error
+    // box would stand over the program after the publish succeeded.
+    OpenWithShell(path, frame->m_hWnd != nullptr ? frame->m_hWnd : list->m_hWnd, true);
     return true;
   }
   if (!message.IsEmpty()) frame->ShowMessageBox(list, message, MB_OK | MB_ICONERROR, false);

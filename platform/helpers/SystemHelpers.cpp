@@ -80,12 +80,12 @@ bool SetCommandControlTextFromResource(uint32_t stringId, CXTPControl* control) 
   return true;
 }
 
-bool OpenWithShell(CKeelString target, HWND owner) {
+bool OpenWithShell(CKeelString target, HWND owner, bool quietly) {
   if (target.IsEmpty()) return false;
   if (AfxModalSeams().shellOpen) return AfxModalSeams().shellOpen(target.GetNarrowText(), owner);
   SHELLEXECUTEINFOA info = {};
   info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_CONNECTNETDRV;
+  info.fMask = SEE_MASK_CONNECTNETDRV | (quietly ? SEE_MASK_FLAG_NO_UI : 0);
   info.hwnd = owner ? owner : ::GetDesktopWindow();
   info.lpFile = target.GetNarrowText();
   info.nShow = SW_SHOWNORMAL;

@@ -33,7 +33,8 @@ bool SetCommandControlTextFromResource(uint32_t stringId, CXTPControl* control);
 void ScreenRectToClient(HWND window, RECT* rect);
 
 // Opens a file, folder or web address with its default program; true when the shell took it.
-bool OpenWithShell(CKeelString target, HWND owner);
+// Quietly, a target without a program stays unopened without the shell's error box.
+bool OpenWithShell(CKeelString target, HWND owner, bool quietly = false);
 
 // False for empty text or when the clipboard cannot be opened. Wide text goes on the clipboard
 // as CF_UNICODETEXT, 8-bit text as CF_TEXT.

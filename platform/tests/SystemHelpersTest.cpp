@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/framework/ImageList.h"
+#include "platform/harness/GuiHarness.h"
 #include "platform/helpers/SystemHelpers.h"
 #include "platform/kit/XTPControl.h"
 #include "resources/resource.h"
@@ -127,6 +128,30 @@ TEST(SystemHelpers, MailAndShellRefuseEmptyTargets) {
   EXPECT_FALSE(SendMailWithMapi("", "subject", "body"));
   EXPECT_FALSE(OpenWithShell("", nullptr));
   EXPECT_FALSE(DownloadFileOverHttps("", "/file", "c:\\x"));
+}
+
+// A published file of a kind no program opens stays unopened, quietly: no error box of the shell
+// stands over the program afterwards.
+TEST(SystemHelpers, AFileWithoutAProgramStaysUnopenedQuietly) {
+  char folder[MAX_PATH] = {};
+  ::GetTempPathA(sizeof folder, folder);
+  const std::string path = std::string(folder) + "ledgerine-unopened.ledgerine-no-program";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(nullptr, file);
+  std::fputs("x", file);
+  std::fclose(file);
+  bool opened = true;
+  std::string shown;
+  gui::WhileModal([&] { opened = OpenWithShell(path.c_str(), nullptr, true); },
+                  [&](HWND box) {
+                    char title[64] = "";
+                    ::GetWindowTextA(box, title, sizeof title);
+                    shown = title;
+                    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+                  });
+  EXPECT_FALSE(opened);
+  EXPECT_EQ("", shown);
+  ::DeleteFileA(path.c_str());
 }
 
 // A server answer for the download: status, announced length, body in pieces, a failing read.

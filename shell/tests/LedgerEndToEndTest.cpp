@@ -32,24 +32,6 @@ std::string Narrow(const CKeelString& text) {
   return copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
 }
 
-HWND FindChild(HWND parent, int id, const char* classPart) {
-  struct Search {
-    int id;
-    const char* classPart;
-    HWND found;
-  } search = {id, classPart, nullptr};
-  ::EnumChildWindows(parent, [](HWND child, LPARAM data) -> BOOL {
-    Search* s = reinterpret_cast<Search*>(data);
-    char cls[64] = "";
-    ::GetClassNameA(child, cls, sizeof cls);
-    const bool idMatches = s->id == 0 || ::GetDlgCtrlID(child) == s->id;
-    const bool classMatches = s->classPart == nullptr || std::string(cls).find(s->classPart) != std::string::npos;
-    if (idMatches && classMatches && ::IsWindowVisible(child)) s->found = child;
-    return s->found == nullptr;
-  }, (LPARAM)&search);
-  return search.found;
-}
-
 // Clicks the visible button of the window whose text, without "&", is the text.
 void ClickButtonText(HWND window, const char* text) {
   struct Search {
@@ -124,13 +106,13 @@ class LedgerInTheProgram : public ::testing::Test {
   HWND OpenLedger() {
     e2e::ClickClient(m_tree, kFirstCheckingItem.x, kFirstCheckingItem.y);
     HWND list = nullptr;
-    gui::PumpUntil([&] { return (list = FindChild(m_display, 8888, nullptr)) != nullptr; }, 10000);
+    gui::PumpUntil([&] { return (list = e2e::FindChild(m_display, 8888, nullptr)) != nullptr; }, 10000);
     return list;
   }
   // Clicks the list's row at a display position: single-line rows of 18 pixels from 5 pixels
   // under the header; the today line takes a row's height above the row it marks.
   void ClickRow(HWND list, int position, bool belowTodayLine = false) {
-    HWND header = FindChild(list, 0, "Header");
+    HWND header = e2e::FindChild(list, 0, "Header");
     RECT r = {0, 0, 0, 22};
     if (header != nullptr) ::GetClientRect(header, &r);
     const int y = r.bottom + 5 + 18 * (position + (belowTodayLine ? 1 : 0)) + 9;
@@ -162,7 +144,7 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   gui::SavePng(opened, CapturePath("ledger.png"));
 
   // Add, from the toolbar's first button: "100-20" shows 80.00 first, the second OK stores it.
-  HWND toolbar = FindChild(::GetParent(list), 0, "Toolbar");
+  HWND toolbar = e2e::FindChild(::GetParent(list), 0, "Toolbar");
   ASSERT_NE(nullptr, toolbar);
   RECT bar;
   ::GetClientRect(toolbar, &bar);

@@ -40,24 +40,6 @@ std::string Narrow(const CKeelString& text) {
 
 void Pause(int milliseconds) { gui::PumpUntil([] { return false; }, milliseconds); }
 
-HWND FindChild(HWND parent, int id, const char* classPart) {
-  struct Search {
-    int id;
-    const char* classPart;
-    HWND found;
-  } search = {id, classPart, nullptr};
-  ::EnumChildWindows(parent, [](HWND child, LPARAM data) -> BOOL {
-    Search* s = reinterpret_cast<Search*>(data);
-    char cls[64] = "";
-    ::GetClassNameA(child, cls, sizeof cls);
-    const bool idMatches = s->id == 0 || ::GetDlgCtrlID(child) == s->id;
-    const bool classMatches = s->classPart == nullptr || std::string(cls).find(s->classPart) != std::string::npos;
-    if (idMatches && classMatches && ::IsWindowVisible(child)) s->found = child;
-    return s->found == nullptr;
-  }, (LPARAM)&search);
-  return search.found;
-}
-
 void ClickButtonText(HWND window, const char* text) {
   struct Search {
     const char* text;
@@ -130,12 +112,12 @@ class MaintenanceInTheProgram : public ::testing::Test {
   }
   // The list of the panel that the task tree's item opens (another panel than before).
   HWND OpenList(POINT item) {
-    HWND before = FindChild(m_display, kListId, nullptr);
+    HWND before = e2e::FindChild(m_display, kListId, nullptr);
     HWND beforePanel = before != nullptr ? ::GetParent(before) : nullptr;
     e2e::ClickClient(m_tree, item.x, item.y);
     HWND list = nullptr;
     gui::PumpUntil([&] {
-      list = FindChild(m_display, kListId, nullptr);
+      list = e2e::FindChild(m_display, kListId, nullptr);
       return list != nullptr && (beforePanel == nullptr || !::IsWindow(beforePanel) || ::GetParent(list) != beforePanel);
     }, 10000);
     if (list != nullptr) e2e::Settle(list);
@@ -143,7 +125,7 @@ class MaintenanceInTheProgram : public ::testing::Test {
   }
   // Single-line rows of 18 pixels from 5 pixels under the header.
   void ClickRow(HWND list, int position) {
-    HWND header = FindChild(list, 0, "Header");
+    HWND header = e2e::FindChild(list, 0, "Header");
     RECT r = {0, 0, 0, 22};
     if (header != nullptr) ::GetClientRect(header, &r);
     EXPECT_TRUE(e2e::ClickListRow(*m_program, list, 40, r.bottom + 5 + 18 * position + 9));

@@ -346,10 +346,19 @@ bool OpenNewDatabase(CLedgerineDatabaseInterface* db, const std::string& folder)
 }
 
 HWND StartOnDatabase(const Installation& installation, const std::string& folder,
-                     std::unique_ptr<RunningProgram>* program) {
-  if (!installation.WriteConfig("[FileFolder]\r\nDatabasePath=" + folder + "\\\r\n")) return nullptr;
+                     std::unique_ptr<RunningProgram>* program, const std::string& moreConfig) {
+  if (!installation.WriteConfig("[FileFolder]\r\nDatabasePath=" + folder + "\\\r\n" + moreConfig)) return nullptr;
   program->reset(new RunningProgram(installation.Program()));
   return (*program)->WaitForWindow("Ledgerine Database [" + folder + "\\]", 30000, nullptr);
+}
+
+bool EndProgram(RunningProgram* program, HWND frame) {
+  if (program == nullptr || !program->IsRunning()) return true;
+  if (frame != nullptr) ::PostMessageA(frame, WM_CLOSE, 0, 0);
+  if (program->WaitForExit() != -1) return true;
+  ::TerminateProcess(program->Process(), 1);
+  program->WaitForExit();
+  return false;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -366,6 +375,72 @@ std::string ReadFile(const std::string& path) {
 bool FileExists(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string WrittenFile(const std::string& path, int milliseconds) {
+  size_t last = 0;
+  int steady = 0;
+  gui::PumpUntil([&] {
+    const size_t size = FileExists(path) ? ReadFile(path).size() : 0;
+    steady = size > 0 && size == last ? steady + 1 : 0;
+    last = size;
+    return steady >= 3;
+  }, milliseconds);
+  return ReadFile(path);
+}
+
+HWND FindChild(HWND parent, int id, const char* classPart) {
+  struct Search {
+    int id;
+    const char* classPart;
+    HWND found;
+  } search = {id, classPart, nullptr};
+  ::EnumChildWindows(parent, [](HWND child, LPARAM data) -> BOOL {
+    Search* s = reinterpret_cast<Search*>(data);
+    char cls[64] = "";
+    ::GetClassNameA(child, cls, sizeof cls);
+    const bool idMatches = s->id == 0 || ::GetDlgCtrlID(child) == s->id;
+    const bool classMatches = s->classPart == nullptr || std::string(cls).find(s->classPart) != std::string::npos;
+    if (idMatches && classMatches && ::IsWindowVisible(child)) s->found = child;
+    return s->found == nullptr;
+  }, (LPARAM)&search);
+  return search.found;
+}
+
+HWND FindToolbar(HWND parent) { return FindChild(parent, 0, "Toolbar"); }
+
+bool ClickToolbarButton(const RunningProgram& program, HWND bar, UINT id) {
+  if (!gui::PumpUntil([&] { return ::SendMessageA(bar, TB_ISBUTTONENABLED, id, 0) != 0; }, 20000)) return false;
+  RECT r = {};
+  void* remote = ::VirtualAllocEx(program.Process(), nullptr, sizeof r, MEM_COMMIT, PAGE_READWRITE);
+  if (remote == nullptr) return false;
+  const bool placed = ::SendMessageA(bar, TB_GETRECT, id, (LPARAM)remote) != 0 &&
+                      ::ReadProcessMemory(program.Process(), remote, &r, sizeof r, nullptr);
+  ::VirtualFreeEx(program.Process(), remote, 0, MEM_RELEASE);
+  if (!placed) return false;
+  ClickClient(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  return true;
+}
+
+bool SaveAs(const RunningProgram& program, const std::string& title, const std::string& path) {
+  HWND dialog = program.WaitForWindow(title, 20000, "#32770");
+  if (dialog == nullptr) return false;
+  // The dialog fills its lists and puts the focus into its name box after it shows.
+  const DWORD thread = ::GetWindowThreadProcessId(dialog, nullptr);
+  gui::PumpUntil([&] {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    char name[16] = "";
+    if (!::GetGUIThreadInfo(thread, &info) || info.hwndFocus == nullptr || !::IsChild(dialog, info.hwndFocus)) {
+      return false;
+    }
+    ::GetClassNameA(info.hwndFocus, name, sizeof name);
+    return lstrcmpiA(name, "Edit") == 0;
+  }, 20000);
+  if (!Focus(dialog)) return false;
+  Type(std::u16string(path.begin(), path.end()));
+  PressKey(VK_RETURN);
+  return WaitGone(dialog, 20000);
 }
 
 }  // namespace e2e

@@ -56,10 +56,13 @@ class RunningProgram {
 // Creates the folder and opens a new database in it with security off (no login), for a test to
 // fill and close before the program starts on it.
 bool OpenNewDatabase(CLedgerineDatabaseInterface* db, const std::string& folder);
-// Points the installation's configuration at the database folder, starts the program and waits
-// for its main window; null when none shows.
+// Points the installation's configuration at the database folder (more sections after it, when
+// given), starts the program and waits for its main window; null when none shows.
 HWND StartOnDatabase(const Installation& installation, const std::string& folder,
-                     std::unique_ptr<RunningProgram>* program);
+                     std::unique_ptr<RunningProgram>* program, const std::string& moreConfig = std::string());
+// Closes the program's main window and waits for the process to end; one that does not end is
+// stopped, and the result is false. True when nothing was running.
+bool EndProgram(RunningProgram* program, HWND frame);
 
 std::string WindowText(HWND window);
 // Real input: gives the window the focus, clicks a point of it, types text, presses keys. Focus
@@ -98,5 +101,20 @@ bool ShowsMessage(HWND box, const std::string& text, UINT type, int milliseconds
 
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+// The file once it exists and its size has stopped changing (a program still writing it);
+// empty when none came within the time.
+std::string WrittenFile(const std::string& path, int milliseconds = 30000);
+
+// A visible descendant of the window with the control id (0: any) whose class name holds the
+// text (null: any); null when there is none.
+HWND FindChild(HWND parent, int id, const char* classPart = nullptr);
+// The visible toolbar among the window's descendants.
+HWND FindToolbar(HWND parent);
+// Clicks the toolbar's button once the program has enabled it; its place is asked of the
+// toolbar through memory of the program's process. False when it stayed disabled or had no place.
+bool ClickToolbarButton(const RunningProgram& program, HWND bar, UINT id);
+// The system's save dialog of the title: the path typed into its file name box and confirmed.
+// False when no such dialog showed or it did not go.
+bool SaveAs(const RunningProgram& program, const std::string& title, const std::string& path);
 
 }  // namespace e2e

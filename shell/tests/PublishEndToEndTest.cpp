@@ -21,21 +21,6 @@ const char kDialogClass[] = "#32770";
 const POINT kFirstCheckingItem = {80, 43};
 const int64_t kDay = 864000000000LL;
 
-HWND FindChildById(HWND parent, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search = {id, nullptr};
-  ::EnumChildWindows(parent, [](HWND child, LPARAM data) -> BOOL {
-    Search* s = reinterpret_cast<Search*>(data);
-    if (::GetDlgCtrlID(child) == s->id && ::IsWindowVisible(child)) s->found = child;
-    return s->found == nullptr;
-  }, (LPARAM)&search);
-  return search.found;
-}
-
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
-
 // A visible dialog of the process, whatever its title; null when none shows within the time.
 HWND AnyDialogOf(HANDLE process, int milliseconds) {
   struct Search {
@@ -100,7 +85,7 @@ class PublishInTheProgram : public ::testing::Test {
   HWND OpenLedger() {
     e2e::ClickClient(m_tree, kFirstCheckingItem.x, kFirstCheckingItem.y);
     HWND list = nullptr;
-    gui::PumpUntil([&] { return (list = FindChildById(m_display, 8888)) != nullptr; }, 10000);
+    gui::PumpUntil([&] { return (list = e2e::FindChild(m_display, 8888)) != nullptr; }, 10000);
     Settle(800);
     return list;
   }
@@ -109,27 +94,7 @@ class PublishInTheProgram : public ::testing::Test {
     gui::PumpUntil([] { return false; }, milliseconds);
   }
   // The system's save dialog: the path typed into its file name box and confirmed.
-  void Save(const char* title, const std::string& path) {
-    HWND dialog = Dialog(title);
-    ASSERT_NE(nullptr, dialog) << title;
-    Settle();
-    e2e::Focus(dialog);
-    e2e::Type(Wide(path));
-    e2e::PressKey(VK_RETURN);
-    EXPECT_TRUE(e2e::WaitGone(dialog, 20000));
-  }
-  // The file once it exists and its size has stopped changing.
-  std::string WrittenFile(const std::string& path) {
-    size_t last = 0;
-    int steady = 0;
-    gui::PumpUntil([&] {
-      const size_t size = e2e::FileExists(path) ? e2e::ReadFile(path).size() : 0;
-      steady = size > 0 && size == last ? steady + 1 : 0;
-      last = size;
-      return steady >= 3;
-    }, 30000);
-    return e2e::ReadFile(path);
-  }
+  void Save(const char* title, const std::string& path) { EXPECT_TRUE(e2e::SaveAs(*m_program, title, path)) << title; }
 
   e2e::Installation m_installation;
   std::string m_folder;
@@ -150,7 +115,7 @@ TEST_F(PublishInTheProgram, LedgerToPdfThroughItsContextMenuAndToCsv) {
   e2e::PressKey(VK_UP);
   e2e::PressKey(VK_RETURN);
   Save("Publish to PDF", pdf);
-  ASSERT_FALSE(WrittenFile(pdf).empty());
+  ASSERT_FALSE(e2e::WrittenFile(pdf).empty());
   const std::string scratch = m_installation.Folder();
   int status = -1;
   const std::string file = unixtools::UnixPath(pdf);
@@ -167,7 +132,7 @@ TEST_F(PublishInTheProgram, LedgerToPdfThroughItsContextMenuAndToCsv) {
   Settle();
   ::PostMessageA(list, WM_COMMAND, ID_PUBLISH_CSV, 0);
   Save("Publish to CSV", csvPath);
-  const std::string csv = WrittenFile(csvPath);
+  const std::string csv = e2e::WrittenFile(csvPath);
   EXPECT_EQ(0u, csv.find(",,,Checking\r\n,,,As of ")) << csv;
   EXPECT_NE(std::string::npos, csv.find("\r\n\r\nIndex,Date,Check/Type,Payee,Category,Memo,Payment,Deposit,Balance\r\n"))
       << csv;

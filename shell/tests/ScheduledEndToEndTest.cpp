@@ -29,24 +29,6 @@ const int kListId = 8888;
 
 std::string CapturePath(const char* name) { return std::string(LEDGERINE_PROGRAM).substr(2) + "." + name; }
 
-HWND FindChild(HWND parent, int id, const char* classPart) {
-  struct Search {
-    int id;
-    const char* classPart;
-    HWND found;
-  } search = {id, classPart, nullptr};
-  ::EnumChildWindows(parent, [](HWND child, LPARAM data) -> BOOL {
-    Search* s = reinterpret_cast<Search*>(data);
-    char cls[64] = "";
-    ::GetClassNameA(child, cls, sizeof cls);
-    const bool idMatches = s->id == 0 || ::GetDlgCtrlID(child) == s->id;
-    const bool classMatches = s->classPart == nullptr || std::string(cls).find(s->classPart) != std::string::npos;
-    if (idMatches && classMatches && ::IsWindowVisible(child)) s->found = child;
-    return s->found == nullptr;
-  }, (LPARAM)&search);
-  return search.found;
-}
-
 void ClickButtonText(HWND window, const char* text) {
   struct Search {
     const char* text;
@@ -124,7 +106,7 @@ class ScheduledInTheProgram : public ::testing::Test {
   }
   // A row of a list: single-line rows of 18 pixels from 5 pixels under the header.
   void ClickRow(HWND list, int position) {
-    HWND header = FindChild(list, 0, "Header");
+    HWND header = e2e::FindChild(list, 0, "Header");
     RECT r = {0, 0, 0, 22};
     if (header != nullptr) ::GetClientRect(header, &r);
     EXPECT_TRUE(e2e::ClickListRow(*m_program, list, 60, r.bottom + 5 + 18 * position + 9));
@@ -152,10 +134,10 @@ class ScheduledInTheProgram : public ::testing::Test {
 TEST_F(ScheduledInTheProgram, AddRecordSkipMoveDeleteAndRecordFromTheListOfAll) {
   e2e::ClickClient(m_tree, kFirstCheckingItem.x, kFirstCheckingItem.y);
   HWND pane = nullptr;
-  gui::PumpUntil([&] { return (pane = FindChild(m_display, kScheduledPaneId, nullptr)) != nullptr; }, 10000);
+  gui::PumpUntil([&] { return (pane = e2e::FindChild(m_display, kScheduledPaneId, nullptr)) != nullptr; }, 10000);
   ASSERT_NE(nullptr, pane);
   HWND list = nullptr;
-  gui::PumpUntil([&] { return (list = FindChild(pane, kListId, nullptr)) != nullptr; }, 10000);
+  gui::PumpUntil([&] { return (list = e2e::FindChild(pane, kListId, nullptr)) != nullptr; }, 10000);
   ASSERT_NE(nullptr, list);
   Pause(500);
   gui::SavePng(gui::Capture(m_frame), CapturePath("scheduled.png"));
@@ -196,7 +178,7 @@ TEST_F(ScheduledInTheProgram, AddRecordSkipMoveDeleteAndRecordFromTheListOfAll) 
   HWND all = Dialog("All Memorized Transactions");
   ASSERT_NE(nullptr, all);
   HWND allList = nullptr;
-  gui::PumpUntil([&] { return (allList = FindChild(all, kListId, nullptr)) != nullptr; }, 10000);
+  gui::PumpUntil([&] { return (allList = e2e::FindChild(all, kListId, nullptr)) != nullptr; }, 10000);
   ASSERT_NE(nullptr, allList);
   Pause(500);
   gui::SavePng(gui::Capture(all), CapturePath("all-scheduled.png"));
@@ -215,10 +197,10 @@ TEST_F(ScheduledInTheProgram, AddRecordSkipMoveDeleteAndRecordFromTheListOfAll) 
   e2e::ClickClient(m_tree, kFirstCheckingItem.x, kFirstCheckingItem.y);
   ASSERT_TRUE(e2e::Settle(m_tree));
   pane = nullptr;
-  gui::PumpUntil([&] { return (pane = FindChild(m_display, kScheduledPaneId, nullptr)) != nullptr; }, 10000);
+  gui::PumpUntil([&] { return (pane = e2e::FindChild(m_display, kScheduledPaneId, nullptr)) != nullptr; }, 10000);
   ASSERT_NE(nullptr, pane);
   list = nullptr;
-  gui::PumpUntil([&] { return (list = FindChild(pane, kListId, nullptr)) != nullptr; }, 10000);
+  gui::PumpUntil([&] { return (list = e2e::FindChild(pane, kListId, nullptr)) != nullptr; }, 10000);
   ASSERT_NE(nullptr, list);
   Command(list, ID_ADD_TRANSACTION);
   HWND add = Dialog("Add Memorized Transaction");

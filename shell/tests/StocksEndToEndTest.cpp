@@ -49,20 +49,6 @@ int64_t Now() {
   return (int64_t)(((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime);
 }
 
-// The visible toolbar among the window's descendants.
-HWND FindToolbar(HWND parent) {
-  HWND found = nullptr;
-  ::EnumChildWindows(parent, [](HWND child, LPARAM data) -> BOOL {
-    char cls[64] = "";
-    ::GetClassNameA(child, cls, sizeof cls);
-    if (std::string(cls).find("Toolbar") != std::string::npos && ::IsWindowVisible(child)) {
-      *reinterpret_cast<HWND*>(data) = child;
-    }
-    return *reinterpret_cast<HWND*>(data) == nullptr;
-  }, (LPARAM)&found);
-  return found;
-}
-
 template <class T>
 std::vector<T> LoadAll(CLedgerineDatabaseInterface* db, bool (CLedgerineDatabaseInterface::*load)(CKeelOptimizedMap*)) {
   CKeelOptimizedMap map;
@@ -112,16 +98,7 @@ class StocksInTheProgram : public ::testing::Test {
     ASSERT_NE(nullptr, m_tree);
     e2e::Focus(m_frame);
   }
-  void TearDown() override {
-    if (m_program && m_program->IsRunning()) {
-      if (m_frame != nullptr) ::PostMessageA(m_frame, WM_CLOSE, 0, 0);
-      if (m_program->WaitForExit() == -1) {
-        ADD_FAILURE() << "the program did not end; stopped";
-        ::TerminateProcess(m_program->Process(), 1);
-        m_program->WaitForExit();
-      }
-    }
-  }
+  void TearDown() override { EXPECT_TRUE(e2e::EndProgram(m_program.get(), m_frame)) << "the program did not end; stopped"; }
   HWND Dialog(const char* title, int milliseconds = 30000) {
     return m_program->WaitForWindow(title, milliseconds, kDialogClass);
   }
@@ -136,7 +113,7 @@ class StocksInTheProgram : public ::testing::Test {
     e2e::ClickClient(m_tree, kStockTasks[index].x, kStockTasks[index].y);
     HWND bar = nullptr;
     gui::PumpUntil([&] {
-      bar = FindToolbar(m_display);
+      bar = e2e::FindToolbar(m_display);
       return bar != nullptr && ::SendMessageA(bar, TB_BUTTONCOUNT, 0, 0) == buttons;
     }, 20000);
     if (bar == nullptr || ::SendMessageA(bar, TB_BUTTONCOUNT, 0, 0) != buttons) {
@@ -145,19 +122,7 @@ class StocksInTheProgram : public ::testing::Test {
     }
     return bar;
   }
-  // Clicks the toolbar's button once the program has enabled it. Its place is asked of the
-  // toolbar through memory of the program's process.
-  void ClickTool(HWND bar, UINT id) {
-    ASSERT_TRUE(gui::PumpUntil([&] { return ::SendMessageA(bar, TB_ISBUTTONENABLED, id, 0) != 0; }, 20000)) << id;
-    RECT r = {};
-    void* remote = ::VirtualAllocEx(m_program->Process(), nullptr, sizeof r, MEM_COMMIT, PAGE_READWRITE);
-    ASSERT_NE(nullptr, remote);
-    const bool placed = ::SendMessageA(bar, TB_GETRECT, id, (LPARAM)remote) != 0 &&
-                        ::ReadProcessMemory(m_program->Process(), remote, &r, sizeof r, nullptr);
-    ::VirtualFreeEx(m_program->Process(), remote, 0, MEM_RELEASE);
-    ASSERT_TRUE(placed) << id;
-    e2e::ClickClient(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
+  void ClickTool(HWND bar, UINT id) { ASSERT_TRUE(e2e::ClickToolbarButton(*m_program, bar, id)) << id; }
   // Right-clicks the list's row at a display position (rows of 18 pixels from 5 pixels under the
   // header) and chooses the item of its menu at that place among the items, with the keys.
   void ChooseFromRowMenu(HWND panel, int position, int item) {

@@ -39,6 +39,11 @@ bool CNativeDisplayControl::CreateControl(CWnd* parent, UINT id) {
   return true;
 }
 
+LRESULT CNativeDisplayControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == CXTPToolBar::BackgroundColourQuery()) return (LRESULT)GetBackgroundColor() + 1;
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
 bool CNativeDisplayControl::Redraw() {
   if (!IsWindowValid()) return false;
   return RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME) != FALSE;

@@ -34,6 +34,8 @@ class CNativeDisplayControl : public CWnd {
   virtual bool Create(CWnd* parent) { return CreateControl(parent, 265); }
   virtual bool FitToParent();
   virtual COLORREF GetBackgroundColor() { return 0xFFFFFF; }
+  // The control's toolbars ask it for the colour they stand on: its background.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   virtual RECT* GetPaintRect(RECT* out);
   virtual COptionsStore* GetOptionsStore();
   virtual bool HasBorder() const { return m_bBorder; }

@@ -1,10 +1,32 @@
 #include "platform/kit/XTPToolBar.h"
 
+#include "platform/framework/Dc.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/kit/XTPCommandBars.h"
 #include "platform/kit/XTPImageManager.h"
 
 IMPLEMENT_DYNAMIC(CXTPToolBar, CXTPCommandBar)
+
+BEGIN_MESSAGE_MAP(CXTPToolBar, CXTPCommandBar)
+  ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+UINT CXTPToolBar::BackgroundColourQuery() {
+  static const UINT message = ::RegisterWindowMessageA("KitBarBackgroundColour");
+  return message;
+}
+
+BOOL CXTPToolBar::OnEraseBkgnd(CDC* dc) {
+  HWND parent = ::GetParent(m_hWnd);
+  const LRESULT answer = parent != nullptr ? ::SendMessageA(parent, BackgroundColourQuery(), 0, 0) : 0;
+  const COLORREF colour = answer != 0 ? (COLORREF)(answer - 1) : ::GetSysColor(COLOR_BTNFACE);
+  RECT area;
+  ::GetClientRect(m_hWnd, &area);
+  HBRUSH brush = ::CreateSolidBrush(colour);
+  ::FillRect(dc->m_hDC, &area, brush);
+  ::DeleteObject(brush);
+  return TRUE;
+}
 
 BOOL CXTPToolBar::CreateBar(CWnd* site, int position, UINT id) {
   m_nPosition = position;

@@ -28,8 +28,14 @@ class CXTPToolBar : public CXTPCommandBar {
   int CommandToIndex(UINT id) const;
   // Commands come from the toolbar as WM_COMMAND to its parent; the site may be another window.
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  // The message a toolbar sends its parent to learn the colour it stands on: the parent answers
+  // the colour plus one, or 0 when it does not tell (the system's button face is taken then).
+  static UINT BackgroundColourQuery();
 
  protected:
+  // The native control draws its buttons only, over whatever the window held before (black in a
+  // new window, another panel's rest after a switch): the bar fills its own background.
+  BOOL OnEraseBkgnd(CDC* dc);
   // One native button (or the separator before a group) as the controls want it.
   struct Button {
     bool separator = false;
@@ -55,4 +61,5 @@ class CXTPToolBar : public CXTPCommandBar {
   std::vector<Button> m_buttons;                       // what the native buttons show now
   std::vector<std::pair<HIMAGELIST, int>> m_icons;     // where their images came from
   bool m_bRebuilding = false;
+  DECLARE_MESSAGE_MAP()
 };

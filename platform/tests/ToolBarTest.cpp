@@ -33,6 +33,12 @@ class Panel : public CWnd {
  public:
   bool deleteAllowed = false;
   int adds = 0;
+  // The colour the panel tells its bars it stands on; CLR_INVALID tells none.
+  COLORREF background = CLR_INVALID;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == CXTPToolBar::BackgroundColourQuery()) return background == CLR_INVALID ? 0 : background + 1;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
 
  protected:
   void OnAdd() { ++adds; }
@@ -200,6 +206,29 @@ TEST_F(ToolBarTest, BarStateSurvivesASaveAndALoad) {
   EXPECT_FALSE(bars->LoadBarState("NoSuchSection"));
   ::DeleteFileA(profile.c_str());
   app.m_pszProfileName = nullptr;
+}
+
+// The native control draws its buttons only: the bar fills the rest with the colour its parent
+// stands on, or the system's button face when the parent does not tell, and a caption stands on
+// it. (The panel itself paints nothing: what is not filled stays black.)
+TEST_F(ToolBarTest, TheBarFillsItsBackgroundWithTheColourItStandsOn) {
+  CXTPControl* add = toolbar->GetControls()->FindControl(ID_ADD_TRANSACTION);
+  add->SetStyle(CXTPControl::styleIconAndCaption);
+  add->SetCaption("Add");
+  for (COLORREF told : {(COLORREF)RGB(250, 240, 200), (COLORREF)CLR_INVALID}) {
+    panel.background = told;
+    const COLORREF expected = told == CLR_INVALID ? ::GetSysColor(COLOR_BTNFACE) : told;
+    gui::Picture picture = gui::Capture(toolbar->m_hWnd, true);
+    ASSERT_FALSE(picture.Empty());
+    const CRect button = ButtonRect(ID_ADD_TRANSACTION);
+    const RECT below = {0, button.bottom, picture.width, picture.height};
+    ASSERT_GT(below.bottom, below.top);
+    EXPECT_EQ((below.right - below.left) * (below.bottom - below.top), picture.CountColor(below, expected));
+    // Beside its image the button shows its caption on that colour: background and darker text.
+    const RECT caption = {button.left + 26, button.top, button.right, button.bottom};
+    EXPECT_GT(picture.CountColor(caption, expected), 50);
+    EXPECT_GT(picture.CountColor(caption, RGB(0, 0, 0)), 5);
+  }
 }
 
 TEST_F(ToolBarTest, HotImageUnderTheMouse) {

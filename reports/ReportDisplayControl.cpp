@@ -13,27 +13,32 @@ ON_COMMAND_RANGE(4000, 4199, OnListCommand)
 END_MESSAGE_MAP()
 
 const CKeelString& CReportDisplayEntry::PeekColumnText(int32_t column) const {
-  // The index is set when the row is filled: the default order by it writes no row.
-  if (m_bTextsPending && column > 0 && m_pList != nullptr) m_pList->WritePendingTexts(this);
+  // The cells not pending (the index, which the default order reads, and the empty ones, which a
+  // sizing of the last column reads) write no row.
+  if (column >= 0 && column < 32 && ((m_nPendingTexts >> column) & 1u) && m_pList != nullptr) {
+    m_pList->WritePendingTexts(this);
+  }
   if (m_written.empty()) return CColumnViewControlEntry::PeekColumnText(column);
   static const CKeelString empty;
   return column >= 0 && (size_t)column < m_written.size() ? m_written[(size_t)column] : empty;
 }
 
 int32_t CReportDisplayEntry::GetColumnCount() const {
-  if (m_bTextsPending) return m_nColumns;
+  if (m_nPendingTexts != 0) return m_nColumns;
   return m_written.empty() ? CColumnViewControlEntry::GetColumnCount() : (int32_t)m_written.size();
 }
 
 void CReportDisplayControl::WritePendingTexts(const CReportDisplayEntry* row) {
-  row->m_bTextsPending = false;
+  row->m_nPendingTexts = 0;
   const ReportRow* source = m_pOwner != nullptr ? m_pOwner->WritePendingRow(row->m_nReportRow) : nullptr;
   if (source == nullptr) return;
   row->m_written.clear();
   row->m_written.reserve(source->cells.size());
-  for (const std::string& cell : source->cells) row->m_written.emplace_back(cell.c_str());
-  // A cached width of the widest cell no longer holds.
-  NoteContentChanged();
+  for (const std::string& cell : source->cells) {
+    row->m_written.emplace_back(cell.empty() ? CKeelString() : CKeelString(cell.c_str()));
+  }
+  // No cached width of a column's widest cell changes: a cell counts in one once it is read,
+  // which writes its row.
 }
 
 CReportDisplayControl::CReportDisplayControl(const char* widthsKey, std::vector<SReportColumn> columns)
@@ -97,9 +102,13 @@ bool CReportDisplayControl::FillReport(const std::vector<ReportRow>& rows, const
     }
     row->m_pList = this;
     row->m_nColumns = (int32_t)source.cells.size();
-    row->m_bTextsPending = source.textsPending;
+    row->m_nPendingTexts = source.pendingTexts;
     for (size_t c = 0; c < source.cells.size(); ++c) {
-      if (c == 0 || !source.textsPending) row->SetColumnText((int32_t)c, CKeelString(source.cells[c].c_str()));
+      // A pending row keeps no empty cells: it tells its column count itself.
+      const bool pending = c < 32 && ((source.pendingTexts >> c) & 1u);
+      if (!pending && !(source.pendingTexts != 0 && source.cells[c].empty())) {
+        row->SetColumnText((int32_t)c, CKeelString(source.cells[c].c_str()));
+      }
       const uint32_t colour = source.ColourOf(c);
       if (colour != kReportDefaultColour) row->SetColumnTextColor((int32_t)c, colour);
     }

@@ -17,8 +17,8 @@ class CReportDisplayControl;
 
 class CReportDisplayEntry : public CColumnViewControlEntry {
  public:
-  // A row filled with its texts pending holds only its index until a text beyond it is read
-  // (painted, measured, sorted, published): its list has the owner write the row then.
+  // A row filled with texts pending holds the others only until one of those is read (painted,
+  // measured, sorted, published): its list has the owner write the row then.
   const CKeelString& PeekColumnText(int32_t column) const override;
   int32_t GetColumnCount() const override;
 
@@ -32,7 +32,7 @@ class CReportDisplayEntry : public CColumnViewControlEntry {
   friend class CReportDisplayControl;
   CReportDisplayControl* m_pList = nullptr;
   int32_t m_nColumns = 0;
-  mutable bool m_bTextsPending = false;
+  mutable uint32_t m_nPendingTexts = 0;  // one bit a column
   // The texts written on first read, kept apart from the cells set at filling so that writing
   // them marks no measured cell stale.
   mutable std::vector<CKeelString> m_written;

@@ -178,9 +178,12 @@ bool CReportPanel::Create(CWnd* parent) {
   m_range.m_pPanel = this;
   m_switch.m_pPanel = this;
   m_memos.m_pPanel = this;
+  // The announcement of the stored range loads and computes the report; only a range field that
+  // announces nothing leaves it to be done here.
+  const uint32_t computed = m_nComputations;
   m_range.LoadDateRange();
   if (!m_loaded.Covers(m_filter)) LoadTransactions();
-  ComputeReport();
+  if (m_nComputations == computed) ComputeReport();
   LayoutControls();
   UpdatePublishTitle();
   return true;
@@ -205,6 +208,7 @@ bool CReportPanel::LoadTransactions() {
 
 bool CReportPanel::ComputeReport() {
   if (m_host == nullptr) return false;
+  ++m_nComputations;
   std::vector<ReportRow> rows;
   std::vector<int64_t> totals;
   if (IsNetIncome()) {

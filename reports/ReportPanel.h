@@ -117,6 +117,7 @@ class CReportPanel : public CClientTaskPanelControlBase, public CReportListOwner
   std::vector<PayeeExpenseLine> m_payeeLines;
   NetIncomeOptions m_netOptions;
   std::vector<NetIncomeLine> m_netLines;
+  uint32_t m_nComputations = 0;
   std::vector<ReportRow> m_rows;
   // Writes the detail's transaction rows when the list first shows them.
   std::unique_ptr<CNetIncomeRowTexts> m_rowTexts;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "accounts/AccountLedgerPanel.h"
+#include "bench/BenchFrame.h"
 #include "accounts/LedgerDialogs.h"
 #include "foundation/DateTime.h"
 #include "foundation/KeelOptimizedMap.h"
@@ -93,18 +94,12 @@ int main(int argc, char** argv) {
     if (strncmp(argv[i], "--out=", 6) == 0) out = argv[i] + 6;
     if (strncmp(argv[i], "--transactions=", 15) == 0) count = atoi(argv[i] + 15);
   }
-  const std::string dbFolder = folder + "\\ledger-ui-book-" + std::to_string(count) + "\\";
-  const bool existed = ::GetFileAttributesA(dbFolder.c_str()) != INVALID_FILE_ATTRIBUTES;
-  ::CreateDirectoryA(dbFolder.c_str(), nullptr);
   std::vector<Line> lines;
   CMainFrame frame;
-  frame.GetConfiguration().SetFolders((folder + "\\").c_str(), (folder + "\\").c_str());
+  bool made = false;
+  if (!OpenBenchFrame(&frame, folder, "ledger-ui-book-" + std::to_string(count), &made)) return 1;
+  const bool existed = !made;
   CLedgerineDatabaseInterface* db = frame.GetDatabase();
-  db->SetDatabaseFolder(dbFolder.c_str());
-  if (!db->OpenDatabase()) {
-    fprintf(stderr, "cannot open %s\n", dbFolder.c_str());
-    return 1;
-  }
   int64_t accountId = -1;
   if (!existed) {
     auto t = Clock::now();

@@ -57,9 +57,10 @@ struct ReportRow {
   int64_t line = -1;
   const CTransactionFigures* transaction = nullptr;
   bool total = false;
-  // Only the index is written yet: the report writes the other texts when the row is first
-  // shown (a report that lists every transaction needs few of them at once).
-  bool textsPending = false;
+  // The columns, one bit each, whose texts are not written yet: the report writes them when the
+  // row is first shown (a report that lists every transaction needs few of them at once). The
+  // other cells hold their texts already.
+  uint32_t pendingTexts = 0;
 
   void SetColour(size_t column, uint32_t colour);
   uint32_t ColourOf(size_t column) const {

@@ -144,7 +144,8 @@ void AddTransactionRows(const NetIncomeLine& line, const ListedByCategory& byCat
     const CTransactionFigures* t = l.t;
     ReportRow& row = b->Add();
     row.transaction = t;
-    row.textsPending = true;
+    row.pendingTexts = (1u << 1) | (1u << 2) | (1u << 3) | (1u << (n - 2));
+    if (options.showMemos) row.pendingTexts |= 1u << 4;
     if (options.excluded.count(t->ID) != 0) {
       for (size_t c = 0; c < n; ++c) row.SetColour(c, kReportExcludedColour);
     } else {
@@ -290,8 +291,8 @@ std::vector<ReportRow> NetIncomeRows(const std::vector<NetIncomeLine>& lines,
 }
 
 void CNetIncomeRowTexts::Write(ReportRow* row) {
-  if (row == nullptr || !row->textsPending || row->transaction == nullptr) return;
-  row->textsPending = false;
+  if (row == nullptr || row->pendingTexts == 0 || row->transaction == nullptr) return;
+  row->pendingTexts = 0;
   const CTransactionFigures* t = row->transaction;
   const size_t n = row->cells.size();
   if (n < 5) return;

@@ -384,6 +384,59 @@ TEST_F(NetIncomePanelTest, SelectedLinesShowTheirTotalsInTheTotalsDialog) {
   EXPECT_FALSE(difference);
 }
 
+// A detail panel that counts the rows whose texts its list has it write.
+class CCountingDetail : public CReportPanel {
+ public:
+  CCountingDetail() : CReportPanel(kNetIncomeDetail) {}
+  const ReportRow* WritePendingRow(size_t reportRow) override {
+    ++written;
+    return CReportPanel::WritePendingRow(reportRow);
+  }
+  int written = 0;
+};
+
+// The detail's transaction rows get their texts when the list first shows them: a book of 400
+// payments opens with the rows in view written, and a sizing of the last column (empty in those
+// rows) writes none; the texts of a row read beyond the view are its own.
+TEST_F(NetIncomePanelTest, TheDetailWritesTheTextsOfTheRowsItShows) {
+  CLedgerineDatabaseInterface* db = frame.GetDatabase();
+  int64_t id = -1;
+  for (int i = 0; i < 400; ++i) {
+    ASSERT_TRUE(db->AddTransaction(main, now - 40 * kDay + i * 600000000LL, 0, "", 0, -1, fuel, 1.0 + i, 0, "", &id));
+  }
+  // The widths are stored, as after the first opening: sizing every column reads every row.
+  ASSERT_TRUE(frame.SetOptionString(CLedgerineConfiguration::kColumnWidthsSection, CKeelString("NetIncomeDetailReport"),
+                                    CKeelString("40,80,80,80,80,80,80,80")));
+  CCountingDetail* detail = new CCountingDetail();
+  panel.reset(detail);
+  panel->m_pMainFrame = &frame;
+  ASSERT_TRUE(panel->Create(&host));
+  panel->SetDateRange(0, 0, false);
+  panel->MoveWindow(0, 0, 980, 560, TRUE);
+  panel->UpdateWindow();
+  gui::PumpPending();
+  ASSERT_GT(List().GetDisplayRowCount(), 400);
+  EXPECT_GT(detail->written, 0);
+  EXPECT_LT(detail->written, 60);
+  const int shown = detail->written;
+  List().GetColumnContentWidth(List().GetColumnCount() - 1);
+  EXPECT_EQ(shown, detail->written);
+  // The row above the fuel line's Total, found without reading a transaction row: the newest
+  // fuel payment, 100.00 of ten days ago.
+  int fuelTotal = -1;
+  bool inFuel = false;
+  for (int i = 0; i < List().GetDisplayRowCount() && fuelTotal < 0; ++i) {
+    if (static_cast<CReportDisplayEntry*>(List().GetRowAt(i))->m_pTransaction != nullptr) continue;
+    inFuel = inFuel || Cell(i, 1) == "Fuel";
+    if (inFuel && Cell(i, 1) == "Total") fuelTotal = i;
+  }
+  ASSERT_GT(fuelTotal, 60);
+  EXPECT_EQ(shown, detail->written);
+  EXPECT_EQ("$100.00", Cell(fuelTotal - 1, 6));
+  EXPECT_EQ("Fast Fuel", Cell(fuelTotal - 1, 3));
+  EXPECT_EQ(shown + 1, detail->written);
+}
+
 TEST_F(NetIncomePanelTest, DetailListsEachCategorysTransactions) {
   Open(CReportPanel::kNetIncomeDetail);
   ASSERT_EQ(8, List().GetColumnCount());

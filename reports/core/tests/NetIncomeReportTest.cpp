@@ -138,7 +138,7 @@ TEST_F(NetIncomeReportTest, DetailRowsWriteTheirTextsWhenFirstShown) {
   std::vector<ReportRow> rows = NetIncomeRows(lines, loaded, options, &book);
   std::vector<ReportRow*> pending;
   for (ReportRow& row : rows) {
-    if (row.textsPending) pending.push_back(&row);
+    if (row.pendingTexts != 0) pending.push_back(&row);
   }
   // Every transaction row, and only those: the lines and totals are written at once.
   ASSERT_EQ(8u, pending.size());
@@ -158,10 +158,10 @@ TEST_F(NetIncomeReportTest, DetailRowsWriteTheirTextsWhenFirstShown) {
   for (ReportRow& row : narrow) {
     if (row.transaction != last->transaction) continue;
     texts.Write(&row);
-    EXPECT_FALSE(row.textsPending);
+    EXPECT_EQ(0u, row.pendingTexts);
     EXPECT_EQ((std::vector<std::string>{row.cells[0], "01/10/2024", "Savings", "Bank", "", "$30.00", ""}), row.cells);
   }
-  EXPECT_TRUE(last->textsPending);  // written for one list, still pending in the other
+  EXPECT_NE(0u, last->pendingTexts);  // written for one list, still pending in the other
 }
 
 TEST_F(NetIncomeReportTest, SelectedTotalsAndEmptyReports) {

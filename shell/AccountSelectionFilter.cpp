@@ -64,6 +64,7 @@ ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEMOVE()
 ON_MESSAGE(WM_ACCOUNTSELECTION_MOUSEREST, OnMouseRest)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CAccountSelectionFilterControl::CAccountSelectionFilterControl() {
@@ -75,6 +76,13 @@ CAccountSelectionFilterControl::~CAccountSelectionFilterControl() {
   // The timer's thread ends before anything it could post to goes.
   m_timer.SetWindow(nullptr);
   m_timer.Shutdown();
+}
+
+void CAccountSelectionFilterControl::OnDestroy() {
+  m_timer.SetWindow(nullptr);
+  m_timer.Disable();
+  m_timer.WaitForTickToEnd();
+  CNativeDisplayControl::OnDestroy();
 }
 
 void CAccountSelectionFilterControl::PostNcDestroy() {

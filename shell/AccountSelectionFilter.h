@@ -79,6 +79,9 @@ class CAccountSelectionFilterControl : public CNativeDisplayControl {
   CAccountSelectionFilterMouseTimer* GetHoverTimer() { return &m_timer; }
 
  protected:
+  // The timer stops while the window still exists: a tick that read the window has posted by
+  // the time the window goes, and none follows.
+  void OnDestroy();
   void PostNcDestroy() override;
 
   CImageList m_images;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "reports/core/ExpenseReport.h"
+#include "reports/core/NetIncomeReport.h"
 #include "reports/core/tests/ChartTestBook.h"
 
 namespace {
@@ -241,4 +242,34 @@ TEST(ReportTransactionMemos, ReadOneByOneThenAllAtOnce) {
     EXPECT_EQ(i % 7 == 0 ? std::string() : "memo " + std::to_string(i), withMemos.MemoOf(t.ID)) << i;
     EXPECT_EQ("", without.MemoOf(t.ID));
   }
+}
+
+// Amounts of less than half a cent count but add up to nothing: every share and average of
+// nothing is 0, never inf or NaN.
+TEST(ReportShares, NothingToShareOrAverageGivesZero) {
+  ChartTestBook book;
+  ASSERT_TRUE(book.ok);
+  const int64_t checking = book.Account("Checking", CAccountEntry::kChecking);
+  const int64_t fees = book.Category("Fees");
+  book.Add(checking, LocalDate(2024, 1, 2), CTransactionEntry::kWithdrawal, 0.004, fees);
+  book.Add(checking, LocalDate(2024, 1, 3), CTransactionEntry::kDeposit, 0.004, fees);
+  CReportTransactions loaded;
+  ASSERT_TRUE(loaded.Load(&book, kNetIncomeTypes));
+  const std::vector<CategoryExpenseLine> lines = ComputeCategoryExpenses(loaded, ExpenseFilter(), &book);
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ(0.0, lines[0].percentage);
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"1", "Fees", "1", "$0.00", "        0.00"},
+                                                   {"2", "Total", "1", "$0.00", ""}}),
+            Cells(CategoryExpenseRows(lines, &book)));
+  NetIncomeOptions options;
+  const std::vector<NetIncomeLine> net = ComputeNetIncome(loaded, options, &book);
+  ASSERT_EQ(2u, net.size());
+  for (const NetIncomeLine& line : net) EXPECT_EQ(0.0, line.percentage);
+  std::string text;
+  ASSERT_TRUE(SummarizeSelectedTotals({0, 0}, &text));
+  EXPECT_NE(std::string::npos, text.find("Average:             $0.00")) << text;
+  SideTotals payments, deposits;
+  SelectedNetIncomeTotals({}, net, &payments, &deposits);
+  EXPECT_EQ(0, payments.averageCents);
+  EXPECT_EQ(0, deposits.lowCents);
 }

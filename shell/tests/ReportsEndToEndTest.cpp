@@ -5,7 +5,8 @@
 // files are read back with qpdf and pdftotext. The net income detail publishes to CSV from its
 // own menu. Manage Budget creates the budget from its toolbar,
 // an item is edited below its average (the comparison marks it), Update Budget sets it back, and
-// the stored items are read after the program closed.
+// the stored items are read after the program closed. Over a budget already stored, Create Budget
+// asks first: No keeps it, Yes replaces every stored item by those of the averages.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,11 +48,13 @@ std::string CapturePath(const char* name) { return std::string(LEDGERINE_PROGRAM
 
 // The book: in 2023 one grocery payment; in 2024 pay in, groceries and fuel from checking and
 // the card, and a payment from savings, which only the payee reports and the net income count.
+// With a stored budget: the salary planned at 5,000.00 a month, far above what came in, and rent,
+// which no transaction has, at 500.00.
 struct SBook {
-  int64_t groceries = -1, fuel = -1, salary = -1;
+  int64_t groceries = -1, fuel = -1, salary = -1, rent = -1;
 };
 
-bool WriteBook(const std::string& folder, SBook* book) {
+bool WriteBook(const std::string& folder, bool storedBudget, SBook* book) {
   CLedgerineDatabaseInterface db;
   if (!e2e::OpenNewDatabase(&db, folder)) return false;
   enum { kChecking, kSavings, kVisa };
@@ -90,6 +93,11 @@ bool WriteBook(const std::string& folder, SBook* book) {
     ok = ok && db.AddTransaction(accountIds[r.account], ParseDateTime(CKeelString(r.date)), r.check, r.kind, r.type,
                                  payeeIds[r.payee], r.category, r.amount, 0, r.memo, &id);
   }
+  if (storedBudget) {
+    ok = ok && db.AddCategory("Rent", true, true, false, true, true, true, true, &book->rent) &&
+         db.AddBudgetItem(book->salary, CBudgetItem::kIncome, 5000.0, &id) &&
+         db.AddBudgetItem(book->rent, CBudgetItem::kExpense, 500.0, &id);
+  }
   return db.Close() && ok;
 }
 
@@ -116,7 +124,7 @@ class ReportsInTheProgram : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_installation.IsValid());
     m_folder = m_installation.Path("db");
-    ASSERT_TRUE(WriteBook(m_folder, &m_book));
+    ASSERT_TRUE(WriteBook(m_folder, m_storedBudget, &m_book));
     // The reports start on 2023, the period every report's range field shares.
     m_frame = e2e::StartOnDatabase(m_installation, m_folder, &m_program,
                                    "[DateRange]\r\nLastDate=2023-01-01 00:00||2023-12-31 23:59||0\r\n");
@@ -244,8 +252,21 @@ class ReportsInTheProgram : public ::testing::Test {
   std::unique_ptr<e2e::RunningProgram> m_program;
   HWND m_frame = nullptr, m_display = nullptr, m_tree = nullptr;
   int m_openGroup = 0;
+  bool m_storedBudget = false;
   SBook m_book;
 };
+
+class StoredBudgetInTheProgram : public ReportsInTheProgram {
+ protected:
+  StoredBudgetInTheProgram() { m_storedBudget = true; }
+};
+
+// Whether the list marks an item's type in red: its average lies on the wrong side of its amount.
+bool MarksAnItem(HWND list) {
+  const gui::Picture shown = e2e::OnScreen(list);
+  const RECT all = {0, 0, shown.width, shown.height};
+  return shown.CountColor(all, RGB(255, 0, 0)) > 10;
+}
 
 bool Holds(const std::string& text, const std::vector<std::string>& parts) {
   for (const std::string& part : parts) {
@@ -375,11 +396,7 @@ TEST_F(ReportsInTheProgram, TheBudgetIsCreatedComparedAndUpdatedAndStored) {
   ASSERT_TRUE(gui::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(edit, IDOK)) != FALSE; }, 10000));
   e2e::ClickControl(edit, IDOK);
   ASSERT_TRUE(e2e::WaitGone(edit));
-  const auto marked = [&] {
-    const gui::Picture shown = e2e::OnScreen(list);
-    const RECT all = {0, 0, shown.width, shown.height};
-    return shown.CountColor(all, RGB(255, 0, 0)) > 10;
-  };
+  const auto marked = [&] { return MarksAnItem(list); };
   EXPECT_TRUE(gui::PumpUntil(marked, 10000));
   // The pointer leaves the place of the dialog's OK button, over the ribbon.
   RECT area = {};
@@ -404,6 +421,50 @@ TEST_F(ReportsInTheProgram, TheBudgetIsCreatedComparedAndUpdatedAndStored) {
   m_frame = nullptr;
   const std::map<int64_t, std::pair<int32_t, double>> stored = StoredBudget(m_folder);
   ASSERT_EQ(3u, stored.size());
+  EXPECT_EQ(int32_t{CBudgetItem::kIncome}, stored.at(m_book.salary).first);
+  EXPECT_NEAR(2000.0 / 3, stored.at(m_book.salary).second, 1e-6);
+  EXPECT_EQ(int32_t{CBudgetItem::kExpense}, stored.at(m_book.groceries).first);
+  EXPECT_NEAR(70.0, stored.at(m_book.groceries).second, 1e-6);
+  EXPECT_EQ(int32_t{CBudgetItem::kExpense}, stored.at(m_book.fuel).first);
+  EXPECT_NEAR(30.0, stored.at(m_book.fuel).second, 1e-6);
+}
+
+TEST_F(StoredBudgetInTheProgram, CreateBudgetAsksAndReplacesTheStoredItems) {
+  HWND list = OpenTask(kHeaderY.setup, kManageBudgetY);
+  ASSERT_NE(nullptr, list);
+  HWND bar = e2e::FindToolbar(::GetParent(list));
+  ASSERT_NE(nullptr, bar);
+  const auto marked = [&] { return MarksAnItem(list); };
+  // The salary's 5,000.00 lies above its average of 666.67.
+  EXPECT_TRUE(gui::PumpUntil(marked, 10000));
+  const char question[] = "There are currently budget categories defined.\n\nAre you sure you want to recreate the budget?";
+
+  // No keeps the stored budget.
+  ASSERT_TRUE(e2e::ClickToolbarButton(*m_program, bar, ID_CREATE_BUDGET));
+  HWND box = Dialog("Ledgerine");
+  ASSERT_NE(nullptr, box);
+  EXPECT_TRUE(e2e::ShowsMessage(box, question, MB_YESNO | MB_ICONSTOP));
+  e2e::ClickControl(box, IDC_MESSAGE_BUTTON2);
+  EXPECT_TRUE(e2e::WaitGone(box));
+  EXPECT_TRUE(e2e::WaitStill(m_frame));
+  EXPECT_TRUE(marked());
+
+  // Yes (the default) makes the budget again from the three months of transactions.
+  ASSERT_TRUE(e2e::ClickToolbarButton(*m_program, bar, ID_CREATE_BUDGET));
+  box = Dialog("Ledgerine");
+  ASSERT_NE(nullptr, box);
+  EXPECT_TRUE(e2e::ShowsMessage(box, question, MB_YESNO | MB_ICONSTOP));
+  e2e::Focus(box);
+  e2e::PressKey(VK_RETURN);
+  EXPECT_TRUE(e2e::WaitGone(box));
+  EXPECT_TRUE(gui::PumpUntil([&] { return !marked(); }, 10000));
+
+  ASSERT_TRUE(e2e::EndProgram(m_program.get(), m_frame));
+  m_frame = nullptr;
+  // The rent's item went with the rest; each category's item is its total over three months.
+  const std::map<int64_t, std::pair<int32_t, double>> stored = StoredBudget(m_folder);
+  ASSERT_EQ(3u, stored.size());
+  EXPECT_EQ(0u, stored.count(m_book.rent));
   EXPECT_EQ(int32_t{CBudgetItem::kIncome}, stored.at(m_book.salary).first);
   EXPECT_NEAR(2000.0 / 3, stored.at(m_book.salary).second, 1e-6);
   EXPECT_EQ(int32_t{CBudgetItem::kExpense}, stored.at(m_book.groceries).first);

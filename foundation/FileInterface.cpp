@@ -125,6 +125,13 @@ bool CFileInterface::Flush() {
   return ok;
 }
 
+bool CFileInterface::FlushData() {
+  if (m_file == nullptr) return false;
+  const bool ok = OsFlushFileData(m_file);
+  m_lastError = OsGetLastError();
+  return ok;
+}
+
 void CFileInterface::CreateFolderForFile(const CKeelString& path) {
   const CKeelString folder = GetFolderFromPath(path);
   if (folder.GetLength() > 0 && !PathExists(folder)) CreateFolderPath(folder);

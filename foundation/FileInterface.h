@@ -51,6 +51,8 @@ class CFileInterface {
   int64_t GetPosition();
   // Returns once the written data reached the disk.
   bool Flush();
+  // The same for the data alone, without the time of the last change (OsFlushFileData).
+  bool FlushData();
 
   uint64_t GetBytesRead() const { return m_bytesRead; }
   uint64_t GetBytesWritten() const { return m_bytesWritten; }

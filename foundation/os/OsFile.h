@@ -83,6 +83,10 @@ bool OsGetFileSize(OsFileHandle file, int64_t* size);
 // A fuzz build (LEDGERINE_FUZZ_BUILD) leaves the data to the system: it checks results, not
 // durability, and forcing every input's files to the disk would be most of its time.
 bool OsFlushFile(OsFileHandle file);
+// As OsFlushFile, but without what reading the data back does not need (the time of the last
+// change), where the system can leave it out: a file written over in place then costs one write
+// of its data per flush.
+bool OsFlushFileData(OsFileHandle file);
 
 bool OsDeleteFile(const char* path);
 // Puts source in target's place in one step, replacing target, and returns once the change of

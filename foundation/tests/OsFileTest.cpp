@@ -91,6 +91,7 @@ TEST_F(OsFileTest, ReadWriteSeekAndFlush) {
   uint32_t count = 0;
   ASSERT_TRUE(OsWriteFile(file, "abcdefghij", 10, &count));
   ASSERT_TRUE(OsFlushFile(file));
+  ASSERT_TRUE(OsFlushFileData(file));
   int64_t position = -1;
   ASSERT_TRUE(OsSeekFile(file, 4, kOsSeekBegin, &position));
   EXPECT_FALSE(OsSeekFile(file, -5, kOsSeekCurrent, &position));
@@ -110,6 +111,8 @@ TEST_F(OsFileTest, ReadWriteSeekAndFlush) {
   file = OsOpenFile(path.c_str(), kOsAccessRead, kOsShareRead, kOsOpenExisting);
   ASSERT_NE(nullptr, file);
   EXPECT_FALSE(OsFlushFile(file));
+  EXPECT_EQ(kOsErrorAccessDenied, OsGetLastError());
+  EXPECT_FALSE(OsFlushFileData(file));
   EXPECT_EQ(kOsErrorAccessDenied, OsGetLastError());
   EXPECT_FALSE(OsWriteFile(file, "x", 1, &count));
   EXPECT_EQ(kOsErrorAccessDenied, OsGetLastError());

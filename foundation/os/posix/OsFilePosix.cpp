@@ -342,6 +342,15 @@ bool OsFlushFile(OsFileHandle file) {
   return Succeed();
 }
 
+bool OsFlushFileData(OsFileHandle file) {
+  if (!CheckFile(file, kOsAccessWrite)) return false;
+#ifndef LEDGERINE_FUZZ_BUILD
+  if (fdatasync(file->fd) != 0) return Fail(errno, std::string());
+#endif
+  if (COsFileFaultHook* hook = g_faultHook.load()) hook->AfterFlush(file->fd);
+  return Succeed();
+}
+
 void OsSetFileFaultHook(COsFileFaultHook* hook) { g_faultHook.store(hook); }
 
 COsFileFaultHook* OsGetFileFaultHook() { return g_faultHook.load(); }

@@ -148,6 +148,8 @@ bool OsFlushFile(OsFileHandle file) {
   return FlushFileBuffers(ToHandle(file)) ? Succeed() : Fail();
 }
 
+bool OsFlushFileData(OsFileHandle file) { return OsFlushFile(file); }
+
 bool OsDeleteFile(const char* path) {
   if (!CheckPath(path)) return false;
   return DeleteFileA(path) ? Succeed() : Fail();

@@ -44,6 +44,8 @@ void CDataStore::PatchReadBlock(int64_t position, const void* data, int32_t size
 
 bool CDataStore::WriteAt(int64_t position, const void* data, int32_t size) {
   m_bUnsynced = true;
+  // Noted before the write: part of a failed one may have reached the file.
+  m_written.Note(position, size);
   if (!m_file.WriteAt(position, data, size)) {
     // Part of it may have reached the file: ask the system again rather than guess.
     TakeFileSize();
@@ -99,6 +101,7 @@ bool CDataStore::Open() {
   Close();
   m_nLastError = 0;
   m_bUnsynced = true;
+  m_written.Clear();
   if (m_path.GetLength() == 0) {
     m_nLastError = kEngineErrorNoPath;
     return false;
@@ -216,6 +219,7 @@ bool CDataStore::Close() {
   WriteHeader();
   m_file.Close();
   TakeFileSize();
+  m_written.Clear();
   return true;
 }
 
@@ -303,6 +307,7 @@ bool CDataStore::Reset() {
   uint8_t header[kDataHeaderSize];
   MakeHeader(header);
   m_file.Close();
+  m_written.Clear();
   bool ok = ReplaceFileContents(m_path, header, kDataHeaderSize);
   if (!ok) m_nLastError = kEngineErrorWriteFailed;
   ok = m_file.OpenForReadWrite(m_path) && ok;
@@ -334,4 +339,25 @@ int64_t CDataStore::GetTotalSize() {
     if (f.OpenForQuery(del)) total += f.GetSize();
   }
   return total;
+}
+
+void CDataStore::TrackWrites(bool on) {
+  CEngineLockScope lock(m_lock);
+  m_written.SetTracking(on);
+}
+
+bool CDataStore::HasWritten() {
+  CEngineLockScope lock(m_lock);
+  return !m_written.IsEmpty();
+}
+
+bool CDataStore::AddWrittenTo(CFlushLogRecord* record, uint8_t code) {
+  CEngineLockScope lock(m_lock);
+  if (m_written.IsEmpty()) return true;
+  return m_file.IsOpen() && AddWrittenPieces(&m_file, m_nFileSize, m_written, code, record);
+}
+
+void CDataStore::ForgetWritten() {
+  CEngineLockScope lock(m_lock);
+  m_written.Clear();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "database/DeletedBlockManager.h"
+#include "database/FlushLog.h"
 #include "foundation/FileInterface.h"
 #include "foundation/KeelString.h"
 #include "foundation/RecursiveLock.h"
@@ -66,6 +67,14 @@ class CDataStore {
   // Writes a fresh header into a new file (the start of a compacted or converted copy).
   static void MakeHeader(uint8_t* header);
 
+  // The byte ranges written since the owner last logged them (FlushLog.h), for a table's store;
+  // an open starts them afresh.
+  void TrackWrites(bool on);
+  bool HasWritten();
+  // The bytes of those ranges as the file holds them now, as pieces of the given file code.
+  bool AddWrittenTo(CFlushLogRecord* record, uint8_t code);
+  void ForgetWritten();
+
  private:
   bool CheckHeader();
   bool UpgradeVersion1();
@@ -81,6 +90,7 @@ class CDataStore {
   CFileInterface m_file;
   CRecursiveLock m_lock;  // also guards the freed-block list
   CDeletedBlockManager m_freed;
+  CWrittenRanges m_written;
   bool m_bReuse = true;
   int64_t m_nAppendFloor = 0;
   int32_t m_nLastError = 0;

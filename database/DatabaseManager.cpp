@@ -471,7 +471,8 @@ void CDatabaseManager::OnFlushTick() {
       if (!table) table = GetFirstTable();
     }
     m_tablesById.EndIteration();
-    if (table) table->Flush();
+    // An idle table is left as a close leaves it: nothing for a repair to do after a stop.
+    if (table) table->Checkpoint();
   }
   if (++m_nFlushCursor > count) m_nFlushCursor = 0;
 }

@@ -48,11 +48,16 @@ bool CDictionaryManager::WriteHeader() {
   uint8_t header[kDictionaryHeaderSize];
   PutSignature(header, "Dictionary", kDictionaryVersion);
   PutI64LE(header + 54, HeaderNextId());
-  if (!WriteFileAt(&m_file, 0, header, kDictionaryHeaderSize)) {
+  if (!WriteAt(0, header, kDictionaryHeaderSize)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
   return true;
+}
+
+bool CDictionaryManager::WriteAt(int64_t offset, const uint8_t* bytes, int32_t size) {
+  m_written.Note(offset, size);
+  return WriteFileAt(&m_file, offset, bytes, size);
 }
 
 void CDictionaryManager::FreeEntries() {
@@ -64,6 +69,7 @@ bool CDictionaryManager::Open() {
   CEngineLockScope lock(m_lock);
   Close();
   m_nLastError = 0;
+  m_written.Clear();
   if (m_path.GetLength() == 0) {
     m_nLastError = kEngineErrorNoPath;
     return false;
@@ -210,6 +216,7 @@ bool CDictionaryManager::Close() {
   m_nFileEntries = 0;
   m_damage = CDictionaryDamage();
   m_nLoadedRecordsEnd = 0;
+  m_written.Clear();
   return wasOpen;
 }
 
@@ -279,7 +286,7 @@ int64_t CDictionaryManager::AddEntry(int64_t recordOffset, int64_t recordSize) {
   uint8_t bytes[kDictionaryEntrySize];
   EncodeEntry(written, bytes);
   m_bSynced = false;
-  if (!WriteFileAt(&m_file, SlotOffset(written.slot), bytes, kDictionaryEntrySize)) {
+  if (!WriteAt(SlotOffset(written.slot), bytes, kDictionaryEntrySize)) {
     m_nLastError = kEngineErrorWriteFailed;
     return -1;
   }
@@ -307,7 +314,7 @@ bool CDictionaryManager::DeleteEntry(int64_t id) {
   uint8_t flag[4];
   PutI32LE(flag, 1);
   m_bSynced = false;
-  if (!WriteFileAt(&m_file, SlotOffset(entry->slot) + 32, flag, 4)) {
+  if (!WriteAt(SlotOffset(entry->slot) + 32, flag, 4)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
@@ -325,7 +332,7 @@ bool CDictionaryManager::WriteEntryLocation(int64_t id) {
   PutI64LE(location, entry->recordOffset);
   PutI64LE(location + 8, entry->recordSize);
   m_bSynced = false;
-  if (!WriteFileAt(&m_file, SlotOffset(entry->slot) + 16, location, 16)) {
+  if (!WriteAt(SlotOffset(entry->slot) + 16, location, 16)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
@@ -451,6 +458,8 @@ bool CDictionaryManager::AdoptImage(const CIntegerValueMap* newOffsets, int64_t 
   m_nLiveCount = static_cast<int32_t>(k);
   if (m_file.IsOpen()) m_file.Close();
   m_bSynced = false;
+  // A new file, written and made durable whole by the switch that put it here.
+  m_written.Clear();
   if (!m_file.OpenForReadWrite(m_path)) {
     m_nLastError = kEngineErrorOpenFailed;
     return false;
@@ -478,4 +487,48 @@ bool CDictionaryManager::ReplaceWithImage(bool empty) {
     return false;
   }
   return AdoptImage(nullptr, 0, empty);
+}
+
+void CDictionaryManager::TrackWrites(bool on) {
+  CEngineLockScope lock(m_lock);
+  m_written.SetTracking(on);
+}
+
+bool CDictionaryManager::HasWritten() {
+  CEngineLockScope lock(m_lock);
+  return !m_written.IsEmpty();
+}
+
+bool CDictionaryManager::AddHeaderTo(CFlushLogRecord* record, uint8_t code) {
+  CEngineLockScope lock(m_lock);
+  uint8_t* header = record->AddPiece(code, 0, kDictionaryHeaderSize);
+  if (!header) return false;
+  PutSignature(header, "Dictionary", kDictionaryVersion);
+  PutI64LE(header + 54, HeaderNextId());
+  return true;
+}
+
+bool CDictionaryManager::AddWrittenTo(CFlushLogRecord* record, uint8_t code) {
+  CEngineLockScope lock(m_lock);
+  if (m_written.IsEmpty()) return true;
+  // Nothing noted lies past the last whole entry but the tail of a failed append, which the
+  // file may not hold.
+  return m_file.IsOpen() &&
+         AddWrittenPieces(&m_file, SlotOffset(m_nFileEntries), m_written, code, record);
+}
+
+bool CDictionaryManager::AddEntryLocationTo(int64_t id, CFlushLogRecord* record, uint8_t code) {
+  CEngineLockScope lock(m_lock);
+  CDictionaryEntry* entry = m_entries.Lookup(id);
+  if (!entry) return true;
+  uint8_t* location = record->AddPiece(code, SlotOffset(entry->slot) + 16, 16);
+  if (!location) return false;
+  PutI64LE(location, entry->recordOffset);
+  PutI64LE(location + 8, entry->recordSize);
+  return true;
+}
+
+void CDictionaryManager::ForgetWritten() {
+  CEngineLockScope lock(m_lock);
+  m_written.Clear();
 }

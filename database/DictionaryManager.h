@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "database/EngineBucketTable.h"
+#include "database/FlushLog.h"
 #include "foundation/FileInterface.h"
 #include "foundation/KeelString.h"
 #include "foundation/RecursiveLock.h"
@@ -160,9 +161,25 @@ class CDictionaryManager {
   // True when nothing found before fromSlot remains.
   bool ForgiveDamageFrom(int64_t fromSlot);
 
+  // The byte ranges written since the owner last logged them (FlushLog.h), for a table's
+  // dictionaries; an open or a rewrite starts them afresh.
+  void TrackWrites(bool on);
+  bool HasWritten();
+  // The header as Flush would write it, as a piece of the given code; the file keeps its own
+  // until then.
+  bool AddHeaderTo(CFlushLogRecord* record, uint8_t code);
+  // The bytes of the written ranges as the file holds them now, as pieces of the given code.
+  bool AddWrittenTo(CFlushLogRecord* record, uint8_t code);
+  // The piece that WriteEntryLocation will write for the entry (nothing for an entry since
+  // dropped); false when the record would grow too large.
+  bool AddEntryLocationTo(int64_t id, CFlushLogRecord* record, uint8_t code);
+  void ForgetWritten();
+
  private:
   bool Load();
   bool WriteHeader();
+  // Every write of the open file goes through here, so that the written ranges see it.
+  bool WriteAt(int64_t offset, const uint8_t* bytes, int32_t size);
   int64_t HeaderNextId() const;
   // Rewrites the file as WriteImage(empty) describes it and adopts that image; the lock is held.
   bool ReplaceWithImage(bool empty);
@@ -182,6 +199,7 @@ class CDictionaryManager {
   // header held at that sync, it tells a flush that nothing changed.
   bool m_bSynced = false;
   int64_t m_nSyncedHeaderNextId = -1;
+  CWrittenRanges m_written;
   // The header's next identifier as loaded: written back while entries at or above it are
   // unexplained damage, so that the damage stays to be seen (m_nNextId is above them all).
   int64_t m_nLoadedNextId = 0;

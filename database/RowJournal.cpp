@@ -4,10 +4,13 @@
 #include "database/EngineFiles.h"
 #include "foundation/Checksum.h"
 
+// A journal still open from the period before is written over from its start instead of being
+// cut back: entries of an earlier epoch that stay behind the new ones never count, and a
+// truncation per flush would cost more than the flush's own writes.
 bool CRowJournal::Begin(int64_t epoch) {
-  Close();
   m_nEpoch = epoch;
   m_nEnd = 0;
+  if (m_file.IsOpen()) return true;
   return m_path.GetLength() > 0 && m_file.Create(m_path);
 }
 

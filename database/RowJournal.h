@@ -5,9 +5,12 @@
 // where each row written since lies and what it must read as:
 //   entry (32 bytes, little-endian): int64 epoch; int64 row identifier; int64 record offset;
 //   uint32 checksum of the row's content (RowChecksum); uint32 CRC-32 of the 28 bytes before.
+//   A record offset of -1 (kRowJournalDeleted, checksum 0) says the row was deleted.
 // Entries are appended without flushing. After a stop without flush, only entries of the
 // unflushed marker's epoch whose CRC holds count, and a row takes the newest of them whose
 // record and texts still give its checksum: a write the disk kept only in part is never read.
+// A row whose newest such entry is a deletion goes: the flush log's records (FlushLog.h) may
+// bring back the live entry of a row deleted since the flush, and this entry deletes it again.
 
 #include <cstdint>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "foundation/KeelString.h"
 
 static const int32_t kRowJournalEntrySize = 32;
+static const int64_t kRowJournalDeleted = -1;
 
 struct CRowJournalEntry {
   int64_t row = -1;
@@ -29,7 +33,8 @@ class CRowJournal {
   ~CRowJournal() { Close(); }
   void SetFileName(const CKeelString& path) { m_path = path; }
   const CKeelString& GetFileName() const { return m_path; }
-  // Starts an empty journal of the epoch (the file created anew).
+  // Starts an empty journal of the epoch: the file created anew, or the open one written over
+  // from its start.
   bool Begin(int64_t epoch);
   bool Append(int64_t row, int64_t recordOffset, uint32_t checksum);
   // Makes the entries durable (true when no journal is open).

@@ -79,6 +79,8 @@ void CTableManager::SetIndexFile(CTableColumn* column) {
 
 void CTableManager::SetStoreFiles() {
   m_journal.SetFileName(GetCompanionFilePath("_journal"));
+  m_flushLog.SetFileName(GetCompanionFilePath("_flushlog"));
+  TrackWrites();
   m_dictionary.SetFileName(GetCompanionFilePath("_dict"));
   m_data.SetFileName(GetCompanionFilePath("_data"));
   m_texts.SetDictionaryFileName(GetCompanionFilePath("_textdict"));
@@ -160,6 +162,11 @@ bool CTableManager::Open() {
     m_nLastError = kEngineErrorMissingCompanion;
     return false;
   }
+  m_replayedBlocks.clear();
+  if (EngineFileExists(GetUnflushedMarkerPath()) && !ReplayFlushLog()) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
   // The row files and the text store share no file and no lock, and loading their dictionaries
   // is most of a large table's open (a book's transactions have two texts a row): the two
   // open side by side.
@@ -187,10 +194,12 @@ bool CTableManager::Open() {
     // The freed-block list is saved by the flush; blocks reused since are expected in it.
     m_nFreedInUseAtOpen = 0;
     m_bUnflushed = true;
+    m_bPeriodOpen = true;
     if (!RecoverUnflushed()) {
       if (m_nLastError == 0) m_nLastError = kEngineErrorWriteFailed;
       // The marker stays, so that the next open repairs again: Close must not flush it away.
       m_bUnflushed = false;
+      m_bPeriodOpen = false;
       Close();
       return false;
     }
@@ -226,8 +235,17 @@ void CTableManager::NoteRecordsPastTheEnd() {
 
 bool CTableManager::Close() {
   CEngineLockScope lock(m_lock);
-  if (m_bUnflushed && IsOpen() && !m_bFatal) Flush();
+  const bool usedLog = m_flushLog.HasFile();
+  if (m_bUnflushed && IsOpen() && !m_bFatal) Checkpoint();
+  // The log this open wrote names nothing once the checkpoint took the marker away; a log
+  // that a marker still names stays for the next open's repair.
+  if (usedLog && !m_bUnflushed)
+    m_flushLog.DeleteFile();
+  else
+    m_flushLog.Close();
   m_bUnflushed = false;
+  m_bPeriodOpen = false;
+  m_nLoggedDeferredBlocks = 0;
   m_journal.Close();
   m_movedRows.clear();
   m_deferredTexts.clear();
@@ -301,35 +319,153 @@ bool CTableManager::ReleaseDeferred() {
 
 bool CTableManager::Flush() {
   CEngineLockScope lock(m_lock);
+  if (m_bUnflushed && m_flushLog.IsActive() && !m_bFatal && IsOpen() && FlushThroughLog())
+    return true;
+  return Checkpoint();
+}
+
+bool CTableManager::Checkpoint() {
+  CEngineLockScope lock(m_lock);
   if (!FlushFiles() || !ReleaseDeferred()) return false;
   if (m_bUnflushed) {
     CKeelString marker = GetUnflushedMarkerPath();
     if (!EngineDeleteFile(marker) && EngineFileExists(marker)) return false;
     m_bUnflushed = false;
+    m_bPeriodOpen = false;
     m_journal.Discard();
   }
+  // With the marker gone nothing names the generation: its records never count again.
+  m_flushLog.End();
+  m_nMarkerGeneration = 0;
+  m_nLoggedDeferredBlocks = 0;
+  ForgetWrittenRanges();
   return true;
+}
+
+void CTableManager::TrackWrites() {
+  m_dictionary.TrackWrites(true);
+  m_data.TrackWrites(true);
+  m_texts.GetDictionary().TrackWrites(true);
+  m_texts.GetDataStore().TrackWrites(true);
+}
+
+bool CTableManager::HasUnloggedWrites() {
+  return m_dictionary.HasWritten() || m_data.HasWritten() ||
+         m_texts.GetDictionary().HasWritten() || m_texts.GetDataStore().HasWritten();
+}
+
+void CTableManager::ForgetWrittenRanges() {
+  m_dictionary.ForgetWritten();
+  m_data.ForgetWritten();
+  m_texts.GetDictionary().ForgetWritten();
+  m_texts.GetDataStore().ForgetWritten();
+}
+
+// One record, one sync. The entries of rows that moved go into the record as the flush will
+// write them, and reach the dictionary file only once the record is durable: written before,
+// a stop could leave one half-written while the journal that says where its row lies is not
+// durable.
+bool CTableManager::FlushThroughLog() {
+  if (!m_bPeriodOpen && m_movedRows.empty() && !HasUnloggedWrites()) return true;
+  CDictionaryManager& textDictionary = m_texts.GetDictionary();
+  CFlushLogPeriod next;
+  next.firstNewId = m_dictionary.GetNextId();
+  next.idBound = next.firstNewId + kReservedRowIds;
+  next.dictSlots = m_dictionary.GetFileEntryCount();
+  next.textSlots = textDictionary.GetFileEntryCount();
+  next.epoch = NextEpoch();
+  CFlushLogRecord& record = m_flushLog.StartRecord(next);
+  bool ok = m_data.AddWrittenTo(&record, kFlushLogData) &&
+            m_dictionary.AddWrittenTo(&record, kFlushLogDictionary) &&
+            m_texts.GetDataStore().AddWrittenTo(&record, kFlushLogTextData) &&
+            textDictionary.AddWrittenTo(&record, kFlushLogTextDictionary) &&
+            // The headers' next identifiers stay above every entry the record makes durable;
+            // the files get theirs at the checkpoint.
+            m_dictionary.AddHeaderTo(&record, kFlushLogDictionary) &&
+            textDictionary.AddHeaderTo(&record, kFlushLogTextDictionary);
+  for (int64_t row : m_movedRows)
+    ok = ok && m_dictionary.AddEntryLocationTo(row, &record, kFlushLogDictionary);
+  for (size_t i = m_nLoggedDeferredBlocks; i < m_deferredBlocks.size(); ++i)
+    record.AddReleasedBlock(m_deferredBlocks[i].offset, m_deferredBlocks[i].size);
+  if (!ok || record.GetSize() > static_cast<size_t>(kFlushLogLargestRecord) ||
+      m_flushLog.GetEnd() + static_cast<int64_t>(record.GetSize()) > kFlushLogLimit) {
+    m_flushLog.DropRecord();
+    return false;
+  }
+  if (!m_flushLog.Append()) return false;
+  // From here the record's period is the table's, whatever follows.
+  m_nMarkerDictSlots = next.dictSlots;
+  m_nMarkerTextSlots = next.textSlots;
+  m_nMarkerEpoch = next.epoch;
+  m_nMarkerFirstNewId = next.firstNewId;
+  m_nReservedIdBound = next.idBound;
+  m_nReservationStep = kReservedRowIds;
+  m_bPeriodOpen = false;
+  m_nLoggedDeferredBlocks = m_deferredBlocks.size();
+  // Moved rows whose entry could not be written stay listed for the next flush.
+  const bool written = WriteMovedEntries();
+  ForgetWrittenRanges();
+  return written;
+}
+
+namespace {
+
+// A mix that is not linear over the bits (a checksum is: the checksums of three counters that
+// follow each other combine to that of a fourth, and so did epochs drawn from them).
+uint64_t MixBits(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+}  // namespace
+
+// Each epoch differs from every earlier one, so that entries of an earlier journal written over
+// in part, or whose truncation the disk lost, never count; log generations are drawn the same
+// way, and never come out 0.
+int64_t CTableManager::NextEpoch() {
+  static std::atomic<uint64_t> s_epochs{0};
+  uint64_t x = MixBits(static_cast<uint64_t>(m_nMarkerEpoch));
+  x = MixBits(x ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(this)));
+  x = MixBits(x ^ ++s_epochs);
+  x = MixBits(x ^ static_cast<uint64_t>(Now()));
+  return x == 0 ? 1 : static_cast<int64_t>(x);
 }
 
 // The marker must be on disk before the first write it covers. It also notes how many entries
 // each dictionary held at the flush: what lies after them may be damaged by a power loss.
 bool CTableManager::BeginChange() {
-  if (m_bUnflushed) return true;
+  if (m_bUnflushed) {
+    if (m_bPeriodOpen) return true;
+    // The last flush's record opened this period: only its journal begins.
+    if (!m_journal.Begin(m_nMarkerEpoch)) {
+      m_nLastError = kEngineErrorWriteFailed;
+      return false;
+    }
+    m_bPeriodOpen = true;
+    return true;
+  }
   m_nMarkerDictSlots = m_dictionary.GetFileEntryCount();
   m_nMarkerTextSlots = m_texts.GetDictionary().GetFileEntryCount();
   m_nMarkerFirstNewId = m_dictionary.GetNextId();
-  // Each epoch differs from the last, so that entries of an earlier journal whose truncation the
-  // disk lost never count.
-  static std::atomic<int64_t> s_epochs{0};
-  int64_t seed[3] = {Now(), ++s_epochs, static_cast<int64_t>(reinterpret_cast<intptr_t>(this))};
-  m_nMarkerEpoch = CalculateCrc64(seed, sizeof(seed)) ^ m_nMarkerEpoch;
+  m_nMarkerEpoch = NextEpoch();
   if (!m_journal.Begin(m_nMarkerEpoch)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
   m_nReservationStep = kReservedRowIds;
-  if (!WriteUnflushedMarker(m_dictionary.GetNextId() + m_nReservationStep)) return false;
+  // The log is opened before the marker that names its generation, so that the marker's folder
+  // sync makes the log's name durable too. Without a log the generation flushes by checkpoints.
+  const int64_t generation = NextEpoch();
+  m_nMarkerGeneration = m_flushLog.Begin(generation) ? generation : 0;
+  if (!WriteUnflushedMarker(m_dictionary.GetNextId() + m_nReservationStep)) {
+    m_flushLog.End();
+    m_nMarkerGeneration = 0;
+    return false;
+  }
   m_bUnflushed = true;
+  m_bPeriodOpen = true;
   return true;
 }
 
@@ -353,20 +489,54 @@ uint32_t CTableManager::RowChecksum(int64_t row, CTableRowUpdateInfo* info) {
   return CalculateCrc32(nullptr, 0, crc, false);
 }
 
-bool CTableManager::WriteUnflushedMarker(int64_t idBound) {
+bool CTableManager::WriteMarker(const MarkerFields& fields) {
   uint8_t marker[kUnflushedMarkerSize];
-  PutSignature(marker, "Unflushed", kUnflushedMarkerVersion);
-  PutI64LE(marker + 54, idBound);
-  PutI64LE(marker + 62, m_nMarkerDictSlots);
-  PutI64LE(marker + 70, m_nMarkerTextSlots);
-  PutI64LE(marker + 78, m_nMarkerEpoch);
-  PutI64LE(marker + 86, m_nMarkerFirstNewId);
-  if (!ReplaceFileContents(GetUnflushedMarkerPath(), marker, kUnflushedMarkerSize)) {
+  const bool logged = fields.generation != 0;
+  PutSignature(marker, "Unflushed", logged ? kUnflushedMarkerVersion : 2);
+  PutI64LE(marker + 54, fields.idBound);
+  PutI64LE(marker + 62, fields.dictSlots);
+  PutI64LE(marker + 70, fields.textSlots);
+  PutI64LE(marker + 78, fields.epoch);
+  PutI64LE(marker + 86, fields.firstNewId);
+  PutI64LE(marker + 94, fields.generation);
+  if (!ReplaceFileContents(GetUnflushedMarkerPath(), marker,
+                           logged ? kUnflushedMarkerSize : kUnflushedMarkerVersion2Size)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
+  return true;
+}
+
+bool CTableManager::WriteUnflushedMarker(int64_t idBound) {
+  MarkerFields fields;
+  fields.idBound = idBound;
+  fields.dictSlots = m_nMarkerDictSlots;
+  fields.textSlots = m_nMarkerTextSlots;
+  fields.epoch = m_nMarkerEpoch;
+  fields.firstNewId = m_nMarkerFirstNewId;
+  fields.generation = m_nMarkerGeneration;
+  if (!WriteMarker(fields)) return false;
   m_nReservedIdBound = idBound;
   return true;
+}
+
+// Once the log holds records of the generation, the last one describes the period and the
+// marker's fields are only its first period's; the repair takes the highest bound of both.
+bool CTableManager::DeclarePeriod(int64_t idBound) {
+  if (m_flushLog.IsActive() && m_flushLog.GetRecordCount() > 0) {
+    CFlushLogPeriod current;
+    current.idBound = idBound;
+    current.dictSlots = m_nMarkerDictSlots;
+    current.textSlots = m_nMarkerTextSlots;
+    current.epoch = m_nMarkerEpoch;
+    current.firstNewId = m_nMarkerFirstNewId;
+    m_flushLog.StartRecord(current);
+    if (m_flushLog.Append()) {
+      m_nReservedIdBound = idBound;
+      return true;
+    }
+  }
+  return WriteUnflushedMarker(idBound);
 }
 
 // A power loss can take the dictionary entries appended since the flush, and with them the
@@ -375,7 +545,7 @@ bool CTableManager::WriteUnflushedMarker(int64_t idBound) {
 bool CTableManager::ReserveRowId() {
   if (m_dictionary.GetNextId() < m_nReservedIdBound) return true;
   m_nReservationStep = std::min(m_nReservationStep * 2, kMaxReservedRowIds);
-  return WriteUnflushedMarker(m_dictionary.GetNextId() + m_nReservationStep);
+  return DeclarePeriod(m_dictionary.GetNextId() + m_nReservationStep);
 }
 
 bool CTableManager::OpenAllIndexes() {
@@ -599,8 +769,9 @@ bool CTableManager::SettleBeforeConversion() {
   if (!IsOpen()) return true;
   // A conversion rewrites the dictionary, which would drop a repeated identifier's row.
   if (m_dictionary.GetLoadDamage().Any()) return false;
-  // The journal names places in the data file that a conversion replaces: flushed first.
-  if ((m_bUnflushed || !m_deferredTexts.empty() || !m_deferredBlocks.empty()) && !Flush())
+  // The journal and the log name places in the files that a conversion replaces: a checkpoint
+  // comes first.
+  if ((m_bUnflushed || !m_deferredTexts.empty() || !m_deferredBlocks.empty()) && !Checkpoint())
     return false;
   return m_dictionary.GetLiveCount() == 0 || BeginChange();
 }
@@ -750,7 +921,7 @@ void CTableManager::NoteRewrittenDictionaries() {
   if (!m_bUnflushed) return;
   m_nMarkerDictSlots = m_dictionary.GetFileEntryCount();
   m_nMarkerTextSlots = m_texts.GetDictionary().GetFileEntryCount();
-  WriteUnflushedMarker(m_nReservedIdBound);  // a stale count can only report damage falsely
+  DeclarePeriod(m_nReservedIdBound);  // a stale count can only report damage falsely
 }
 
 bool CTableManager::ConvertToNoColumns(const std::vector<CTableColumn*>& oldColumns) {
@@ -1033,6 +1204,13 @@ bool CTableManager::DeleteRow(int64_t row) {
   PrepareIndexes();
   m_pending.ClearValues(Now());
   bool read = size == m_pending.GetRecordSize() && ReadRowInto(row, &m_pending);
+  // After a kill the repair writes the log's records back, one of which may hold this entry
+  // live: the journal deletes it again.
+  if (!m_journal.Append(row, kRowJournalDeleted, 0)) {
+    m_pending.ClearValues(Now());
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
   // Marking the entry deleted is the point from which the row is gone; texts, index entries
   // and the block follow.
   if (!m_dictionary.DeleteEntry(row)) {
@@ -1141,8 +1319,9 @@ void CTableManager::EndColumnIteration() { m_nColumnCursor = m_columns.size(); }
 
 bool CTableManager::Compact() {
   CEngineLockScope lock(m_lock);
-  // Deferred releases name blocks of the file that compaction replaces.
-  if (m_bFatal || !IsOpen() || !Flush()) return false;
+  // Deferred releases name blocks of the file that compaction replaces, and the log's records
+  // places in it.
+  if (m_bFatal || !IsOpen() || !Checkpoint()) return false;
   ECompactResult result = CompactRecordStore(&m_dictionary, &m_data,
                                              GetCompanionFilePath("_switch"),
                                              m_pending.GetRecordSize());

@@ -18,28 +18,45 @@
 //
 // Companions, named by putting a suffix before ".dat" of the definition's name: "_dict",
 // "_data" (its freed blocks "_data_del"), "_textdict", "_textdata", "_index_<column id>", and
-// "_switch" while several of them are being replaced together (FileSwitch.h), and "_unflushed"
-// while the table holds changes that no flush has made durable.
+// "_switch" while several of them are being replaced together (FileSwitch.h), "_unflushed"
+// while the table holds changes that its files do not hold durably, and "_flushlog" (FlushLog.h)
+// while the table is open or a marker names it.
 //
 // Power loss. Between two flushes the disk may keep any mix of the writes made to the table's
 // files. So that such a mix never harms what was flushed:
-//   - before the first change after a flush (or an open), the marker "_unflushed" is made
-//     durable; Flush makes every file durable and then deletes it. A table that opens with the
-//     marker repairs itself first (RecoverUnflushed, in TableRecovery.cpp): rows whose record
-//     was lost go, text cells whose text was lost get an empty one, texts no row refers to go,
-//     every index is rebuilt from the rows, and row identifiers continue after those that the
-//     marker reserved, so an identifier lost with its row is never given to another.
+//   - before the first change after a checkpoint (or an open), the marker "_unflushed" is made
+//     durable; a checkpoint makes every file durable and then deletes it. A table that opens
+//     with the marker repairs itself first (RecoverUnflushed, in TableRecovery.cpp): rows whose
+//     record was lost go, text cells whose text was lost get an empty one, texts no row refers
+//     to go, every index is rebuilt from the rows, and row identifiers continue after those that
+//     the marker reserved, so an identifier lost with its row is never given to another.
+//   - a flush makes the changes durable through the flush log: one record holds every byte
+//     written to the data file, the dictionary and the text files since they were last durable,
+//     and the log alone is synced. The record also opens the next period: it says what the
+//     marker would say of it (reserved identifiers, dictionary lengths, journal epoch), so the
+//     first change after the flush writes no marker. The repair first writes the records of the
+//     marker's generation back into the files (after a power loss they may lack any write the
+//     log holds), syncs them and rewrites the marker as the last record describes the period,
+//     so that a second stop never writes them over the repair's work. Indexes are not logged:
+//     the repair rebuilds them. A flush with much to write, or a log grown large, is a
+//     checkpoint instead, and Close, compaction and column changes checkpoint first.
 //   - the texts and data block that an update or delete releases are released only by the next
-//     flush, once the rows that no longer use them are durable: a row whose update or delete the
-//     disk lost still finds its old texts, and its block is not handed to another row.
+//     checkpoint, once the rows that no longer use them are durable in the files: a row whose
+//     update or delete the disk lost still finds its old texts, and a block that a record of the
+//     log still fills is never handed to another row (after a kill the repair writes the record
+//     back, over whatever took the block). Each record names the blocks its period gave up; the
+//     repair releases those that nothing uses.
 //   - an update writes the row's record to a new place (a freed block or the end) and leaves
 //     its dictionary entry on disk naming the last flushed record until the flush, which makes
-//     the new records durable before the entries that name them. The journal ("_journal",
-//     RowJournal.h) lists each record written since the flush with the checksum of the row's
-//     content; the repair takes for each row the newest listed version that reads back whole,
-//     else the flushed one, and drops a row inserted since the flush that has none. So a row
-//     never comes back with values of no version it had.
-// Close flushes first, so a closed table carries no marker.
+//     the new records durable before the entries that name them (a checkpoint by syncing, a
+//     flush through the log by writing the entries only once the record holding them is
+//     durable). The journal ("_journal", RowJournal.h) lists each record written since the
+//     flush with the checksum of the row's content, and each deletion; the repair takes for each
+//     row the newest listed version that reads back whole, else the flushed one, and drops a row
+//     inserted since the flush that has none. So a row never comes back with values of no
+//     version it had, and a deletion that a kill left after the last flush is not undone by
+//     the log's older record of the entry.
+// Close checkpoints first, so a closed table carries no marker and no log.
 //
 // Lock order: database lock, then this table's lock, then the locks of its stores and indexes.
 // Row operations and reads take the table lock; the typed setters rely on the caller's database
@@ -48,10 +65,12 @@
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "database/DataStore.h"
 #include "database/DictionaryManager.h"
+#include "database/FlushLog.h"
 #include "database/RowJournal.h"
 #include "database/TableColumn.h"
 #include "database/TableRowUpdateInfo.h"
@@ -69,13 +88,15 @@ static const int32_t kDefinitionHeaderSize = 182;
 static const int32_t kColumnRecordSize = 246;
 static const int32_t kNameFieldSize = 120;
 // The "_unflushed" marker, little-endian: signature "Unflushed" (50 bytes, zero-padded), int32
-// version = 2, int64 bound below which every row identifier given out since the flush lies,
+// version = 3, int64 bound below which every row identifier given out since the flush lies,
 // int64 entry slots of the row dictionary and of the text dictionary at the flush, int64 epoch
-// of the row journal (RowJournal.h), int64 the first row identifier given out since the flush.
-// Version 1 (62 bytes) has only the bound.
-static const int32_t kUnflushedMarkerSize = 94;
+// of the row journal (RowJournal.h), int64 the first row identifier given out since the flush,
+// int64 generation of the flush log whose records follow the period it describes (FlushLog.h).
+// Version 2 (94 bytes) has no generation: no log. Version 1 (62 bytes) has only the bound.
+static const int32_t kUnflushedMarkerSize = 102;
+static const int32_t kUnflushedMarkerVersion2Size = 94;
 static const int32_t kUnflushedMarkerVersion1Size = 62;
-static const int32_t kUnflushedMarkerVersion = 2;
+static const int32_t kUnflushedMarkerVersion = 3;
 // Identifiers the marker reserves at a change's first write. Each further marker write of the
 // same change reserves twice as many as the last, up to kMaxReservedRowIds: a long run of inserts
 // rewrites and syncs the marker a few times instead of once every 256 rows, and a stop wastes
@@ -92,7 +113,12 @@ class CTableManager {
   // or a store that does not open.
   virtual bool Open();
   virtual bool Close();
+  // Makes every change durable: through the flush log when it takes the changes, otherwise as
+  // a checkpoint.
   virtual bool Flush();
+  // Makes every change durable in the table's own files, releases what the rows gave up and
+  // deletes the marker: the table is then as a close leaves it.
+  bool Checkpoint();
   virtual bool OpenAllIndexes();
   virtual bool CloseAllIndexes();
   // Opens (loads) those of the columns' indexes that are not open, side by side, as they are on
@@ -202,19 +228,35 @@ class CTableManager {
   bool BeginChange();
   bool WriteUnflushedMarker(int64_t idBound);
   bool ReserveRowId();
+  // Makes the current period's fields durable again (a higher bound, new dictionary lengths):
+  // in the log when it holds records of the generation, else in the marker.
+  bool DeclarePeriod(int64_t idBound);
+  int64_t NextEpoch();
+  // True once the changes are durable through the log; false when the log cannot take them
+  // (the caller checkpoints instead).
+  bool FlushThroughLog();
+  bool HasUnloggedWrites();
+  void ForgetWrittenRanges();
+  void TrackWrites();
+  // Writes the records of the marker's log generation back into the files (the stores not yet
+  // open), syncs them and rewrites the marker as the last record describes the period.
+  bool ReplayFlushLog();
   bool SettleBeforeConversion();
   bool FlushFiles();
   bool ReleaseDeferred();
   int32_t RebuildIndexesOf(const std::vector<CTableColumn*>& columns);
   bool RecoverUnflushed();
+  bool FinishRecovery();
   struct MarkerFields {
     int64_t idBound = -1;
     int64_t dictSlots = 0;
     int64_t textSlots = 0;
     int64_t epoch = 0;
     int64_t firstNewId = -1;  // -1: the marker names no journal
+    int64_t generation = 0;   // 0: the marker names no flush log
   };
   MarkerFields ReadMarker();
+  bool WriteMarker(const MarkerFields& fields);
   void ApplyJournal(const MarkerFields& marker);
   void KeepSoundDeferredBlocks();
   uint32_t RowChecksum(int64_t row, CTableRowUpdateInfo* info);
@@ -253,12 +295,21 @@ class CTableManager {
   bool m_bFatal = false;
   // See "Power loss" above: the marker is on disk while this is set.
   bool m_bUnflushed = false;
+  // The journal of the current period has begun: cleared by a flush through the log, whose
+  // record opened the next period without beginning it.
+  bool m_bPeriodOpen = false;
+  CFlushLog m_flushLog;
+  // m_deferredBlocks before this one were named by a record of the log.
+  size_t m_nLoggedDeferredBlocks = 0;
+  // Blocks the records that the open wrote back gave up, for the repair to release.
+  std::vector<std::pair<int64_t, int64_t>> m_replayedBlocks;
   int64_t m_nReservedIdBound = 0;
   int64_t m_nReservationStep = kReservedRowIds;  // identifiers the last marker write reserved
   int64_t m_nMarkerDictSlots = 0;
   int64_t m_nMarkerTextSlots = 0;
   int64_t m_nMarkerEpoch = 0;
   int64_t m_nMarkerFirstNewId = 0;
+  int64_t m_nMarkerGeneration = 0;  // the log generation the marker names, 0 for none
   CRowJournal m_journal;
   // Rows whose record moved since the flush: their entries are written by the next flush.
   std::unordered_set<int64_t> m_movedRows;

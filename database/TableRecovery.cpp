@@ -1,9 +1,10 @@
-// Repair of a table that was not flushed before the process or the machine stopped (it opened
-// with its "_unflushed" marker). Its files then hold the last flushed state plus any mix of the
-// writes made since: a dictionary entry whose record never reached the data file, a record that
-// names a text whose entry was lost, a hole of zeros where a lost append lay before a kept one.
-// Everything flushed is intact (releases wait for the flush, TableManager.h), so the repair only
-// has to make the rows written since consistent again:
+// Repair of a table that was not checkpointed before the process or the machine stopped (it
+// opened with its "_unflushed" marker). Once the flush log's records are written back
+// (ReplayFlushLog, before the stores open), its files hold the last flushed state plus any mix
+// of the writes made since: a dictionary entry whose record never reached the data file, a
+// record that names a text whose entry was lost, a hole of zeros where a lost append lay before
+// a kept one. Everything flushed is intact (releases wait for the checkpoint, TableManager.h),
+// so the repair only has to make the rows written since consistent again:
 //   - a row whose record cannot be read, or is not of the table's record size, goes;
 //   - a text cell gets a text of its own when its text is lost or unreadable (an empty one), or
 //     marked deleted or shared with another row (a copy), so that no later release of one row's
@@ -12,7 +13,7 @@
 //   - texts that no row names go (their release was waiting for the flush that did not come);
 //   - every index is rebuilt from the rows;
 //   - row identifiers continue after the bound that the marker reserved.
-// A flush then makes the repair durable and removes the marker.
+// A checkpoint then makes the repair durable and removes the marker.
 
 #include <algorithm>
 #include <climits>
@@ -37,14 +38,17 @@ bool CTableManager::RecoverUnflushed() {
   // Entries appended since the flush may be holes or torn; damage before them stays reported.
   m_dictionary.ForgiveDamageFrom(marker.dictSlots);
   m_texts.GetDictionary().ForgiveDamageFrom(marker.textSlots);
-  if (m_columns.empty()) return Flush();
+  if (m_columns.empty()) return FinishRecovery();
   if (marker.firstNewId != -1) {
     ApplyJournal(marker);
-    // The freed-block list on disk is the flushed one: blocks taken since may hold the rows'
-    // records now.
+    // The freed-block list on disk is the last checkpoint's: blocks taken since may hold the
+    // rows' records now.
     DropFreedBlocksInUse(&m_dictionary, &m_data);
+    for (const std::pair<int64_t, int64_t>& block : m_replayedBlocks)
+      m_deferredBlocks.push_back({block.second, block.first});
     KeepSoundDeferredBlocks();
   }
+  m_replayedBlocks.clear();
   // One read of every record: rows that cannot be read go; the others keep their text
   // identifiers (textIds holds textColumns of them per row, in column order).
   size_t textColumns = 0;
@@ -78,7 +82,14 @@ bool CTableManager::RecoverUnflushed() {
   m_pending.ClearValues(Now());
   std::vector<CTableColumn*> indexed = GetIndexedColumns();
   if (RebuildIndexesOf(indexed) != static_cast<int32_t>(indexed.size())) return false;
-  return Flush();
+  return FinishRecovery();
+}
+
+// The repair is durable and the marker gone: a log left beside the table names nothing now.
+bool CTableManager::FinishRecovery() {
+  if (!Checkpoint()) return false;
+  m_flushLog.DeleteFile();
+  return true;
 }
 
 // A marker that cannot be read reserved nothing more than the dictionary shows, and dates no
@@ -89,28 +100,84 @@ CTableManager::MarkerFields CTableManager::ReadMarker() {
   CFileInterface file;
   uint8_t bytes[kUnflushedMarkerSize] = {0};
   if (!file.OpenForReading(GetUnflushedMarkerPath())) return fields;
-  int64_t size = file.GetSize();
-  bool whole = size >= kUnflushedMarkerSize;
-  bool read = size >= kUnflushedMarkerVersion1Size &&
-              ReadFileAt(&file, 0, bytes,
-                         whole ? kUnflushedMarkerSize : kUnflushedMarkerVersion1Size);
+  const int64_t size = file.GetSize();
+  const int32_t wanted = static_cast<int32_t>(std::min<int64_t>(size, kUnflushedMarkerSize));
+  bool read = size >= kUnflushedMarkerVersion1Size && ReadFileAt(&file, 0, bytes, wanted);
   file.Close();
   if (!read || !CheckSignature(bytes, "Unflushed", kUnflushedMarkerVersion)) return fields;
+  const int32_t version = GetI32LE(bytes + 50);
   fields.idBound = GetI64LE(bytes + 54);
-  if (GetI32LE(bytes + 50) >= 2 && whole) {
+  if (version >= 2 && size >= kUnflushedMarkerVersion2Size) {
     fields.dictSlots = GetI64LE(bytes + 62);
     fields.textSlots = GetI64LE(bytes + 70);
     fields.epoch = GetI64LE(bytes + 78);
     fields.firstNewId = GetI64LE(bytes + 86);
   }
+  if (version >= 3 && size >= kUnflushedMarkerSize) fields.generation = GetI64LE(bytes + 94);
   return fields;
 }
 
-// Each row takes the newest journaled version whose record and texts give its checksum; a row
-// without one keeps the record its entry names on disk, which is the flushed one (a flush makes
-// the journal durable before it writes the entry of any row that moved), unless it was inserted
+// The records of the marker's generation hold bytes that flushes made durable through the log
+// and that the files may have lost: they are written back in the order they were logged, so
+// that each byte ends as the last flush left it, and synced. The marker is then rewritten for
+// the period the last record opened, naming no log, before anything else is written: a second
+// stop repairs from that marker instead of writing the records again over the repair's work.
+// Writing them again over files that already hold them changes nothing, so a stop before the
+// new marker is durable is repaired the same way again.
+bool CTableManager::ReplayFlushLog() {
+  MarkerFields marker = ReadMarker();
+  if (marker.generation == 0) return true;
+  CFlushLogContents contents;
+  CFlushLog::Read(m_flushLog.GetFileName(), marker.generation, &contents);
+  if (contents.records == 0) return true;
+  const CKeelString paths[] = {GetCompanionFilePath("_data"), GetCompanionFilePath("_dict"),
+                               GetCompanionFilePath("_textdata"),
+                               GetCompanionFilePath("_textdict")};
+  // A piece may lie past the end of a file that lost its last appends, but never further than
+  // the log holds bytes: a damaged offset must not grow a file without bound.
+  const int64_t reach = static_cast<int64_t>(contents.bytes.size());
+  CFileInterface files[4];
+  int64_t sizes[4] = {0, 0, 0, 0};
+  bool ok = true;
+  for (const CFlushLogContents::Piece& piece : contents.pieces) {
+    const int k = piece.file - kFlushLogData;
+    if (!files[k].IsOpen()) {
+      if (!EngineFileExists(paths[k]) || !files[k].OpenForReadWrite(paths[k])) {
+        ok = false;
+        break;
+      }
+      sizes[k] = files[k].GetSize();
+    }
+    if (piece.length == 0) continue;
+    if (piece.offset > sizes[k] + reach ||
+        !WriteFileAt(&files[k], piece.offset, contents.bytes.data() + piece.at, piece.length)) {
+      ok = false;
+      break;
+    }
+  }
+  for (CFileInterface& file : files) {
+    if (!file.IsOpen()) continue;
+    if (ok && !file.Flush()) ok = false;
+    file.Close();
+  }
+  if (!ok) return false;
+  MarkerFields period;
+  period.idBound = std::max(marker.idBound, contents.highestIdBound);
+  period.dictSlots = contents.last.dictSlots;
+  period.textSlots = contents.last.textSlots;
+  period.epoch = contents.last.epoch;
+  period.firstNewId = contents.last.firstNewId;
+  if (!WriteMarker(period)) return false;
+  m_replayedBlocks = contents.releasedBlocks;
+  return true;
+}
+
+// Each row takes the newest journaled version whose record and texts give its checksum, or goes
+// when that newest entry is a deletion; a row without one keeps the record its entry names on
+// disk, which is the flushed one (a flush makes the journal, or the log record holding the
+// entry, durable before it writes the entry of any row that moved), unless it was inserted
 // since the flush (its entry may be torn): then it goes, as an insert the disk lost. The
-// flushed records of rows that moved are released by the flush that ends the repair, those
+// flushed records of rows that moved are released by the checkpoint that ends the repair, those
 // that KeepSoundDeferredBlocks finds sound.
 void CTableManager::ApplyJournal(const MarkerFields& marker) {
   std::vector<CRowJournalEntry> entries = CRowJournal::Read(m_journal.GetFileName(), marker.epoch);
@@ -122,10 +189,15 @@ void CTableManager::ApplyJournal(const MarkerFields& marker) {
   for (int64_t row : GetLiveRowIds()) {
     CDictionaryEntry* entry = m_dictionary.Lookup(row);
     bool placed = false;
+    bool deleted = false;
     auto it = byRow.find(row);
     if (it != byRow.end()) {
       for (auto k = it->second.rbegin(); k != it->second.rend() && !placed; ++k) {
         const CRowJournalEntry& e = entries[*k];
+        if (e.recordOffset == kRowJournalDeleted) {
+          placed = deleted = true;
+          break;
+        }
         if (e.recordOffset < 0 || e.recordOffset > dataEnd - size ||
             !m_data.ReadRecord(m_pending.GetBuffer(), size, e.recordOffset) ||
             !m_pending.UnpackAll(&m_texts) || RowChecksum(row, &m_pending) != e.checksum)
@@ -140,7 +212,14 @@ void CTableManager::ApplyJournal(const MarkerFields& marker) {
         m_movedRows.insert(row);
       }
     }
-    if (!placed && row >= marker.firstNewId) gone.push_back(row);
+    if (deleted) {
+      // Its entry names the flushed record or one of this period, which may be torn.
+      if (row < marker.firstNewId && entry->recordSize == size)
+        m_deferredBlocks.push_back({size, entry->recordOffset});
+      gone.push_back(row);
+    } else if (!placed && row >= marker.firstNewId) {
+      gone.push_back(row);
+    }
   }
   for (int64_t row : gone) m_dictionary.DeleteEntry(row);
   m_pending.ClearValues(Now());

@@ -173,7 +173,7 @@ TEST_F(DatabaseTest, StaleFreedBlocksNeverHandOutLiveRows) {
   Populate();
   ASSERT_TRUE(m_db.DeleteRow("Payee", 1));
   ASSERT_TRUE(m_db.DeleteRow("Payee", 2));
-  ASSERT_TRUE(m_db.FindTable("Payee")->Flush());  // the list with both blocks is saved
+  ASSERT_TRUE(m_db.FindTable("Payee")->Checkpoint());  // the list with both blocks is saved
   std::vector<uint8_t> staleList = Bytes("Table_1_data_del.dat");
   ASSERT_FALSE(staleList.empty());
   ASSERT_EQ(AddPayee("Reuser"), 5);                  // takes one of the two blocks

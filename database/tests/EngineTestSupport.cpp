@@ -1,5 +1,7 @@
 #include "database/tests/EngineTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -118,3 +120,10 @@ int64_t I64At(const std::vector<uint8_t>& bytes, size_t at) {
 }
 
 void WaitBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
+std::string TestArgument(const char* prefix) {
+  const std::string p(prefix);
+  for (const std::string& arg : ::testing::internal::GetArgvs())
+    if (arg.compare(0, p.size(), p) == 0) return arg.substr(p.size());
+  return std::string();
+}

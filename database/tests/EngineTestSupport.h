@@ -47,3 +47,7 @@ class CFakeClock : public CEngineClock {
 
 // One short pause of a polling loop that waits for a timer thread.
 void WaitBriefly();
+
+// The rest of the test program's argument that starts with prefix, empty without one: how a
+// test that starts this program again as a child tells the child what to do.
+std::string TestArgument(const char* prefix);

@@ -11,18 +11,12 @@
 #include "database/tests/EngineTestSupport.h"
 #include "foundation/os/OsFile.h"
 
-// A child process works on a database and ends abruptly, without closing or flushing anything;
-// every operation it had seen succeed is written to a log first. The parent reopens the
-// database and expects exactly the acknowledged state, with indexes that agree.
+// A child process works on a database and ends abruptly, without closing; now and then it
+// flushes, which writes the table's flush log, whose records the reopen writes back over what
+// followed them. Every operation it had seen succeed is written to a log first. The parent
+// reopens the database and expects exactly the acknowledged state, with indexes that agree.
 
 namespace {
-
-std::string ArgValue(const char* prefix) {
-  std::string p(prefix);
-  for (const std::string& arg : ::testing::internal::GetArgvs())
-    if (arg.compare(0, p.size(), p) == 0) return arg.substr(p.size());
-  return std::string();
-}
 
 std::string PayeeOf(CTableManager* table, int64_t row) {
   if (!table->ReadRow(row)) return "<unreadable>";
@@ -33,9 +27,9 @@ std::string PayeeOf(CTableManager* table, int64_t row) {
 }  // namespace
 
 TEST(KillChild, Run) {
-  std::string folder = ArgValue("--kill_folder=");
+  std::string folder = TestArgument("--kill_folder=");
   if (folder.empty()) GTEST_SKIP() << "run by KillTest only";
-  unsigned seed = static_cast<unsigned>(std::stoul(ArgValue("--kill_seed=")));
+  unsigned seed = static_cast<unsigned>(std::stoul(TestArgument("--kill_seed=")));
   std::mt19937 random(seed);
   OsFileHandle log = OsOpenFile((folder + "log.txt").c_str(), kOsAccessWrite, kOsShareRead,
                                 kOsCreateAlways);
@@ -81,6 +75,7 @@ TEST(KillChild, Run) {
       }
     }
     if (random() % 17 == 0) db.FindTable("Ledger")->Compact();
+    if (random() % 5 == 0 && !db.FindTable("Ledger")->Flush()) std::_Exit(7);
   }
   std::_Exit(0);  // no close: headers, freed-block lists and index headers are left unwritten
 }

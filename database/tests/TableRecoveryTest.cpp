@@ -99,12 +99,16 @@ int64_t ReservedBound(const CTestFolder& folder) {
   return I64At(marker, 54);
 }
 
-TEST_F(TableRecoveryTest, TheMarkerLastsFromTheFirstChangeToTheFlush) {
+// A flush through the log leaves the marker: it names the log, whose records the repair
+// writes back after a stop.
+TEST_F(TableRecoveryTest, TheMarkerLastsFromTheFirstChangeToTheCheckpoint) {
   EXPECT_FALSE(FileThere(m_folder.File(kMarker)));
   int64_t row = Insert("Grocer", 1);
   EXPECT_TRUE(FileThere(m_folder.File(kMarker)));
   EXPECT_EQ(ReservedBound(m_folder), 256);
   ASSERT_TRUE(Table()->Flush());
+  EXPECT_TRUE(FileThere(m_folder.File(kMarker)));
+  ASSERT_TRUE(Table()->Checkpoint());
   EXPECT_FALSE(FileThere(m_folder.File(kMarker)));
   ASSERT_TRUE(m_db.DeleteRow("Ledger", row));
   EXPECT_TRUE(FileThere(m_folder.File(kMarker)));
@@ -246,7 +250,7 @@ TEST_F(TableRecoveryTest, IdentifiersContinueAfterTheReservedOnes) {
 }
 
 // Within one change each marker write reserves twice the last (up to a cap that a test would
-// need 130,000 rows to reach); the next change starts again at 256.
+// need 130,000 rows to reach); the first change after a checkpoint starts again at 256.
 TEST_F(TableRecoveryTest, TheReservationDoublesWithinAChange) {
   struct Step {
     int64_t rows;  // rows inserted since the flush when the bound is read
@@ -258,7 +262,7 @@ TEST_F(TableRecoveryTest, TheReservationDoublesWithinAChange) {
     while (inserted < step.rows) ASSERT_EQ(Insert("Row", 1), inserted++);
     EXPECT_EQ(ReservedBound(m_folder), step.bound) << "after " << step.rows << " rows";
   }
-  ASSERT_TRUE(Table()->Flush());
+  ASSERT_TRUE(Table()->Checkpoint());
   ASSERT_EQ(Insert("Row", 1), inserted);
   EXPECT_EQ(ReservedBound(m_folder), inserted + 256);
 }

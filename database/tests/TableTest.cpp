@@ -152,9 +152,12 @@ TEST_F(TableTest, UpdateKeepsOrReplacesTextsAndMovesIndexEntries) {
   ASSERT_TRUE(m_db.CommitRow(n));
   EXPECT_EQ(PayeeOf(row), "Bakery");
   EXPECT_EQ(Table()->GetPendingValues()->FindValue(GetNameId("Payee"))->textId, 1);
-  // The old text goes with the flush that makes the new record durable.
+  // The old text goes with the checkpoint that makes the new record durable in the files; a
+  // flush through the log keeps it, as the log's records may still be written back.
   EXPECT_TRUE(Table()->GetTextStore().TextExists(0));
   ASSERT_TRUE(Table()->Flush());
+  EXPECT_TRUE(Table()->GetTextStore().TextExists(0));
+  ASSERT_TRUE(Table()->Checkpoint());
   EXPECT_FALSE(Table()->GetTextStore().TextExists(0));
   EXPECT_EQ(RowsIndexedUnder("Payee", KeyOfText("Bakery")), 1);
   EXPECT_EQ(RowsIndexedUnder("Payee", KeyOfText("Grocer")), 0);
@@ -168,13 +171,13 @@ TEST_F(TableTest, DeleteFreesTheBlockForTheNextInsert) {
   ASSERT_TRUE(m_db.DeleteRow("Ledger", a));
   EXPECT_FALSE(m_db.DeleteRow("Ledger", a));
   EXPECT_EQ(RowsIndexedUnder("Payee", KeyOfText("A")), 0);
-  // Until a flush makes the delete durable, the block stays the deleted row's.
+  // Until a checkpoint makes the delete durable in the files, the block stays the deleted row's.
   int64_t early = Insert("Early", 4);
   int64_t earlyOffset = Table()->GetDictionary().Lookup(early)->recordOffset;
   EXPECT_GT(earlyOffset, 0);
   ASSERT_TRUE(m_db.DeleteRow("Ledger", early));
   dataSize = SizeOf(m_folder.File("Table_0_data.dat"));
-  ASSERT_TRUE(Table()->Flush());
+  ASSERT_TRUE(Table()->Checkpoint());
   int64_t c = Insert("C", 3);
   EXPECT_EQ(c, 3);  // identifiers are never reused
   EXPECT_EQ(SizeOf(m_folder.File("Table_0_data.dat")), dataSize);

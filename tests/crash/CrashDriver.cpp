@@ -63,7 +63,7 @@ class CDriver {
     if (choice < 75) return Delete(&table);
     if (choice < 80) return Compact(&table);
     if (choice < 85) return ChangeColumn(&table);
-    if (choice < 90) return Flush();
+    if (choice < 95) return Flush();
     return Insert(&table);
   }
 

@@ -161,6 +161,10 @@ bool CIndexManager::Close() {
   if (wasOpen) {
     WritePending();
     WriteHeader();
+    // A table's checkpoint syncs the indexes it finds open: one that the idle timer unloads
+    // after a change reaches the disk here, or the checkpoint would take the marker away over
+    // entries that a power loss could still take, and the table would open with no rebuild.
+    if (m_bUnsynced && m_file.Flush()) m_bUnsynced = false;
     m_file.Close();
   }
   EmptyMaps();

@@ -150,8 +150,7 @@ class CIndexManager {
   // that a kill takes from here cost a rebuild, never a wrong answer.
   std::vector<uint8_t> m_pending;
   int64_t m_nWrittenEntries = 0;
-  // Something was written or gathered since the last flush synced the file (kept across a
-  // close, which writes without syncing).
+  // Something was written or gathered since the last flush or close synced the file.
   bool m_bUnsynced = false;
   const CEngineClock* m_pClock = nullptr;
 

@@ -6,6 +6,11 @@
 
 #include "database/IndexManager.h"
 #include "database/tests/EngineTestSupport.h"
+#ifndef _WIN32
+#include <atomic>
+
+#include "foundation/os/posix/OsFileFaults.h"
+#endif
 
 namespace {
 
@@ -163,6 +168,43 @@ TEST_F(IndexTest, IdleTimerUnloadsOnItsOwnThread) {
   m_index.SetIdlePeriod(kIndexCloseTimerPeriod);
   EXPECT_TRUE(closed);
 }
+
+#ifndef _WIN32
+namespace {
+
+// Counts the syncs of files while it is installed (the POSIX file layer's test hook).
+class CSyncCounter : public COsFileFaultHook {
+ public:
+  void BeforeWrite(int, int64_t, const void*, uint32_t) override {}
+  void BeforeTruncate(int) override {}
+  void AfterFlush(int) override { ++syncs; }
+  void BeforeReplace(const char*, const char*) override {}
+  void BeforeDelete(const char*) override {}
+  std::atomic<int> syncs{0};
+};
+
+}  // namespace
+
+// A table's checkpoint syncs the indexes it finds open. One that the idle timer unloads after
+// a change is synced by the unload; an unchanged one is not.
+TEST_F(IndexTest, AnIdleUnloadSyncsWhatChangedSinceTheLastFlush) {
+  ASSERT_TRUE(m_index.Open());
+  ASSERT_TRUE(m_index.Add(1, 7));
+  CSyncCounter counter;
+  OsSetFileFaultHook(&counter);
+  m_clock.Advance(300);
+  m_index.OnIdleTick();
+  EXPECT_FALSE(m_index.IsOpen());
+  EXPECT_EQ(counter.syncs.load(), 1);
+  ASSERT_TRUE(m_index.EnsureOpen());
+  EXPECT_EQ(m_index.GetRowCount(), 1);
+  m_clock.Advance(300);
+  m_index.OnIdleTick();
+  EXPECT_FALSE(m_index.IsOpen());
+  EXPECT_EQ(counter.syncs.load(), 1);
+  OsSetFileFaultHook(nullptr);
+}
+#endif
 
 // Entries gather in memory and reach the file in blocks, all of them by the flush; a removal
 // of an entry still gathered is written with it.

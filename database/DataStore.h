@@ -23,9 +23,10 @@ static const int32_t kDataHeaderSize = 54;
 static const int32_t kDataVersion = 2;
 static const int32_t kDataVersion1HeaderSize = 62;
 static const int32_t kDataUpgradeChunk = 10240000;
-// A read that misses the read block fills it: a small block for a lone read, a large one for a
-// read that continues where the block ended (a scan).
-static const int32_t kDataReadBlockSmall = 1024;
+// A read that misses the read block fills it: a small block for a lone read (a look-up reads a
+// record, or a row's texts, which lie one after the other), a large one for a read that
+// continues where the block ended (a scan).
+static const int32_t kDataReadBlockSmall = 256;
 static const int32_t kDataReadBlockLarge = 65536;
 
 class CDataStore {

@@ -1,9 +1,13 @@
 #include "database/ResultCellArena.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
+// Blocks grow from the first to the largest, each twice the last: a look-up of one row zeroes
+// a few kilobytes, not the quarter of a megabyte that a load of thousands of rows fills.
+const int64_t kFirstBlockBytes = 4 * 1024;
 const int64_t kBlockBytes = 256 * 1024;
 // A cell larger than this (a long text) gets a block of its own, so that the block it would not
 // fit in is not abandoned half used.
@@ -22,11 +26,14 @@ void* CResultCellArena::Allocate(int32_t bytes) {
     return own;
   }
   if (size > m_nLeft) {
-    uint8_t* block = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(kBlockBytes)));
+    const int64_t blockBytes =
+        m_nBlockBytes == 0 ? kFirstBlockBytes : std::min(m_nBlockBytes * 2, kBlockBytes);
+    uint8_t* block = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(blockBytes)));
     if (!block) return nullptr;
     m_blocks.push_back(block);
     m_pNext = block;
-    m_nLeft = kBlockBytes;
+    m_nLeft = blockBytes;
+    m_nBlockBytes = blockBytes;
   }
   void* cell = m_pNext;
   m_pNext += size;
@@ -39,4 +46,5 @@ void CResultCellArena::FreeAll() {
   m_blocks.clear();
   m_pNext = nullptr;
   m_nLeft = 0;
+  m_nBlockBytes = 0;
 }

@@ -21,6 +21,7 @@ class CResultCellArena {
   std::vector<uint8_t*> m_blocks;
   uint8_t* m_pNext = nullptr;  // free space in the last ordinary block
   int64_t m_nLeft = 0;
+  int64_t m_nBlockBytes = 0;  // the size of the last ordinary block
 
   CResultCellArena(const CResultCellArena&) = delete;
   CResultCellArena& operator=(const CResultCellArena&) = delete;

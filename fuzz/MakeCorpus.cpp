@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "database/TableManager.h"
 #include "foundation/CompressionManager.h"
 #include "foundation/KeelString.h"
 #include "foundation/VLStringManager.h"
@@ -230,6 +231,30 @@ bool MakeSmallBook(const std::string& folder, const std::string& backupPath) {
   return db.Close() && ok;
 }
 
+// The book reopened and changed, each change flushed through its table's flush log, as a stop
+// before the close leaves it: the tables that changed have their marker and their log, whose
+// records the next open writes back. The logs' zeros ahead of their records are left out.
+bool MakeLoggedChanges(const std::string& folder, std::vector<FuzzFile>* files) {
+  CLedgerineDatabaseInterface db;
+  CStandaloneLedgerineHost host(&db, CKeelString(""));
+  db.SetDatabaseFolder(CKeelString((folder + "/").c_str()));
+  db.SetMainFrame(&host);
+  if (!db.OpenDatabase()) return false;
+  CTableManager* transactions = db.FindTable(CKeelString("Transaction"));
+  int64_t id = -1;
+  bool ok = transactions != nullptr &&
+            db.AddTransaction(0, 133500000000000000LL, 0, "", 0, 0, 1, 7.5, 0, "logged", &id) &&
+            transactions->Flush() && db.SetTransactionCategory(id, 2) && transactions->Flush() &&
+            db.DeleteTransaction(0) && transactions->Flush() && db.AddPayee("Late Payee", &id) &&
+            db.FindTable(CKeelString("Payee"))->Flush();
+  if (ok) *files = FolderFiles(folder);
+  for (FuzzFile& file : *files) {
+    if (file.name.find("_flushlog") == std::string::npos) continue;
+    while (!file.content.empty() && file.content.back() == 0) file.content.pop_back();
+  }
+  return db.Close() && ok && !files->empty();
+}
+
 bool WriteDatabaseSeeds(const std::string& root) {
   FuzzFolder book, scratch;
   const std::string backupPath = scratch.PathOf("small_book.backup");
@@ -259,6 +284,10 @@ bool WriteDatabaseSeeds(const std::string& root) {
     unflushed.push_back({name.substr(0, name.size() - 4) + "_unflushed.dat", marker});
   }
   ok &= WriteFile(root + "/database_folder/small_book_unflushed", PackFolderImage(unflushed));
+
+  std::vector<FuzzFile> logged;
+  ok &= MakeLoggedChanges(book.Path(), &logged);
+  ok &= WriteFile(root + "/database_folder/small_book_logged", PackFolderImage(logged));
 
   const Bytes backup = ReadWholeFile(backupPath);
   ok &= !backup.empty();

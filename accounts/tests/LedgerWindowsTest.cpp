@@ -253,6 +253,31 @@ TEST_F(LedgerWindowsTest, OpensWithBalancesImagesTodayLineAndStoredBalance) {
   gui::SavePng(picture, std::string(LEDGERINE_SOURCE_DIR) + "/build/win/ledger-panel.png");
 }
 
+// The ledger measures only the rows in view; its newest rows, shown at the bottom when it opens,
+// are in view whole even when their memos wrap.
+TEST_F(LedgerWindowsTest, LastRowsThatWrapAreInViewWhenTheLedgerOpens) {
+  CLedgerineDatabaseInterface* db = frame.GetDatabase();
+  const int64_t now = GetCurrentFileTime();
+  int64_t id = -1;
+  for (int i = 0; i < 40; ++i) {
+    const std::string memo = i < 37 ? "" : "a memo long enough to wrap over several lines of its narrow column " + std::to_string(i);
+    ASSERT_TRUE(db->AddTransaction(checking, now - (60 - i) * kDay + (i >= 37 ? 70 * kDay : 0), 0, "EFT", 0, ebayId,
+                                   -1, 1.0 + i, 0, CKeelString(memo.c_str()), &id));
+  }
+  ASSERT_TRUE(panel.RefreshData());
+  gui::PumpPending();
+  List().UpdateWindow();
+  const int count = List().GetDisplayRowCount();
+  ASSERT_EQ(44, count);
+  CColumnViewControlEntry* last = List().GetRowAt(count - 1);
+  ASSERT_GT(last->m_nLineCount, 1) << "the last row does not wrap: the test tests nothing";
+  EXPECT_EQ(count - 1, List().m_nBottomIndex);
+  RECT area;
+  List().GetRowsRect(&area, false);
+  EXPECT_LE(last->m_rect.bottom, area.bottom);
+  EXPECT_GT(List().m_nTopIndex, 0);
+}
+
 TEST_F(LedgerWindowsTest, HeaderSortDropsTheTodayLineAndWidthsFollowAResize) {
   List().OnHeaderClick(3);
   EXPECT_EQ(3, List().m_nSortColumn);

@@ -164,11 +164,54 @@ bool CColumnViewRowModel::StartsNewGroup(int32_t index) {
   return row->PeekColumnText(c).CompareNoCase(above->PeekColumnText(c)) != 0;
 }
 
+bool CColumnViewRowModel::NeedsMeasuring(const CColumnViewControlEntry* row) const {
+  if (!row) return false;
+  const int32_t columns = std::min((int32_t)m_columns.size(), row->GetColumnCount());
+  for (int32_t i = 0; i < columns; ++i) {
+    const CColumnViewControlColumnText* cell = row->PeekColumnTextLines(i);
+    if (!cell || !cell->m_bMeasured || cell->m_bRemeasure || cell->m_nMeasuredWidth != m_columns[(size_t)i]->m_rect.Width())
+      return true;
+  }
+  return false;
+}
+
 namespace {
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 }  // namespace
+
+// The heights a walk over the rows adds up are those the rows will be painted with: a multi-line
+// row not yet measured at the present column widths is measured when the walk reaches it.
+// Counted one line high instead, last rows that wrap were placed inside the view and then pushed
+// out of it once painting measured them (a list may measure only the page in view).
+class CColumnViewRowModel::WalkHeights {
+ public:
+  explicit WalkHeights(CColumnViewRowModel* model) : m_model(model) {}
+  ~WalkHeights() {
+    if (m_measurer) m_model->ReleaseMeasurer(m_measurer);
+  }
+  WalkHeights(const WalkHeights&) = delete;
+  WalkHeights& operator=(const WalkHeights&) = delete;
+  int32_t At(int32_t index) {
+    CColumnViewControlEntry* row = m_model->GetRowAt(index);
+    // Before the columns are laid out there are no widths to measure at.
+    if (row && m_model->m_bMultiLine && !m_model->m_bNoRemeasure && m_model->GetExtentRight() > 0 &&
+        m_model->NeedsMeasuring(row)) {
+      if (!m_tried) {
+        m_tried = true;
+        m_measurer = m_model->AcquireMeasurer();
+      }
+      if (m_measurer) m_model->RemeasureRow(row, m_measurer);
+    }
+    return m_model->GetRowHeightAt(index);
+  }
+
+ private:
+  CColumnViewRowModel* m_model;
+  CColumnViewTextMeasurer* m_measurer = nullptr;
+  bool m_tried = false;
+};
 
 bool CColumnViewRowModel::CalculateTopRowFromBottom() {
   Guard guard(this);
@@ -177,8 +220,9 @@ bool CColumnViewRowModel::CalculateTopRowFromBottom() {
   m_nBottomIndex = Clamp(m_nBottomIndex, 0, count - 1);
   int32_t area = GetRowsAreaHeight();
   int32_t sum = 0;
+  WalkHeights heights(this);
   for (int32_t i = m_nBottomIndex; i >= 0; --i) {
-    sum += GetRowHeightAt(i);
+    sum += heights.At(i);
     if (StartsNewGroup(i)) sum += m_nRowHeight;
     if (m_separatorLines.GetCount() > 0 && FindSeparatorLine(GetRowAt(i)->m_nRowId)) sum += m_nRowHeight;
     if (i > 0 && sum >= area) {
@@ -199,8 +243,9 @@ bool CColumnViewRowModel::CalculateBottomRowFromTop() {
   int32_t area = GetRowsAreaHeight();
   int32_t sum = 0;
   int32_t i = m_nTopIndex;
+  WalkHeights heights(this);
   for (; i < count; ++i) {
-    sum += GetRowHeightAt(i);
+    sum += heights.At(i);
     if (StartsNewGroup(i)) sum += m_nRowHeight;
     if (m_separatorLines.GetCount() > 0 && FindSeparatorLine(GetRowAt(i)->m_nRowId)) sum += m_nRowHeight;
     if (sum >= area) break;
@@ -227,8 +272,9 @@ int32_t CColumnViewRowModel::GetPageRowCount() {
   int32_t area = GetRowsAreaHeight();
   int32_t count = (int32_t)m_display.size();
   int32_t rows = 0, sum = 0;
+  WalkHeights heights(this);
   for (int32_t i = std::max(0, m_nTopIndex); i < count; ++i) {
-    sum += GetRowHeightAt(i);
+    sum += heights.At(i);
     ++rows;
     if (sum >= area) break;
   }
@@ -238,8 +284,9 @@ int32_t CColumnViewRowModel::GetPageRowCount() {
 int32_t CColumnViewRowModel::GetRowsFittingAtEnd() {
   int32_t area = GetRowsAreaHeight();
   int32_t rows = 0, sum = 0;
+  WalkHeights heights(this);
   for (int32_t i = (int32_t)m_display.size() - 1; i >= 0; --i) {
-    sum += GetRowHeightAt(i);
+    sum += heights.At(i);
     ++rows;
     if (sum >= area) break;
   }

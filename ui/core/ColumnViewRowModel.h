@@ -171,6 +171,8 @@ class CColumnViewRowModel {
   // overflow it and holds at least one character.
   static void WrapText(const CKeelString& text, int32_t width, CColumnViewTextMeasurer* measurer,
                        std::vector<CKeelString>* lines);
+  // Whether a cell of the row has no lines for the present column widths (or its text changed).
+  bool NeedsMeasuring(const CColumnViewControlEntry* row) const;
   int32_t GetRowLineHeight(CColumnViewControlEntry* row);
   int32_t MeasureRow(CColumnViewControlEntry* row);
   int32_t GetRowHeightAt(int32_t index);
@@ -267,6 +269,7 @@ class CColumnViewRowModel {
   CKeelString m_findText;
 
  protected:
+  class WalkHeights;
   struct Guard {
     explicit Guard(CColumnViewRowModel* m) : model(m) { model->Lock(); }
     ~Guard() { model->Unlock(); }

@@ -1,6 +1,9 @@
 // Scroll arithmetic, keyboard navigation and text fitting of the list's row model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "ui/core/GradientStops.h"
 #include "ui/core/tests/ColumnViewTestSupport.h"
 
@@ -96,6 +99,45 @@ TEST(ColumnViewScroll, SelectLastRowShowsTheLastRowAtTheBottomWithTheCaret) {
     // Only a list of one selected row selects it.
     EXPECT_EQ(c.multi ? 0 : 1, m.GetSelectedCount()) << c.rows;
   }
+}
+
+// A list that measures only the rows in view (the ledger does), with last rows that wrap.
+class PageMeasuredModel : public RecordingModel {
+ public:
+  PageMeasuredModel() {
+    m_bMultiLine = true;
+    m_nViewHeight = 180;
+    AddColumn(Text("a"), 0);
+    AddColumn(Text("b"), 0);
+    SetColumnWidth(0, 60);
+    SetColumnWidth(1, 31);  // three characters a line
+    UpdateColumnRects();
+    for (int i = 0; i < 30; ++i) AddRows({std::to_string(i) + (i >= 27 ? "|abcdefghi" : "|z")});
+  }
+  CColumnViewTextMeasurer* AcquireMeasurer() override { return &measurer; }
+  // What painting does: the rows from the top measured, then laid out.
+  void Paint() {
+    for (int i = m_nTopIndex; i < std::min(GetDisplayRowCount(), m_nTopIndex + 12); ++i) RemeasureRow(GetRowAt(i), &measurer);
+    LayoutRows(0, m_nViewHeight, 0);
+  }
+  FixedMeasurer measurer;
+};
+
+TEST(ColumnViewScroll, LastRowsThatWrapStayInViewWhenOnlyThePageInViewWasMeasured) {
+  PageMeasuredModel measuredFirst;
+  for (int i = 0; i < measuredFirst.GetDisplayRowCount(); ++i)
+    measuredFirst.RemeasureRow(measuredFirst.GetRowAt(i), &measuredFirst.measurer);
+  measuredFirst.SelectLastRow();
+  PageMeasuredModel pageOnly;
+  pageOnly.Paint();  // the first page measured, the wrapping rows at the end not
+  ASSERT_TRUE(pageOnly.NeedsMeasuring(pageOnly.GetRowAt(29)));
+  pageOnly.SelectLastRow();
+  pageOnly.Paint();
+  EXPECT_EQ(29, pageOnly.m_nBottomIndex);
+  EXPECT_EQ(measuredFirst.m_nTopIndex, pageOnly.m_nTopIndex);
+  EXPECT_LE(pageOnly.GetRowAt(29)->m_rect.bottom, pageOnly.m_nViewHeight);
+  // The scroll range ends with the same last page.
+  EXPECT_EQ(measuredFirst.ComputeVerticalRange().maximum, pageOnly.ComputeVerticalRange().maximum);
 }
 
 TEST(ColumnViewScroll, EmptyMultiLineListHasNoAverageToDivideBy) {

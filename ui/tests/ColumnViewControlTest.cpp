@@ -3,9 +3,12 @@
 // queue (clicks, keys, wheel, header clicks and divider drags).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "platform/framework/Controls.h"
+#include "platform/framework/WinApp.h"
 #include "platform/harness/GuiHarness.h"
 #include "ui/ColumnViewControl.h"
 
@@ -162,6 +165,65 @@ TEST_F(ColumnViewControlTest, RowMessagesAndFindTextComeOnlyFromThisProgram) {
   EXPECT_EQ(0, (int)list.SendMessage(kRowMessageOpenIndex, 0, 5000));  // outside the list
   // A window of another process (the desktop's) is no sender the list answers.
   EXPECT_EQ(0, (int)list.SendMessage(WM_COPYDATA, (WPARAM)::GetDesktopWindow(), (LPARAM)&data));
+}
+
+TEST_F(ColumnViewControlTest, GroupSeparatorsSeparatorLinesAndTheSortArrowArePainted) {
+  const RECT all = {0, 0, 2000, 2000};
+  CXTPHeaderCtrl* header = list.GetHeader();
+  RECT amount;
+  header->SendMessage(HDM_GETITEMRECT, 2, (LPARAM)&amount);
+  RECT payee;
+  header->SendMessage(HDM_GETITEMRECT, 0, (LPARAM)&payee);
+  // Sorted by date, the rows of one day form a group, with the two-colour line above the next.
+  list.m_separatorColumn.m_bEnabled = true;
+  list.m_separatorColumn.m_nColumn = 1;
+  list.SortByColumn(1, true);
+  const gui::Picture byDate = gui::Capture(header->m_hWnd, true);
+  ASSERT_TRUE(list.AddSeparatorLine(list.GetRowAt(2)->m_nRowId, 0x00D2FF, 0x3535FF));
+  list.Redraw();
+  gui::Picture picture = gui::Capture(list.m_hWnd, true);
+  EXPECT_GT(picture.CountColor(all, 0xDBCB04), 300);
+  EXPECT_GT(picture.CountColor(all, 0xD70000), 300);
+  EXPECT_GT(picture.CountColor(all, 0x00D2FF), 300);
+  EXPECT_GT(picture.CountColor(all, 0x3535FF), 300);
+  // The arrow stands in the sorted column's item only, and turns with the direction.
+  list.m_separatorColumn.m_bEnabled = false;
+  list.SortByColumn(2, true);
+  const gui::Picture ascending = gui::Capture(header->m_hWnd, true);
+  list.SortByColumn(2, false);
+  const gui::Picture descending = gui::Capture(header->m_hWnd, true);
+  auto differing = [](const gui::Picture& a, const gui::Picture& b, const RECT& r) {
+    int count = 0;
+    for (int y = r.top; y < r.bottom && y < a.height; ++y)
+      for (int x = r.left; x < r.right && x < a.width; ++x) count += a.At(x, y) != b.At(x, y);
+    return count;
+  };
+  EXPECT_GT(differing(byDate, ascending, amount), 10);
+  EXPECT_GT(differing(ascending, descending, amount), 10);
+  EXPECT_EQ(0, differing(byDate, ascending, payee));
+}
+
+// The row messages act on the user's data: one sent from another thread, or posted, does nothing.
+TEST_F(ColumnViewControlTest, RowMessagesFromAnotherThreadOrPostedAreRefused) {
+  LRESULT answer = -1;
+  std::atomic<bool> done(false);
+  std::thread other([&] {
+    answer = ::SendMessageA(list.m_hWnd, kRowMessageOpenIndex, 0, 5);
+    done = true;
+  });
+  gui::PumpUntil([&] { return done.load(); });
+  other.join();
+  EXPECT_EQ(0, answer);
+  // The program's message loops hand each posted message to the windows' own filters first.
+  list.PostMessage(kRowMessageOpenIndex, 0, 5);
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    if (!AfxPreTranslateWalk(&msg, host.m_hWnd)) ::DispatchMessageA(&msg);
+  EXPECT_EQ(0, list.opened);
+  EXPECT_EQ(0, list.GetSelectedCount());
+  // Sent by this thread, the same message opens the row.
+  EXPECT_EQ(1, (int)list.SendMessage(kRowMessageOpenIndex, 0, 5));
+  EXPECT_EQ(1, list.opened);
 }
 
 TEST_F(ColumnViewControlTest, AWidthSetByTheProgramLeavesTheHeaderAsAFullRepaintWould) {

@@ -899,7 +899,8 @@ bool CTableManager::ConvertRows(const std::vector<CTableColumn*>& oldColumns,
     EngineDeleteFile(dataTemp);
     EngineDeleteFile(dictTemp);
     EngineDeleteFile(definitionTemp);
-    for (int64_t id : newTexts) m_texts.DeleteText(id);
+    // Given up at the checkpoint, as what a failed insert wrote (InsertRow).
+    for (int64_t id : newTexts) m_deferredTexts.push_back(id);
     if (!m_nLastError) m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
@@ -1044,8 +1045,11 @@ int64_t CTableManager::InsertRow() {
   if (!BeginChange() || !ReserveRowId()) return -1;
   PrepareIndexes();
   std::vector<int64_t> added;
+  // What a failed insert wrote is given up at the checkpoint, as what rows give up is: a flush
+  // may log those bytes, and after a kill the repair writes them back over any row that took
+  // their place since.
   auto undoTexts = [&]() {
-    for (int64_t id : added) m_texts.DeleteText(id);
+    for (int64_t id : added) m_deferredTexts.push_back(id);
     for (CTableRowUpdateInfoValue* v : m_pending.GetValues())
       if (v->type == kColumnText) v->textId = -1;
   };
@@ -1066,14 +1070,14 @@ int64_t CTableManager::InsertRow() {
   // The dictionary entry is the point from which the row exists.
   int64_t row = m_dictionary.AddEntry(offset, size);
   if (row == -1) {
-    m_data.FreeBlock(size, offset);
+    m_deferredBlocks.push_back({size, offset});
     undoTexts();
     return -1;
   }
   // Without its journal entry the row would not survive a stop before the flush.
   if (!m_journal.Append(row, offset, RowChecksum(row, &m_pending))) {
     m_dictionary.DeleteEntry(row);
-    m_data.FreeBlock(size, offset);
+    m_deferredBlocks.push_back({size, offset});
     undoTexts();
     m_nLastError = kEngineErrorWriteFailed;
     return -1;
@@ -1129,7 +1133,7 @@ bool CTableManager::CommitRow() {
   std::vector<ChangedText> changed;
   auto undoTexts = [&]() {
     for (const ChangedText& c : changed) {
-      m_texts.DeleteText(c.value->textId);
+      m_deferredTexts.push_back(c.value->textId);
       c.value->textId = c.oldId;
     }
   };
@@ -1170,7 +1174,7 @@ bool CTableManager::CommitRow() {
   int64_t newOffset = -1;
   bool written = m_data.WriteRecord(m_pending.GetBuffer(), size, &newOffset);
   if (written && !m_journal.Append(row, newOffset, RowChecksum(row, &m_pending))) {
-    m_data.FreeBlock(size, newOffset);
+    m_deferredBlocks.push_back({size, newOffset});
     m_nLastError = kEngineErrorWriteFailed;
     written = false;
   }

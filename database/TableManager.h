@@ -40,12 +40,12 @@
 //     so that a second stop never writes them over the repair's work. Indexes are not logged:
 //     the repair rebuilds them. A flush with much to write, or a log grown large, is a
 //     checkpoint instead, and Close, compaction and column changes checkpoint first.
-//   - the texts and data block that an update or delete releases are released only by the next
-//     checkpoint, once the rows that no longer use them are durable in the files: a row whose
-//     update or delete the disk lost still finds its old texts, and a block that a record of the
-//     log still fills is never handed to another row (after a kill the repair writes the record
-//     back, over whatever took the block). Each record names the blocks its period gave up; the
-//     repair releases those that nothing uses.
+//   - the texts and data block that an update or delete releases, or that a failed insert or
+//     update wrote, are released only by the next checkpoint, once the rows that no longer use
+//     them are durable in the files: a row whose update or delete the disk lost still finds its
+//     old texts, and a block that a record of the log still fills is never handed to another
+//     row (after a kill the repair writes the record back, over whatever took the block). Each
+//     record names the blocks its period gave up; the repair releases those that nothing uses.
 //   - an update writes the row's record to a new place (a freed block or the end) and leaves
 //     its dictionary entry on disk naming the last flushed record until the flush, which makes
 //     the new records durable before the entries that name them (a checkpoint by syncing, a

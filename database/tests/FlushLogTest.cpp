@@ -20,6 +20,12 @@
 #include "foundation/Checksum.h"
 #include "foundation/os/OsFile.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+
+#include "foundation/os/posix/OsFileFaults.h"
+#endif
+
 namespace {
 
 const char kMarker[] = "Table_0_unflushed.dat";
@@ -42,6 +48,31 @@ bool Rename(CDatabaseManager* db, int64_t row, const char* payee) {
 
 bool Flush(CDatabaseManager* db) { return db->FindTable("Ledger")->Flush(); }
 
+#ifndef _WIN32
+// Refuses every write to the file whose name ends as given, as a full disk would.
+class CWriteRefuser : public COsFileFaultHook {
+ public:
+  explicit CWriteRefuser(const char* ending) : m_ending(ending) {}
+  bool RefuseWrite(int fd) override {
+    char path[4096];
+    const ssize_t n =
+        readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof(path) - 1);
+    if (n <= 0) return false;
+    const std::string name(path, static_cast<size_t>(n));
+    return name.size() >= m_ending.size() &&
+           name.compare(name.size() - m_ending.size(), m_ending.size(), m_ending) == 0;
+  }
+  void BeforeWrite(int, int64_t, const void*, uint32_t) override {}
+  void BeforeTruncate(int) override {}
+  void AfterFlush(int) override {}
+  void BeforeReplace(const char*, const char*) override {}
+  void BeforeDelete(const char*) override {}
+
+ private:
+  std::string m_ending;
+};
+#endif
+
 }  // namespace
 
 // The child's work, by scenario, on the table the parent made with row 0 "A":
@@ -49,6 +80,8 @@ bool Flush(CDatabaseManager* db) { return db->FindTable("Ledger")->Flush(); }
 //            then B5 inserted and B2 deleted without a flush.
 //   reserve: B0 inserted and flushed; then 300 rows without a flush, past the identifiers that
 //            the flush reserved.
+//   refused: B0 inserted and flushed; the insert of F fails at its journal entry, after its
+//            record and text were written; a flush; then C inserted without a flush.
 TEST(FlushLogChild, Run) {
   const std::string folder = TestArgument("--flushlog_folder=");
   if (folder.empty()) GTEST_SKIP() << "run by FlushLogTest only";
@@ -69,6 +102,15 @@ TEST(FlushLogChild, Run) {
     if (InsertRow(&db, "B0", 0) == -1 || !Flush(&db)) std::_Exit(3);
     for (int i = 0; i < 300; ++i)
       if (InsertRow(&db, "R", i) == -1) std::_Exit(4);
+#ifndef _WIN32
+  } else if (scenario == "refused") {
+    if (InsertRow(&db, "B0", 0) == -1 || !Flush(&db)) std::_Exit(3);
+    CWriteRefuser refuser("_journal.dat");
+    OsSetFileFaultHook(&refuser);
+    const int64_t failed = InsertRow(&db, "F", 1);
+    OsSetFileFaultHook(nullptr);
+    if (failed != -1 || !Flush(&db) || InsertRow(&db, "C", 2) == -1) std::_Exit(4);
+#endif
   } else {
     std::_Exit(9);
   }
@@ -197,6 +239,15 @@ TEST_F(FlushLogTest, IdentifiersReservedSinceTheFlushAreNotGivenAgain) {
   LoseUnsyncedWrites();
   EXPECT_EQ(Reopen(301), (Rows{{0, "A"}, {1, "B0"}}));
 }
+
+#ifndef _WIN32
+// The flush after the failed insert logged what it wrote to the data and text files; had those
+// places been handed to C, the repair after the kill would have written F back over C.
+TEST_F(FlushLogTest, WhatAFailedInsertWroteWaitsForTheCheckpoint) {
+  RunChild("refused");
+  EXPECT_EQ(Reopen(3), (Rows{{0, "A"}, {1, "B0"}, {3, "C"}}));
+}
+#endif
 
 // A block that a record of the log still fills is not handed to another row before the
 // checkpoint: after a kill, the repair would write the record back over it.

@@ -233,6 +233,7 @@ bool OsWriteFile(OsFileHandle file, const void* buffer, uint32_t size, uint32_t*
   if (written != nullptr) *written = 0;
   if (!CheckFile(file, kOsAccessWrite)) return false;
   if (COsFileFaultHook* hook = g_faultHook.load()) {
+    if (hook->RefuseWrite(file->fd)) return Fail(ENOSPC, std::string());
     const off_t at = lseek(file->fd, 0, SEEK_CUR);
     if (at >= 0) hook->BeforeWrite(file->fd, at, buffer, size);
   }
@@ -281,7 +282,10 @@ bool OsWriteFileAt(OsFileHandle file, int64_t offset, const void* buffer, uint32
     SetLastError(kOsErrorNegativeSeek);
     return false;
   }
-  if (COsFileFaultHook* hook = g_faultHook.load()) hook->BeforeWrite(file->fd, offset, buffer, size);
+  if (COsFileFaultHook* hook = g_faultHook.load()) {
+    if (hook->RefuseWrite(file->fd)) return Fail(ENOSPC, std::string());
+    hook->BeforeWrite(file->fd, offset, buffer, size);
+  }
   uint32_t done = 0;
   while (done < size) {
     const ssize_t n = ::pwrite(file->fd, static_cast<const char*>(buffer) + done, size - done,

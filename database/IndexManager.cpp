@@ -435,6 +435,11 @@ const CVolatileIndex::Node* CIndexManager::FindNextRow(int64_t key) {
   return m_pairs.FindNext(key);
 }
 
+bool CIndexManager::FindKeyOfRow(int64_t row, int64_t* key) {
+  CEngineLockScope lock(m_lock);
+  return m_file.IsOpen() && m_bPair && m_pairs.FindKeyOfValue(row, key);
+}
+
 const CVolatileIndex::Node* CIndexManager::GetFirstPair() {
   CEngineLockScope lock(m_lock);
   if (!EnsureOpen() || !m_bPair) return nullptr;

@@ -107,6 +107,9 @@ class CIndexManager {
   bool ContainsPair(int64_t key, int64_t row);
   const CVolatileIndex::Node* FindFirstRow(int64_t key);
   const CVolatileIndex::Node* FindNextRow(int64_t key);
+  // The key of a row, from the pairs alone: no file read and no stamp of the last use, so the
+  // caller holds Lock() and has prepared the index (a select reading many rows' keys).
+  bool FindKeyOfRow(int64_t row, int64_t* key);
   const CVolatileIndex::Node* GetFirstPair();
   const CVolatileIndex::Node* GetNextPair();
   void EndPairIteration();

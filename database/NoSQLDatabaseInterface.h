@@ -9,6 +9,8 @@
 // the whole sequence of building, running and reading a query).
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "database/DatabaseManager.h"
 #include "database/NoSQLDatabaseResults.h"
@@ -40,6 +42,22 @@ class CNoSQLDatabaseInterface : public CDatabaseManager {
   bool WasLastSelectDamaged() const { return m_bLastSelectDamaged; }
   bool ExecuteUpdate();
   bool ExecuteDelete();
+
+  // The live rows filed under each of the keys in an indexed column's index, appended as (key,
+  // row) pairs in the order of the keys, without a query: many look-ups by key (the payees of
+  // a statement) cost no query each, and the rows keep the key they were found under. False
+  // for an unknown table or column, a column without an index, or an index that cannot be made
+  // ready.
+  bool CollectRowsOfKeys(const CKeelString& table, const CKeelString& column,
+                         const std::vector<int64_t>& keys,
+                         std::vector<std::pair<int64_t, int64_t>>* keyRows);
+  // The key under which a pair index files each of the rows, appended as (row, key) pairs for
+  // the live rows it holds, without a query or a record read: a number's or a date's key is
+  // its value (a double's, its bits). False for an unknown table or column, a column without a
+  // pair index, or an index that cannot be made ready.
+  bool CollectKeysOfRows(const CKeelString& table, const CKeelString& column,
+                         const std::vector<int64_t>& rows,
+                         std::vector<std::pair<int64_t, int64_t>>* rowKeys);
 
   CNoSQLWhereClauseManager* GetQuery() { return &m_query; }
   CNoSQLDatabaseResults* GetResults() { return &m_results; }

@@ -110,6 +110,7 @@ bool CNoSQLEvaluator::EvaluateSegment(CNoSQLWhereClauseManager* query, int32_t p
   int32_t op = segment->GetOperator();
   if (!NoSQLOperatorCanMatch(step.type, op)) return MatchNothing(step, set);
   if (step.rowId && op == kNoSQLEqual) return RowIdEqual(step, set);
+  if (step.rowId && op == kNoSQLInclusion) return RowIdMembers(step, set);
   if (!step.rowId && step.column->IsIndexed()) {
     // (S or A) and B is not S or (A and B): a range is joined only where the set is empty
     // before it or is narrowed by it.
@@ -145,6 +146,23 @@ bool CNoSQLEvaluator::RowIdEqual(const Step& step, CInclusionMap* set) {
   // Only a row that exists is matched, so that a select never meets an identifier it cannot
   // read.
   return !IsLiveRow(step.table, id) || AddRowId(set, id);
+}
+
+// Rows named by their identifiers are looked up, not met on a walk of the table.
+bool CNoSQLEvaluator::RowIdMembers(const Step& step, CInclusionMap* set) {
+  CInclusionMap* members = step.segment->GetMemberSet();
+  std::vector<int64_t> ids;
+  if (step.narrow) {
+    std::vector<int64_t> drop;
+    CopyRowIds(set, &ids);
+    for (int64_t id : ids)
+      if (!ContainsRowId(*members, id)) drop.push_back(id);
+    return RemoveRows(set, drop);
+  }
+  CopyRowIds(members, &ids);
+  for (int64_t id : ids)
+    if (IsLiveRow(step.table, id) && !AddRowId(set, id)) return false;
+  return true;
 }
 
 bool CNoSQLEvaluator::Scan(const Step& step, CInclusionMap* set) {

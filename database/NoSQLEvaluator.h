@@ -62,6 +62,7 @@ class CNoSQLEvaluator {
   bool KeyMatchesStep(const Step& step, int64_t key) const;
   bool MatchNothing(const Step& step, CInclusionMap* set);
   bool RowIdEqual(const Step& step, CInclusionMap* set);
+  bool RowIdMembers(const Step& step, CInclusionMap* set);
   bool Scan(const Step& step, CInclusionMap* set);
   bool RowMatches(const Step& step, int64_t row, bool* matches);
   bool IndexStep(const Step& step, CInclusionMap* set);

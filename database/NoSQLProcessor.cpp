@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "database/EngineLock.h"
@@ -18,6 +20,40 @@ namespace {
 bool IsLive(CTableManager* table, int64_t row) {
   CDictionaryEntry* entry = table->GetDictionary().Lookup(row);
   return entry && !entry->deleted;
+}
+
+// A pair index files each row under a key that is its value itself for every type but text
+// (a text's key is its hash), so such a column can be read from its index instead of the record.
+bool IsHeldByPairIndex(CTableColumn* column) {
+  return column->IsIndexed() && column->IsPairIndex() && column->GetType() >= kColumnBool &&
+         column->GetType() <= kColumnDateTime;
+}
+
+void SetValueFromKey(CTableRowUpdateInfoValue* value, int64_t key) {
+  switch (value->type) {
+    case kColumnBool: value->boolValue = key != 0; break;
+    case kColumnInt32: value->int32Value = static_cast<int32_t>(key); break;
+    case kColumnInt64: value->int64Value = key; break;
+    case kColumnDouble: memcpy(&value->doubleValue, &key, sizeof value->doubleValue); break;
+    case kColumnDateTime: value->dateTimeValue = key; break;
+    default: break;
+  }
+}
+
+struct SIndexedValue {
+  CTableRowUpdateInfoValue* value;
+  CIndexManager* index;
+};
+
+// Reads the row's values from their indexes; false when a key is missing, and the record is
+// read instead.
+bool ReadFromIndexes(const std::vector<SIndexedValue>& values, int64_t row) {
+  for (const SIndexedValue& v : values) {
+    int64_t key = 0;
+    if (!v.index->FindKeyOfRow(row, &key)) return false;
+    SetValueFromKey(v.value, key);
+  }
+  return true;
 }
 
 }  // namespace
@@ -95,6 +131,32 @@ bool CNoSQLProcessor::FillResults(CTableManager* table, CInclusionMap* set,
     if (value && std::find(unpack.begin(), unpack.end(), value) == unpack.end())
       unpack.push_back(value);
   }
+  // A select that asks only for columns held by pair indexes (the statement identifiers of an
+  // account, the dates of a payee's rows) is answered from them: a record read is a file read
+  // for each row that is not next to the one before. The indexes are held for the whole walk,
+  // after the table, as a look-up holds them.
+  std::vector<SIndexedValue> indexed;
+  std::vector<std::unique_ptr<CIndexLookupScope>> holds;
+  bool fromIndexes = !unpack.empty();
+  for (int32_t p = 0; p < columnCount && fromIndexes; ++p) {
+    if (rowIdAt[static_cast<size_t>(p)]) continue;
+    CTableColumn* column = results->GetColumnAt(p);
+    fromIndexes = cellValues[static_cast<size_t>(p)] != nullptr && IsHeldByPairIndex(column);
+  }
+  for (CTableRowUpdateInfoValue* value : unpack) {
+    if (!fromIndexes) break;
+    CTableColumn* column = nullptr;
+    for (int32_t p = 0; p < columnCount && !column; ++p) {
+      if (cellValues[static_cast<size_t>(p)] == value) column = results->GetColumnAt(p);
+    }
+    if (!column) {
+      fromIndexes = false;
+      break;
+    }
+    holds.emplace_back(new CIndexLookupScope(column->GetIndex()));
+    fromIndexes = table->PrepareIndex(column);
+    indexed.push_back({value, column->GetIndex()});
+  }
   std::vector<int64_t> rows;
   CopyRowIds(set, &rows);
   // Rows are appended in identifier order, and so are their texts: read in that order, the
@@ -102,7 +164,12 @@ bool CNoSQLProcessor::FillResults(CTableManager* table, CInclusionMap* set,
   std::sort(rows.begin(), rows.end());
   for (size_t r = 0; r < rows.size(); ++r) {
     int64_t row = rows[r];
-    if (!unpack.empty() ? !table->ReadRowValues(row, unpack) : !IsLive(table, row)) return false;
+    if (fromIndexes) {
+      if (!IsLive(table, row)) return false;
+      if (!ReadFromIndexes(indexed, row) && !table->ReadRowValues(row, unpack)) return false;
+    } else if (!unpack.empty() ? !table->ReadRowValues(row, unpack) : !IsLive(table, row)) {
+      return false;
+    }
     for (int32_t p = 0; p < columnCount; ++p) {
       void* cell = nullptr;
       const CTableRowUpdateInfoValue* value = cellValues[static_cast<size_t>(p)];

@@ -120,6 +120,17 @@ bool CVolatileIndex::ContainsPair(int64_t key, int64_t value) const {
   return FindRow(key, value) != nullptr;
 }
 
+bool CVolatileIndex::FindKeyOfValue(int64_t value, int64_t* key) const {
+  if (!m_pRowBuckets) return false;
+  for (const Node* n = m_pRowBuckets[EngineBucketOf(value, m_nRowBuckets)]; n; n = n->rowNext) {
+    if (n->value == value) {
+      *key = n->key;
+      return true;
+    }
+  }
+  return false;
+}
+
 const CVolatileIndex::Node* CVolatileIndex::FindFirst(int64_t key) {
   return m_table.FirstWithKey(key);
 }

@@ -33,6 +33,9 @@ class CVolatileIndex {
   bool RemovePair(int64_t key, int64_t value);
   bool ContainsKey(int64_t key) const;
   bool ContainsPair(int64_t key, int64_t value) const;
+  // The key the row is filed under (its newest node), found through its row bucket; false when
+  // the row is not filed or there are no row buckets.
+  bool FindKeyOfValue(int64_t value, int64_t* key) const;
   const Node* FindFirst(int64_t key);
   const Node* FindNext(int64_t key);
   const Node* GetFirst();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -212,6 +215,146 @@ TEST_F(QueryResultsTest, SortingNeedsTwoRowsAndAColumn) {
   EXPECT_EQ(RowIds(), before);
   EXPECT_TRUE(m_results->SortByColumn(kRowIdColumnName, false));
   EXPECT_GT(RowIds()[0], RowIds()[1]);
+}
+
+// A select of columns that pair indexes hold reads their values from the indexes; they must be
+// the rows' own values of every type (NaN and -0.0 by their bits), after updates moved rows to
+// other keys, after deletes, and after a reopen that loads the indexes from their files.
+TEST_F(QueryResultsTest, ColumnsHeldByPairIndexesReadAsTheRecordsHoldThem) {
+  std::mt19937 random(11);
+  ASSERT_TRUE(m_t.FillRandomly(&random, 300));
+  auto bits = [](double d) {
+    int64_t b;
+    memcpy(&b, &d, sizeof b);
+    return b;
+  };
+  const std::vector<std::vector<const char*>> selects = {
+      {"FlagP", "I32P", "I64P", "DblP", "WhenP"},  // every column from its index
+      {"WhenP", kRowIdColumnName, "DblP"},
+      {"I32P", "I64"},  // one column without an index: the records are read
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "as written" : "after a reopen");
+    for (const auto& columns : selects) {
+      Select(columns);
+      ASSERT_EQ(m_results->GetRowCount(), static_cast<int32_t>(m_t.m_rows.size()));
+      for (int32_t r = 0; r < m_results->GetRowCount(); ++r) {
+        int64_t id = -1;
+        ASSERT_TRUE(m_results->GetInt64Value(r, kRowIdColumnName, &id));
+        ASSERT_EQ(m_t.m_rows.count(id), 1u);
+        const QueryTestRow& row = m_t.m_rows[id];
+        for (const char* column : columns) {
+          const std::string name = column;
+          bool flag = false;
+          int32_t i32 = 0;
+          int64_t i64 = 0;
+          double dbl = 0;
+          if (name == "FlagP") {
+            ASSERT_TRUE(m_results->GetBoolValue(r, column, &flag));
+            EXPECT_EQ(flag, row.flag) << id;
+          } else if (name == "I32P") {
+            ASSERT_TRUE(m_results->GetInt32Value(r, column, &i32));
+            EXPECT_EQ(i32, row.i32) << id;
+          } else if (name == "I64P" || name == "I64") {
+            ASSERT_TRUE(m_results->GetInt64Value(r, column, &i64));
+            EXPECT_EQ(i64, row.i64) << id;
+          } else if (name == "DblP") {
+            ASSERT_TRUE(m_results->GetDoubleValue(r, column, &dbl));
+            EXPECT_EQ(bits(dbl), bits(row.dbl)) << id;
+          } else if (name == "WhenP") {
+            // A stored 0 is "no date", which reads as false.
+            EXPECT_EQ(m_results->GetDateTimeValue(r, column, &i64), row.when != 0) << id;
+            if (row.when != 0) {
+              EXPECT_EQ(i64, row.when) << id;
+            }
+          }
+        }
+      }
+    }
+    // Narrowed by a condition on another column, the same values.
+    ASSERT_TRUE(m_t.m_db.ResetQuery());
+    ASSERT_TRUE(m_query->SetTable("Item"));
+    ASSERT_TRUE(m_query->AddResultColumn("I64P"));
+    ASSERT_TRUE(m_query->AddInt32Condition("I32V", kNoSQLEqual, 2));
+    ASSERT_TRUE(m_t.m_db.ExecuteSelect());
+    size_t expected = 0;
+    for (const auto& entry : m_t.m_rows) expected += entry.second.i32 == 2 ? 1 : 0;
+    ASSERT_EQ(static_cast<size_t>(m_results->GetRowCount()), expected);
+    for (int32_t r = 0; r < m_results->GetRowCount(); ++r) {
+      int64_t id = -1, i64 = 0;
+      ASSERT_TRUE(m_results->GetInt64Value(r, kRowIdColumnName, &id));
+      ASSERT_TRUE(m_results->GetInt64Value(r, "I64P", &i64));
+      EXPECT_EQ(i64, m_t.m_rows[id].i64);
+    }
+    ASSERT_TRUE(m_t.m_db.Close());
+    ASSERT_TRUE(m_t.m_db.Open());
+    ASSERT_TRUE(m_t.m_db.FindTable("Item")->Open());
+  }
+}
+
+// Rows by key straight from an index, of either form: every live row of each key and no other,
+// grouped in the order the keys were asked for, a key without rows giving none.
+TEST_F(QueryResultsTest, RowsOfKeysComeFromTheIndexWithTheirKeys) {
+  std::mt19937 random(5);
+  ASSERT_TRUE(m_t.FillRandomly(&random, 200));
+  const struct {
+    const char* column;
+    int64_t (*key)(const QueryTestRow&);
+    std::vector<int64_t> keys;
+  } cases[] = {
+      {"I32V", [](const QueryTestRow& r) { return static_cast<int64_t>(r.i32); },
+       {2, -1, 12345, 0, INT32_MAX}},
+      {"I32P", [](const QueryTestRow& r) { return static_cast<int64_t>(r.i32); },
+       {INT32_MIN, 1, 777}},
+      {"I64V", [](const QueryTestRow& r) { return r.i64; }, {5000000000LL, 0, 9}},
+      {"WhenP", [](const QueryTestRow& r) { return r.when; }, {1, 130000000000000000LL, 7}},
+      {"FlagV", [](const QueryTestRow& r) { return static_cast<int64_t>(r.flag ? 1 : 0); },
+       {1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    std::vector<std::pair<int64_t, int64_t>> got;
+    ASSERT_TRUE(m_t.m_db.CollectRowsOfKeys("Item", c.column, c.keys, &got));
+    size_t at = 0;
+    for (int64_t key : c.keys) {
+      std::set<int64_t> expected, rows;
+      for (const auto& entry : m_t.m_rows)
+        if (c.key(entry.second) == key) expected.insert(entry.first);
+      for (; at < got.size() && got[at].first == key; ++at) rows.insert(got[at].second);
+      EXPECT_EQ(rows, expected) << key;
+    }
+    EXPECT_EQ(at, got.size()) << "pairs out of the keys' order";
+  }
+  std::vector<std::pair<int64_t, int64_t>> none;
+  EXPECT_FALSE(m_t.m_db.CollectRowsOfKeys("Item", "I32", {1}, &none)) << "no index";
+  EXPECT_FALSE(m_t.m_db.CollectRowsOfKeys("Item", "Missing", {1}, &none));
+  EXPECT_FALSE(m_t.m_db.CollectRowsOfKeys("Nothing", "I32V", {1}, &none));
+  EXPECT_TRUE(none.empty());
+}
+
+// A pair index gives each row's key, the value itself for numbers and dates; rows it does not
+// hold (deleted, never made) give none, and an index of value sets cannot answer.
+TEST_F(QueryResultsTest, KeysOfRowsComeFromAPairIndex) {
+  std::mt19937 random(9);
+  ASSERT_TRUE(m_t.FillRandomly(&random, 200));
+  std::vector<int64_t> rows = {-1, 100000};
+  for (int64_t id = 1; id <= 220; ++id) rows.push_back(id);  // deleted ones among them
+  std::vector<std::pair<int64_t, int64_t>> got;
+  ASSERT_TRUE(m_t.m_db.CollectKeysOfRows("Item", "WhenP", rows, &got));
+  std::vector<std::pair<int64_t, int64_t>> expected;
+  for (int64_t id : rows) {
+    auto found = m_t.m_rows.find(id);
+    if (found != m_t.m_rows.end()) expected.emplace_back(id, found->second.when);
+  }
+  EXPECT_EQ(got, expected);
+  got.clear();
+  ASSERT_TRUE(m_t.m_db.CollectKeysOfRows("Item", "I32P", rows, &got));
+  ASSERT_EQ(got.size(), expected.size());
+  for (const auto& [id, key] : got) EXPECT_EQ(key, static_cast<int64_t>(m_t.m_rows[id].i32)) << id;
+  got.clear();
+  EXPECT_FALSE(m_t.m_db.CollectKeysOfRows("Item", "I32V", rows, &got)) << "value sets";
+  EXPECT_FALSE(m_t.m_db.CollectKeysOfRows("Item", "I32", rows, &got)) << "no index";
+  EXPECT_TRUE(got.empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "database/EngineLock.h"
 #include "database/NameId.h"
+#include "database/TableManager.h"
 #include "foundation/DateTime.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "model/AccountEntry.h"
@@ -221,6 +222,12 @@ bool CLedgerineDatabaseInterface::LoadTransactionsOfAccountType(int32_t accountT
     return false;
   }
   return ReadTransactionResults(transactions);
+}
+
+bool CLedgerineDatabaseInterface::OpenTransactionIndexes() {
+  CEngineLockScope lock(GetLock());
+  CTableManager* table = IsOpen() ? FindTable(kTransaction) : nullptr;
+  return table != nullptr && table->OpenAllIndexes();
 }
 
 bool CLedgerineDatabaseInterface::ReadTransactionResults(CKeelOptimizedMap* transactions) {

@@ -5,6 +5,7 @@
 // holds a pointer to it and does without it while the pointer is null.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/KeelString.h"
 
@@ -19,6 +20,10 @@ class CLedgerineHost {
   // The identifier of the payee of that name, letter case ignored; -1 for an empty name or a
   // name that no payee has.
   virtual int64_t GetPayeeIdByName(CKeelString name) = 0;
+  // Appends every payee whose lower-cased name is that of this one: a book whose payees were
+  // written elsewhere can hold one name in two spellings, which the look-ups of a payee's
+  // history take as one. The default gives GetPayeeIdByName's payee alone.
+  virtual void GetPayeeIdsByName(CKeelString name, std::vector<int64_t>* ids);
   // GetPayeeIdByName, else a new "Payee" row of that name added to the host's payees too; -1
   // for an empty name (no empty payee is ever created) or when the insert fails.
   virtual int64_t GetOrAddPayee(CKeelString name) = 0;

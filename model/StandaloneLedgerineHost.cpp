@@ -30,6 +30,17 @@ int64_t CStandaloneLedgerineHost::GetPayeeIdByName(CKeelString name) {
   return entry->ID;
 }
 
+void CStandaloneLedgerineHost::GetPayeeIdsByName(CKeelString name, std::vector<int64_t>* ids) {
+  if (name.IsEmpty()) return;
+  const int64_t key = NameKey(name);
+  const CPayeeEntry* entry = static_cast<const CPayeeEntry*>(m_payeesByName.Lookup(key));
+  if (entry == nullptr) return;
+  ids->push_back(entry->ID);
+  for (const CPayeeEntry* namesake : m_namesakes) {
+    if (NameKey(namesake->Name) == key) ids->push_back(namesake->ID);
+  }
+}
+
 int64_t CStandaloneLedgerineHost::GetOrAddPayee(CKeelString name) {
   if (name.IsEmpty()) return -1;
   const int64_t existing = GetPayeeIdByName(name);
@@ -61,7 +72,11 @@ void CStandaloneLedgerineHost::AddToMaps(CPayeeEntry* entry) {
   }
   // The first payee of a name keeps the name, as a lookup finds the newest node of a key.
   const int64_t key = NameKey(entry->Name);
-  if (m_payeesByName.Lookup(key) == nullptr) m_payeesByName.Add(key, entry);
+  if (m_payeesByName.Lookup(key) == nullptr) {
+    m_payeesByName.Add(key, entry);
+  } else {
+    m_namesakes.push_back(entry);
+  }
 }
 
 void CStandaloneLedgerineHost::FreePayees() {
@@ -70,6 +85,7 @@ void CStandaloneLedgerineHost::FreePayees() {
   }
   m_payees.RemoveAll();
   m_payeesByName.RemoveAll();
+  m_namesakes.clear();
 }
 
 bool CStandaloneLedgerineHost::LoadDefaultCheckPrintFormat() {

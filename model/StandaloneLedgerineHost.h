@@ -6,6 +6,7 @@
 // instead of showing a cursor.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/KeelString.h"
@@ -23,6 +24,7 @@ class CStandaloneLedgerineHost : public CLedgerineHost {
 
   CKeelString GetPayeeName(int64_t payeeId) override;
   int64_t GetPayeeIdByName(CKeelString name) override;
+  void GetPayeeIdsByName(CKeelString name, std::vector<int64_t>* ids) override;
   int64_t GetOrAddPayee(CKeelString name) override;
   void ReloadPayees() override;
   bool LoadDefaultCheckPrintFormat() override;
@@ -43,6 +45,8 @@ class CStandaloneLedgerineHost : public CLedgerineHost {
   CKeelString m_configPath;
   CKeelOptimizedMap m_payees;        // row identifier -> CPayeeEntry*, owned
   CKeelOptimizedMap m_payeesByName;  // hash of the lower-cased name -> the same entry
+  // The payees whose lower-cased name an earlier payee holds in the index; usually none.
+  std::vector<CPayeeEntry*> m_namesakes;
   CCheckPrintFormat m_checkFormat;
   int32_t m_nWaitDepth;
 

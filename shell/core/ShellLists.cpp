@@ -200,6 +200,21 @@ int64_t CShellLists::GetPayeeIdByName(CKeelString name) {
   return payee != nullptr ? payee->ID : -1;
 }
 
+void CShellLists::GetPayeeIdsByName(CKeelString name, std::vector<int64_t>* ids) {
+  const CPayeeEntry* newest = FindPayeeByName(name);
+  if (newest == nullptr) return;
+  const int64_t key = NameKey(name);
+  if (m_namesakeKeys.Lookup(key) == nullptr) {
+    ids->push_back(newest->ID);
+    return;
+  }
+  for (void* v = m_payees.GetFirst(); v != nullptr; v = m_payees.GetNext()) {
+    const CPayeeEntry* payee = static_cast<const CPayeeEntry*>(v);
+    if (NameKey(payee->Name) == key) ids->push_back(payee->ID);
+  }
+  m_payees.EndIteration();
+}
+
 int64_t CShellLists::GetOrAddPayee(CKeelString name) {
   // A record without a payee name stays without a payee rather than gaining a nameless one.
   if (name.IsEmpty()) return -1;
@@ -271,13 +286,25 @@ void CShellLists::ForgetPayee(int64_t id) {
   CPayeeEntry* payee = static_cast<CPayeeEntry*>(m_payees.Lookup(id));
   if (payee == nullptr) return;
   const int64_t key = NameKey(payee->Name);
-  if (m_payeesByName.Lookup(key) == payee) m_payeesByName.RemoveKey(key);
+  if (m_namesakeKeys.Lookup(key) == nullptr) {
+    if (m_payeesByName.Lookup(key) == payee) m_payeesByName.RemoveKey(key);
+  } else {
+    // The index can only drop the newest node of a key, and this payee's node may lie behind
+    // it: the key's nodes are made again from the payees that stay, in their order.
+    while (m_payeesByName.Lookup(key) != nullptr) m_payeesByName.RemoveKey(key);
+    for (void* v = m_payees.GetFirst(); v != nullptr; v = m_payees.GetNext()) {
+      CPayeeEntry* other = static_cast<CPayeeEntry*>(v);
+      if (other != payee && NameKey(other->Name) == key) m_payeesByName.Add(key, other);
+    }
+    m_payees.EndIteration();
+  }
   m_payees.RemoveKey(id);
   delete payee;
 }
 
 bool CShellLists::ClearPayees() {
   m_payeesByName.RemoveAll();
+  m_namesakeKeys.RemoveAndFreeAll();
   return FreeAll<CPayeeEntry>(&m_payees);
 }
 
@@ -286,7 +313,11 @@ bool CShellLists::LoadPayees() {
   if (!m_pDatabase->LoadPayees(&m_payees)) return false;
   for (void* v = m_payees.GetFirst(); v != nullptr; v = m_payees.GetNext()) {
     CPayeeEntry* payee = static_cast<CPayeeEntry*>(v);
-    m_payeesByName.Add(NameKey(payee->Name), payee);
+    const int64_t key = NameKey(payee->Name);
+    if (m_payeesByName.Lookup(key) != nullptr && m_namesakeKeys.Lookup(key) == nullptr) {
+      m_namesakeKeys.AddCopy(key, &key);
+    }
+    m_payeesByName.Add(key, payee);
   }
   m_payees.EndIteration();
   return true;

@@ -12,6 +12,7 @@
 // Everything runs on the user-interface thread; the data model takes its own lock.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/KeelString.h"
@@ -110,6 +111,7 @@ class CShellLists : public CLedgerineHost {
   // --- The data model's host ---
   CKeelString GetPayeeName(int64_t payeeId) override;
   int64_t GetPayeeIdByName(CKeelString name) override;
+  void GetPayeeIdsByName(CKeelString name, std::vector<int64_t>* ids) override;
   // -1 for an empty name: no payee without a name is ever created.
   int64_t GetOrAddPayee(CKeelString name) override;
   void ReloadPayees() override;
@@ -137,6 +139,9 @@ class CShellLists : public CLedgerineHost {
   CKeelOptimizedMap m_categories;
   CKeelOptimizedMap m_payees;
   CKeelOptimizedMap m_payeesByName;
+  // Name keys that more than one loaded payee has (a book written elsewhere): the index finds
+  // only the newest of them, so these keys are looked up through every payee.
+  CKeelOptimizedMap m_namesakeKeys;  // key -> int64_t copy
   CKeelOptimizedMap m_renamingRules;
   CKeelOptimizedMap m_budgetItems;
   CKeelOptimizedMap m_stockSectors;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "model/AccountEntry.h"
 #include "model/BudgetItem.h"
@@ -189,6 +191,38 @@ TEST_F(ShellListsTest, LastTransactionPerPayeeName) {
   OwnedMap<CTransactionEntry> ofOne;
   ASSERT_TRUE(lists.GetLastTransactionPerPayee(&ofOne.map, one));
   EXPECT_EQ(2, ofOne.map.GetCount());
+}
+
+// A book written elsewhere can hold one name in two spellings. Every spelling is found for the
+// look-ups of a payee's history, and purging one of them leaves the others findable (the name
+// index used to keep a node of a deleted namesake).
+TEST_F(ShellListsTest, NamesakePayeesAreAllFoundAndPurgedOneByOne) {
+  int64_t first = -1, second = -1, third = -1;
+  ASSERT_TRUE(t.db.AddPayee("Corner Shop", &first));
+  ASSERT_TRUE(t.db.AddPayee("CORNER SHOP", &second));
+  ASSERT_TRUE(t.db.AddPayee("corner shop", &third));
+  const int64_t other = lists.GetOrAddPayee("Baker");
+  ASSERT_TRUE(lists.LoadPayees());
+  auto ids = [&](const char* name) {
+    std::vector<int64_t> found;
+    lists.GetPayeeIdsByName(name, &found);
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  EXPECT_EQ(ids("Corner shop"), (std::vector<int64_t>{first, second, third}));
+  EXPECT_EQ(ids("baker"), std::vector<int64_t>{other});
+  EXPECT_TRUE(ids("nobody").empty());
+  EXPECT_TRUE(ids("").empty());
+
+  // Only the first spelling is used; the purge deletes the two the index found before it.
+  const int64_t account = AddAccount("Checking", 0);
+  AddTransaction(account, first);
+  AddTransaction(account, other);
+  EXPECT_TRUE(lists.DeleteUnusedPayees());
+  EXPECT_EQ(ids("corner shop"), std::vector<int64_t>{first});
+  EXPECT_EQ(first, lists.GetPayeeIdByName("CORNER SHOP"));
+  ASSERT_NE(nullptr, lists.FindPayeeByName("corner shop"));
+  EXPECT_EQ("Corner Shop", Text(lists.FindPayeeByName("corner shop")->Name));
 }
 
 }  // namespace

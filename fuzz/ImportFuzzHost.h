@@ -36,8 +36,13 @@ class CImportFuzzHost : public CImportHost {
     return id != nullptr ? *id : -1;
   }
   int64_t FindOrAddCategory(CKeelString name) override { return FindOrAdd(&m_categories, name); }
-  bool GetLastCategoryPerPayee(CKeelOptimizedMap*) override { return false; }
-  bool LoadStatementIds(int64_t, CKeelOptimizedMap*) override { return false; }
+  bool FindStatementIds(int64_t, const std::vector<int64_t>&, CKeelOptimizedMap*) override {
+    return true;
+  }
+  void FindLastCategoriesOfPayees(const std::vector<CKeelString>& names,
+                                  std::vector<int64_t>* categories) override {
+    categories->assign(names.size(), -1);
+  }
   bool ParseImportDate(CKeelString text, int64_t* date) override {
     if (text.GetLength() != 10) __builtin_trap();  // the importers pass YYYY-MM-DD only
     *date = 1;

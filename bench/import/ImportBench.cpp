@@ -3,8 +3,10 @@
 // generated statement of --lines transactions (names from the book's payees and from names the
 // rules rename), then the same file again (every row a duplicate; QIF carries no identifiers and
 // is entered again). Each run is timed whole and split into the host's phases: loading the
-// account's identifiers and every payee's last transaction, payee creation and inserts; the rest
-// is reading and parsing. Peak memory is the rise of the resident size during the import.
+// transactions' indexes (the book is opened afresh for each format, so they come from disk), the
+// look-ups of which statement identifiers the account holds and of each named payee's last
+// category, payee creation and inserts; the rest is reading and parsing. Peak memory is the rise
+// of the resident size during the import.
 //
 //   ledgerine_import_bench --folder=DIR --out=FILE [--lines=50000,1000] [--existing=50000]
 //                          [--payees=3000]
@@ -40,17 +42,23 @@ double Since(Clock::time_point start) {
 class CTimedHost : public CStandaloneImportHost {
  public:
   using CStandaloneImportHost::CStandaloneImportHost;
-  bool GetLastCategoryPerPayee(CKeelOptimizedMap* out) override {
+  void BeginImport() override {
     const Clock::time_point start = Clock::now();
-    const bool result = CStandaloneImportHost::GetLastCategoryPerPayee(out);
-    loadMs += Since(start);
+    CStandaloneImportHost::BeginImport();
+    indexMs += Since(start);
+  }
+  bool FindStatementIds(int64_t accountId, const std::vector<int64_t>& fitIds,
+                        CKeelOptimizedMap* found) override {
+    const Clock::time_point start = Clock::now();
+    const bool result = CStandaloneImportHost::FindStatementIds(accountId, fitIds, found);
+    idsMs += Since(start);
     return result;
   }
-  bool LoadStatementIds(int64_t accountId, CKeelOptimizedMap* out) override {
+  void FindLastCategoriesOfPayees(const std::vector<CKeelString>& names,
+                                  std::vector<int64_t>* categories) override {
     const Clock::time_point start = Clock::now();
-    const bool result = CStandaloneImportHost::LoadStatementIds(accountId, out);
-    loadMs += Since(start);
-    return result;
+    CStandaloneImportHost::FindLastCategoriesOfPayees(names, categories);
+    categoriesMs += Since(start);
   }
   int64_t GetOrAddPayee(CKeelString name) override {
     const Clock::time_point start = Clock::now();
@@ -64,7 +72,7 @@ class CTimedHost : public CStandaloneImportHost {
     insertMs += Since(start);
     return result;
   }
-  double loadMs = 0.0, payeeMs = 0.0, insertMs = 0.0;
+  double indexMs = 0.0, idsMs = 0.0, categoriesMs = 0.0, payeeMs = 0.0, insertMs = 0.0;
 };
 
 // The same import with payees, categories and inserts kept in memory: what reading, parsing
@@ -84,6 +92,13 @@ class CMemoryHost : public CStandaloneImportHost {
     return next;
   }
   int64_t FindOrAddCategory(CKeelString name) override { return GetOrAddPayee(name); }
+  bool FindStatementIds(int64_t, const std::vector<int64_t>&, CKeelOptimizedMap*) override {
+    return true;
+  }
+  void FindLastCategoriesOfPayees(const std::vector<CKeelString>& names,
+                                  std::vector<int64_t>* categories) override {
+    categories->assign(names.size(), -1);
+  }
   int64_t FindCategoryByName(CKeelString) override { return -1; }
   bool AddTransaction(const SImportedTransaction&) override { return true; }
 
@@ -268,7 +283,7 @@ bool MakeBook(const std::string& folder, const SOptions& o) {
 
 struct SRun {
   BenchMeasurement total;
-  double loadMs, payeeMs, insertMs;
+  double indexMs, idsMs, categoriesMs, payeeMs, insertMs;
   int read, imported, duplicates;
   bool ok;
 };
@@ -285,7 +300,9 @@ SRun RunImport(SBook* book, const std::string& path) {
   SRun run;
   run.ok = importer.Import();
   run.total = meter.Stop();
-  run.loadMs = host.loadMs;
+  run.indexMs = host.indexMs;
+  run.idsMs = host.idsMs;
+  run.categoriesMs = host.categoriesMs;
   run.payeeMs = host.payeeMs;
   run.insertMs = host.insertMs;
   run.read = importer.GetReadCount();
@@ -296,11 +313,14 @@ SRun RunImport(SBook* book, const std::string& path) {
 
 void Row(FILE* out, const char* format, int lines, double megabytes, const char* pass,
          const SRun& r) {
-  const double parse = r.total.milliseconds - r.loadMs - r.payeeMs - r.insertMs;
-  std::fprintf(out, "| %s | %d | %.1f | %s | %.0f | %.0f | %.0f | %.0f | %.0f | %.1f | %d/%d/%d%s |\n",
-               format, lines, megabytes, pass, r.total.milliseconds, parse, r.loadMs, r.payeeMs,
-               r.insertMs, r.total.peakMegabytes, r.read, r.imported, r.duplicates,
-               r.ok ? "" : " FAILED");
+  const double parse =
+      r.total.milliseconds - r.indexMs - r.idsMs - r.categoriesMs - r.payeeMs - r.insertMs;
+  std::fprintf(out,
+               "| %s | %d | %.1f | %s | %.0f | %.0f | %.1f | %.1f | %.1f | %.0f | %.0f | %.1f "
+               "| %d/%d/%d%s |\n",
+               format, lines, megabytes, pass, r.total.milliseconds, parse, r.indexMs, r.idsMs,
+               r.categoriesMs, r.payeeMs, r.insertMs, r.total.peakMegabytes, r.read, r.imported,
+               r.duplicates, r.ok ? "" : " FAILED");
   std::fflush(out);
 }
 
@@ -316,7 +336,7 @@ SRun RunInMemory(CAccountEntry* account, const std::string& path) {
   SRun run;
   run.ok = importer.Import();
   run.total = meter.Stop();
-  run.loadMs = run.payeeMs = run.insertMs = 0.0;
+  run.indexMs = run.idsMs = run.categoriesMs = run.payeeMs = run.insertMs = 0.0;
   run.read = importer.GetReadCount();
   run.imported = importer.GetImportedCount();
   run.duplicates = importer.GetDuplicateCount();
@@ -373,9 +393,10 @@ int main(int argc, char** argv) {
   if (out == nullptr) return 1;
   std::fprintf(out, "Book: one checking account of %d transactions, %d payees, 20 renaming rules "
                "(made in %.0f ms).\n\n", o.existing, o.payees, Since(start));
-  std::fprintf(out, "| format | lines | MB | pass | total ms | read+parse ms | load sets ms | "
-               "payees ms | inserts ms | peak MB | read/imported/duplicates |\n");
-  std::fprintf(out, "|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::fprintf(out, "| format | lines | MB | pass | total ms | read+parse ms | index loads ms | "
+               "duplicate look-ups ms | category look-ups ms | payees ms | inserts ms | peak MB | "
+               "read/imported/duplicates |\n");
+  std::fprintf(out, "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (int lines : o.lines) {
     Measure<CQFXImportManager>(out, o, pristine, "QFX tagged lines", lines, QfxSgml(lines, o.payees), true);
     Measure<CQFXImportManager>(out, o, pristine, "QFX one-line XML", lines,

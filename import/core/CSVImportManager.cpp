@@ -133,7 +133,7 @@ bool CSVImportManager::ImportBytes(std::string bytes) {
     return Fail("The dates of the file read both day first and year first; nothing was imported.");
   }
 
-  LoadWorkingSets(true, true);
+  BeginRecords();
   CKeelOptimizedMap occurrences;  // hash of an unreferenced row's content -> int32_t count
   bool anyRow = false;
   SStatementRecord record;

@@ -1,11 +1,12 @@
 #pragma once
 // CImportHost: what the statement importers ask of the program that owns the lists (the main
 // frame, or CStandaloneImportHost where there is no window): the renaming rules, payees and
-// categories by name with creation on first use, the category last used with each payee, the
-// account's statement identifiers, date conversion and the insert itself. The importers keep
-// no pointer into the host's lists beyond one call.
+// categories by name with creation on first use, the category last used with a payee, which of
+// some statement identifiers the account holds, date conversion and the insert itself. The
+// importers keep no pointer into the host's lists beyond one call.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/KeelString.h"
@@ -28,6 +29,9 @@ class CImportHost {
  public:
   virtual ~CImportHost();
 
+  // Once before an import's first look-up: the host may make ready what its look-ups and
+  // inserts use. The default does nothing.
+  virtual void BeginImport() {}
   // Every renaming rule (CRenamingRuleEntry*) in table order; null when there are none. The map
   // stays the host's; the importers only iterate it.
   virtual CKeelOptimizedMap* GetRenamingRules() = 0;
@@ -39,14 +43,18 @@ class CImportHost {
   // FindCategoryByName, else a new category of that name with every Include flag set; -1 for
   // an empty name or when the insert fails.
   virtual int64_t FindOrAddCategory(CKeelString name) = 0;
-  // For every payee name met in any account's transactions (lower-cased, hashed), the category
-  // of the last transaction met with it, as an int64_t the caller frees (RemoveAndFreeAll).
-  // Accounts are taken in the host's order and their transactions in load order. True when any
-  // transaction was found.
-  virtual bool GetLastCategoryPerPayee(CKeelOptimizedMap* out) = 0;
-  // The statement identifiers (not 0) of the account's transactions, as keys of int64_t copies
-  // the caller frees.
-  virtual bool LoadStatementIds(int64_t accountId, CKeelOptimizedMap* out) = 0;
+  // Of the statement identifiers asked for, those that transactions of the account hold, as
+  // keys of int64_t copies the caller frees; false when the look-up failed, and found then
+  // tells nothing.
+  virtual bool FindStatementIds(int64_t accountId, const std::vector<int64_t>& fitIds,
+                                CKeelOptimizedMap* found) = 0;
+  // For each name, the category of the last transaction of the payees of that name (letter
+  // case ignored), over every account, in the data model's transaction order: the latest
+  // service date, at one instant a deposit before the other types, then check number, payee
+  // name and payment type; rows equal in all of these by the accounts' order, then as stored.
+  // -1 where they have none, for an empty name, or when the look-up failed.
+  virtual void FindLastCategoriesOfPayees(const std::vector<CKeelString>& names,
+                                          std::vector<int64_t>* categories) = 0;
   // A "YYYY-MM-DD" text to 12:00 local time of that day as UTC; false when it is no date.
   virtual bool ParseImportDate(CKeelString text, int64_t* date) = 0;
   // Inserts one transaction; false when the database refused it.

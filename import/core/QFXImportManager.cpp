@@ -325,7 +325,7 @@ bool CQFXImportManager::Import() {
 
 bool CQFXImportManager::ImportBytes(std::string bytes) {
   if (!HasMembers() || !CheckBytes(&bytes)) return false;
-  LoadWorkingSets(true, true);
+  BeginRecords();
   CQfxWalk walk(this, bytes);
   const int32_t blocks = walk.Run([this](SStatementRecord* record) {
     EnterRecord(record, true, true);

@@ -113,7 +113,7 @@ bool CQIFImportManager::ImportBytes(std::string bytes) {
     return Fail("The dates of the file read both day first and year first; nothing was imported.");
   }
 
-  LoadWorkingSets(false, false);
+  BeginRecords();
   SStatementRecord record;
   bool anyField = false, anyRecord = false;
   inSection = false;

@@ -1,15 +1,21 @@
 #include "import/core/StandaloneImportHost.h"
 
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "database/EngineLock.h"
+#include "database/NameId.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
-#include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
+#include "model/FileTimeCompare.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/LedgerineHost.h"
+#include "model/LedgerineSchema.h"
+#include "model/LedgerineSortManager.h"
 #include "model/RenamingRuleEntry.h"
 #include "model/TransactionEntry.h"
 
@@ -22,11 +28,26 @@ void DeleteAll(CKeelOptimizedMap* map) {
 }
 
 const char kTransactionTable[] = "Transaction";
+const char kAccountTable[] = "Account";
 const int32_t kQueryEqual = 0;
+const int32_t kQueryAnd = 0;
 
-int64_t LowerNameKey(CKeelString name) {
-  name.MakeLower();
-  return name.GetHash();
+// Column identifiers are hashes of the names: worked out once, not once per cell.
+struct SColumnIds {
+  int64_t fitId = GetNameId("FitID");
+  int64_t serviceDate = GetNameId("ServiceDate");
+  int64_t accountId = GetNameId("AccountID");
+  int64_t payeeId = GetNameId("PayeeID");
+  int64_t categoryId = GetNameId("CategoryID");
+  int64_t transactionType = GetNameId("TransactionType");
+  int64_t check = GetNameId("Check");
+  int64_t paymentType = GetNameId("EletronicPaymentType");
+  int64_t rowId = GetNameId(kRowIdColumn);
+};
+
+const SColumnIds& Ids() {
+  static const SColumnIds ids;
+  return ids;
 }
 
 }  // namespace
@@ -42,6 +63,7 @@ CStandaloneImportHost::~CStandaloneImportHost() { FreeLists(); }
 void CStandaloneImportHost::FreeLists() {
   DeleteAll<CRenamingRuleEntry>(&m_rules);
   DeleteAll<CCategoryEntry>(&m_categories);
+  m_knownAccounts.RemoveAndFreeAll();
 }
 
 void CStandaloneImportHost::Reload() {
@@ -49,6 +71,10 @@ void CStandaloneImportHost::Reload() {
   if (m_pDatabase == nullptr) return;
   m_pDatabase->LoadRenamingRules(&m_rules);
   m_pDatabase->LoadCategories(&m_categories);
+}
+
+void CStandaloneImportHost::BeginImport() {
+  if (m_pDatabase != nullptr) m_pDatabase->OpenTransactionIndexes();
 }
 
 CKeelOptimizedMap* CStandaloneImportHost::GetRenamingRules() {
@@ -91,91 +117,240 @@ int64_t CStandaloneImportHost::FindOrAddCategory(CKeelString name) {
   return id;
 }
 
-bool CStandaloneImportHost::GetLastCategoryPerPayee(CKeelOptimizedMap* out) {
-  if (m_pDatabase == nullptr || out == nullptr) return false;
-  // Accounts decide in the host's order; within one, its transactions in load order. The
-  // account column has no index, so one pass over the table sorts the rows into per-account
-  // runs instead of one full pass per account.
-  CKeelOptimizedMap accounts;
-  m_pDatabase->LoadAccounts(&accounts);
-  CKeelOptimizedMap runOf;  // account identifier -> int64_t index of its run
-  for (void* a = accounts.GetFirst(); a != nullptr; a = accounts.GetNext()) {
-    const int64_t run = runOf.GetCount();
-    runOf.AddCopy(static_cast<CAccountEntry*>(a)->ID, &run);
-  }
-  accounts.EndIteration();
-  DeleteAll<CAccountEntry>(&accounts);
-  std::vector<std::vector<std::pair<int64_t, int64_t>>> runs(runOf.GetCount());
-  {
-    CEngineLockScope lock(m_pDatabase->GetLock());
-    m_pDatabase->ResetQuery();
-    if (!m_pDatabase->SetQueryTable(kTransactionTable) ||
-        !m_pDatabase->AddQueryResultColumn("AccountID") ||
-        !m_pDatabase->AddQueryResultColumn("PayeeID") ||
-        !m_pDatabase->AddQueryResultColumn("CategoryID") || !m_pDatabase->ExecuteSelect()) {
-      m_pDatabase->ResetQuery();
-      runOf.RemoveAndFreeAll();
-      return false;
-    }
-    CNoSQLDatabaseResults* results = m_pDatabase->GetResults();
-    for (int32_t r = 0; r < results->GetRowCount(); ++r) {
-      int64_t account = -1, payee = -1, category = -1;
-      results->GetInt64Value(r, "AccountID", &account);
-      const int64_t* run = static_cast<const int64_t*>(runOf.Lookup(account));
-      if (run == nullptr) continue;  // a row of no listed account takes no part
-      results->GetInt64Value(r, "PayeeID", &payee);
-      results->GetInt64Value(r, "CategoryID", &category);
-      runs[static_cast<size_t>(*run)].emplace_back(payee, category);
-    }
-    results->RemoveAll();
-  }
-  runOf.RemoveAndFreeAll();
-  CKeelOptimizedMap nameKeys;  // payee identifier -> int64_t hash of its lower-cased name
-  bool any = false;
-  for (const auto& run : runs) {
-    for (const auto& [payee, category] : run) {
-      any = true;
-      const int64_t* known = static_cast<const int64_t*>(nameKeys.Lookup(payee));
-      int64_t key = 0;
-      if (known != nullptr) {
-        key = *known;
-      } else {
-        key = LowerNameKey(m_pPayees != nullptr ? m_pPayees->GetPayeeName(payee) : CKeelString());
-        nameKeys.AddCopy(payee, &key);
-      }
-      // The last transaction met decides.
-      int64_t* last = static_cast<int64_t*>(out->Lookup(key));
-      if (last != nullptr) {
-        *last = category;
-      } else {
-        out->AddCopy(key, &category);
-      }
-    }
-  }
-  nameKeys.RemoveAndFreeAll();
-  return any;
-}
-
-bool CStandaloneImportHost::LoadStatementIds(int64_t accountId, CKeelOptimizedMap* out) {
-  if (m_pDatabase == nullptr || out == nullptr || accountId == -1) return false;
+bool CStandaloneImportHost::FindStatementIds(int64_t accountId, const std::vector<int64_t>& fitIds,
+                                             CKeelOptimizedMap* found) {
+  if (m_pDatabase == nullptr || found == nullptr || accountId == -1) return false;
+  if (fitIds.empty()) return true;
   CEngineLockScope lock(m_pDatabase->GetLock());
+  // The identifiers first: their index gives a few rows, which the account's index then
+  // narrows; the one column asked for is read from its index, not from the records.
   m_pDatabase->ResetQuery();
-  if (!m_pDatabase->SetQueryTable(kTransactionTable) ||
-      !m_pDatabase->AddQueryResultColumn("FitID") ||
-      !m_pDatabase->AddQueryInt64Condition("AccountID", kQueryEqual, accountId) ||
-      !m_pDatabase->ExecuteSelect()) {
+  bool ok = m_pDatabase->SetQueryTable(kTransactionTable) &&
+            m_pDatabase->AddQueryResultColumn("FitID") &&
+            m_pDatabase->AddQueryInclusionCondition("FitID");
+  // A membership condition takes each identifier once.
+  std::vector<int64_t> members(fitIds);
+  std::sort(members.begin(), members.end());
+  members.erase(std::unique(members.begin(), members.end()), members.end());
+  for (size_t i = 0; ok && i < members.size(); ++i) {
+    ok = m_pDatabase->GetQuery()->AddInclusionValue(members[i]);
+  }
+  ok = ok && m_pDatabase->GetQuery()->AddLogicalOperator(kQueryAnd) &&
+       m_pDatabase->AddQueryInt64Condition("AccountID", kQueryEqual, accountId) &&
+       m_pDatabase->ExecuteSelect();
+  if (!ok) {
     m_pDatabase->ResetQuery();
     return false;
   }
   CNoSQLDatabaseResults* results = m_pDatabase->GetResults();
-  bool any = false;
   for (int32_t r = 0; r < results->GetRowCount(); ++r) {
     int64_t fitId = 0;
-    if (!results->GetInt64Value(r, "FitID", &fitId) || fitId == 0) continue;
-    if (out->Lookup(fitId) == nullptr && out->AddCopy(fitId, &fitId)) any = true;
+    if (!results->GetInt64Value(r, Ids().fitId, &fitId) || fitId == 0) continue;
+    if (found->Lookup(fitId) == nullptr) found->AddCopy(fitId, &fitId);
   }
   results->RemoveAll();
-  return any;
+  return true;
+}
+
+bool CStandaloneImportHost::ReadPayeeRows(const std::vector<int64_t>& rows,
+                                          CKeelOptimizedMap* entries) {
+  if (rows.empty()) return true;
+  CEngineLockScope lock(m_pDatabase->GetLock());
+  m_pDatabase->ResetQuery();
+  const char* const columns[] = {"ServiceDate",     "AccountID", "CategoryID",          "PayeeID",
+                                 "TransactionType", "Check",     "EletronicPaymentType"};
+  bool ok = m_pDatabase->SetQueryTable(kTransactionTable);
+  for (const char* column : columns) ok = ok && m_pDatabase->AddQueryResultColumn(column);
+  ok = ok && m_pDatabase->AddQueryInclusionCondition(kRowIdColumn);
+  for (size_t i = 0; ok && i < rows.size(); ++i) {
+    ok = m_pDatabase->GetQuery()->AddInclusionValue(rows[i]);
+  }
+  if (!ok || !m_pDatabase->ExecuteSelect()) {
+    m_pDatabase->ResetQuery();
+    return false;
+  }
+  CNoSQLDatabaseResults* results = m_pDatabase->GetResults();
+  for (int32_t r = 0; r < results->GetRowCount(); ++r) {
+    CTransactionEntry* entry = new CTransactionEntry();
+    results->GetInt64Value(r, Ids().rowId, &entry->ID);
+    results->GetDateTimeValue(r, Ids().serviceDate, &entry->ServiceDate);
+    results->GetInt64Value(r, Ids().accountId, &entry->AccountID);
+    results->GetInt64Value(r, Ids().categoryId, &entry->CategoryID);
+    results->GetInt64Value(r, Ids().payeeId, &entry->PayeeID);
+    results->GetInt32Value(r, Ids().transactionType, &entry->TransactionType);
+    results->GetInt32Value(r, Ids().check, &entry->Check);
+    results->GetTextValue(r, Ids().paymentType, &entry->EletronicPaymentType);
+    // The text keys as a load sets them before it sorts.
+    entry->GetPayeeName(m_pPayees);
+    entry->PayeeSortKey.Reset();
+    entry->PayeeSortKey.SetText(entry->PayeeName);
+    entry->PaymentTypeSortKey.Reset();
+    entry->PaymentTypeSortKey.SetText(entry->EletronicPaymentType);
+    if (!entries->Add(entry->ID, entry)) delete entry;
+  }
+  results->RemoveAll();
+  return true;
+}
+
+bool CStandaloneImportHost::IsKnownAccount(int64_t accountId) {
+  if (accountId == -1) return false;
+  if (m_knownAccounts.Lookup(accountId) != nullptr) return true;
+  if (!m_pDatabase->RowExists(kAccountTable, accountId)) return false;
+  m_knownAccounts.AddCopy(accountId, &accountId);
+  return true;
+}
+
+void CStandaloneImportHost::LoadAccountOrder(CKeelOptimizedMap* positions) {
+  CEngineLockScope lock(m_pDatabase->GetLock());
+  m_pDatabase->ResetQuery();
+  if (!m_pDatabase->SetQueryTable(kAccountTable) || !m_pDatabase->AddQueryResultColumn("Name") ||
+      !m_pDatabase->ExecuteSelect()) {
+    m_pDatabase->ResetQuery();
+    return;
+  }
+  CNoSQLDatabaseResults* results = m_pDatabase->GetResults();
+  if (results->GetRowCount() > 1) results->SortByColumn("Name", true);
+  for (int32_t r = 0; r < results->GetRowCount(); ++r) {
+    int64_t id = -1;
+    const int64_t position = r;
+    if (results->GetInt64Value(r, kRowIdColumn, &id)) positions->AddCopy(id, &position);
+  }
+  results->RemoveAll();
+}
+
+namespace {
+
+// Whether a comes after b in the transaction order, rows equal in every key taking the accounts'
+// order and then the stored order, as a sort of the loaded accounts one after the other keeps
+// them.
+bool ComesAfter(CLedgerineSortManager* order, CKeelOptimizedMap* positions,
+                const CTransactionEntry* a, const CTransactionEntry* b) {
+  const int32_t c = order->Compare(a, b);
+  if (c != 0) return c > 0;
+  if (a->AccountID != b->AccountID) {
+    const int64_t* pa = static_cast<const int64_t*>(positions->Lookup(a->AccountID));
+    const int64_t* pb = static_cast<const int64_t*>(positions->Lookup(b->AccountID));
+    if (pa != nullptr && pb != nullptr && *pa != *pb) return *pa > *pb;
+  }
+  return a->ID > b->ID;
+}
+
+// One name's rows, latest first, and how far its search has come.
+struct SNameRows {
+  std::vector<std::pair<int64_t, int64_t>> dated;  // (service date, row)
+  size_t next = 0;   // the first row of the instant to decide next
+  size_t end = 0;    // past that instant's rows
+  bool decided = false;
+};
+
+}  // namespace
+
+void CStandaloneImportHost::FindLastCategoriesOfPayees(const std::vector<CKeelString>& names,
+                                                       std::vector<int64_t>* categories) {
+  categories->assign(names.size(), -1);
+  if (m_pDatabase == nullptr || m_pPayees == nullptr || names.empty()) return;
+  CEngineLockScope lock(m_pDatabase->GetLock());
+  // The payees of each name (two spellings of one name are one payee here), their rows from
+  // the payee index, and the rows' dates from the date index: no record is read to find each
+  // name's latest rows.
+  std::vector<int64_t> payees;
+  std::unordered_map<int64_t, size_t> nameOfPayee;  // payee identifier -> index into names
+  std::unordered_map<int64_t, size_t> firstOfKey;   // lower-cased name's hash -> index
+  std::vector<size_t> sameAs(names.size());  // a name asked twice takes the first's answer
+  for (size_t n = 0; n < names.size(); ++n) {
+    sameAs[n] = n;
+    if (names[n].IsEmpty()) continue;
+    CKeelString lower(names[n]);
+    lower.MakeLower();
+    auto first = firstOfKey.emplace(lower.GetHash(), n);
+    if (!first.second) {
+      sameAs[n] = first.first->second;
+      continue;
+    }
+    std::vector<int64_t> ids;
+    m_pPayees->GetPayeeIdsByName(names[n], &ids);
+    for (int64_t id : ids) {
+      if (nameOfPayee.emplace(id, n).second) payees.push_back(id);
+    }
+  }
+  std::vector<std::pair<int64_t, int64_t>> payeeRows;  // (payee, row)
+  std::vector<std::pair<int64_t, int64_t>> rowDates;   // (row, service date)
+  std::vector<int64_t> rows;
+  bool ok = !payees.empty() &&
+            m_pDatabase->CollectRowsOfKeys(kTransactionTable, "PayeeID", payees, &payeeRows);
+  for (const auto& pair : payeeRows) rows.push_back(pair.second);
+  ok = ok && m_pDatabase->CollectKeysOfRows(kTransactionTable, "ServiceDate", rows, &rowDates);
+  if (!ok) return;
+  std::vector<SNameRows> byName(names.size());
+  // Both lists follow the payees' rows in order; a row the date index lacks is passed over.
+  for (size_t p = 0, d = 0; p < payeeRows.size() && d < rowDates.size(); ++p) {
+    if (rowDates[d].first != payeeRows[p].second) continue;
+    byName[nameOfPayee[payeeRows[p].first]].dated.emplace_back(rowDates[d].second,
+                                                               rowDates[d].first);
+    ++d;
+  }
+  for (SNameRows& name : byName) {
+    std::sort(name.dated.begin(), name.dated.end(),
+              [](const std::pair<int64_t, int64_t>& a, const std::pair<int64_t, int64_t>& b) {
+                return CompareFileTime(a.first, b.first) > 0;
+              });
+  }
+  // Rounds: each undecided name offers the rows of its latest instant not yet tried, whose
+  // records are read together; a name decides at the first instant with a row of an account.
+  std::unique_ptr<CLedgerineSortManager> order;
+  CKeelOptimizedMap positions;
+  bool positionsLoaded = false;
+  for (;;) {
+    std::vector<int64_t> wanted;
+    for (SNameRows& name : byName) {
+      if (name.decided || name.next >= name.dated.size()) continue;
+      name.end = name.next + 1;
+      while (name.end < name.dated.size() &&
+             name.dated[name.end].first == name.dated[name.next].first) {
+        ++name.end;
+      }
+      for (size_t i = name.next; i < name.end; ++i) wanted.push_back(name.dated[i].second);
+    }
+    if (wanted.empty()) break;
+    CKeelOptimizedMap entries;  // row -> CTransactionEntry*, owned here
+    const bool read = ReadPayeeRows(wanted, &entries);
+    for (size_t n = 0; n < byName.size(); ++n) {
+      SNameRows& name = byName[n];
+      if (name.decided || name.next >= name.dated.size()) continue;
+      const CTransactionEntry* last = nullptr;
+      for (size_t i = name.next; read && i < name.end; ++i) {
+        const CTransactionEntry* entry =
+            static_cast<const CTransactionEntry*>(entries.Lookup(name.dated[i].second));
+        if (entry == nullptr || !IsKnownAccount(entry->AccountID)) continue;
+        if (last != nullptr) {
+          if (!order) order.reset(new CLedgerineSortManager());
+          if (!positionsLoaded && entry->AccountID != last->AccountID) {
+            LoadAccountOrder(&positions);
+            positionsLoaded = true;
+          }
+          if (!ComesAfter(order.get(), &positions, entry, last)) continue;
+        }
+        last = entry;
+      }
+      if (last != nullptr) {
+        (*categories)[n] = last->CategoryID;
+        name.decided = true;
+      }
+      // A failed read leaves the name without a category rather than guess an older one.
+      name.next = read ? name.end : name.dated.size();
+    }
+    for (void* v = entries.GetFirst(); v != nullptr; v = entries.GetNext())
+      delete static_cast<CTransactionEntry*>(v);
+    entries.RemoveAll();
+  }
+  positions.RemoveAndFreeAll();
+  for (size_t n = 0; n < names.size(); ++n) (*categories)[n] = (*categories)[sameAs[n]];
+}
+
+int64_t CStandaloneImportHost::FindLastCategoryOfPayee(CKeelString name) {
+  std::vector<int64_t> categories;
+  FindLastCategoriesOfPayees(std::vector<CKeelString>{name}, &categories);
+  return categories.front();
 }
 
 bool CStandaloneImportHost::ParseImportDate(CKeelString text, int64_t* date) {

@@ -4,11 +4,14 @@
 // reaches payees through the data model's host (CStandaloneLedgerineHost), so that payees made
 // by an import are the ones the rest of the program sees.
 
+#include <vector>
+
 #include "foundation/KeelOptimizedMap.h"
 #include "import/core/ImportHost.h"
 
 class CLedgerineDatabaseInterface;
 class CLedgerineHost;
+class CTransactionEntry;
 
 class CStandaloneImportHost : public CImportHost {
  public:
@@ -19,23 +22,41 @@ class CStandaloneImportHost : public CImportHost {
   // Reads the renaming rules and the categories again (after a test changed them).
   void Reload();
 
+  // Loads the transactions' indexes side by side.
+  void BeginImport() override;
   CKeelOptimizedMap* GetRenamingRules() override;
   int64_t GetOrAddPayee(CKeelString name) override;
   int64_t FindCategoryByName(CKeelString name) override;
   int64_t FindOrAddCategory(CKeelString name) override;
-  // Both read only the columns they need, so no text of a transaction is loaded.
-  bool GetLastCategoryPerPayee(CKeelOptimizedMap* out) override;
-  bool LoadStatementIds(int64_t accountId, CKeelOptimizedMap* out) override;
+  // Both go through the column indexes and read only the rows they need, so that their cost
+  // follows the file, not the book: one select for the identifiers asked; for the payees, their
+  // rows from the payee index, the rows' dates from the date index, and the records of only the
+  // latest rows of each.
+  bool FindStatementIds(int64_t accountId, const std::vector<int64_t>& fitIds,
+                        CKeelOptimizedMap* found) override;
+  void FindLastCategoriesOfPayees(const std::vector<CKeelString>& names,
+                                  std::vector<int64_t>* categories) override;
+  // The same for one name.
+  int64_t FindLastCategoryOfPayee(CKeelString name);
   bool ParseImportDate(CKeelString text, int64_t* date) override;
   bool AddTransaction(const SImportedTransaction& transaction) override;
 
  private:
   void FreeLists();
+  // Account, category and the values the transaction order compares at one instant, of each
+  // row (CTransactionEntry*, owned by the caller); false when the select failed.
+  bool ReadPayeeRows(const std::vector<int64_t>& rows, CKeelOptimizedMap* entries);
+  // Whether an account of that identifier exists. Accounts found are remembered: an account is
+  // deleted with its transactions, so a remembered one never lets in a row of no account.
+  bool IsKnownAccount(int64_t accountId);
+  // Each account's position in the host's order (by name, as the account list loads them).
+  void LoadAccountOrder(CKeelOptimizedMap* positions);
 
   CLedgerineDatabaseInterface* m_pDatabase;
   CLedgerineHost* m_pPayees;
   CKeelOptimizedMap m_rules;       // row identifier -> CRenamingRuleEntry*, owned
   CKeelOptimizedMap m_categories;  // row identifier -> CCategoryEntry*, owned, new ones last
+  CKeelOptimizedMap m_knownAccounts;  // account identifier -> int64_t copy
 
   CStandaloneImportHost(const CStandaloneImportHost&) = delete;
   CStandaloneImportHost& operator=(const CStandaloneImportHost&) = delete;

@@ -1,5 +1,7 @@
 #include "import/core/StatementImporter.h"
 
+#include <algorithm>
+
 #include "import/core/ImportHost.h"
 #include "import/core/RenamingRules.h"
 #include "import/core/StatementText.h"
@@ -43,6 +45,8 @@ const char* RefusalReasonText(int32_t reason) {
       return "the transaction could not be saved";
     case kRefusedDescription:
       return "no description";
+    case kRefusedLookup:
+      return "the account's statement identifiers could not be read";
     default:
       return "more fields than the header";
   }
@@ -96,14 +100,14 @@ bool CStatementImporter::CheckBytes(std::string* bytes) {
   return result == kStatementLoaded || Fail(LoadFailureText(result));
 }
 
-void CStatementImporter::LoadWorkingSets(bool duplicates, bool lastCategories) {
+void CStatementImporter::BeginRecords() {
   FreeWorkingSets();
-  if (duplicates) m_pMainFrame->LoadStatementIds(m_pAccount->ID, &m_existingIds);
-  if (lastCategories) m_pMainFrame->GetLastCategoryPerPayee(&m_lastCategory);
+  m_pMainFrame->BeginImport();
 }
 
 void CStatementImporter::FreeWorkingSets() {
-  m_existingIds.RemoveAndFreeAll();
+  m_queue.clear();
+  m_newIds.RemoveAndFreeAll();
   m_lastCategory.RemoveAndFreeAll();
   m_dates.RemoveAndFreeAll();
 }
@@ -120,21 +124,95 @@ bool CStatementImporter::DateOf(const SDateFields& fields, int64_t* date) {
   return true;
 }
 
-int64_t CStatementImporter::LastCategoryOf(const CKeelString& payee) {
-  if (payee.IsEmpty()) return -1;
-  const int64_t* category = static_cast<const int64_t*>(m_lastCategory.Lookup(LowerNameKey(payee)));
-  return category != nullptr ? *category : -1;
-}
-
 void CStatementImporter::Refuse(int32_t line, int32_t reason) {
   m_refusals.push_back({line, reason});
 }
 
+namespace {
+
+const size_t kQueueLength = 256;
+
+}  // namespace
+
 void CStatementImporter::EnterRecord(SStatementRecord* r, bool checkDuplicates,
                                      bool carryCategory) {
+  m_queue.push_back({*r, checkDuplicates, carryCategory, kEnter});
+  if (m_queue.size() >= kQueueLength) EnterQueue();
+}
+
+void CStatementImporter::EnterQueue() {
+  if (m_queue.empty()) return;
+  // Which of the queue's identifiers the account held before the import: an identifier met
+  // before in this import was looked up then.
+  std::vector<int64_t> ask;
+  for (const SQueued& q : m_queue) {
+    const SStatementRecord& r = q.record;
+    if (q.checkDuplicates && r.hasDate && r.hasAmount && r.fitId != 0 &&
+        m_newIds.Lookup(r.fitId) == nullptr) {
+      ask.push_back(r.fitId);
+    }
+  }
+  CKeelOptimizedMap held;
+  const bool answered = ask.empty() || m_pMainFrame->FindStatementIds(m_pAccount->ID, ask, &held);
+  for (SQueued& q : m_queue) {
+    SStatementRecord& r = q.record;
+    q.fate = kEnter;
+    if (!r.hasDate || !r.hasAmount) continue;  // refused when entered
+    if (q.checkDuplicates && r.fitId != 0 && m_newIds.Lookup(r.fitId) == nullptr) {
+      if (!answered) {
+        // Without the answer a record could be entered twice; it is refused instead.
+        q.fate = kUnchecked;
+        continue;
+      }
+      if (held.Lookup(r.fitId) != nullptr) {
+        q.fate = kDuplicate;
+        continue;
+      }
+      m_newIds.AddCopy(r.fitId, &r.fitId);
+    }
+  }
+  held.RemoveAndFreeAll();
+  // The names of the records to enter, renamed, and the categories last used with the names
+  // not met before: each name is looked up once, before any row of it is inserted, so the rows
+  // this import adds never decide a later record's category.
+  std::vector<CKeelString> names;
+  CKeelOptimizedMap asked;  // name key -> int64_t copy
+  for (SQueued& q : m_queue) {
+    SStatementRecord& r = q.record;
+    if (q.fate != kEnter || !r.hasDate || !r.hasAmount) continue;
+    // Rules rename payees only; a category name is the user's own and stays as written.
+    ApplyRenamingRules(m_pMainFrame->GetRenamingRules(), &r.payee);
+    if (!q.carryCategory || r.payee.IsEmpty()) continue;
+    const int64_t key = LowerNameKey(r.payee);
+    if (m_lastCategory.Lookup(key) != nullptr || asked.Lookup(key) != nullptr) continue;
+    asked.AddCopy(key, &key);
+    names.push_back(r.payee);
+  }
+  asked.RemoveAndFreeAll();
+  if (!names.empty()) {
+    std::vector<int64_t> categories;
+    m_pMainFrame->FindLastCategoriesOfPayees(names, &categories);
+    for (size_t n = 0; n < names.size(); ++n) {
+      const int64_t category = n < categories.size() ? categories[n] : -1;
+      m_lastCategory.AddCopy(LowerNameKey(names[n]), &category);
+    }
+  }
+  for (SQueued& q : m_queue) EnterOne(&q.record, q.fate, q.carryCategory);
+  m_queue.clear();
+}
+
+void CStatementImporter::EnterOne(SStatementRecord* r, int32_t fate, bool carryCategory) {
   if (!r->hasDate) return Refuse(r->line, kRefusedDate);
   if (!r->hasAmount) return Refuse(r->line, kRefusedAmount);
   ++m_nReadCount;
+  if (fate == kUnchecked) {
+    ++m_nFailedCount;
+    return Refuse(r->line, kRefusedLookup);
+  }
+  if (fate == kDuplicate) {
+    ++m_nDuplicateCount;
+    return;
+  }
   SImportedTransaction t;
   t.accountId = m_pAccount->ID;
   t.serviceDate = r->date;
@@ -144,15 +222,13 @@ void CStatementImporter::EnterRecord(SStatementRecord* r, bool checkDuplicates,
   t.amount = r->amount < 0.0 ? -r->amount : r->amount;
   t.fitId = r->fitId;
   t.memo = r->memo;
-  if (checkDuplicates && r->fitId != 0 && m_existingIds.Lookup(r->fitId) != nullptr) {
-    ++m_nDuplicateCount;
-    return;
-  }
-  // Rules rename payees only; a category name is the user's own and stays as written.
-  ApplyRenamingRules(m_pMainFrame->GetRenamingRules(), &r->payee);
   t.categoryId = -1;
   if (carryCategory) {
-    t.categoryId = LastCategoryOf(r->payee);
+    if (!r->payee.IsEmpty()) {
+      const int64_t* last =
+          static_cast<const int64_t*>(m_lastCategory.Lookup(LowerNameKey(r->payee)));
+      if (last != nullptr) t.categoryId = *last;
+    }
   } else if (!r->category.IsEmpty()) {
     t.categoryId = m_pMainFrame->FindCategoryByName(r->category);
     if (t.categoryId == -1) {
@@ -183,7 +259,13 @@ bool CStatementImporter::Fail(const char* text) {
 }
 
 bool CStatementImporter::FinishImport(bool anyRecord, const char* noRecordText) {
+  EnterQueue();
   FreeWorkingSets();
+  // The readers refuse some lines themselves while earlier records wait in the queue.
+  std::stable_sort(m_refusals.begin(), m_refusals.end(),
+                   [](const SImportRefusal& a, const SImportRefusal& b) {
+                     return a.line < b.line;
+                   });
   if (!anyRecord) return Fail(noRecordText);
   if (m_nFailedCount > 0) {
     CKeelString text;

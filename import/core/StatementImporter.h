@@ -45,6 +45,7 @@ enum RefusalReason {
   kRefusedInsert = 3,
   kRefusedDescription = 4,
   kRefusedFields = 5,
+  kRefusedLookup = 6,
 };
 
 struct SImportRefusal {
@@ -84,16 +85,21 @@ class CStatementImporter {
  protected:
   void ResetCounters();
   bool HasMembers();
-  // Loads the account's statement identifiers and each payee's last category, once per import.
-  void LoadWorkingSets(bool duplicates, bool lastCategories);
+  // Begins an import's records: forgets what an earlier one looked up and lets the host make
+  // ready.
+  void BeginRecords();
   void FreeWorkingSets();
-  // Refuses a record without date or amount; otherwise counts it read and enters it.
+  // Queues the record; a full queue is entered. Entering refuses a record without date or
+  // amount, and otherwise counts it read and enters it. Records are entered in file order, a
+  // queue at a time, so that the account is asked once per queue which of its statement
+  // identifiers it holds; FinishImport enters the rest.
   void EnterRecord(SStatementRecord* record, bool checkDuplicates, bool carryCategory);
   void Refuse(int32_t line, int32_t reason);
 
   // Sets the failure text and returns false.
   bool Fail(const char* text);
-  // Success when something was read and nothing failed; else the failure text says why.
+  // Enters the queued records; then success when something was read and nothing failed, else
+  // the failure text says why.
   bool FinishImport(bool anyRecord, const char* noRecordText);
 
   CKeelString m_path;
@@ -106,9 +112,21 @@ class CStatementImporter {
   CKeelString m_failure;
 
  private:
-  int64_t LastCategoryOf(const CKeelString& payee);
+  // What the queue's look-ups decided for a record.
+  enum { kEnter = 0, kDuplicate = 1, kUnchecked = 2 };
+  struct SQueued {
+    SStatementRecord record;
+    bool checkDuplicates;
+    bool carryCategory;
+    int32_t fate;
+  };
+  void EnterQueue();
+  void EnterOne(SStatementRecord* record, int32_t fate, bool carryCategory);
 
-  CKeelOptimizedMap m_existingIds;    // statement identifier -> int64_t copy
+  std::vector<SQueued> m_queue;
+  // Statement identifiers that no transaction of the account held when the import began; the
+  // rows this import inserts with them are no duplicates of later records.
+  CKeelOptimizedMap m_newIds;         // statement identifier -> int64_t copy
   CKeelOptimizedMap m_lastCategory;   // hash of the lower-cased payee name -> int64_t category
   CKeelOptimizedMap m_dates;          // year * 10000 + month * 100 + day -> int64_t date
 };

@@ -123,31 +123,6 @@ TEST(CsvImport, CategoriesCarryOverFromThePayeesLastTransaction) {
   EXPECT_EQ(rows[2], "2024-01-05 12:00 New Payee 1.00 t0 c0");
 }
 
-// The carried category is the one of the payee's last transaction over every account: accounts
-// in the host's order, each one's rows in load order, names compared without letter case.
-TEST(CsvImport, CarriedCategoryIsTheLastOverAllAccountsInTheirOrder) {
-  ImportTestBed bed;
-  int64_t savings = -1, food = -1, fuel = -1, id = -1;
-  ASSERT_TRUE(bed.m.db.AddAccount("Savings", "", CAccountEntry::kSavings, &savings));
-  ASSERT_TRUE(bed.m.db.AddCategory("Food", true, true, true, true, true, true, true, &food));
-  ASSERT_TRUE(bed.m.db.AddCategory("Fuel", true, true, true, true, true, true, true, &fuel));
-  const int64_t corner = bed.m.host.GetOrAddPayee("Corner Shop");
-  const int64_t now = GetCurrentFileTime();
-  // The savings account comes after the checking account, so its row decides although it was
-  // stored first; within the checking account the later row (Fuel) would decide.
-  ASSERT_TRUE(bed.m.db.AddTransaction(savings, now, 0, "", 0, corner, food, 5.0, 0, "", &id));
-  ASSERT_TRUE(bed.m.db.AddTransaction(bed.account.ID, now, 0, "", 0, corner, food, 5.0, 0, "", &id));
-  ASSERT_TRUE(bed.m.db.AddTransaction(bed.account.ID, now, 0, "", 0, corner, fuel, 5.0, 0, "", &id));
-  CKeelOptimizedMap last;
-  ASSERT_TRUE(bed.importHost->GetLastCategoryPerPayee(&last));
-  CKeelString key("corner shop");
-  const int64_t* category = static_cast<const int64_t*>(last.Lookup(key.GetHash()));
-  ASSERT_NE(category, nullptr);
-  EXPECT_EQ(*category, food);
-  EXPECT_EQ(last.GetCount(), 1);
-  last.RemoveAndFreeAll();
-}
-
 TEST(CsvImport, QuotedCommasAndFieldCleaning) {
   CKeelString line("a,\"b, c\",d");
   EXPECT_TRUE(CSVImportManager::BlankQuotedCommas(&line));

@@ -121,7 +121,8 @@ TEST(QfxImport, LongNumericIdentifiersNeverCollide) {
   CQFXImportManager twice;
   ASSERT_TRUE(bed.ImportQfx(Sgml(Block("DEBIT", "20240107", "-1", "55", "C") +
                                  Block("DEBIT", "20240107", "-2", "55", "D")),
-                            &twice));
+                            &twice))
+      << Text(twice.GetFailureText());
   EXPECT_EQ(twice.GetImportedCount(), 2);
 }
 
@@ -252,4 +253,63 @@ TEST(QfxImport, FailedInsertsAndPayeesMakeTheImportFail) {
         Text(FormatImportResultMessage(kImportQfx, false, "s.qfx", importer));
     EXPECT_EQ(message.rfind("An error occurred importing the QFX data file 's.qfx'.", 0), 0u);
   }
+}
+
+// Duplicates are the rows the account held when the import began: not another account's, and
+// not the rows this import added, also when a statement is long enough to be looked up in
+// several parts.
+TEST(QfxImport, DuplicatesAreTheAccountsRowsFromBeforeTheImport) {
+  ImportTestBed bed;
+  int64_t other = -1, id = -1;
+  ASSERT_TRUE(bed.m.db.AddAccount("Other", "", CAccountEntry::kChecking, &other));
+  const int64_t now = GetCurrentFileTime();
+  ASSERT_TRUE(bed.m.db.AddTransaction(bed.account.ID, now, 0, "", 0, -1, -1, 1.0, 5, "", &id));
+  ASSERT_TRUE(bed.m.db.AddTransaction(other, now, 0, "", 0, -1, -1, 1.0, 6, "", &id));
+  std::string blocks;
+  for (int i = 0; i < 700; ++i) {
+    // Block 0 repeats the account's row, block 1 the other account's; blocks 2 and 600 share
+    // an identifier that nothing held before.
+    const std::string fitId = i == 0 ? "5" : i == 1 ? "6" : i == 600 ? "7777" : i == 2 ? "7777"
+                                                                        : std::to_string(1000 + i);
+    blocks += Block("DEBIT", "20240105", "-1", fitId.c_str(), "Shop");
+  }
+  CQFXImportManager first;
+  ASSERT_TRUE(bed.ImportQfx(Sgml(blocks), &first)) << Text(first.GetFailureText());
+  EXPECT_EQ(first.GetReadCount(), 700);
+  EXPECT_EQ(first.GetImportedCount(), 699);
+  EXPECT_EQ(first.GetDuplicateCount(), 1);
+  CQFXImportManager again;
+  ASSERT_TRUE(bed.ImportQfx(Sgml(blocks), &again));
+  EXPECT_EQ(again.GetImportedCount(), 0);
+  EXPECT_EQ(again.GetDuplicateCount(), 700);
+  EXPECT_EQ(bed.Rows().size(), 700u);
+}
+
+// A host that cannot tell which identifiers the account holds.
+class BlindHost : public CStandaloneImportHost {
+ public:
+  explicit BlindHost(ImportTestBed* bed) : CStandaloneImportHost(&bed->m.db, &bed->m.host) {}
+  bool FindStatementIds(int64_t, const std::vector<int64_t>&, CKeelOptimizedMap*) override {
+    return false;
+  }
+};
+
+// Without the answer a record could be entered a second time; it is refused instead, and the
+// import reports the failure.
+TEST(QfxImport, RecordsWhoseIdentifiersCannotBeCheckedAreRefused) {
+  ImportTestBed bed;
+  BlindHost host(&bed);
+  CQFXImportManager importer;
+  importer.m_pMainFrame = &host;
+  importer.m_pAccount = &bed.account;
+  importer.SetPath(bed.WriteFile("s.qfx", Sgml(Block("DEBIT", "20240105", "-1", "1", "A") +
+                                                Block("DEBIT", "20240105", "-2", "2", "B")))
+                       .c_str());
+  EXPECT_FALSE(importer.Import());
+  EXPECT_EQ(importer.GetImportedCount(), 0);
+  EXPECT_EQ(importer.GetFailedCount(), 2);
+  EXPECT_TRUE(bed.Rows().empty());
+  const std::vector<std::string> refused = Refusals(importer);
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_NE(refused[0].find("statement identifiers could not be read"), std::string::npos);
 }

@@ -40,6 +40,9 @@ uint32_t CodePart(void* argument) {
 
 int32_t PartCount(int32_t sourceSize) {
   int32_t parts = sourceSize / kPartMinimum;
+  // Most texts (a payee, a memo) are far below one part, and asking for the processors reads
+  // a file on Linux: once per inserted row, that was a tenth of an import's insert time.
+  if (parts < 2) return parts;
   const uint32_t processors = OsGetProcessorCount();
   if (static_cast<uint32_t>(parts) > processors) parts = static_cast<int32_t>(processors);
   return parts > kMaxParts ? kMaxParts : parts;

@@ -260,7 +260,7 @@ class CEngineBucketTable {
 
   // A failed allocation keeps the count, so that the next insert tries again.
   bool Allocate(int32_t buckets) {
-    m_pBuckets = static_cast<Node**>(calloc(buckets, sizeof(Node*)));
+    m_pBuckets = reinterpret_cast<Node**>(AllocateZeroedBuckets(buckets));
     m_nBuckets = buckets;
     return m_pBuckets != nullptr;
   }
@@ -268,7 +268,7 @@ class CEngineBucketTable {
   // Left as it is when the larger array cannot be had: the chains just get longer.
   void Grow() {
     int32_t newCount = GetNextPrime(2 * m_nBuckets);
-    Node** fresh = static_cast<Node**>(calloc(newCount, sizeof(Node*)));
+    Node** fresh = reinterpret_cast<Node**>(AllocateZeroedBuckets(newCount));
     if (!fresh) return;
     for (int32_t b = 0; b < m_nBuckets; ++b) {
       // Moving nodes to the heads of their new buckets reverses them, so the chain is reversed

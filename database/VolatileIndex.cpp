@@ -32,7 +32,7 @@ bool CVolatileIndex::RebuildRowBuckets() {
   const int32_t buckets = m_table.GetBucketCount();
   if (buckets != m_nRowBuckets || !m_pRowBuckets) {
     free(m_pRowBuckets);
-    m_pRowBuckets = buckets > 0 ? static_cast<Node**>(calloc(buckets, sizeof(Node*))) : nullptr;
+    m_pRowBuckets = buckets > 0 ? reinterpret_cast<Node**>(AllocateZeroedBuckets(buckets)) : nullptr;
     m_nRowBuckets = m_pRowBuckets ? buckets : 0;
   } else {
     memset(m_pRowBuckets, 0, sizeof(Node*) * static_cast<size_t>(m_nRowBuckets));

@@ -4,7 +4,10 @@
 // A 64-bit key is handled as two 32-bit halves: the signed low half chooses the bucket, and both
 // halves must match for two keys to be equal.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 // The first odd candidate above n that no number from 3 up to the candidate minus 2 divides: for
 // n >= 2 the smallest odd prime above n; n = 0 gives 1 and n = 1 gives 3. Answers above the
@@ -29,4 +32,16 @@ inline int32_t KeyHighHalf(int64_t key) {
 inline int64_t KeyFromHalves(int32_t low, int32_t high) {
   return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) |
                               static_cast<uint32_t>(low));
+}
+
+// A bucket array of count heads, all null; null when memory runs out. The array is zeroed by
+// writing it: calloc leaves a large one as the system's shared zero page, which the first write
+// to each page must copy, and in a process with threads each such copy interrupts every core
+// that runs one of them (a load of a table's indexes side by side spent a tenth of its time so).
+inline void** AllocateZeroedBuckets(int32_t count) {
+  if (count < 1) return nullptr;
+  const size_t bytes = static_cast<size_t>(count) * sizeof(void*);
+  void* buckets = malloc(bytes);
+  if (buckets != nullptr) memset(buckets, 0, bytes);
+  return static_cast<void**>(buckets);
 }

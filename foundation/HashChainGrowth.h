@@ -1,6 +1,6 @@
 #pragma once
 // Bucket arrays (allocation, sizing, growth) shared by the foundation's chained hash tables keyed
-// by two 32-bit halves (CInclusionMap, CKeelOptimizedMap). Both keep a calloc'd array of bucket
+// by two 32-bit halves (CInclusionMap, CKeelOptimizedMap). Both keep a zeroed array of bucket
 // heads; Node is their node struct and Next its bucket-chain link.
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 // A zeroed array of count bucket heads; null when memory runs out.
 template <typename Node>
 Node** AllocateHashBuckets(int32_t count) {
-  return static_cast<Node**>(calloc(static_cast<size_t>(count), sizeof(void*)));
+  return reinterpret_cast<Node**>(AllocateZeroedBuckets(count));
 }
 
 // The bucket count for an empty table that is to take count keys without growing:

@@ -6,6 +6,16 @@
 #include "foundation/HashBuckets.h"
 #include "foundation/HashChainGrowth.h"
 
+namespace {
+
+const int32_t kFirstSlabNodes = 32;
+const int32_t kLargestSlabNodes = 16384;
+// The link to the previous slab, padded so that the nodes after it stay aligned.
+const size_t kSlabHeader = (sizeof(void*) + alignof(CInclusionMapNode) - 1) /
+                           alignof(CInclusionMapNode) * alignof(CInclusionMapNode);
+
+}  // namespace
+
 CInclusionMap::CInclusionMap()
     : m_ppBuckets(nullptr),
       m_nBucketCount(kInitialBucketCount),
@@ -13,7 +23,12 @@ CInclusionMap::CInclusionMap()
       m_pCursor(nullptr),
       m_nCursorBucket(0),
       m_nLowBucket(kInitialBucketCount),
-      m_nHighBucket(-1) {}
+      m_nHighBucket(-1),
+      m_pSlabs(nullptr),
+      m_pSlabNext(nullptr),
+      m_nSlabLeft(0),
+      m_nNextSlabNodes(kFirstSlabNodes),
+      m_pFree(nullptr) {}
 
 CInclusionMap::~CInclusionMap() {
   FreeAllNodes();
@@ -30,17 +45,20 @@ bool CInclusionMap::EnsureBuckets() {
 }
 
 void CInclusionMap::FreeAllNodes() {
+  while (m_pSlabs != nullptr) {
+    void* previous = *static_cast<void**>(m_pSlabs);
+    free(m_pSlabs);
+    m_pSlabs = previous;
+  }
+  m_pSlabNext = nullptr;
+  m_nSlabLeft = 0;
+  m_nNextSlabNodes = kFirstSlabNodes;
+  m_pFree = nullptr;
   if (m_ppBuckets == nullptr) return;
-  int32_t left = m_nCount;
-  for (int32_t b = m_nLowBucket; b <= m_nHighBucket && b < m_nBucketCount && left > 0; ++b) {
-    CInclusionMapNode* node = m_ppBuckets[b];
-    while (node != nullptr) {
-      CInclusionMapNode* next = node->pNext;
-      free(node);
-      --left;
-      node = next;
-    }
-    m_ppBuckets[b] = nullptr;
+  if (m_nCount > 0 && m_nLowBucket <= m_nHighBucket && m_nLowBucket < m_nBucketCount) {
+    const int32_t high = m_nHighBucket < m_nBucketCount ? m_nHighBucket : m_nBucketCount - 1;
+    memset(m_ppBuckets + m_nLowBucket, 0,
+           sizeof(CInclusionMapNode*) * static_cast<size_t>(high - m_nLowBucket + 1));
   }
   m_nCount = 0;
   m_pCursor = nullptr;
@@ -50,14 +68,35 @@ void CInclusionMap::FreeAllNodes() {
 }
 
 bool CInclusionMap::RemoveAll() {
-  if (m_nCount == 0) return false;
-  FreeAllNodes();
-  return true;
+  const bool had = m_nCount > 0;
+  // A set whose keys were all removed one by one still holds their slabs.
+  if (had || m_pSlabs != nullptr) FreeAllNodes();
+  return had;
+}
+
+CInclusionMapNode* CInclusionMap::NewNode() {
+  if (m_pFree != nullptr) {
+    CInclusionMapNode* node = m_pFree;
+    m_pFree = node->pNext;
+    return node;
+  }
+  if (m_nSlabLeft == 0) {
+    void* slab =
+        malloc(kSlabHeader + sizeof(CInclusionMapNode) * static_cast<size_t>(m_nNextSlabNodes));
+    if (slab == nullptr) return nullptr;
+    *static_cast<void**>(slab) = m_pSlabs;
+    m_pSlabs = slab;
+    m_pSlabNext = reinterpret_cast<CInclusionMapNode*>(static_cast<char*>(slab) + kSlabHeader);
+    m_nSlabLeft = m_nNextSlabNodes;
+    if (m_nNextSlabNodes < kLargestSlabNodes) m_nNextSlabNodes *= 2;
+  }
+  --m_nSlabLeft;
+  return m_pSlabNext++;
 }
 
 bool CInclusionMap::Add(int32_t low, int32_t high) {
   if (!EnsureBuckets()) return false;
-  CInclusionMapNode* node = static_cast<CInclusionMapNode*>(malloc(sizeof(CInclusionMapNode)));
+  CInclusionMapNode* node = NewNode();
   if (node == nullptr) return false;
   node->nKeyLow = low;
   node->nKeyHigh = high;
@@ -81,7 +120,8 @@ bool CInclusionMap::Remove(int32_t low, int32_t high) {
   CInclusionMapNode* node = *link;
   if (node == nullptr) return false;
   *link = node->pNext;
-  free(node);
+  node->pNext = m_pFree;
+  m_pFree = node;
   --m_nCount;
   return true;
 }

@@ -4,6 +4,11 @@
 // second node. Iteration runs in bucket order, not insertion order; Remove, RemoveAll,
 // InitHashTable and growth end a running iteration.
 //
+// Nodes come from slabs of the set's own, each twice the last up to a limit: a value set of an
+// index holds tens of thousands of rows, and a node of its own each cost an allocation on the
+// index's load and as much again in allocator headers. A removed node waits for the next Add;
+// emptying the set frees the slabs whole.
+//
 // No lock: the owner guards a set that several threads reach.
 
 #include <cstdint>
@@ -44,6 +49,7 @@ class CInclusionMap {
   bool EnsureBuckets();
   const CInclusionMapNode* FirstFromBucket(int32_t bucket);
   void FreeAllNodes();
+  CInclusionMapNode* NewNode();
 
   CInclusionMapNode** m_ppBuckets;
   int32_t m_nBucketCount;
@@ -53,6 +59,11 @@ class CInclusionMap {
   // No bucket outside [m_nLowBucket, m_nHighBucket] holds a key.
   int32_t m_nLowBucket;
   int32_t m_nHighBucket;
+  void* m_pSlabs;  // the newest slab; each begins with the link to the one before
+  CInclusionMapNode* m_pSlabNext;
+  int32_t m_nSlabLeft;
+  int32_t m_nNextSlabNodes;
+  CInclusionMapNode* m_pFree;  // removed nodes, linked through pNext
 
   CInclusionMap(const CInclusionMap&) = delete;
   CInclusionMap& operator=(const CInclusionMap&) = delete;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,38 @@ TEST(InclusionMap, RefillsAfterEmptyingAreWalkedInFull) {
   int32_t count = 0;
   for (const CInclusionMapNode* node = set.GetFirst(); node; node = set.GetNext()) ++count;
   EXPECT_EQ(count, 40);
+}
+
+// Nodes come from slabs and removed ones are handed out again: a long run of additions and
+// removals over many slabs, with repeated keys, must hold exactly the keys a plain multiset
+// holds, through growth and after an emptying.
+TEST(InclusionMap, ReusedNodesHoldTheKeysAMultisetHolds) {
+  std::mt19937 random(7);
+  CInclusionMap set;
+  std::multiset<int64_t> expected;
+  for (int round = 0; round < 2; ++round) {
+    for (int step = 0; step < 60000; ++step) {
+      const int32_t low = static_cast<int32_t>(random() % 20000) - 10000;
+      const int32_t high = static_cast<int32_t>(random() % 3);
+      const int64_t key = KeyFromHalves(low, high);
+      if (random() % 3 == 0) {
+        const auto found = expected.find(key);
+        ASSERT_EQ(set.Remove(low, high), found != expected.end());
+        if (found != expected.end()) expected.erase(found);
+      } else {
+        ASSERT_TRUE(set.Add(low, high));
+        expected.insert(key);
+      }
+    }
+    ASSERT_EQ(set.GetCount(), static_cast<int32_t>(expected.size()));
+    std::multiset<int64_t> walked;
+    for (const CInclusionMapNode* node = set.GetFirst(); node; node = set.GetNext())
+      walked.insert(KeyFromHalves(node->nKeyLow, node->nKeyHigh));
+    ASSERT_EQ(walked, expected);
+    EXPECT_TRUE(set.RemoveAll());
+    expected.clear();
+    EXPECT_EQ(set.GetFirst(), nullptr);
+  }
 }
 
 TEST(OptimizedMap, EmptiedMapsForgetEveryKey) {

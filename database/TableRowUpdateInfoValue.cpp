@@ -19,8 +19,10 @@ void CTableRowUpdateInfoValue::Reset() {
 
 void CTableRowUpdateInfoValue::Clear(int64_t now) {
   if (column) type = column->GetType();
-  text = CKeelString();
-  storedText = CKeelString();
+  // An empty text stays as it is: a new one is an allocation, and a row's values are cleared
+  // for every insert and update, most of them numbers whose texts were never set.
+  if (!text.IsEmpty() || text.IsWide()) text = CKeelString();
+  if (!storedText.IsEmpty() || storedText.IsWide()) storedText = CKeelString();
   textId = -1;
   boolValue = false;
   int32Value = 0;

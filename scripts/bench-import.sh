@@ -11,9 +11,13 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" -j 8 --target ledgerine_import_bench
 mkdir -p "$root/bench/out"
 out="$root/bench/out/import.md"
+# Other helpers and builds share the machine: the load before and after goes with the figures.
+load_before=$(uptime | sed 's/.*load average: //')
 "$build/bench/import/ledgerine_import_bench" --folder="$root/bench/out" --out="$out" "$@"
+load_after=$(uptime | sed 's/.*load average: //')
 if [ $# -eq 0 ]; then
-  { echo "# Statement import benchmark"; echo; echo "Produced by scripts/bench-import.sh on $(uname -srm)."; echo;
-    cat "$out"; } >"$root/bench/IMPORT-RESULTS.md"
+  { echo "# Statement import benchmark"; echo;
+    echo "Produced by scripts/bench-import.sh on $(uname -srm), $(nproc) cores, load average (1, 5, 15 min) $load_before before and $load_after after.";
+    echo; cat "$out"; } >"$root/bench/IMPORT-RESULTS.md"
   echo "Table written to bench/IMPORT-RESULTS.md"
 fi

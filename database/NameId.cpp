@@ -2,11 +2,44 @@
 
 #include <cstdint>
 
-int64_t GetNameId(const CKeelString& name) {
-  if (name.GetLength() == 0) return 0;
-  CKeelString upper(name);
-  upper.MakeUpper();
-  int64_t hash = upper.GetHash();
+#include "foundation/Checksum.h"
+
+namespace {
+
+// A select names its table and columns each time: names of up to this many units are
+// upper-cased on the stack instead of in a copy of the string.
+const int32_t kShortName = 64;
+
+uint32_t Raised(uint32_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
+
+int64_t NonNegative(int64_t hash) {
   if (hash == INT64_MIN) return INT64_MAX;  // the one hash whose negation does not exist
   return hash < 0 ? -hash : hash;
+}
+
+}  // namespace
+
+// The bytes hashed are those of the upper-cased string as it lies in memory, one or two bytes a
+// unit, terminator included (CKeelString::GetHash).
+int64_t GetNameId(const CKeelString& name) {
+  const int32_t length = name.GetLength();
+  if (length == 0) return 0;
+  if (length < kShortName) {
+    const char* block = name.GetBuffer();
+    if (name.IsWide()) {
+      const char16_t* wide = reinterpret_cast<const char16_t*>(block);
+      char16_t units[kShortName];
+      for (int32_t i = 0; i < length; ++i) units[i] = static_cast<char16_t>(Raised(wide[i]));
+      units[length] = 0;
+      return NonNegative(CalculateCrc64(units, (length + 1) * 2, -1, false));
+    }
+    char units[kShortName];
+    for (int32_t i = 0; i < length; ++i)
+      units[i] = static_cast<char>(Raised(static_cast<unsigned char>(block[i])));
+    units[length] = 0;
+    return NonNegative(CalculateCrc64(units, length + 1, -1, false));
+  }
+  CKeelString upper(name);
+  upper.MakeUpper();
+  return NonNegative(upper.GetHash());
 }

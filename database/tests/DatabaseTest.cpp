@@ -80,6 +80,34 @@ std::string ArgValue(const char* prefix) {
 
 }  // namespace
 
+// Index files are named by their column's identifier, so an identifier must never change: these
+// are the hashes the first books were written with, a name in a wide string hashing its two-byte
+// units, and a name too long for the stack taking the other way.
+TEST(NameId, IdentifiersStayAsBooksNameThem) {
+  struct Case {
+    CKeelString name;
+    int64_t id;
+  };
+  CKeelString wide, wideLower;
+  wide.Assign(u"Cat\u00e9gorie");
+  wideLower.Assign(u"fitid");
+  ASSERT_TRUE(wide.IsWide() && wideLower.IsWide());
+  const Case cases[] = {
+      {"Payee", 4197634634836532587},
+      {"payee", 4197634634836532587},
+      {"FitID", 7114205345500533840},
+      {"NO_SQL_COLUMN_ITEM_ID", 4410465694758717175},
+      {"EletronicPaymentType", 3307867410325193292},
+      {"A name of seventy characters, longer than a name kept on the stack...",
+       5889274335988885440},
+      {wide, 6869566885710569203},
+      {wideLower, 3605825474821007919},
+      {"", 0},
+  };
+  for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    EXPECT_EQ(GetNameId(cases[i].name), cases[i].id) << "case " << i;
+}
+
 TEST_F(DatabaseTest, NewFolderGetsAnEmptySchemaAndBlobStore) {
   ASSERT_TRUE(m_db.Open());
   std::vector<uint8_t> expected;

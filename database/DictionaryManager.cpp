@@ -402,6 +402,24 @@ void CDictionaryManager::GetLiveRanges(std::vector<std::pair<int64_t, int64_t>>*
 bool CDictionaryManager::WriteImage(const CKeelString& path, const CIntegerValueMap* newOffsets,
                                     int64_t newSize, bool empty) {
   CEngineLockScope lock(m_lock);
+  CEngineFileWriter writer;
+  if (!writer.Create(path)) {
+    writer.Abandon();
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  WriteImage(&writer, newOffsets, newSize, empty);
+  if (!writer.Finish()) {
+    EngineDeleteFile(path);
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  return true;
+}
+
+void CDictionaryManager::WriteImage(CEngineFileWriter* writer, const CIntegerValueMap* newOffsets,
+                                    int64_t newSize, bool empty) {
+  CEngineLockScope lock(m_lock);
   std::vector<CDictionaryEntry*> live;
   if (!empty) CollectLive(&live);
   std::vector<uint8_t> image(kDictionaryHeaderSize + live.size() * kDictionaryEntrySize);
@@ -417,19 +435,7 @@ bool CDictionaryManager::WriteImage(const CKeelString& path, const CIntegerValue
     if (newSize > 0) copy.recordSize = newSize;
     EncodeEntry(copy, image.data() + SlotOffset(copy.slot));
   }
-  CEngineFileWriter writer;
-  if (!writer.Create(path)) {
-    writer.Abandon();
-    m_nLastError = kEngineErrorWriteFailed;
-    return false;
-  }
-  writer.Append(image.data(), static_cast<int32_t>(image.size()));
-  if (!writer.Finish()) {
-    EngineDeleteFile(path);
-    m_nLastError = kEngineErrorWriteFailed;
-    return false;
-  }
-  return true;
+  writer->Append(image.data(), static_cast<int32_t>(image.size()));
 }
 
 bool CDictionaryManager::AdoptImage(const CIntegerValueMap* newOffsets, int64_t newSize,

@@ -26,6 +26,7 @@
 #include "foundation/KeelString.h"
 #include "foundation/RecursiveLock.h"
 
+class CEngineFileWriter;
 class CIntegerValueMap;
 
 // What the last load found wrong with the file: entries are never dropped for it (a repeated
@@ -137,6 +138,10 @@ class CDictionaryManager {
   // offset; entries not in it keep theirs) and, when newSize > 0, every record size set to it.
   // With empty, no entry is written. Memory is not changed.
   bool WriteImage(const CKeelString& path, const CIntegerValueMap* newOffsets, int64_t newSize,
+                  bool empty);
+  // The same image appended to a writer that was just created, which is left to its owner to
+  // finish (and so to sync) beside other files.
+  void WriteImage(CEngineFileWriter* writer, const CIntegerValueMap* newOffsets, int64_t newSize,
                   bool empty);
   // After the switch replaced the file with that image: applies the same changes in memory and
   // reopens the file.

@@ -5,6 +5,7 @@
 
 #include "database/EngineBytes.h"
 #include "database/EngineFiles.h"
+#include "database/SideBySide.h"
 
 namespace {
 
@@ -37,22 +38,63 @@ bool ReadSwitchNames(const CKeelString& switchPath, std::vector<std::string>* na
 }  // namespace
 
 bool CFileSwitch::Commit(const CKeelString& switchPath, const std::vector<CKeelString>& targets) {
-  std::vector<uint8_t> image(kSwitchHeaderSize + targets.size() * kSwitchNameSize, 0);
+  CPendingSwitch pending(switchPath, targets);
+  if (!pending.WriteCopy()) return false;
+  if (!pending.SyncCopy()) {
+    pending.Abandon();
+    return false;
+  }
+  if (!pending.Begin()) return false;
+  // The moves share one wait for the disk instead of one each.
+  return RunSideBySide(pending.MoveSteps()) && pending.End();
+}
+
+CPendingSwitch::CPendingSwitch(const CKeelString& switchPath,
+                               const std::vector<CKeelString>& targets)
+    : m_switchPath(switchPath), m_targets(targets) {}
+
+bool CPendingSwitch::WriteCopy() {
+  std::vector<uint8_t> image(kSwitchHeaderSize + m_targets.size() * kSwitchNameSize, 0);
   PutSignature(image.data(), "Switch", 1);
-  PutI32LE(image.data() + 54, static_cast<int32_t>(targets.size()));
-  for (size_t i = 0; i < targets.size(); ++i) {
+  PutI32LE(image.data() + 54, static_cast<int32_t>(m_targets.size()));
+  for (size_t i = 0; i < m_targets.size(); ++i) {
     if (!PutNameField(image.data() + kSwitchHeaderSize + i * kSwitchNameSize, kSwitchNameSize,
-                      NameOf(targets[i]).c_str()))
+                      NameOf(m_targets[i]).c_str()))
       return false;
   }
-  // Until the switch file exists the old files stand; from then on the new ones do.
-  if (!ReplaceFileContents(switchPath, image.data(), static_cast<int32_t>(image.size())))
+  if (!m_copy.Create(GetEngineTempPath(m_switchPath))) {
+    m_copy.Abandon();
     return false;
-  for (const CKeelString& target : targets) {
-    CKeelString temp = GetEngineTempPath(target);
-    if (EngineFileExists(temp) && !EngineReplaceFile(temp, target)) return false;
   }
-  return EngineDeleteFile(switchPath);
+  m_copy.Append(image.data(), static_cast<int32_t>(image.size()));
+  return true;
+}
+
+bool CPendingSwitch::SyncCopy() { return m_copy.Finish(); }
+
+bool CPendingSwitch::Begin() {
+  // Until the switch file exists the old files stand; from then on the new ones do.
+  CKeelString copy = GetEngineTempPath(m_switchPath);
+  if (EngineReplaceFile(copy, m_switchPath)) return true;
+  EngineDeleteFile(copy);
+  return false;
+}
+
+std::vector<std::function<bool()>> CPendingSwitch::MoveSteps() const {
+  std::vector<std::function<bool()>> steps;
+  for (const CKeelString& target : m_targets) {
+    CKeelString temp = GetEngineTempPath(target);
+    if (EngineFileExists(temp))
+      steps.push_back([temp, target] { return EngineReplaceFile(temp, target); });
+  }
+  return steps;
+}
+
+bool CPendingSwitch::End() { return EngineDeleteFile(m_switchPath); }
+
+void CPendingSwitch::Abandon() {
+  m_copy.Abandon();
+  EngineDeleteFile(GetEngineTempPath(m_switchPath));
 }
 
 bool CFileSwitch::Recover(const CKeelString& switchPath, const std::vector<CKeelString>& ownFiles) {

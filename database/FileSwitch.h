@@ -16,10 +16,16 @@
 //       58   120  file name without folder, zero-terminated, zero-padded; repeated count times
 // Recover accepts only names from the owner's own list of files, so a damaged switch file cannot
 // move files outside the owner.
+//
+// CPendingSwitch is Commit taken apart into its steps, so that the switches of several owners
+// (a table's rows and its texts) share each wait for the disk: their copies and switch files are
+// synced together, then the switch files moved into place together, then the files.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "database/EngineFiles.h"
 #include "foundation/KeelString.h"
 
 static const int32_t kSwitchHeaderSize = 58;
@@ -33,4 +39,28 @@ class CFileSwitch {
   // ownFiles: full paths of every file that the owner may switch. False when a pending switch
   // could not be finished (the owner must not open).
   static bool Recover(const CKeelString& switchPath, const std::vector<CKeelString>& ownFiles);
+};
+
+class CPendingSwitch {
+ public:
+  CPendingSwitch(const CKeelString& switchPath, const std::vector<CKeelString>& targets);
+  // The switch file's copy, written but not synced; false (and nothing left) on failure.
+  bool WriteCopy();
+  // Syncs and closes that copy: a step that may run beside the syncs of the targets' copies.
+  bool SyncCopy();
+  // Moves the switch file into place, durably, once every target's copy is synced: from here
+  // on the new files stand. False when that did not happen (or may not have; the owner then
+  // settles the switch as after a stop, with SettleInterruptedSwitch).
+  bool Begin();
+  // One step per target whose copy exists, each moving it over the target durably; any order.
+  std::vector<std::function<bool()>> MoveSteps() const;
+  // Deletes the switch file once every move is done.
+  bool End();
+  // Deletes the switch file's copy of a switch that does not begin.
+  void Abandon();
+
+ private:
+  CKeelString m_switchPath;
+  std::vector<CKeelString> m_targets;
+  CEngineFileWriter m_copy;
 };

@@ -99,6 +99,10 @@ bool CRecordStore::HasDeletedEntries() {
 bool CRecordStore::Compact() {
   CEngineLockScope lock(m_lock);
   ECompactResult result = CompactRecordStore(&m_dictionary, &m_data, GetSwitchFileName(), 0);
-  if (result == kCompactSwitchFailed) m_nLastError = kEngineErrorSwitchFailed;
+  NoteCompaction(result);
   return result == kCompactDone;
+}
+
+void CRecordStore::NoteCompaction(int32_t result) {
+  if (result == kCompactSwitchFailed) m_nLastError = kEngineErrorSwitchFailed;
 }

@@ -35,6 +35,9 @@ class CRecordStore {
   CDictionaryManager& GetDictionary() { return m_dictionary; }
   CDataStore& GetDataStore() { return m_data; }
   CKeelString GetSwitchFileName() const;
+  // After a compaction of this store that its owner ran (CStoreCompaction): a switch that could
+  // not be finished is this store's error.
+  void NoteCompaction(int32_t result);
   int32_t GetLastErrorCode() const { return m_nLastError; }
   // Freed blocks that the last open found overlapping a live record (and dropped).
   int32_t GetFreedInUseAtOpen() const { return m_nFreedInUseAtOpen; }

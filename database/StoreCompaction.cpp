@@ -4,9 +4,7 @@
 
 #include "database/DataStore.h"
 #include "database/DictionaryManager.h"
-#include "database/EngineFiles.h"
-#include "database/FileSwitch.h"
-#include "database/IntegerValueMap.h"
+#include "database/SideBySide.h"
 
 bool SettleInterruptedSwitch(const CKeelString& switchPath, const CKeelString* files, int count,
                              bool* newFiles) {
@@ -15,31 +13,36 @@ bool SettleInterruptedSwitch(const CKeelString& switchPath, const CKeelString* f
   return CFileSwitch::Recover(switchPath, own);
 }
 
-ECompactResult CompactRecordStore(CDictionaryManager* dict, CDataStore* data,
-                                  const CKeelString& switchPath, int64_t recordSize) {
+CStoreCompaction::CStoreCompaction(CDictionaryManager* dict, CDataStore* data,
+                                   const CKeelString& switchPath, int64_t recordSize)
+    : m_pDict(dict), m_pData(data), m_switchPath(switchPath), m_nRecordSize(recordSize) {}
+
+CStoreCompaction::~CStoreCompaction() {
+  if (m_bPrepared && !m_bBegun) Abandon();
+}
+
+ECompactResult CStoreCompaction::Prepare() {
+  CDictionaryManager* dict = m_pDict;
+  CDataStore* data = m_pData;
   if (dict->GetEntryCount() == 0 || !dict->HasDeletedEntries()) return kCompactNothingToDo;
   if (!dict->IsOpen() || !data->IsOpen()) return kCompactFailed;
   // The rewritten dictionary would hold only the first entry of a repeated identifier, and
   // copies of overlapping records would hide that they overlapped: damage stays for the check.
   if (dict->GetLoadDamage().Any() || dict->HasOverlappingRecords()) return kCompactFailed;
-  dict->Flush();
-  data->Flush();
-  CKeelString dataPath = data->GetFileName();
-  CKeelString dictPath = dict->GetFileName();
-  CKeelString dataTemp = GetEngineTempPath(dataPath);
-  CKeelString dictTemp = GetEngineTempPath(dictPath);
-  int64_t dataEnd = data->GetFileSize() - kDataHeaderSize;
+  m_dataPath = data->GetFileName();
+  m_dictPath = dict->GetFileName();
+  const int64_t dataEnd = data->GetFileSize() - kDataHeaderSize;
 
-  CEngineFileWriter writer;
-  if (!writer.Create(dataTemp)) {
-    writer.Abandon();
+  m_dataCopy.reset(new CEngineFileWriter);
+  m_dictCopy.reset(new CEngineFileWriter);
+  if (!m_dataCopy->Create(GetEngineTempPath(m_dataPath))) {
+    m_dataCopy->Abandon();
     return kCompactFailed;
   }
   uint8_t header[kDataHeaderSize];
   CDataStore::MakeHeader(header);
-  writer.Append(header, kDataHeaderSize);
-  CIntegerValueMap newOffsets;
-  newOffsets.InitHashTableForCount(dict->GetLiveCount());
+  m_dataCopy->Append(header, kDataHeaderSize);
+  m_newOffsets.InitHashTableForCount(dict->GetLiveCount());
   std::vector<uint8_t> buffer;
   bool ok = true;
   std::vector<CDictionaryEntry> live;
@@ -47,7 +50,7 @@ ECompactResult CompactRecordStore(CDictionaryManager* dict, CDataStore* data,
     if (!e->deleted) live.push_back(*e);
   dict->EndIteration();
   for (const CDictionaryEntry& e : live) {
-    int64_t size = recordSize > 0 ? recordSize : e.recordSize;
+    int64_t size = m_nRecordSize > 0 ? m_nRecordSize : e.recordSize;
     // A size the data file cannot hold is damage, not a reason to allocate it.
     if (size < 1 || e.recordOffset < 0 || e.recordOffset + size > dataEnd) {
       ok = false;
@@ -58,40 +61,135 @@ ECompactResult CompactRecordStore(CDictionaryManager* dict, CDataStore* data,
       ok = false;
       break;
     }
-    int64_t at = writer.GetPosition();
-    writer.Append(buffer.data(), static_cast<int32_t>(size));
-    if (!newOffsets.Add(e.id, at - kDataHeaderSize)) ok = false;
+    int64_t at = m_dataCopy->GetPosition();
+    m_dataCopy->Append(buffer.data(), static_cast<int32_t>(size));
+    if (!m_newOffsets.Add(e.id, at - kDataHeaderSize)) ok = false;
   }
-  if (!ok || !writer.Ok()) {
-    writer.Abandon();
+  if (!ok || !m_dataCopy->Ok()) {
+    m_dataCopy->Abandon();
     return kCompactFailed;
   }
-  if (!writer.Finish()) {
-    EngineDeleteFile(dataTemp);
+  if (!m_dictCopy->Create(GetEngineTempPath(m_dictPath))) {
+    m_dictCopy->Abandon();
+    m_dataCopy->Abandon();
     return kCompactFailed;
   }
-  if (!dict->WriteImage(dictTemp, &newOffsets, recordSize, false)) {
-    EngineDeleteFile(dataTemp);
+  dict->WriteImage(m_dictCopy.get(), &m_newOffsets, m_nRecordSize, false);
+  m_switch.reset(new CPendingSwitch(m_switchPath, {m_dataPath, m_dictPath}));
+  if (!m_dictCopy->Ok() || !m_switch->WriteCopy()) {
+    m_dictCopy->Abandon();
+    m_dataCopy->Abandon();
     return kCompactFailed;
   }
+  m_bPrepared = true;
+  return kCompactDone;
+}
+
+void CStoreCompaction::AddSyncSteps(std::vector<std::function<bool()>>* steps) {
+  if (!m_bPrepared) return;
+  steps->push_back([this] { return m_bDataSynced = m_dataCopy->Finish(); });
+  steps->push_back([this] { return m_bDictSynced = m_dictCopy->Finish(); });
+  steps->push_back([this] { return m_bSwitchSynced = m_switch->SyncCopy(); });
+}
+
+void CStoreCompaction::SettleSyncs() {
+  if (m_bPrepared && !(m_bDataSynced && m_bDictSynced && m_bSwitchSynced)) Abandon();
+}
+
+void CStoreCompaction::Abandon() {
+  if (!m_bPrepared) return;
+  m_bPrepared = false;
+  m_dataCopy->Abandon();
+  m_dictCopy->Abandon();
+  m_switch->Abandon();
+}
+
+void CStoreCompaction::BeginSwitch() {
   // Forgetting the freed blocks before the switch costs at worst their space if the switch is
   // rolled back; keeping them after it would hand out live records.
-  data->ClearFreedBlocks();
-  dict->CloseFile();
-  data->CloseFile();
-  std::vector<CKeelString> targets = {dataPath, dictPath};
-  bool switched = CFileSwitch::Commit(switchPath, targets);
+  m_pData->ClearFreedBlocks();
+  m_pDict->CloseFile();
+  m_pData->CloseFile();
+  m_bBegun = m_switch->Begin();
+}
+
+std::vector<std::function<bool()>> CStoreCompaction::MoveSteps() {
+  if (!m_bBegun) return {};
+  return m_switch->MoveSteps();
+}
+
+ECompactResult CStoreCompaction::EndSwitch(bool moved) {
+  m_bPrepared = false;
+  bool switched = m_bBegun && moved && m_switch->End();
   if (!switched) {
     bool newFiles = false;
-    CKeelString files[2] = {dataPath, dictPath};
-    if (!SettleInterruptedSwitch(switchPath, files, 2, &newFiles)) return kCompactSwitchFailed;
+    CKeelString files[2] = {m_dataPath, m_dictPath};
+    if (!SettleInterruptedSwitch(m_switchPath, files, 2, &newFiles)) return kCompactSwitchFailed;
     switched = newFiles;
     if (!switched) {
-      if (!dict->ReopenFile() || !data->Open()) return kCompactSwitchFailed;
+      if (!m_pDict->ReopenFile() || !m_pData->Open()) return kCompactSwitchFailed;
       return kCompactFailed;
     }
   }
-  if (!dict->AdoptImage(&newOffsets, recordSize, false)) return kCompactSwitchFailed;
-  if (!data->Open()) return kCompactSwitchFailed;
+  if (!m_pDict->AdoptImage(&m_newOffsets, m_nRecordSize, false)) return kCompactSwitchFailed;
+  if (!m_pData->Open()) return kCompactSwitchFailed;
   return kCompactDone;
+}
+
+bool SyncCompactions(const std::vector<CStoreCompaction*>& compactions,
+                     std::vector<std::function<bool()>> first) {
+  // One flag per step of its own (not a vector<bool>, whose flags share bytes).
+  std::vector<char> firstOk(first.size(), 0);
+  std::vector<std::function<bool()>> steps;
+  for (size_t i = 0; i < first.size(); ++i) {
+    std::function<bool()>& step = first[i];
+    steps.push_back([&step, &firstOk, i] { return (firstOk[i] = step() ? 1 : 0) != 0; });
+  }
+  for (CStoreCompaction* compaction : compactions) compaction->AddSyncSteps(&steps);
+  RunSideBySide(steps);
+  for (CStoreCompaction* compaction : compactions) compaction->SettleSyncs();
+  for (char ok : firstOk)
+    if (!ok) return false;
+  return true;
+}
+
+std::vector<ECompactResult> SwitchTogether(const std::vector<CStoreCompaction*>& compactions) {
+  std::vector<std::function<bool()>> begins;
+  for (CStoreCompaction* compaction : compactions)
+    if (compaction->IsPrepared()) begins.push_back([compaction] {
+        compaction->BeginSwitch();
+        return compaction->HasBegun();
+      });
+  RunSideBySide(begins);
+  // Each store's moves report to it alone, so that one store's failed move settles only its own
+  // switch.
+  std::vector<char> moved(compactions.size(), 1);
+  std::vector<std::function<bool()>> moves;
+  for (size_t i = 0; i < compactions.size(); ++i) {
+    for (std::function<bool()>& move : compactions[i]->MoveSteps())
+      moves.push_back([move, &moved, i] {
+        if (move()) return true;
+        moved[i] = 0;
+        return false;
+      });
+  }
+  RunSideBySide(moves);
+  std::vector<ECompactResult> results;
+  for (size_t i = 0; i < compactions.size(); ++i) {
+    CStoreCompaction* compaction = compactions[i];
+    const bool prepared = compaction->IsPrepared();
+    results.push_back(prepared ? compaction->EndSwitch(moved[i] != 0) : kCompactFailed);
+  }
+  return results;
+}
+
+ECompactResult CompactRecordStore(CDictionaryManager* dict, CDataStore* data,
+                                  const CKeelString& switchPath, int64_t recordSize) {
+  CStoreCompaction compaction(dict, data, switchPath, recordSize);
+  ECompactResult prepared = compaction.Prepare();
+  if (prepared != kCompactDone) return prepared;
+  // The old files are flushed as well: should the switch not happen they go on as the store.
+  SyncCompactions({&compaction}, {[dict] { return dict->Flush(); },
+                                  [data] { return data->Flush(); }});
+  return SwitchTogether({&compaction})[0];
 }

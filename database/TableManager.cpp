@@ -306,27 +306,26 @@ bool CTableManager::WriteMovedEntries() {
 // Runs only once the rows that no longer use them are on disk.
 bool CTableManager::ReleaseDeferred() {
   if (m_deferredTexts.empty() && m_deferredBlocks.empty()) return true;
+  const bool freed = ReleaseDeferredUnsynced();
+  const bool flushed = RunSideBySide({[this] { return m_texts.Flush(); },
+                                      [this] { return m_data.Flush(); }});
+  return freed && flushed;
+}
+
+// The releases without the syncs that make them durable, for a compaction, which syncs them
+// beside its copies.
+bool CTableManager::ReleaseDeferredUnsynced() {
   for (int64_t id : m_deferredTexts) m_texts.DeleteText(id);
   bool freed = true;
   for (const DeferredBlock& block : m_deferredBlocks)
     freed = m_data.FreeBlock(block.size, block.offset) && freed;
   m_deferredTexts.clear();
   m_deferredBlocks.clear();
-  const bool flushed = RunSideBySide({[this] { return m_texts.Flush(); },
-                                      [this] { return m_data.Flush(); }});
-  return freed && flushed;
+  return freed;
 }
 
-bool CTableManager::Flush() {
-  CEngineLockScope lock(m_lock);
-  if (m_bUnflushed && m_flushLog.IsActive() && !m_bFatal && IsOpen() && FlushThroughLog())
-    return true;
-  return Checkpoint();
-}
-
-bool CTableManager::Checkpoint() {
-  CEngineLockScope lock(m_lock);
-  if (!FlushFiles() || !ReleaseDeferred()) return false;
+// Once every file is durable.
+bool CTableManager::EndUnflushed() {
   if (m_bUnflushed) {
     CKeelString marker = GetUnflushedMarkerPath();
     if (!EngineDeleteFile(marker) && EngineFileExists(marker)) return false;
@@ -340,6 +339,18 @@ bool CTableManager::Checkpoint() {
   m_nLoggedDeferredBlocks = 0;
   ForgetWrittenRanges();
   return true;
+}
+
+bool CTableManager::Flush() {
+  CEngineLockScope lock(m_lock);
+  if (m_bUnflushed && m_flushLog.IsActive() && !m_bFatal && IsOpen() && FlushThroughLog())
+    return true;
+  return Checkpoint();
+}
+
+bool CTableManager::Checkpoint() {
+  CEngineLockScope lock(m_lock);
+  return FlushFiles() && ReleaseDeferred() && EndUnflushed();
 }
 
 void CTableManager::TrackWrites() {
@@ -1321,22 +1332,50 @@ CTableColumn* CTableManager::GetNextColumn() {
 
 void CTableManager::EndColumnIteration() { m_nColumnCursor = m_columns.size(); }
 
+// A compaction ends the flush it needs and shares that flush's last waits: once the rows are
+// durable, the releases that waited for them, the copies of the rows and of the texts (which
+// leave the released texts out) and the switch files' copies all go to the disk side by side.
+// Only then does the marker go, since a copy may replace files that it covered; the two switches
+// follow together. The text store is compacted only with the rows, as a switch of its own: a
+// stop between the two switches leaves the rows and the texts each old or new, and the rows name
+// the same texts either way.
 bool CTableManager::Compact() {
   CEngineLockScope lock(m_lock);
+  if (m_bFatal || !IsOpen()) return false;
+  // Nothing to drop: nothing to flush or to copy.
+  if (m_dictionary.GetEntryCount() == 0 || !m_dictionary.HasDeletedEntries()) return false;
   // Deferred releases name blocks of the file that compaction replaces, and the log's records
-  // places in it.
-  if (m_bFatal || !IsOpen() || !Checkpoint()) return false;
-  ECompactResult result = CompactRecordStore(&m_dictionary, &m_data,
-                                             GetCompanionFilePath("_switch"),
-                                             m_pending.GetRecordSize());
-  if (result == kCompactSwitchFailed) {
+  // places in it: the compaction is a checkpoint of its own.
+  if (!FlushFiles()) return false;
+  const bool released = ReleaseDeferredUnsynced();
+  CStoreCompaction rows(&m_dictionary, &m_data, GetCompanionFilePath("_switch"),
+                        m_pending.GetRecordSize());
+  CStoreCompaction texts(&m_texts.GetDictionary(), &m_texts.GetDataStore(),
+                         m_texts.GetSwitchFileName(), 0);
+  if (!released || rows.Prepare() != kCompactDone) {
+    Checkpoint();  // the releases made durable as any checkpoint makes them
+    return false;
+  }
+  texts.Prepare();
+  CDictionaryManager* textDictionary = &m_texts.GetDictionary();
+  CDataStore* textData = &m_texts.GetDataStore();
+  const bool flushed =
+      SyncCompactions({&rows, &texts}, {[textDictionary] { return textDictionary->Flush(); },
+                                        [textData] { return textData->Flush(); }});
+  if (!flushed || !rows.IsPrepared() || !EndUnflushed()) {
+    rows.Abandon();
+    texts.Abandon();
+    Checkpoint();
+    return false;
+  }
+  const std::vector<ECompactResult> results = SwitchTogether({&rows, &texts});
+  m_texts.NoteCompaction(results[1]);
+  if (results[0] == kCompactSwitchFailed) {
     m_bFatal = true;
     m_nLastError = kEngineErrorSwitchFailed;
     return false;
   }
-  if (result != kCompactDone) return false;
-  m_texts.Compact();
-  return true;
+  return results[0] == kCompactDone;
 }
 
 bool CTableManager::PrepareIndex(CTableColumn* column) {

@@ -244,6 +244,8 @@ class CTableManager {
   bool SettleBeforeConversion();
   bool FlushFiles();
   bool ReleaseDeferred();
+  bool ReleaseDeferredUnsynced();
+  bool EndUnflushed();
   int32_t RebuildIndexesOf(const std::vector<CTableColumn*>& columns);
   bool RecoverUnflushed();
   bool FinishRecovery();

@@ -96,6 +96,22 @@ bool EngineReplaceFile(const CKeelString& source, const CKeelString& target) {
   return OsReplaceFile(NarrowEngineText(source).c_str(), NarrowEngineText(target).c_str());
 }
 
+bool EngineReplaceFiles(const std::vector<std::pair<CKeelString, CKeelString>>& moves) {
+  if (moves.empty()) return true;
+  std::vector<std::string> names;
+  for (const std::pair<CKeelString, CKeelString>& move : moves) {
+    if (move.first.GetLength() == 0 || move.second.GetLength() == 0) return false;
+    names.push_back(NarrowEngineText(move.first));
+    names.push_back(NarrowEngineText(move.second));
+  }
+  std::vector<const char*> sources, targets;
+  for (size_t i = 0; i < names.size(); i += 2) {
+    sources.push_back(names[i].c_str());
+    targets.push_back(names[i + 1].c_str());
+  }
+  return OsReplaceFiles(sources.data(), targets.data(), static_cast<int32_t>(sources.size()));
+}
+
 // One call each (no seek first): every engine file is read and written at explicit offsets.
 bool ReadFileAt(CFileInterface* file, int64_t offset, void* buffer, int32_t size) {
   if (!file || !file->IsOpen() || offset < 0 || size <= 0) return false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/FileInterface.h"
@@ -32,6 +33,9 @@ bool EngineDeleteFile(const CKeelString& path);
 // Moves source over target in one step (the target is either the old or the new file, never a
 // mixture) and makes the move durable before it returns.
 bool EngineReplaceFile(const CKeelString& source, const CKeelString& target);
+// Each first over its second, in order, with one wait for the disk for them all; stops at the
+// first move that fails (OsReplaceFiles). True for none.
+bool EngineReplaceFiles(const std::vector<std::pair<CKeelString, CKeelString>>& moves);
 
 // Exactly size bytes at offset; false on a short transfer.
 bool ReadFileAt(CFileInterface* file, int64_t offset, void* buffer, int32_t size);

@@ -5,7 +5,6 @@
 
 #include "database/EngineBytes.h"
 #include "database/EngineFiles.h"
-#include "database/SideBySide.h"
 
 namespace {
 
@@ -44,9 +43,11 @@ bool CFileSwitch::Commit(const CKeelString& switchPath, const std::vector<CKeelS
     pending.Abandon();
     return false;
   }
-  if (!pending.Begin()) return false;
-  // The moves share one wait for the disk instead of one each.
-  return RunSideBySide(pending.MoveSteps()) && pending.End();
+  if (!EngineReplaceFiles({pending.BeginMove()})) {
+    pending.Abandon();
+    return false;
+  }
+  return EngineReplaceFiles(pending.FileMoves()) && pending.End();
 }
 
 CPendingSwitch::CPendingSwitch(const CKeelString& switchPath,
@@ -72,22 +73,17 @@ bool CPendingSwitch::WriteCopy() {
 
 bool CPendingSwitch::SyncCopy() { return m_copy.Finish(); }
 
-bool CPendingSwitch::Begin() {
-  // Until the switch file exists the old files stand; from then on the new ones do.
-  CKeelString copy = GetEngineTempPath(m_switchPath);
-  if (EngineReplaceFile(copy, m_switchPath)) return true;
-  EngineDeleteFile(copy);
-  return false;
+std::pair<CKeelString, CKeelString> CPendingSwitch::BeginMove() const {
+  return {GetEngineTempPath(m_switchPath), m_switchPath};
 }
 
-std::vector<std::function<bool()>> CPendingSwitch::MoveSteps() const {
-  std::vector<std::function<bool()>> steps;
+std::vector<std::pair<CKeelString, CKeelString>> CPendingSwitch::FileMoves() const {
+  std::vector<std::pair<CKeelString, CKeelString>> moves;
   for (const CKeelString& target : m_targets) {
     CKeelString temp = GetEngineTempPath(target);
-    if (EngineFileExists(temp))
-      steps.push_back([temp, target] { return EngineReplaceFile(temp, target); });
+    if (EngineFileExists(temp)) moves.push_back({temp, target});
   }
-  return steps;
+  return moves;
 }
 
 bool CPendingSwitch::End() { return EngineDeleteFile(m_switchPath); }

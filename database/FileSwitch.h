@@ -22,7 +22,7 @@
 // synced together, then the switch files moved into place together, then the files.
 
 #include <cstdint>
-#include <functional>
+#include <utility>
 #include <vector>
 
 #include "database/EngineFiles.h"
@@ -48,12 +48,14 @@ class CPendingSwitch {
   bool WriteCopy();
   // Syncs and closes that copy: a step that may run beside the syncs of the targets' copies.
   bool SyncCopy();
-  // Moves the switch file into place, durably, once every target's copy is synced: from here
-  // on the new files stand. False when that did not happen (or may not have; the owner then
-  // settles the switch as after a stop, with SettleInterruptedSwitch).
-  bool Begin();
-  // One step per target whose copy exists, each moving it over the target durably; any order.
-  std::vector<std::function<bool()>> MoveSteps() const;
+  // The move of the switch file's synced copy into place, for EngineReplaceFiles once every
+  // target's copy is synced: until the switch file exists the old files stand, from then on the
+  // new ones do. Should that move fail (or its wait for the disk), the owner settles the switch
+  // as after a stop, with SettleInterruptedSwitch.
+  std::pair<CKeelString, CKeelString> BeginMove() const;
+  // The moves of every target's copy that exists over the target, in any order, once the
+  // switch file is durable.
+  std::vector<std::pair<CKeelString, CKeelString>> FileMoves() const;
   // Deletes the switch file once every move is done.
   bool End();
   // Deletes the switch file's copy of a switch that does not begin.

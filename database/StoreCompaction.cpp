@@ -18,7 +18,7 @@ CStoreCompaction::CStoreCompaction(CDictionaryManager* dict, CDataStore* data,
     : m_pDict(dict), m_pData(data), m_switchPath(switchPath), m_nRecordSize(recordSize) {}
 
 CStoreCompaction::~CStoreCompaction() {
-  if (m_bPrepared && !m_bBegun) Abandon();
+  if (m_bPrepared) Abandon();
 }
 
 ECompactResult CStoreCompaction::Prepare() {
@@ -104,23 +104,17 @@ void CStoreCompaction::Abandon() {
   m_switch->Abandon();
 }
 
-void CStoreCompaction::BeginSwitch() {
+void CStoreCompaction::CloseForSwitch() {
   // Forgetting the freed blocks before the switch costs at worst their space if the switch is
   // rolled back; keeping them after it would hand out live records.
   m_pData->ClearFreedBlocks();
   m_pDict->CloseFile();
   m_pData->CloseFile();
-  m_bBegun = m_switch->Begin();
-}
-
-std::vector<std::function<bool()>> CStoreCompaction::MoveSteps() {
-  if (!m_bBegun) return {};
-  return m_switch->MoveSteps();
 }
 
 ECompactResult CStoreCompaction::EndSwitch(bool moved) {
   m_bPrepared = false;
-  bool switched = m_bBegun && moved && m_switch->End();
+  bool switched = moved && m_switch->End();
   if (!switched) {
     bool newFiles = false;
     CKeelString files[2] = {m_dataPath, m_dictPath};
@@ -154,32 +148,26 @@ bool SyncCompactions(const std::vector<CStoreCompaction*>& compactions,
 }
 
 std::vector<ECompactResult> SwitchTogether(const std::vector<CStoreCompaction*>& compactions) {
-  std::vector<std::function<bool()>> begins;
-  for (CStoreCompaction* compaction : compactions)
-    if (compaction->IsPrepared()) begins.push_back([compaction] {
-        compaction->BeginSwitch();
-        return compaction->HasBegun();
-      });
-  RunSideBySide(begins);
-  // Each store's moves report to it alone, so that one store's failed move settles only its own
-  // switch.
-  std::vector<char> moved(compactions.size(), 1);
-  std::vector<std::function<bool()>> moves;
-  for (size_t i = 0; i < compactions.size(); ++i) {
-    for (std::function<bool()>& move : compactions[i]->MoveSteps())
-      moves.push_back([move, &moved, i] {
-        if (move()) return true;
-        moved[i] = 0;
-        return false;
-      });
+  std::vector<std::pair<CKeelString, CKeelString>> begins, moves;
+  for (CStoreCompaction* compaction : compactions) {
+    if (!compaction->IsPrepared()) continue;
+    compaction->CloseForSwitch();
+    begins.push_back(compaction->BeginMove());
   }
-  RunSideBySide(moves);
+  // A move that fails leaves every store to settle its own switch as after a stop, finishing it
+  // or rolling it back by what its switch file says.
+  bool moved = EngineReplaceFiles(begins);
+  if (moved) {
+    for (CStoreCompaction* compaction : compactions) {
+      if (!compaction->IsPrepared()) continue;
+      for (const std::pair<CKeelString, CKeelString>& move : compaction->FileMoves())
+        moves.push_back(move);
+    }
+    moved = EngineReplaceFiles(moves);
+  }
   std::vector<ECompactResult> results;
-  for (size_t i = 0; i < compactions.size(); ++i) {
-    CStoreCompaction* compaction = compactions[i];
-    const bool prepared = compaction->IsPrepared();
-    results.push_back(prepared ? compaction->EndSwitch(moved[i] != 0) : kCompactFailed);
-  }
+  for (CStoreCompaction* compaction : compactions)
+    results.push_back(compaction->IsPrepared() ? compaction->EndSwitch(moved) : kCompactFailed);
   return results;
 }
 

@@ -8,12 +8,13 @@
 // CStoreCompaction takes one store's compaction in steps, so that a table compacts its rows and
 // its texts together and every wait for the disk is shared: all copies are written first, then
 // synced side by side (with whatever else must be on the disk before a switch begins), then the
-// switch files move into place side by side, then the files. The switches stay separate: a stop
+// switch files move into place together, then the files. The switches stay separate: a stop
 // between them leaves each store old or new, and either way the rows name the same texts.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "database/EngineFiles.h"
@@ -53,11 +54,15 @@ class CStoreCompaction {
   // Deletes the copies; the store goes on with its files.
   void Abandon();
 
-  // The switch, in three parts that several compactions take together (SwitchTogether).
-  void BeginSwitch();
-  std::vector<std::function<bool()>> MoveSteps();
+  // The switch, in parts that several compactions take together (SwitchTogether): the store's
+  // files are closed, the switch file moved into place, the copies moved over the files, and
+  // the store opened on whichever files stand (moved false: settled as after a stop).
+  void CloseForSwitch();
+  std::pair<CKeelString, CKeelString> BeginMove() const { return m_switch->BeginMove(); }
+  std::vector<std::pair<CKeelString, CKeelString>> FileMoves() const {
+    return m_switch->FileMoves();
+  }
   ECompactResult EndSwitch(bool moved);
-  bool HasBegun() const { return m_bBegun; }
 
  private:
   CDictionaryManager* m_pDict;
@@ -71,7 +76,6 @@ class CStoreCompaction {
   std::unique_ptr<CEngineFileWriter> m_dictCopy;
   std::unique_ptr<CPendingSwitch> m_switch;
   bool m_bPrepared = false;
-  bool m_bBegun = false;
   // Written by the sync steps, each its own, read once they are over.
   bool m_bDataSynced = false;
   bool m_bDictSynced = false;
@@ -86,9 +90,9 @@ class CStoreCompaction {
 // whose copies did not all reach the disk is abandoned.
 bool SyncCompactions(const std::vector<CStoreCompaction*>& compactions,
                      std::vector<std::function<bool()>> first);
-// Switches every compaction that is still prepared: the switch files go to the disk side by
-// side, then the moves of every store; results[i] is compactions[i]'s (kCompactFailed for one
-// that was not prepared).
+// Switches every compaction that is still prepared: the switch files move into place with one
+// wait for the disk, then the files of every store with another; results[i] is compactions[i]'s
+// (kCompactFailed for one that was not prepared).
 std::vector<ECompactResult> SwitchTogether(const std::vector<CStoreCompaction*>& compactions);
 
 // A whole compaction of one store: its old files flushed beside its copies' syncs.

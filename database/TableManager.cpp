@@ -1332,13 +1332,13 @@ CTableColumn* CTableManager::GetNextColumn() {
 
 void CTableManager::EndColumnIteration() { m_nColumnCursor = m_columns.size(); }
 
-// A compaction ends the flush it needs and shares that flush's last waits: once the rows are
-// durable, the releases that waited for them, the copies of the rows and of the texts (which
-// leave the released texts out) and the switch files' copies all go to the disk side by side.
-// Only then does the marker go, since a copy may replace files that it covered; the two switches
-// follow together. The text store is compacted only with the rows, as a switch of its own: a
-// stop between the two switches leaves the rows and the texts each old or new, and the rows name
-// the same texts either way.
+// A compaction ends the checkpoint it needs and shares that checkpoint's last waits: once the
+// rows are durable, the releases that waited for them, the copies of the rows and of the texts
+// (which leave the released texts out) and the switch files' copies all go to the disk side by
+// side. Only then does the marker go, since a copy may replace files that it covered; the two
+// switches follow together. The text store is compacted only with the rows, as a switch of its
+// own: a stop between the two switches leaves the rows and the texts each old or new, and the
+// rows name the same texts either way.
 bool CTableManager::Compact() {
   CEngineLockScope lock(m_lock);
   if (m_bFatal || !IsOpen()) return false;
@@ -1352,11 +1352,20 @@ bool CTableManager::Compact() {
                         m_pending.GetRecordSize());
   CStoreCompaction texts(&m_texts.GetDictionary(), &m_texts.GetDataStore(),
                          m_texts.GetSwitchFileName(), 0);
-  if (!released || rows.Prepare() != kCompactDone) {
+  // The two stores share no file: their copies are written side by side.
+  ECompactResult rowsPrepared = kCompactFailed;
+  if (released) {
+    RunSideBySide({[&rows, &rowsPrepared] {
+                     rowsPrepared = rows.Prepare();
+                     return true;
+                   },
+                   [&texts] { return texts.Prepare() == kCompactDone; }});
+  }
+  if (rowsPrepared != kCompactDone) {
+    texts.Abandon();
     Checkpoint();  // the releases made durable as any checkpoint makes them
     return false;
   }
-  texts.Prepare();
   CDictionaryManager* textDictionary = &m_texts.GetDictionary();
   CDataStore* textData = &m_texts.GetDataStore();
   const bool flushed =

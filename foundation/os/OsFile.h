@@ -93,6 +93,10 @@ bool OsDeleteFile(const char* path);
 // name reached the disk: after a crash the target holds either its old or its new content. The
 // caller flushes source first. Both must be files on one volume.
 bool OsReplaceFile(const char* source, const char* target);
+// Several replacements that wait for the disk once: each move as OsReplaceFile makes it, in
+// order, then the folders that hold the names reach the disk together. Stops at the first move
+// that fails (those before it are still made durable); true once every move is made and durable.
+bool OsReplaceFiles(const char* const* sources, const char* const* targets, int32_t count);
 // Clears read-only (and on Windows hidden and system) so the file can be written and deleted.
 bool OsClearFileAttributes(const char* path);
 

@@ -196,6 +196,27 @@ TEST_F(OsFileTest, ReplaceSwapsInTheNewContent) {
   EXPECT_TRUE(OsCloseFile(holder));
 }
 
+TEST_F(OsFileTest, ReplaceManyStopsAtTheFirstMoveThatFails) {
+  const std::string first = m_temp.Path("a.dat"), second = m_temp.Path("b.dat"),
+                    third = m_temp.Path("c.dat");
+  const std::string firstNew = first + "_tmp", secondNew = second + "_tmp",
+                    thirdNew = third + "_tmp";
+  ASSERT_TRUE(WriteWholeFile(first, "old a"));
+  ASSERT_TRUE(WriteWholeFile(firstNew, "new a"));
+  ASSERT_TRUE(WriteWholeFile(third, "old c"));
+  ASSERT_TRUE(WriteWholeFile(thirdNew, "new c"));
+  const char* sources[3] = {firstNew.c_str(), secondNew.c_str(), thirdNew.c_str()};
+  const char* targets[3] = {first.c_str(), second.c_str(), third.c_str()};
+  EXPECT_FALSE(OsReplaceFiles(sources, targets, 3));
+  EXPECT_EQ(kOsErrorFileNotFound, OsGetLastError());
+  EXPECT_EQ("new a", ReadWholeFile(first));
+  EXPECT_EQ("old c", ReadWholeFile(third));
+  EXPECT_EQ("new c", ReadWholeFile(thirdNew));
+  EXPECT_TRUE(OsReplaceFiles(sources + 2, targets + 2, 1));
+  EXPECT_EQ("new c", ReadWholeFile(third));
+  EXPECT_TRUE(OsReplaceFiles(sources, targets, 0));
+}
+
 TEST_F(OsFileTest, FoldersCreateListAndRemove) {
   const std::string sub = m_temp.Path("sub"), nested = m_temp.Path("sub\\inner");
   EXPECT_FALSE(OsCreateFolder(m_temp.Path("no\\such").c_str()));

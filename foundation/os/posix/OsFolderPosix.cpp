@@ -9,7 +9,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
+#include <vector>
 
 #include "foundation/os/OsFile.h"
 #include "foundation/os/posix/OsFileFaults.h"
@@ -46,7 +49,10 @@ bool OsDeleteFile(const char* path) {
   return unlink(native.c_str()) == 0 ? Succeed() : Fail(errno, native);
 }
 
-bool OsReplaceFile(const char* source, const char* target) {
+namespace {
+
+// One move of OsReplaceFiles; the folders of both names join folders.
+bool MoveOne(const char* source, const char* target, std::vector<std::string>* folders) {
   std::string from, to;
   if (!ToNativePath(source, &from) || !ToNativePath(target, &to)) return false;
   struct stat st;
@@ -58,11 +64,34 @@ bool OsReplaceFile(const char* source, const char* target) {
     hook->BeforeReplace(from.c_str(), to.c_str());
   }
   if (rename(from.c_str(), to.c_str()) != 0) return Fail(errno, to);
-  // The new name is durable only once the folders that hold the names are.
-  const std::string toFolder = ParentOf(to), fromFolder = ParentOf(from);
-  bool synced = SyncFolder(toFolder);
-  if (fromFolder != toFolder) synced = SyncFolder(fromFolder) && synced;
-  return synced ? Succeed() : Fail(errno, to);
+  for (const std::string& folder : {ParentOf(to), ParentOf(from)}) {
+    if (std::find(folders->begin(), folders->end(), folder) == folders->end()) {
+      folders->push_back(folder);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool OsReplaceFile(const char* source, const char* target) {
+  return OsReplaceFiles(&source, &target, 1);
+}
+
+// A new name is durable only once the folders that hold the names are; one sync of a folder
+// covers every move into it, where a sync after each move would wait for the disk each time.
+bool OsReplaceFiles(const char* const* sources, const char* const* targets, int32_t count) {
+  std::vector<std::string> folders;
+  bool moved = true;
+  for (int32_t i = 0; i < count && moved; ++i) moved = MoveOne(sources[i], targets[i], &folders);
+  const uint32_t moveError = OsGetLastError();
+  bool synced = true;
+  for (const std::string& folder : folders) synced = SyncFolder(folder) && synced;
+  if (!moved) {
+    SetLastError(moveError);
+    return false;
+  }
+  return synced ? Succeed() : Fail(errno, folders.empty() ? std::string() : folders.front());
 }
 
 bool OsClearFileAttributes(const char* path) {

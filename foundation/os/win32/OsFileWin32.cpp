@@ -161,6 +161,14 @@ bool OsReplaceFile(const char* source, const char* target) {
                                                                                          : Fail();
 }
 
+// Each move waits for the disk itself: the system has no sync of a folder's names to share.
+bool OsReplaceFiles(const char* const* sources, const char* const* targets, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (!OsReplaceFile(sources[i], targets[i])) return false;
+  }
+  return Succeed();
+}
+
 bool OsClearFileAttributes(const char* path) {
   if (!CheckPath(path)) return false;
   return SetFileAttributesA(path, FILE_ATTRIBUTE_ARCHIVE) ? Succeed() : Fail();

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
-// Blocks grow from the first to the largest, each twice the last: a look-up of one row takes a
-// few kilobytes, not the quarter of a megabyte that a load of thousands of rows fills.
 const int64_t kFirstBlockBytes = 4 * 1024;
 const int64_t kBlockBytes = 256 * 1024;
 // A cell larger than this (a long text) gets a block of its own, so that the block it would not
@@ -19,29 +16,18 @@ int64_t Rounded(int64_t bytes) { return (bytes + 7) & ~static_cast<int64_t>(7); 
 
 }  // namespace
 
-CResultCellArena::~CResultCellArena() {
-  FreeAll();
-  free(m_pSpare);
-}
-
 void* CResultCellArena::Allocate(int32_t bytes) {
   if (bytes < 1) return nullptr;
   const int64_t size = Rounded(bytes);
   if (size > kOwnBlockBytes) {
     uint8_t* own = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(size)));
-    if (own) m_ownBlocks.push_back(own);
+    if (own) m_blocks.push_back(own);
     return own;
   }
   if (size > m_nLeft) {
     const int64_t blockBytes =
         m_nBlockBytes == 0 ? kFirstBlockBytes : std::min(m_nBlockBytes * 2, kBlockBytes);
-    uint8_t* block = nullptr;
-    if (m_nBlockBytes == 0 && m_pSpare) {
-      block = m_pSpare;  // a first block, kept from the last release
-      m_pSpare = nullptr;
-    } else {
-      block = static_cast<uint8_t*>(malloc(static_cast<size_t>(blockBytes)));
-    }
+    uint8_t* block = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(blockBytes)));
     if (!block) return nullptr;
     m_blocks.push_back(block);
     m_pNext = block;
@@ -49,23 +35,13 @@ void* CResultCellArena::Allocate(int32_t bytes) {
     m_nBlockBytes = blockBytes;
   }
   void* cell = m_pNext;
-  memset(cell, 0, static_cast<size_t>(size));
   m_pNext += size;
   m_nLeft -= size;
   return cell;
 }
 
 void CResultCellArena::FreeAll() {
-  for (uint8_t* block : m_ownBlocks) free(block);
-  m_ownBlocks.clear();
-  // The first ordinary block is the smallest, and all that a select of a few rows needs.
-  for (size_t b = 0; b < m_blocks.size(); ++b) {
-    if (b == 0 && !m_pSpare) {
-      m_pSpare = m_blocks[b];
-    } else {
-      free(m_blocks[b]);
-    }
-  }
+  for (uint8_t* block : m_blocks) free(block);
   m_blocks.clear();
   m_pNext = nullptr;
   m_nLeft = 0;

@@ -3,9 +3,9 @@
 // every row; carved one after another out of large blocks, they cost no allocation each and are
 // all released at once with the matrix.
 //
-// A release keeps the first block for the next matrix, and a cell is zeroed when it is handed
-// out, not its whole block: a select of one row (a look-up by statement identifier) then costs
-// no allocation and clears the 8 bytes of its cell.
+// The blocks grow from a small first one, each twice the last: a select of one row (a look-up by
+// statement identifier) allocates and clears a few kilobytes, not the quarter of a megabyte that
+// a load of thousands of rows fills.
 //
 // No lock: the results that own it are read under the database lock.
 
@@ -15,19 +15,17 @@
 class CResultCellArena {
  public:
   CResultCellArena() = default;
-  ~CResultCellArena();
+  ~CResultCellArena() { FreeAll(); }
 
   // Zeroed bytes that stay valid until FreeAll; null for a size below 1 or when memory runs out.
   void* Allocate(int32_t bytes);
   void FreeAll();
 
  private:
-  std::vector<uint8_t*> m_blocks;     // ordinary blocks, each twice the last up to the largest
-  std::vector<uint8_t*> m_ownBlocks;  // cells too large for one
-  uint8_t* m_pNext = nullptr;  // free space in the last ordinary block
+  std::vector<uint8_t*> m_blocks;  // ordinary blocks and the cells too large for one
+  uint8_t* m_pNext = nullptr;      // free space in the last ordinary block
   int64_t m_nLeft = 0;
   int64_t m_nBlockBytes = 0;  // the size of the last ordinary block
-  uint8_t* m_pSpare = nullptr;  // a first block kept from the last release
 
   CResultCellArena(const CResultCellArena&) = delete;
   CResultCellArena& operator=(const CResultCellArena&) = delete;

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "foundation/HashBuckets.h"
+#include "foundation/NodeSlabs.h"
 
 class CCacheMemoryManager;
 
@@ -211,30 +212,9 @@ class CEngineBucketTable {
   }
 
  private:
-  static const int32_t kFirstSlabNodes = 64;
-  static const int32_t kLargestSlabNodes = 65536;
-  // Each slab begins with the link to the previous one, padded so that its nodes stay aligned.
-  static constexpr size_t kSlabHeader =
-      (sizeof(void*) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
-
   Node* NewNode() {
     if (m_pPool) return static_cast<Node*>(AllocateEngineNode(m_pPool, sizeof(Node)));
-    if (m_pFree) {
-      Node* node = m_pFree;
-      m_pFree = node->next;
-      return node;
-    }
-    if (m_nSlabLeft == 0) {
-      void* slab = malloc(kSlabHeader + sizeof(Node) * static_cast<size_t>(m_nNextSlabNodes));
-      if (!slab) return nullptr;
-      *static_cast<void**>(slab) = m_pSlabs;
-      m_pSlabs = slab;
-      m_pSlabNext = reinterpret_cast<Node*>(static_cast<char*>(slab) + kSlabHeader);
-      m_nSlabLeft = m_nNextSlabNodes;
-      if (m_nNextSlabNodes < kLargestSlabNodes) m_nNextSlabNodes *= 2;
-    }
-    --m_nSlabLeft;
-    return m_pSlabNext++;
+    return m_nodes.New();
   }
 
   void ReleaseNode(Node* node) {
@@ -242,21 +222,10 @@ class CEngineBucketTable {
       FreeEngineNode(m_pPool, node);
       return;
     }
-    node->next = m_pFree;
-    m_pFree = node;
+    m_nodes.Release(node);
   }
 
-  void FreeSlabs() {
-    while (m_pSlabs) {
-      void* previous = *static_cast<void**>(m_pSlabs);
-      free(m_pSlabs);
-      m_pSlabs = previous;
-    }
-    m_pFree = nullptr;
-    m_pSlabNext = nullptr;
-    m_nSlabLeft = 0;
-    m_nNextSlabNodes = kFirstSlabNodes;
-  }
+  void FreeSlabs() { m_nodes.FreeAll(); }
 
   // A failed allocation keeps the count, so that the next insert tries again.
   bool Allocate(int32_t buckets) {
@@ -315,11 +284,7 @@ class CEngineBucketTable {
   int32_t m_nBuckets = kStartBuckets;
   int32_t m_nCount = 0;
   CCacheMemoryManager* m_pPool = nullptr;
-  void* m_pSlabs = nullptr;  // the newest slab; each links to the one before
-  Node* m_pSlabNext = nullptr;
-  int32_t m_nSlabLeft = 0;
-  int32_t m_nNextSlabNodes = kFirstSlabNodes;
-  Node* m_pFree = nullptr;  // removed nodes, linked through next
+  CNodeSlabs<Node, &Node::next, 64, 65536> m_nodes;  // unless there is a pool
   Node* m_pCursor = nullptr;
   int32_t m_nCursorBucket = -1;
 

@@ -61,57 +61,58 @@ bool CNoSQLDatabaseInterface::ExecuteSelectEach(const NoSQLRowVisitor& visitor) 
   return selected;
 }
 
-bool CNoSQLDatabaseInterface::CollectRowsOfKeys(const CKeelString& table, const CKeelString& column,
-                                                const std::vector<int64_t>& keys,
-                                                std::vector<std::pair<int64_t, int64_t>>* keyRows) {
+bool CNoSQLDatabaseInterface::WalkIndex(
+    const CKeelString& table, const CKeelString& column, bool pairIndex,
+    const std::function<void(CDictionaryManager*, CIndexManager*)>& walk) {
   CEngineLockScope lock(GetLock());
   CTableManager* found = FindTable(table);
   CTableColumn* indexed = found ? found->FindColumn(column) : nullptr;
-  if (!keyRows || !indexed || !indexed->IsIndexed()) return false;
-  // The table, then the index for the whole walk, as a select's look-up holds them.
+  if (!indexed || !indexed->IsIndexed() || (pairIndex && !indexed->IsPairIndex())) return false;
   CEngineLockScope tableLock(found->GetLock());
   CIndexManager* index = indexed->GetIndex();
   CIndexLookupScope hold(index);
   if (!found->PrepareIndex(indexed)) return false;
-  CDictionaryManager& dictionary = found->GetDictionary();
-  auto add = [&](int64_t key, int64_t row) {
-    CDictionaryEntry* entry = dictionary.Lookup(row);
-    if (entry && !entry->deleted) keyRows->emplace_back(key, row);
-  };
-  for (int64_t key : keys) {
-    if (index->IsPairIndex()) {
-      for (const CVolatileIndex::Node* node = index->FindFirstRow(key); node;
-           node = index->FindNextRow(key))
-        add(key, node->value);
-      index->EndPairIteration();
-      continue;
-    }
-    CIndexManagerContainer* rows = index->FindValueSet(key);
-    if (!rows) continue;
-    for (int64_t row = rows->GetFirstRow(); row != -1; row = rows->GetNextRow()) add(key, row);
-    rows->EndRowIteration();
-  }
+  walk(&found->GetDictionary(), index);
   return true;
+}
+
+bool CNoSQLDatabaseInterface::CollectRowsOfKeys(const CKeelString& table, const CKeelString& column,
+                                                const std::vector<int64_t>& keys,
+                                                std::vector<std::pair<int64_t, int64_t>>* keyRows) {
+  if (!keyRows) return false;
+  return WalkIndex(table, column, false, [&](CDictionaryManager* dictionary, CIndexManager* index) {
+    auto add = [&](int64_t key, int64_t row) {
+      CDictionaryEntry* entry = dictionary->Lookup(row);
+      if (entry && !entry->deleted) keyRows->emplace_back(key, row);
+    };
+    for (int64_t key : keys) {
+      if (index->IsPairIndex()) {
+        for (const CVolatileIndex::Node* node = index->FindFirstRow(key); node;
+             node = index->FindNextRow(key))
+          add(key, node->value);
+        index->EndPairIteration();
+        continue;
+      }
+      CIndexManagerContainer* rows = index->FindValueSet(key);
+      if (!rows) continue;
+      for (int64_t row = rows->GetFirstRow(); row != -1; row = rows->GetNextRow()) add(key, row);
+      rows->EndRowIteration();
+    }
+  });
 }
 
 bool CNoSQLDatabaseInterface::CollectKeysOfRows(const CKeelString& table, const CKeelString& column,
                                                 const std::vector<int64_t>& rows,
                                                 std::vector<std::pair<int64_t, int64_t>>* rowKeys) {
-  CEngineLockScope lock(GetLock());
-  CTableManager* found = FindTable(table);
-  CTableColumn* indexed = found ? found->FindColumn(column) : nullptr;
-  if (!rowKeys || !indexed || !indexed->IsIndexed() || !indexed->IsPairIndex()) return false;
-  CEngineLockScope tableLock(found->GetLock());
-  CIndexManager* index = indexed->GetIndex();
-  CIndexLookupScope hold(index);
-  if (!found->PrepareIndex(indexed)) return false;
-  CDictionaryManager& dictionary = found->GetDictionary();
-  for (int64_t row : rows) {
-    CDictionaryEntry* entry = dictionary.Lookup(row);
-    int64_t key = 0;
-    if (entry && !entry->deleted && index->FindKeyOfRow(row, &key)) rowKeys->emplace_back(row, key);
-  }
-  return true;
+  if (!rowKeys) return false;
+  return WalkIndex(table, column, true, [&](CDictionaryManager* dictionary, CIndexManager* index) {
+    for (int64_t row : rows) {
+      CDictionaryEntry* entry = dictionary->Lookup(row);
+      int64_t key = 0;
+      if (entry && !entry->deleted && index->FindKeyOfRow(row, &key))
+        rowKeys->emplace_back(row, key);
+    }
+  });
 }
 
 bool CNoSQLDatabaseInterface::ExecuteUpdate() {

@@ -9,6 +9,7 @@
 // the whole sequence of building, running and reading a query).
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,12 @@ class CNoSQLDatabaseInterface : public CDatabaseManager {
   CNoSQLEvaluator* GetEvaluator() { return &m_evaluator; }
 
  protected:
+  // Runs walk over a column's index, made ready and held after the table's lock as a select's
+  // look-up holds them; false for an unknown table or column, a column without an index (or
+  // without a pair index where one is asked for), or an index that cannot be made ready.
+  bool WalkIndex(const CKeelString& table, const CKeelString& column, bool pairIndex,
+                 const std::function<void(CDictionaryManager*, CIndexManager*)>& walk);
+
   CNoSQLDatabaseResults m_results;
   CNoSQLWhereClauseManager m_query;
   CNoSQLEvaluator m_evaluator;

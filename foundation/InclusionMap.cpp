@@ -6,16 +6,6 @@
 #include "foundation/HashBuckets.h"
 #include "foundation/HashChainGrowth.h"
 
-namespace {
-
-const int32_t kFirstSlabNodes = 32;
-const int32_t kLargestSlabNodes = 16384;
-// The link to the previous slab, padded so that the nodes after it stay aligned.
-const size_t kSlabHeader = (sizeof(void*) + alignof(CInclusionMapNode) - 1) /
-                           alignof(CInclusionMapNode) * alignof(CInclusionMapNode);
-
-}  // namespace
-
 CInclusionMap::CInclusionMap()
     : m_ppBuckets(nullptr),
       m_nBucketCount(kInitialBucketCount),
@@ -23,12 +13,7 @@ CInclusionMap::CInclusionMap()
       m_pCursor(nullptr),
       m_nCursorBucket(0),
       m_nLowBucket(kInitialBucketCount),
-      m_nHighBucket(-1),
-      m_pSlabs(nullptr),
-      m_pSlabNext(nullptr),
-      m_nSlabLeft(0),
-      m_nNextSlabNodes(kFirstSlabNodes),
-      m_pFree(nullptr) {}
+      m_nHighBucket(-1) {}
 
 CInclusionMap::~CInclusionMap() {
   FreeAllNodes();
@@ -45,15 +30,7 @@ bool CInclusionMap::EnsureBuckets() {
 }
 
 void CInclusionMap::FreeAllNodes() {
-  while (m_pSlabs != nullptr) {
-    void* previous = *static_cast<void**>(m_pSlabs);
-    free(m_pSlabs);
-    m_pSlabs = previous;
-  }
-  m_pSlabNext = nullptr;
-  m_nSlabLeft = 0;
-  m_nNextSlabNodes = kFirstSlabNodes;
-  m_pFree = nullptr;
+  m_nodes.FreeAll();
   if (m_ppBuckets == nullptr) return;
   if (m_nCount > 0 && m_nLowBucket <= m_nHighBucket && m_nLowBucket < m_nBucketCount) {
     const int32_t high = m_nHighBucket < m_nBucketCount ? m_nHighBucket : m_nBucketCount - 1;
@@ -70,33 +47,13 @@ void CInclusionMap::FreeAllNodes() {
 bool CInclusionMap::RemoveAll() {
   const bool had = m_nCount > 0;
   // A set whose keys were all removed one by one still holds their slabs.
-  if (had || m_pSlabs != nullptr) FreeAllNodes();
+  if (had || m_nodes.HasSlabs()) FreeAllNodes();
   return had;
-}
-
-CInclusionMapNode* CInclusionMap::NewNode() {
-  if (m_pFree != nullptr) {
-    CInclusionMapNode* node = m_pFree;
-    m_pFree = node->pNext;
-    return node;
-  }
-  if (m_nSlabLeft == 0) {
-    void* slab =
-        malloc(kSlabHeader + sizeof(CInclusionMapNode) * static_cast<size_t>(m_nNextSlabNodes));
-    if (slab == nullptr) return nullptr;
-    *static_cast<void**>(slab) = m_pSlabs;
-    m_pSlabs = slab;
-    m_pSlabNext = reinterpret_cast<CInclusionMapNode*>(static_cast<char*>(slab) + kSlabHeader);
-    m_nSlabLeft = m_nNextSlabNodes;
-    if (m_nNextSlabNodes < kLargestSlabNodes) m_nNextSlabNodes *= 2;
-  }
-  --m_nSlabLeft;
-  return m_pSlabNext++;
 }
 
 bool CInclusionMap::Add(int32_t low, int32_t high) {
   if (!EnsureBuckets()) return false;
-  CInclusionMapNode* node = NewNode();
+  CInclusionMapNode* node = m_nodes.New();
   if (node == nullptr) return false;
   node->nKeyLow = low;
   node->nKeyHigh = high;
@@ -120,8 +77,7 @@ bool CInclusionMap::Remove(int32_t low, int32_t high) {
   CInclusionMapNode* node = *link;
   if (node == nullptr) return false;
   *link = node->pNext;
-  node->pNext = m_pFree;
-  m_pFree = node;
+  m_nodes.Release(node);
   --m_nCount;
   return true;
 }

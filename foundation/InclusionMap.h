@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "foundation/NodeSlabs.h"
+
 struct CInclusionMapNode {
   int32_t nKeyLow;
   int32_t nKeyHigh;
@@ -49,7 +51,6 @@ class CInclusionMap {
   bool EnsureBuckets();
   const CInclusionMapNode* FirstFromBucket(int32_t bucket);
   void FreeAllNodes();
-  CInclusionMapNode* NewNode();
 
   CInclusionMapNode** m_ppBuckets;
   int32_t m_nBucketCount;
@@ -59,11 +60,7 @@ class CInclusionMap {
   // No bucket outside [m_nLowBucket, m_nHighBucket] holds a key.
   int32_t m_nLowBucket;
   int32_t m_nHighBucket;
-  void* m_pSlabs;  // the newest slab; each begins with the link to the one before
-  CInclusionMapNode* m_pSlabNext;
-  int32_t m_nSlabLeft;
-  int32_t m_nNextSlabNodes;
-  CInclusionMapNode* m_pFree;  // removed nodes, linked through pNext
+  CNodeSlabs<CInclusionMapNode, &CInclusionMapNode::pNext, 32, 16384> m_nodes;
 
   CInclusionMap(const CInclusionMap&) = delete;
   CInclusionMap& operator=(const CInclusionMap&) = delete;

@@ -217,6 +217,16 @@ TEST(QfxImport, TheFileIsOnlyRead) {
   EXPECT_EQ(after, content);
 }
 
+// Imports a statement of two records (identifiers 1 and 2, payees A and B) through host.
+static bool ImportTwoRecords(ImportTestBed* bed, CImportHost* host, CQFXImportManager* importer) {
+  importer->m_pMainFrame = host;
+  importer->m_pAccount = &bed->account;
+  importer->SetPath(bed->WriteFile("s.qfx", Sgml(Block("DEBIT", "20240105", "-1", "1", "A") +
+                                                  Block("DEBIT", "20240105", "-2", "2", "B")))
+                        .c_str());
+  return importer->Import();
+}
+
 // A host whose inserts or payee creations fail from a given call on.
 class FailingHost : public CStandaloneImportHost {
  public:
@@ -241,12 +251,7 @@ TEST(QfxImport, FailedInsertsAndPayeesMakeTheImportFail) {
     ImportTestBed bed;
     FailingHost host(&bed, 1, payeesFail);
     CQFXImportManager importer;
-    importer.m_pMainFrame = &host;
-    importer.m_pAccount = &bed.account;
-    importer.SetPath(bed.WriteFile("s.qfx", Sgml(Block("DEBIT", "20240105", "-1", "1", "A") +
-                                                  Block("DEBIT", "20240105", "-2", "2", "B")))
-                         .c_str());
-    EXPECT_FALSE(importer.Import());
+    EXPECT_FALSE(ImportTwoRecords(&bed, &host, &importer));
     EXPECT_EQ(importer.GetFailedCount(), payeesFail ? 2 : 1);
     EXPECT_NE(Text(importer.GetFailureText()).find("could not be saved"), std::string::npos);
     const std::string message =
@@ -300,12 +305,7 @@ TEST(QfxImport, RecordsWhoseIdentifiersCannotBeCheckedAreRefused) {
   ImportTestBed bed;
   BlindHost host(&bed);
   CQFXImportManager importer;
-  importer.m_pMainFrame = &host;
-  importer.m_pAccount = &bed.account;
-  importer.SetPath(bed.WriteFile("s.qfx", Sgml(Block("DEBIT", "20240105", "-1", "1", "A") +
-                                                Block("DEBIT", "20240105", "-2", "2", "B")))
-                       .c_str());
-  EXPECT_FALSE(importer.Import());
+  EXPECT_FALSE(ImportTwoRecords(&bed, &host, &importer));
   EXPECT_EQ(importer.GetImportedCount(), 0);
   EXPECT_EQ(importer.GetFailedCount(), 2);
   EXPECT_TRUE(bed.Rows().empty());

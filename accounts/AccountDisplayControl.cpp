@@ -257,7 +257,10 @@ bool CAccountDisplayControl::RemeasureAllRows() {
   CColumnViewTextMeasurer* measurer = AcquireMeasurer();
   if (measurer == nullptr) return false;
   const size_t first = (size_t)std::max(0, std::min(m_nTopIndex, (int32_t)m_display.size() - 1));
-  const int32_t page = std::max(GetVisibleRowCount(), m_nBottomIndex - m_nTopIndex) + 2;
+  // The bottom row can be a stale one of a longer display (a filter clamps it to the last of the
+  // rows it kept): no more rows than lines fit in the view can be in it.
+  const int32_t fitting = GetRowsAreaHeight() / std::max(1, m_nRowHeight) + 1;
+  const int32_t page = std::min(std::max(GetVisibleRowCount(), m_nBottomIndex - m_nTopIndex), fitting) + 2;
   const size_t last = std::min(m_display.size(), first + (size_t)std::max(page, 1));
   bool any = false;
   for (size_t i = first; i < last; ++i) any = RemeasureRow(m_display[i], measurer) || any;

@@ -24,14 +24,24 @@ bool LocalFields(int64_t date, OsSystemTime* local) {
 
 CKeelString FromArea(const char* text) { return CKeelString(text); }
 
+int WriteDay(char* text, size_t size, const OsSystemTime& t) {
+  const int year = t.wYear >= 10000 ? 9999 : t.wYear;
+  return KeelFormat(text, size, "%02d/%02d/%04d", t.wMonth, t.wDay, year);
+}
+
 }  // namespace
+
+CKeelString FormatLocalDay(const OsSystemTime& local) {
+  char text[kWorkArea];
+  WriteDay(text, sizeof(text), local);
+  return FromArea(text);
+}
 
 CKeelString FormatDate(int64_t date, bool withTime, bool withSeconds) {
   OsSystemTime t;
   if (!LocalFields(date, &t)) return CKeelString();
-  const int year = t.wYear >= 10000 ? 9999 : t.wYear;
   char text[kWorkArea];
-  int n = KeelFormat(text, sizeof(text), "%02d/%02d/%04d", t.wMonth, t.wDay, year);
+  int n = WriteDay(text, sizeof(text), t);
   if (withTime && n > 0) {
     if (withSeconds) {
       KeelFormat(text + n, sizeof(text) - n, " %02d:%02d:%02d %s", Hour12(t.wHour), t.wMinute,

@@ -11,6 +11,8 @@
 // Local "%m/%d/%Y", with withTime " %I:%M %p", or " %I:%M:%S %p" with withSeconds too. A local
 // year of 10,000 or more shows as 9999. Empty for the date 0 or one that does not convert.
 CKeelString FormatDate(int64_t date, bool withTime, bool withSeconds);
+// The "%m/%d/%Y" of local fields already converted, as FormatDate writes the day.
+CKeelString FormatLocalDay(const OsSystemTime& local);
 // Local "%Y-%m-%d", with withTime " %H:%M" and with withSeconds too ":%S".
 CKeelString FormatDateIso(int64_t date, bool withTime, bool withSeconds);
 // Local "%m_%d_%Y_%I_%M_%S_%p".

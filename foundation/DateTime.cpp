@@ -204,6 +204,14 @@ int64_t GetEndOfDay(int64_t date) {
   return LocalDayAt(date, local.wYear, local.wMonth, local.wDay, true);
 }
 
+bool GetLocalDay(int64_t date, OsSystemTime* local, int64_t* start, int64_t* end) {
+  if (local == nullptr || start == nullptr || end == nullptr || !FileTimeToLocalSystemTime(date, local)) return false;
+  if (local->wYear < 1601 || local->wYear > 30827) return false;
+  const OsSystemTime first = MakeFields(local->wYear, local->wMonth, local->wDay, 0, 0, 0, 0);
+  const OsSystemTime last = MakeFields(local->wYear, local->wMonth, local->wDay, 23, 59, 59, 999);
+  return LocalSystemTimeToFileTime(first, start) && LocalSystemTimeToFileTime(last, end);
+}
+
 int64_t GetStartOfWeek(int64_t date) {
   OsSystemTime local;
   if (!FileTimeToLocalSystemTime(date, &local)) return date;

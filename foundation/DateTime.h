@@ -70,6 +70,9 @@ int GetYearsBetween(int64_t from, int64_t to);
 // Local boundaries as UTC dates; the date comes back unchanged when a conversion fails.
 int64_t GetStartOfDay(int64_t date);
 int64_t GetEndOfDay(int64_t date);    // 23:59:59.999
+// The local fields of date and the bounds of its local day as GetStartOfDay and GetEndOfDay give
+// them, with one conversion to local time instead of three; false when a conversion fails.
+bool GetLocalDay(int64_t date, OsSystemTime* local, int64_t* start, int64_t* end);
 int64_t GetStartOfWeek(int64_t date);  // weeks start on Monday
 int64_t GetStartOfMonth(int64_t date);
 int64_t GetStartOfYear(int64_t date);

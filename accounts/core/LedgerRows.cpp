@@ -209,11 +209,19 @@ const CKeelString& CLedgerRows::GetCell(size_t rowNumber, int32_t column) const 
 }
 
 const CKeelString& CLedgerRows::FormatDayCached(int64_t date) const {
-  // Transactions come in date order and many share a day: the day's text is made once.
+  // Transactions come in date order and many share a day: the day's text is made once, and
+  // with one conversion to local time (under Wine each one can cost microseconds).
   if (m_nDayStart == 0 || date < m_nDayStart || date > m_nDayEnd) {
-    m_nDayStart = GetStartOfDay(date);
-    m_nDayEnd = GetEndOfDay(date);
-    m_dayText = FormatDate(date, false, false);
+    OsSystemTime local;
+    int64_t start = 0, end = 0;
+    if (date != 0 && GetLocalDay(date, &local, &start, &end)) {
+      m_nDayStart = start;
+      m_nDayEnd = end;
+      m_dayText = FormatLocalDay(local);
+    } else {
+      m_nDayStart = 0;
+      m_dayText = FormatDate(date, false, false);
+    }
   }
   return m_dayText;
 }
@@ -296,7 +304,7 @@ bool CLedgerRows::RowMatches(size_t rowNumber, const CPreparedTextFilter& filter
         if (filter.MatchesCell(t->Memo)) return true;
         break;
       case kFieldDate:
-        if (filter.MatchesCell(FormatDayCached(t->ServiceDate))) return true;
+        if (filter.MayMatchDates() && filter.MatchesCell(FormatDayCached(t->ServiceDate))) return true;
         break;
       case kFieldCheckOrKind:
         if (t->Check < 1 ? filter.MatchesCell(t->EletronicPaymentType)

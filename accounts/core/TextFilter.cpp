@@ -60,16 +60,19 @@ CPreparedTextFilter::CPreparedTextFilter(const STextFilter& filter)
     m_text = Lower(m_text);
     for (std::string& w : m_words) w = Lower(w);
   }
-  auto figures = [](const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789$-,.") == std::string::npos;
+  m_bMayMatchFigures = MayMatchCellsOf("0123456789$-,.");
+  m_bMayMatchDates = MayMatchCellsOf("0123456789/");
+}
+
+bool CPreparedTextFilter::MayMatchCellsOf(const char* characters) const {
+  // A text or word with a character such a cell never holds is never found in one; all words
+  // must stand in one cell, any word may.
+  auto fits = [characters](const std::string& text) {
+    return !text.empty() && text.find_first_not_of(characters) == std::string::npos;
   };
-  if (m_bExact) {
-    m_bMayMatchFigures = figures(m_text);
-  } else if (m_bAllWords) {
-    m_bMayMatchFigures = !m_words.empty() && std::all_of(m_words.begin(), m_words.end(), figures);
-  } else {
-    m_bMayMatchFigures = std::any_of(m_words.begin(), m_words.end(), figures);
-  }
+  if (m_bExact) return fits(m_text);
+  if (m_bAllWords) return !m_words.empty() && std::all_of(m_words.begin(), m_words.end(), fits);
+  return std::any_of(m_words.begin(), m_words.end(), fits);
 }
 
 bool CPreparedTextFilter::Matches(const std::vector<CKeelString>& cells) const {

@@ -44,12 +44,18 @@ class CPreparedTextFilter {
   // False when no cell written only with digits, "$", "-", "," and "." (an index, an amount, a
   // balance, a check number) can match: such cells need not be written to be tested.
   bool MayMatchFigures() const { return m_bMayMatchFigures; }
+  // The same for a date cell, written only with digits and "/".
+  bool MayMatchDates() const { return m_bMayMatchDates; }
 
  private:
+  // Whether a cell written only with these characters can match.
+  bool MayMatchCellsOf(const char* characters) const;
+
   bool m_bCaseSensitive;
   bool m_bExact;
   bool m_bAllWords;
   bool m_bMayMatchFigures = true;
+  bool m_bMayMatchDates = true;
   std::string m_text;
   std::vector<std::string> m_words;
   mutable std::string m_cell;  // one buffer for every cell, lowered in place

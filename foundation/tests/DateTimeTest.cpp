@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
 #include "foundation/tests/TimeZoneScope.h"
 
@@ -182,6 +183,26 @@ TEST_F(DateTimeTest, LocalBoundaries) {
   }
   EXPECT_EQ(-7, GetStartOfDay(-7));
   EXPECT_EQ(-7, GetStartOfWeek(-7));
+}
+
+TEST_F(DateTimeTest, LocalDayAgreesWithTheSeparateBoundariesAndTheDayText) {
+  // Both daylight-saving days, their hour of change, midnight, the last millisecond of a day.
+  const LocalTime dates[] = {At(2024, 3, 10, 1, 59), At(2024, 3, 10, 3), At(2024, 3, 10, 23, 59, 59, 999),
+                             At(2024, 11, 3, 0), At(2024, 11, 3, 1, 30), At(2024, 11, 3, 2, 30),
+                             At(2024, 7, 4, 12), At(1601, 1, 2, 5), At(2024, 12, 31, 23, 59)};
+  for (const LocalTime& at : dates) {
+    const int64_t date = Local(at);
+    OsSystemTime local;
+    int64_t start = 0, end = 0;
+    ASSERT_TRUE(GetLocalDay(date, &local, &start, &end)) << at.month << "/" << at.day;
+    EXPECT_EQ(GetStartOfDay(date), start) << at.month << "/" << at.day << " " << at.hour;
+    EXPECT_EQ(GetEndOfDay(date), end) << at.month << "/" << at.day << " " << at.hour;
+    EXPECT_EQ(at.day, local.wDay);
+    EXPECT_TRUE(FormatLocalDay(local) == FormatDate(date, false, false));
+  }
+  OsSystemTime local;
+  int64_t start = 0, end = 0;
+  EXPECT_FALSE(GetLocalDay(-7, &local, &start, &end));
 }
 
 TEST_F(DateTimeTest, PresetRangesRelativeToNow) {

@@ -9,6 +9,7 @@
 #include "accounts/core/LedgerMoney.h"
 #include "accounts/core/SelectionTotals.h"
 #include "accounts/core/tests/LedgerTestSupport.h"
+#include "foundation/DateFormat.h"
 
 namespace {
 
@@ -274,12 +275,22 @@ TEST(LedgerRows, TextFilterKeepsBalancesAndCanBeUndone) {
 TEST(LedgerRows, FilterMatchesUnreadRowsAsTheirTexts) {
   struct Case {
     const char* text;
-    bool exact, allWords;
+    bool exact, allWords, caseSensitive;
   };
-  const Case cases[] = {{"grocer", true, false},     {"$60.00", true, false},  {"101", true, false},
-                        {"groceries 20", false, false}, {"shell 20.00", false, true}, {"EFT", true, false},
-                        {"3", true, false},           {"nowhere", true, false},
-                        {"/2024", true, false},       {"$-", true, false},      {"fuel 1", false, true}};
+  // Texts that only a date, only a figure, only a name or several kinds of cell can hold, in
+  // each mode: the tests left out for a text no such cell can hold must not change the answer.
+  const Case cases[] = {
+      {"grocer", true, false, false},        {"$60.00", true, false, false},    {"101", true, false, false},
+      {"groceries 20", false, false, false}, {"shell 20.00", false, true, false}, {"EFT", true, false, false},
+      {"3", true, false, false},             {"nowhere", true, false, false},   {"/2024", true, false, false},
+      {"$-", true, false, false},            {"fuel 1", false, true, false},    {"01/05", true, false, false},
+      {"01/05 shell", false, true, false},   {"01/05 shell", false, false, false}, {"01/05 2024", false, true, false},
+      {"2024 ", true, false, false},         {"/", true, false, false},         {"0", true, false, false},
+      {"-", true, false, false},             {".", true, false, false},         {"eft", true, false, true},
+      {"eft", true, false, false},           {"1/0", true, false, false},       {"03/10/2024", true, false, false},
+      {"03/11", false, false, false},        {"paid 01/", true, false, false},  {"01/ zzz", false, false, false},
+      {"01/ zzz", false, true, false},       {"SHELL", true, false, true},      {"Shell", true, false, true},
+  };
   for (const Case& c : cases) {
     FilledLedger f(0);
     f.categories.names[7] = "Groceries";
@@ -289,11 +300,15 @@ TEST(LedgerRows, FilterMatchesUnreadRowsAsTheirTexts) {
     CTransactionEntry* fuel = f.ledger.Add(0, 20.0, LocalDate(2024, 1, 5), 0, "Shell");
     fuel->Memo = "fuel 20.00";
     f.ledger.Add(0, 75.0, LocalDate(2024, 1, 6), 0, "Shell");  // the balance goes below zero
+    CTransactionEntry* note = f.ledger.Add(1, 5.0, LocalDate(2024, 3, 10, 23, 30), 0, "Refund");
+    note->Memo = "paid 01/05";
+    f.ledger.Add(1, 1.0, LocalDate(2024, 3, 11, 0, 10), 0, "Refund");
     f.Fill();
     STextFilter filter;
     filter.text = c.text;
     filter.exact = c.exact;
     filter.allWords = c.allWords;
+    filter.caseSensitive = c.caseSensitive;
     SplitFilterWords(filter.text, &filter.words);
     const CPreparedTextFilter prepared(filter);
     CLedgerRows::SMatchMemo memo;  // one for the pass: the two Shell rows share their name's result
@@ -302,6 +317,30 @@ TEST(LedgerRows, FilterMatchesUnreadRowsAsTheirTexts) {
       EXPECT_EQ(prepared.Matches(f.rows.GetCells(i)), unread) << c.text << " row " << i;
       EXPECT_EQ(unread, f.rows.RowMatches(i, prepared)) << c.text << " row " << i << " once read";
     }
+  }
+}
+
+// The date column shows each transaction's local day, also on and around the days the clock
+// moves and for times close to midnight, however the rows were read before.
+TEST(LedgerRows, DayTextsFollowTheLocalDayAcrossDaylightSaving) {
+  FilledLedger f(1);
+  const int hours[][2] = {{0, 0}, {0, 30}, {1, 59}, {3, 0}, {12, 0}, {23, 30}, {23, 59}};
+  for (int day : {9, 10, 11}) {
+    for (const auto& at : hours) f.ledger.Add(1, 1.0, LocalDate(2024, 3, day, at[0], at[1]));
+  }
+  for (int day : {2, 3, 4}) {
+    for (const auto& at : hours) f.ledger.Add(1, 1.0, LocalDate(2024, 11, day, at[0], at[1]));
+  }
+  f.Fill();
+  // In load order, then backwards and by turns: the day the ledger keeps in hand changes.
+  std::vector<size_t> order;
+  for (size_t i = 0; i < f.rows.GetRowCount(); ++i) order.push_back(i);
+  for (size_t i = f.rows.GetRowCount(); i-- > 0;) order.push_back(i);
+  for (size_t i = 0; i < f.rows.GetRowCount(); i += 2) order.push_back(f.rows.GetRowCount() - 1 - i);
+  for (size_t number : order) {
+    const CTransactionEntry* t = f.rows.GetRow(number).record;
+    f.rows.UpdateRow(static_cast<int64_t>(number), &f.categories);
+    EXPECT_EQ(Text(f.rows.GetCell(number, 1)), Text(FormatDate(t->ServiceDate, false, false))) << LocalText(t->ServiceDate);
   }
 }
 

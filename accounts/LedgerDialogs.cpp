@@ -389,6 +389,8 @@ BOOL CAddTransactionDialog::OnInitDialog() {
   LayoutControls();
   m_bInitialised = true;
   UpdateState();
+  // Once the dialog's own reading is done: what the store on OK would otherwise read first.
+  if (m_pFrame != nullptr && m_pFrame->IsDatabaseOpen()) m_preparation.Begin(m_pFrame->GetDatabase());
   return TRUE;
 }
 
@@ -674,6 +676,7 @@ BOOL CTransferFundsDialog::OnInitDialog() {
   m_amount.SetText("0.00");
   WriteItemText(m_hWnd, IDC_TRANSFER_MEMO, m_memo);
   RestorePosition(m_pFrame, this, "TransferFundsDialog");
+  if (m_pFrame->IsDatabaseOpen()) m_preparation.Begin(m_pFrame->GetDatabase());
   return TRUE;
 }
 

@@ -13,6 +13,7 @@
 #include "accounts/core/TransactionDialogModel.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/KeelString.h"
+#include "model/ChangePreparation.h"
 #include "platform/framework/Controls.h"
 #include "shell/LedgerineDialogs.h"
 #include "ui/EditField.h"
@@ -138,6 +139,8 @@ class CAddTransactionDialog : public CLedgerineResizableDialog {
   CPayeeSelectionControl m_picker;
   bool m_bInitialised = false;
   bool m_bCheckLive = true;
+  // The table is readied for the store while the user fills the dialog.
+  CTransactionChangePreparation m_preparation;
   DECLARE_MESSAGE_MAP()
 };
 
@@ -160,6 +163,7 @@ class CTransferFundsDialog : public CLedgerineResizableDialog {
   int64_t m_nSourceAccountId = -1;
   CNumberEditControl m_amount;
   CDialogDateField m_date;
+  CTransactionChangePreparation m_preparation;
   DECLARE_MESSAGE_MAP()
 };
 

@@ -165,6 +165,10 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool SetTransactionPayeeByName(int64_t id, CKeelString payeeName);
   bool DeleteTransaction(int64_t id);
   bool DeleteAccountTransactions(int64_t accountId);
+  // Loads what the next change of a transaction needs in memory, so that the change does not
+  // wait for it: the first change after an open reads every index of the table (a quarter of a
+  // second on a book of 100,000 transactions). Changes nothing; false without an open table.
+  bool PrepareTransactionChanges();
   bool LoadTransaction(int64_t id, CTransactionEntry* out);
   bool LoadAccountTransactions(int64_t accountId, CKeelOptimizedMap* transactions,
                                bool statementLinesOnly);

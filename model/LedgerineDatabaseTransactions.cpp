@@ -94,6 +94,13 @@ bool CLedgerineDatabaseInterface::DeleteTransaction(int64_t id) {
   return DeleteRowById(kTransaction, id);
 }
 
+bool CLedgerineDatabaseInterface::PrepareTransactionChanges() {
+  CEngineLockScope lock(GetLock());
+  if (!IsOpen()) return false;
+  CTableManager* table = FindTable(kTransaction);
+  return table != nullptr && table->IsOpen() && table->OpenAllIndexes();
+}
+
 bool CLedgerineDatabaseInterface::DeleteAccountTransactions(int64_t accountId) {
   if (accountId == -1) return false;
   return DeleteWhereInt64(kTransaction, "AccountID", accountId);

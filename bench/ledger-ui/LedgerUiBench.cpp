@@ -1,10 +1,11 @@
 // The account ledger at real size under Wine: a checking account of N transactions (2,000
 // payees, 50 categories), opened in the ledger panel (load, payee names, balances, rows,
-// measuring, sort, scheduled pane), a header sort, a text filter and Show All, an added
-// transaction from the store to the rebuilt list, its deletion, a transfer to savings, and the
-// transaction dialog's opening.
+// measuring, sort, scheduled pane), a header sort, a text filter and Show All, a transaction
+// added through the transaction dialog from its OK to the rebuilt list, its deletion, a transfer
+// to savings, and the transaction dialog's opening.
 //
 //   ledger_ui_bench --folder=<scratch folder> [--transactions=100000] [--out=<file>]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,8 +20,12 @@
 #include "model/AccountEntry.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/TransactionEntry.h"
+#include "database/EngineLock.h"
+#include "database/TableManager.h"
 #include "platform/harness/GuiHarness.h"
+#include "resources/ledger_resource.h"
 #include "shell/MainFrame.h"
+#include "ui/EditField.h"
 
 namespace {
 
@@ -82,6 +87,54 @@ void CALLBACK WatchDialog(HWND, UINT, UINT_PTR id, DWORD) {
   ::UpdateWindow(dialog);
   g_dialogMs = MsSince(g_dialogStart);
   ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+// Adding through the dialog: a driver on a thread timer fills the dialog as it shows (payee and
+// amount; the type and the next check number stay as preselected) and presses OK once the dialog
+// has been up for the filling time a user takes.
+Clock::time_point g_addShown;
+Clock::time_point g_addOk;
+double g_fillMs = 0;
+bool g_addFilled = false;
+void CALLBACK DriveAddDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = ::FindWindowA("#32770", "Add Transaction");
+  if (dialog == nullptr || !::IsWindowVisible(dialog)) return;
+  if (!g_addFilled) {
+    g_addShown = Clock::now();
+    ::SetDlgItemTextA(dialog, IDC_TRANSACTION_PAYEE, "Payee 5");
+    auto* amount = dynamic_cast<CEditField*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT)));
+    if (amount != nullptr) amount->SetText("12.34");
+    g_addFilled = true;
+  }
+  if (MsSince(g_addShown) < g_fillMs) return;
+  ::KillTimer(nullptr, id);
+  g_addOk = Clock::now();
+  ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// Add Transaction as the toolbar runs it; the time from OK to the rebuilt list and pane. The
+// added transaction's id, found as the one loaded transaction not loaded before.
+double AddThroughTheDialog(CAccountDisplayControl* list, double fillMs, int64_t* added) {
+  std::vector<int64_t> before;
+  for (CTransactionEntry* t : list->GetLedger().GetTransactions()) before.push_back(t->ID);
+  std::sort(before.begin(), before.end());
+  g_fillMs = fillMs;
+  g_addFilled = false;
+  ::SetTimer(nullptr, 0, 1, DriveAddDialog);
+  list->OnAddTransaction();
+  list->UpdateWindow();
+  const double ms = MsSince(g_addOk);
+  *added = -1;
+  for (CTransactionEntry* t : list->GetLedger().GetTransactions()) {
+    if (!std::binary_search(before.begin(), before.end(), t->ID)) *added = t->ID;
+  }
+  return ms;
+}
+
+// The transaction table as a new open leaves it: no index read yet.
+void ForgetTheTable(CLedgerineDatabaseInterface* db) {
+  CEngineLockScope lock(db->GetLock());
+  if (CTableManager* table = db->FindTable("Transaction")) table->CloseAllIndexes();
 }
 
 }  // namespace
@@ -157,22 +210,11 @@ int main(int argc, char** argv) {
   list->UpdateWindow();
   lines.push_back({"show all", MsSince(t), 300, std::to_string(list->GetDisplayRowCount()) + " rows"});
 
-  t = Clock::now();
+  // Filled in one second, as quick as a user fills it: the table is read while the dialog is up.
   int64_t id = -1;
-  db->AddTransaction(accountId, GetCurrentFileTime(), 0, "EFT", 0, frame.GetPayeeIdByName("Payee 5"), -1, 12.34, 0, "",
-                     &id);
-  const double storing = MsSince(t);
-  if (!list->InsertStoredTransaction(id)) list->RebuildGrid();
-  panel.RefreshScheduledPane();
-  list->UpdateWindow();
-  lines.push_back({"add: store to the list showing it", MsSince(t), 300, ""});
-  lines.push_back({"  of which: the data model's insert", storing, 0, ""});
-  {
-    CTransactionEntry again;
-    const auto read = Clock::now();
-    db->LoadTransaction(id, &again);
-    lines.push_back({"  of which: the data model's read of the one transaction", MsSince(read), 0, ""});
-  }
+  const double added = AddThroughTheDialog(list, 1000, &id);
+  lines.push_back({"add: OK to the rebuilt list and pane (dialog filled in 1 s)", added, 300,
+                   id != -1 ? std::to_string(list->GetDisplayRowCount()) + " rows" : "not added"});
 
   t = Clock::now();
   db->DeleteTransaction(id);
@@ -181,6 +223,26 @@ int main(int argc, char** argv) {
   list->UpdateWindow();
   lines.push_back({"delete it: store to the list without it", MsSince(t), 300,
                    std::to_string(list->GetDisplayRowCount()) + " rows"});
+
+  // OK the moment the dialog is filled, on a table no change has read yet: the store waits
+  // until the table is read.
+  ForgetTheTable(db);
+  const double hurried = AddThroughTheDialog(list, 0, &id);
+  lines.push_back({"  add with OK as the dialog shows, table not read yet", hurried, 0, ""});
+  db->DeleteTransaction(id);
+  if (!list->RemoveLoadedTransactions({id})) list->RebuildGrid();
+
+  // What the store's first change is made of.
+  ForgetTheTable(db);
+  t = Clock::now();
+  db->PrepareTransactionChanges();
+  lines.push_back({"  of which: the data model reads the table's indexes (first change after an open)", MsSince(t), 0,
+                   ""});
+  t = Clock::now();
+  db->AddTransaction(accountId, GetCurrentFileTime(), 0, "EFT", 0, frame.GetPayeeIdByName("Payee 5"), -1, 12.34, 0, "",
+                     &id);
+  lines.push_back({"  of which: the data model's insert, table read", MsSince(t), 0, ""});
+  db->DeleteTransaction(id);
 
   t = Clock::now();
   const STransferResult transfer = list->StoreTransfer(savingsId, GetCurrentFileTime(), -1, 25.0, CKeelString());

@@ -1,6 +1,8 @@
 #include "accounts/LedgerDialogs.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "accounts/AccountDisplayControl.h"
@@ -828,7 +830,37 @@ BOOL CShowEntriesContainingTextDialog::OnInitDialog() {
     WriteItemText(m_hWnd, IDC_FILTER_TEXT, m_findText);
   }
   GetDlgItem(IDOK)->EnableWindow(!m_findText.IsEmpty());
+  RestorePlace();
   return TRUE;
+}
+
+// The dialog has one size: a saved place is taken only when it was saved at that size (give or
+// take a pixel), and only its left and top.
+void CShowEntriesContainingTextDialog::RestorePlace() {
+  CKeelString value;
+  long left = 0, top = 0, width = 0, height = 0;
+  if (m_pFrame == nullptr || !m_pFrame->GetOptionString(CLedgerineConfiguration::kLastPositionSection, kPlaceKey, &value) ||
+      sscanf(value.GetNarrowText(), "%ld,%ld,%ld,%ld", &left, &top, &width, &height) != 4) {
+    return;
+  }
+  CRect r;
+  GetWindowRect(&r);
+  if (labs(width - r.Width()) > 1 || labs(height - r.Height()) > 1) return;
+  SetWindowPos(nullptr, (int)left, (int)top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CShowEntriesContainingTextDialog::SavePlace() {
+  if (m_pFrame == nullptr || IsIconic()) return;
+  CRect r;
+  GetWindowRect(&r);
+  RECT desktop;
+  ::GetClientRect(::GetDesktopWindow(), &desktop);
+  long left = std::max(0L, (long)r.left), top = std::max(0L, (long)r.top);
+  if (left + r.Width() > desktop.right) left = std::max(0L, (long)(desktop.right - r.Width()));
+  if (top + r.Height() > desktop.bottom) top = std::max(0L, (long)(desktop.bottom - r.Height()));
+  CKeelString value;
+  value.Format("%ld,%ld,%ld,%ld", left, top, (long)r.Width(), (long)r.Height());
+  m_pFrame->SetOptionString(CLedgerineConfiguration::kLastPositionSection, kPlaceKey, value);
 }
 
 BOOL CShowEntriesContainingTextDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -841,6 +873,7 @@ BOOL CShowEntriesContainingTextDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CShowEntriesContainingTextDialog::OnOK() {
+  SavePlace();
   m_findText = BoundFilterText(ReadItemText(m_hWnd, IDC_FILTER_TEXT));
   m_bCaseSensitive = IsDlgButtonChecked(IDC_FILTER_CASE_SENSITIVE) == BST_CHECKED;
   m_bExact = IsDlgButtonChecked(IDC_FILTER_EXACT) == BST_CHECKED;

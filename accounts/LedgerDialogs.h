@@ -215,4 +215,7 @@ class CShowEntriesContainingTextDialog : public CLedgerineNonResizableDialog {
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void RestorePlace();
+  void SavePlace();
+  static constexpr const char* kPlaceKey = "ShowEntriesContainingTextDialog";
 };

@@ -318,6 +318,59 @@ TEST_F(LedgerWindowsTest, FilterThroughTheDialogThenShowAll) {
   EXPECT_EQ(4, List().GetDisplayRowCount());
 }
 
+// The filter dialog has one size: it goes back to where it was closed with OK, pulled onto the
+// screen, but a place saved at another size is passed over. Its mode starts at Match Exact.
+TEST_F(LedgerWindowsTest, TheFilterDialogKeepsItsPlaceOnlyAtItsOwnSize) {
+  RECT desktop;
+  ::GetClientRect(::GetDesktopWindow(), &desktop);
+  RECT first = {};
+  auto open = [&](const std::function<void(HWND)>& drive) {
+    gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_SHOW_CONTAINING_TEXT, 0); },
+                    [&] {
+                      HWND dialog = WaitForDialog("Show Entries Containing Text");
+                      ASSERT_NE(nullptr, dialog);
+                      drive(dialog);
+                    });
+  };
+  open([&](HWND dialog) {
+    ::GetWindowRect(dialog, &first);
+    // Half off the left edge and below the bottom: kept on the screen.
+    ::SetWindowPos(dialog, nullptr, -40, desktop.bottom - 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ::CheckRadioButton(dialog, IDC_FILTER_ALL_WORDS, IDC_FILTER_EXACT, IDC_FILTER_ALL_WORDS);
+    gui::TypeText(::GetDlgItem(dialog, IDC_FILTER_TEXT), "market");
+    // Its OK button is off the screen now.
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_TRUE(List().IsFiltered());
+  const long width = first.right - first.left, height = first.bottom - first.top;
+  char expected[64];
+  snprintf(expected, sizeof expected, "0,%ld,%ld,%ld", (long)desktop.bottom - height, width, height);
+  EXPECT_EQ(expected, Option("LastPosition", "ShowEntriesContainingTextDialog"));
+  List().SendMessage(WM_COMMAND, ID_SHOW_ALL, 0);
+
+  RECT again = {};
+  bool exact = false;
+  open([&](HWND dialog) {
+    ::GetWindowRect(dialog, &again);
+    exact = ::IsDlgButtonChecked(dialog, IDC_FILTER_EXACT) == BST_CHECKED;
+    ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(0, again.left);
+  EXPECT_EQ(desktop.bottom - height, again.top);
+  EXPECT_TRUE(exact);
+
+  // Saved at another size: the dialog opens where the system puts it.
+  char other[64];
+  snprintf(other, sizeof other, "5,6,%ld,%ld", width + 30, height);
+  frame.SetOptionString("LastPosition", "ShowEntriesContainingTextDialog", other);
+  open([&](HWND dialog) {
+    ::GetWindowRect(dialog, &again);
+    ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(first.left, again.left);
+  EXPECT_EQ(first.top, again.top);
+}
+
 TEST_F(LedgerWindowsTest, ContextMenuFollowsTheSelectionAndTheAccount) {
   SelectOnly(0);
   List().SelectRowAtIndex(1);
@@ -412,6 +465,107 @@ TEST_F(LedgerWindowsTest, EditKeepsAnUntouchedPayeeSpellingAndRebuilds) {
   List().SendMessage(WM_COMMAND, ID_SHOW_ALL, 0);
   EXPECT_EQ("$975.83", Cell(FindRow("eBay"), 8));
   ExpectSameAsReloaded();
+}
+
+// The target-balance form of the edit dialog counts from the balance after the transaction
+// before the edited one in transaction order: neither the row above it on the screen (here the
+// list is sorted by payee and filtered down to the one row) nor the lack of one.
+TEST_F(LedgerWindowsTest, TargetBalanceOfAnEditCountsFromTheTransactionBeforeInTransactionOrder) {
+  List().OnHeaderClick(3);
+  STextFilter cable;
+  cable.text = "cable";
+  ASSERT_TRUE(List().ApplyTextFilter(cable));
+  ASSERT_EQ(1, List().GetDisplayRowCount());
+  ASSERT_EQ("eBay", Cell(0, 3));
+  SelectOnly(0);
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_EDIT_TRANSACTION, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Edit Transaction");
+                    ASSERT_NE(nullptr, dialog);
+                    gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "b850");
+                    PressOk(dialog);  // the field shows the amount the form gives
+                    if (::IsWindowVisible(dialog)) PressOk(dialog);
+                  });
+  // After the salary and the market's check the balance stood at 915.83: down to 850.00 is a
+  // payment of 65.83.
+  CTransactionEntry stored;
+  ASSERT_TRUE(frame.GetDatabase()->LoadTransaction(ebayId, &stored));
+  EXPECT_DOUBLE_EQ(65.83, stored.Amount);
+  EXPECT_EQ(0, stored.TransactionType);
+  List().SendMessage(WM_COMMAND, ID_SHOW_ALL, 0);
+  EXPECT_EQ("$850.00", Cell(FindRow("eBay"), 8));
+}
+
+// The frame loads its account map afresh (new objects, the same identifiers) while the ledger is
+// open: the ledger and its dialogs find the account again by its identifier.
+TEST_F(LedgerWindowsTest, AReloadOfTheAccountsWhileTheLedgerIsOpenIsFollowedByIdentifier) {
+  CAccountEntry* before = frame.GetAccount(checking);
+  ASSERT_NE(nullptr, before);
+  ASSERT_TRUE(frame.GetDatabase()->UpdateAccount(checking, "Everyday", "", 0, before->CurrentBalance, 500, true));
+  ASSERT_TRUE(frame.GetLists().ReloadAccounts());
+  ASSERT_EQ("Everyday", Text(frame.GetAccount(checking)->Name));
+  EXPECT_EQ("AccountLedgerSplitter_CH_Everyday", Text(panel.GetSplitterKey()));
+
+  // The dialog reads the next check number from the account as it stands now.
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Add Transaction");
+                    ASSERT_NE(nullptr, dialog);
+                    gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_PAYEE), "corner shop");
+                    gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "20");
+                    PressOk(dialog);
+                  });
+  const int row = FindRow("Corner Shop");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ("501", Cell(row, 2));
+  // The figures the ledger stores land in the new object: the balance, and the check number of
+  // the last transaction with one in transaction order (the future one's).
+  CAccountEntry* now = frame.GetAccount(checking);
+  EXPECT_DOUBLE_EQ(780.0, now->CurrentBalance);
+  EXPECT_EQ(102, now->LatestCheckNumber);
+  ASSERT_TRUE(panel.RefreshData());
+  EXPECT_EQ("Everyday", Text(List().GetPublishTitle()));
+  EXPECT_EQ(5, List().GetDisplayRowCount());
+}
+
+// The find text stops at 30,000 characters however it comes into the field, and the message
+// that no row holds it quotes only its start.
+TEST_F(LedgerWindowsTest, AFindTextStopsAtItsBoundAndTheMessageQuotesItsStart) {
+  const std::string pasted(40000, 'q');
+  int length = 0;
+  std::string message;
+  const DWORD thread = ::GetCurrentThreadId();
+  const modal::MessageBoxReader reader;
+  // The message box opens after the dialog has closed: a driver thread answers both.
+  modal::WhileDriving(
+      [&] {
+        HWND dialog = modal::WaitForDialog(thread, "Show Entries Containing Text");
+        if (dialog == nullptr) return;
+        HWND field = ::GetDlgItem(dialog, IDC_FILTER_TEXT);
+        ::SendMessageA(field, WM_SETTEXT, 0, (LPARAM) "");
+        if (::OpenClipboard(nullptr)) {
+          ::EmptyClipboard();
+          HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, pasted.size() + 1);
+          memcpy(::GlobalLock(memory), pasted.c_str(), pasted.size() + 1);
+          ::GlobalUnlock(memory);
+          ::SetClipboardData(CF_TEXT, memory);
+          ::CloseClipboard();
+        }
+        ::SendMessageA(field, WM_PASTE, 0, 0);
+        length = (int)::SendMessageA(field, WM_GETTEXTLENGTH, 0, 0);
+        modal::ClickControl(dialog, IDOK);
+        if (!modal::WaitGone(dialog)) return;
+        HWND box = modal::WaitForDialog(thread, nullptr, dialog);
+        if (box == nullptr) return;
+        message = reader.Read(box);
+        modal::ClickButton(box, "OK");
+      },
+      [&] { return List().SendMessage(WM_COMMAND, ID_SHOW_CONTAINING_TEXT, 0); });
+  EXPECT_EQ(kMaxFilterTextLength, length);
+  EXPECT_EQ(0, message.find("All transactions shown in the display do not contain the text 'qqq"));
+  EXPECT_NE(std::string::npos, message.find("q...'. Hiding them would result in a blank display."));
+  EXPECT_LT(message.size(), 400u);
+  EXPECT_EQ(4, List().GetDisplayRowCount());
 }
 
 TEST_F(LedgerWindowsTest, TransferWritesBothHalvesAndRaisesTheTarget) {

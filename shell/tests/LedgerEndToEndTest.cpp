@@ -246,8 +246,8 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   EXPECT_TRUE(e2e::WaitGone(find, 20000));
   EXPECT_TRUE(gui::PumpUntil([&] { return highlight() == 0; }, 10000));
 
-  // Delete the first row with the Delete key, confirmed with Yes.
-  ClickRow(list, 0);
+  // Delete the third row (the electric bill) with the Delete key, confirmed with Yes.
+  ClickRow(list, 2);
   e2e::PressKey(VK_DELETE);
   HWND box = Dialog("Ledgerine");
   ASSERT_NE(nullptr, box);
@@ -273,32 +273,60 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
     if (Narrow(account->Name) == "Savings") savingsId = account->ID;
   }
   accounts.EndIteration();
-  int checkingRows = 0, savingsRows = 0, joes = 0;
+  int checkingRows = 0, savingsRows = 0, joes = 0, electric = 0;
   bool edited = false, added = false;
+  const CTransactionEntry* toSavings = nullptr;
+  const CTransactionEntry* fromChecking = nullptr;
+  std::vector<std::unique_ptr<CTransactionEntry>> owned;
   for (void* v = all2.GetFirst(); v != nullptr; v = all2.GetNext()) {
     auto* t = static_cast<CTransactionEntry*>(v);
+    owned.emplace_back(t);
     auto* payee = static_cast<CPayeeEntry*>(payees.Lookup(t->PayeeID));
     const std::string payeeName = payee != nullptr ? Narrow(payee->Name) : std::string();
     if (t->AccountID == checkingId) ++checkingRows;
     if (t->AccountID == savingsId) ++savingsRows;
     if (payeeName == "eBay" && t->Amount == 75.0) edited = true;
     if (payeeName == "Corner Shop" && t->Amount == 80.0) added = true;
-    if (payeeName == "Joe's A&W-Stand") ++joes;
-    delete t;
+    if (payeeName == "Transfer To Savings" && t->AccountID == checkingId) toSavings = t;
+    if (payeeName == "Transfer From Checking" && t->AccountID == savingsId) fromChecking = t;
+    if (Narrow(t->Memo) == "Electric") ++electric;
+    // The pay took the assigned payee and the category (the first of the dialog's list).
+    if (payeeName == "Joe's A&W-Stand") {
+      ++joes;
+      EXPECT_EQ(2500.0, t->Amount);
+      EXPECT_NE(-1, t->CategoryID);
+    }
   }
   all2.EndIteration();
   db.Close();
-  // Six seeded + one added + one transfer half - one deleted (the row that took the payee).
+  // Six seeded + one added + one transfer half - one deleted.
   EXPECT_EQ(7, checkingRows);
   EXPECT_EQ(1, savingsRows);
+  EXPECT_EQ(0, electric);
   EXPECT_TRUE(edited);
   EXPECT_TRUE(added);
-  EXPECT_EQ(0, joes);
+  EXPECT_EQ(1, joes);
+  // Both halves of the transfer, alike but for their direction and payee.
+  ASSERT_NE(nullptr, toSavings);
+  ASSERT_NE(nullptr, fromChecking);
+  EXPECT_EQ(0, toSavings->TransactionType);
+  EXPECT_EQ(1, fromChecking->TransactionType);
+  for (const CTransactionEntry* half : {toSavings, fromChecking}) {
+    EXPECT_EQ("EFT", Narrow(half->EletronicPaymentType));
+    EXPECT_EQ(250.0, half->Amount);
+    EXPECT_EQ(0, half->Check);
+  }
+  EXPECT_EQ(toSavings->ServiceDate, fromChecking->ServiceDate);
+  EXPECT_EQ(toSavings->CategoryID, fromChecking->CategoryID);
   const std::string config = Config();
   EXPECT_NE(std::string::npos, config.find("CheckingAccount="));
   EXPECT_NE(std::string::npos, config.find("LastShowContainingText=market"));
   EXPECT_NE(std::string::npos, config.find("LastTransferFundsCategory="));
   EXPECT_NE(std::string::npos, config.find("AccountLedgerSplitter_CH_Checking="));
+  for (const char* dialog : {"AddTransactionDialog=", "TransferFundsDialog=", "AssignPayeeDialog=",
+                             "AssignCategoryDialog=", "ShowEntriesContainingTextDialog="}) {
+    EXPECT_NE(std::string::npos, config.find(dialog)) << dialog;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "accounts/core/LedgerMoney.h"
 #include "foundation/Comparisons.h"
@@ -467,19 +468,36 @@ void CLedgerRows::Sort(int32_t column, bool ascending) {
   m_bSortAscending = ascending;
   if (column < 0 || static_cast<size_t>(column) >= m_columns.size()) return;
   const LedgerField field = m_columns[column].field;
-  // Keys are built once per row; the compares then touch only the keys.
+  // Keys are built once per row; the compares then touch only the keys. Rows share few texts
+  // (100,000 rows name 2,000 payees and 50 categories): each distinct text is put in natural
+  // order once, and the rows compare the rank of their text.
   if (field == kFieldPayee || field == kFieldCategory || field == kFieldMemo ||
       field == kFieldCheckOrKind) {
-    std::vector<std::string> texts(m_rows.size());
+    std::unordered_map<std::string, uint32_t> seen;
+    std::vector<const std::string*> distinct;
+    std::vector<uint32_t> textOf(m_rows.size(), 0);
     std::vector<int64_t> numbers(m_rows.size(), 0);
     for (size_t number : m_display) {
-      texts[number] = NaturalKey(CellText(m_rows[number], column));
+      auto found = seen.emplace(NaturalKey(CellText(m_rows[number], column)), (uint32_t)distinct.size());
+      if (found.second) distinct.push_back(&found.first->first);
+      textOf[number] = found.first->second;
       const CTransactionEntry* t = m_rows[number].record;
       if (field == kFieldCheckOrKind && t != nullptr && t->Check > 0) numbers[number] = t->Check;
     }
+    std::vector<uint32_t> inOrder(distinct.size());
+    for (uint32_t i = 0; i < inOrder.size(); ++i) inOrder[i] = i;
+    std::sort(inOrder.begin(), inOrder.end(),
+              [&](uint32_t a, uint32_t b) { return CompareNaturalKeys(*distinct[a], *distinct[b]) < 0; });
+    // Texts that compare equal ("Store 2", "store 02") share a rank, so that their rows keep
+    // the order they had.
+    std::vector<uint32_t> rank(distinct.size(), 0);
+    for (size_t i = 1; i < inOrder.size(); ++i) {
+      const bool same = CompareNaturalKeys(*distinct[inOrder[i - 1]], *distinct[inOrder[i]]) == 0;
+      rank[inOrder[i]] = rank[inOrder[i - 1]] + (same ? 0 : 1);
+    }
     std::stable_sort(m_display.begin(), m_display.end(), [&](size_t x, size_t y) {
       int c = CompareInt(numbers[x], numbers[y]);
-      if (c == 0) c = CompareNaturalKeys(texts[x], texts[y]);
+      if (c == 0) c = CompareInt(rank[textOf[x]], rank[textOf[y]]);
       return ascending ? c < 0 : c > 0;
     });
     return;

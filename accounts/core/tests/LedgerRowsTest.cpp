@@ -241,6 +241,27 @@ TEST(LedgerRows, SortsByValueNotText) {
   EXPECT_EQ(order(), (std::vector<int64_t>{1, 0, 2}));
 }
 
+// Names that differ only in case or leading zeros sort as one: their rows keep the order they
+// had, both ways.
+TEST(LedgerRows, NamesThatCompareEqualKeepTheirRowsInOrder) {
+  FilledLedger f(0);
+  for (const char* name : {"Store 10", "store 2", "Alpha", "STORE 02", "alpha", "Store 010", "Beta 3", "beta 3"}) {
+    f.ledger.Add(0, 1.0, 0, 0, name);
+  }
+  f.Fill();
+  auto order = [&]() {
+    std::vector<int64_t> numbers;
+    for (size_t i = 0; i < f.rows.GetDisplayCount(); ++i) numbers.push_back(f.rows.GetDisplayRow(i).number);
+    return numbers;
+  };
+  f.rows.Sort(3, true);
+  EXPECT_EQ(order(), (std::vector<int64_t>{2, 4, 6, 7, 1, 3, 0, 5}));
+  f.rows.Sort(3, false);
+  EXPECT_EQ(order(), (std::vector<int64_t>{0, 5, 1, 3, 6, 7, 2, 4}));
+  f.rows.Sort(4, true);  // no category anywhere: the order stays
+  EXPECT_EQ(order(), (std::vector<int64_t>{0, 5, 1, 3, 6, 7, 2, 4}));
+}
+
 TEST(LedgerRows, TextFilterKeepsBalancesAndCanBeUndone) {
   FilledLedger f(0);
   f.ledger.Add(1, 100.0, 0, 0, "Rent office");

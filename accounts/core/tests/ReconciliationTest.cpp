@@ -84,6 +84,28 @@ TEST(Reconciliation, FindsTheOutstandingTransactions) {
   }
 }
 
+// 100,000 two-decimal transactions around a balance of a million, summed in cents: a statement
+// balance that two small outstanding payments explain is met exactly.
+TEST(Reconciliation, FindsAnExactMatchAfterALongRunNearAMillion) {
+  Book book;
+  book.Add(1, 999999.99, 400);
+  uint32_t seed = 4242;
+  for (int i = 0; i < 100000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    book.Add(i % 2, CentsToAmount(1 + (seed >> 8) % 100000), 300 - i / 400);
+  }
+  book.Add(0, 0.10, 5);
+  book.Add(0, 0.20, 4);
+  book.Add(0, 7.00, 3);
+  const std::vector<const CTransactionEntry*> loaded = book.Loaded();
+  const int64_t ledger = AmountToCents(loaded.back()->RunningBalance);
+  EXPECT_GT(ledger, 90000000);  // still near a million
+  const SReconcileSetup setup = PrepareReconciliation(loaded, ledger + 30, 30, 10);
+  ASSERT_FALSE(setup.balancesMatch);
+  const SReconcileResult r = SearchReconciliation(setup, nullptr);
+  EXPECT_EQ(Solutions(setup, r), (IdSets{{100003, 100002}}));
+}
+
 TEST(Reconciliation, SetupBoundsTheSearch) {
   Book book;
   book.Add(1, 5000, 60);  // outside a 30-day window

@@ -111,7 +111,7 @@ TEST_F(PublishInTheProgram, LedgerToPdfThroughItsContextMenuAndToCsv) {
   e2e::RightClickClient(list, 200, 60);
   HWND menu = m_program->WaitForWindow("", 10000, "#32768");
   ASSERT_NE(nullptr, menu);
-  Settle();  // a loaded machine may show the menu before its loop takes keys
+  e2e::WaitStill(menu);  // a loaded machine may show the menu before its loop takes keys
   e2e::PressKey(VK_UP);
   e2e::PressKey(VK_RETURN);
   Save("Publish to PDF", pdf);
@@ -162,7 +162,7 @@ TEST_F(PublishInTheProgram, PrintCheckFromTheContextMenuWithoutAPrinter) {
   e2e::RightClickClient(list, 40, y);
   HWND menu = m_program->WaitForWindow("", 10000, "#32768");
   ASSERT_NE(nullptr, menu);
-  Settle();  // a loaded machine may show the menu before its loop takes keys
+  e2e::WaitStill(menu);  // a loaded machine may show the menu before its loop takes keys
   e2e::PressKey(VK_UP);
   e2e::PressKey(VK_UP);
   e2e::PressKey(VK_UP);

@@ -14,7 +14,8 @@ out="$root/bench/out/ledger-latest.md"
 "$build/bench/ledger/ledger_bench" --folder="$root/bench/out" --out="$out" "$@"
 if [ $# -eq 0 ]; then
   { echo "# Accounts core benchmark"; echo;
-    echo "Produced by scripts/bench-ledger.sh on $(uname -srm), $(date -u +%Y-%m-%d)." ;
+    echo "Produced by scripts/bench-ledger.sh on $(uname -srm), $(date -u +%Y-%m-%d), $(nproc) cores shared"
+    echo "with other work (load average $(cut -d" " -f1-3 /proc/loadavg) after the run)." ;
     echo "Native g++ -O2, one thread. Goals: each reconciliation under 2,000 ms with a cancel";
     echo "answered within 100 ms; the ledger steps are the core's share of opening a ledger.";
     echo; cat "$out"; } >"$root/bench/ledger/RESULTS.md"

@@ -249,6 +249,12 @@ int main(int argc, char** argv) {
   list->UpdateWindow();
   lines.push_back({"transfer to savings: store to the list showing the withdrawal", MsSince(t), 300,
                    transfer.Written() ? std::to_string(list->GetDisplayRowCount()) + " rows" : "not written"});
+  // Both halves go again, so that every run starts on the book as it was written.
+  if (transfer.Written()) {
+    db->DeleteTransaction(transfer.sourceTransactionId);
+    db->DeleteTransaction(transfer.targetTransactionId);
+    if (!list->RemoveLoadedTransactions({transfer.sourceTransactionId})) list->RebuildGrid();
+  }
 
   // What the rebuild is made of: the data model's load alone.
   {

@@ -24,17 +24,23 @@ const CKeelString& CReportDisplayEntry::PeekColumnText(int32_t column) const {
 }
 
 int32_t CReportDisplayEntry::GetColumnCount() const {
-  if (m_nPendingTexts != 0) return m_nColumns;
-  return m_written.empty() ? CColumnViewControlEntry::GetColumnCount() : (int32_t)m_written.size();
+  // A written row keeps no empty cells at its end: it tells its column count itself too.
+  if (m_nPendingTexts != 0 || !m_written.empty()) return m_nColumns;
+  return CColumnViewControlEntry::GetColumnCount();
 }
 
 void CReportDisplayControl::WritePendingTexts(const CReportDisplayEntry* row) {
   row->m_nPendingTexts = 0;
   const ReportRow* source = m_pOwner != nullptr ? m_pOwner->WritePendingRow(row->m_nReportRow) : nullptr;
   if (source == nullptr) return;
+  // The empty cells at the end are not kept: a list of every transaction would make an empty text
+  // for each of them.
+  size_t kept = source->cells.size();
+  while (kept > 1 && source->cells[kept - 1].empty()) --kept;
   row->m_written.clear();
-  row->m_written.reserve(source->cells.size());
-  for (const std::string& cell : source->cells) {
+  row->m_written.reserve(kept);
+  for (size_t c = 0; c < kept; ++c) {
+    const std::string& cell = source->cells[c];
     row->m_written.emplace_back(cell.empty() ? CKeelString() : CKeelString(cell.c_str()));
   }
   // No cached width of a column's widest cell changes: a cell counts in one once it is read,

@@ -45,6 +45,12 @@ void WriteCents(int64_t cents, bool currency, char* out) {
 
 }  // namespace
 
+std::string FormatCurrencyCentsNarrow(int64_t cents) {
+  char text[48];
+  WriteCents(cents, true, text);
+  return text;
+}
+
 CKeelString FormatCentsPlain(int64_t cents) {
   char text[48];
   WriteCents(cents, false, text);

@@ -5,6 +5,7 @@
 // that is zero is exactly zero (never shown as "-0.00").
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/KeelString.h"
 #include "foundation/NumberFormat.h"  // FormatCurrency of doubles
@@ -16,5 +17,7 @@ double CentsToAmount(int64_t cents);
 // The amount as the program shows money: "$" then the signed amount with two decimals and digit
 // grouping ("$1,234.56", "$-5.00"); zero is always "$0.00".
 CKeelString FormatCurrencyCents(int64_t cents);
+// The same as narrow text, for the reports, which keep many thousands of them so.
+std::string FormatCurrencyCentsNarrow(int64_t cents);
 // Two decimals with grouping and no currency sign ("1,234.56", "-5.00", "0.00").
 CKeelString FormatCentsPlain(int64_t cents);

@@ -23,7 +23,7 @@ std::string Narrow(const CKeelString& text) {
   return narrow != nullptr ? narrow : "";
 }
 
-std::string Money(int64_t cents) { return Narrow(FormatCurrencyCents(cents)); }
+std::string Money(int64_t cents) { return FormatCurrencyCentsNarrow(cents); }
 
 std::string Index(int64_t row) {
   char text[32];

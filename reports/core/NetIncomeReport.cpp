@@ -20,7 +20,7 @@ std::string Narrow(const CKeelString& text) {
   return narrow != nullptr ? narrow : "";
 }
 
-std::string Money(int64_t cents) { return Narrow(FormatCurrencyCents(cents)); }
+std::string Money(int64_t cents) { return FormatCurrencyCentsNarrow(cents); }
 
 // Steps 1, 2 and 4 of counting: the range, the category's inclusion and an amount.
 bool Considered(const CTransactionFigures& t, const ExpenseFilter& filter, CReportHost* host) {
@@ -69,7 +69,7 @@ class CRowBuilder {
     char index[32];
     KeelFormat(index, sizeof index, "%I64d", static_cast<int64_t>(m_rows->size()) + 1);
     row.cells[0] = index;
-    m_rows->push_back(row);
+    m_rows->push_back(std::move(row));
     return m_rows->back();
   }
   void Heading(const char* text, uint32_t colour) {
@@ -296,9 +296,13 @@ void CNetIncomeRowTexts::Write(ReportRow* row) {
   const CTransactionFigures* t = row->transaction;
   const size_t n = row->cells.size();
   if (n < 5) return;
-  const CAccountEntry* account = m_host->GetAccount(t->AccountID);
-  row->cells[1] = Narrow(FormatDate(t->ServiceDate, false, false));
-  row->cells[2] = account != nullptr ? Narrow(account->Name) : std::string();
+  row->cells[1] = m_dates.Of(t->ServiceDate);
+  auto name = m_accountNames.find(t->AccountID);
+  if (name == m_accountNames.end()) {
+    const CAccountEntry* account = m_host->GetAccount(t->AccountID);
+    name = m_accountNames.emplace(t->AccountID, account != nullptr ? Narrow(account->Name) : std::string()).first;
+  }
+  row->cells[2] = name->second;
   row->cells[3] = m_names.Of(*t);
   if (m_showMemos) row->cells[4] = m_loaded->MemoOf(t->ID);
   row->cells[n - 2] = Money(AmountToCents(t->Amount));

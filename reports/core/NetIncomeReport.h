@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "reports/core/ExpenseReport.h"
@@ -72,6 +73,8 @@ class CNetIncomeRowTexts {
   bool m_showMemos;
   CReportHost* m_host;
   CPayeeNames m_names;
+  CReportDates m_dates;
+  std::unordered_map<int64_t, std::string> m_accountNames;
 };
 
 // Payments and deposits of selected rows: a transaction row on its side by type, a category

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "foundation/CalendarFields.h"
+#include "foundation/DateFormat.h"
+#include "foundation/DateTime.h"
 #include "foundation/KeelFormat.h"
 #include "model/AccountEntry.h"
 #include "model/LedgerineDatabaseInterface.h"
@@ -17,6 +20,15 @@ std::string Narrow(const CKeelString& text) {
 }
 
 const std::string kNoMemo;
+
+// Local minus UTC at that moment, in FILETIME ticks.
+bool LocalOffset(int64_t date, int64_t* offset) {
+  OsSystemTime local;
+  int64_t wall = 0;
+  if (!FileTimeToLocalSystemTime(date, &local) || !UtcFieldsToFileTime(local, &wall)) return false;
+  *offset = wall - date;
+  return true;
+}
 // About five pages of a list.
 const size_t kMemosReadOneByOne = 256;
 
@@ -131,4 +143,24 @@ const std::string& CPayeeNames::Of(const CTransactionFigures& t) {
   std::string name;
   if (payees != nullptr && t.PayeeID != -1) name = Narrow(payees->GetPayeeName(t.PayeeID));
   return m_names.emplace(t.PayeeID, name).first->second;
+}
+
+std::string CReportDates::Of(int64_t date) {
+  if (date <= 0) return std::string();
+  const int64_t day = date / kFileTimeTicksPerDay;
+  auto found = m_offsets.find(day);
+  if (found == m_offsets.end()) {
+    int64_t first = 0, last = 0;
+    const int64_t start = day * kFileTimeTicksPerDay;
+    const bool steady = LocalOffset(start, &first) && LocalOffset(start + kFileTimeTicksPerDay - 1, &last) &&
+                        first == last;
+    found = m_offsets.emplace(day, steady ? first : kChanging).first;
+  }
+  OsSystemTime local;
+  if (found->second == kChanging || !FileTimeToUtcFields(date + found->second, &local)) {
+    return Narrow(FormatDate(date, false, false));
+  }
+  char text[32];
+  KeelFormat(text, sizeof text, "%02d/%02d/%04d", local.wMonth, local.wDay, local.wYear >= 10000 ? 9999 : local.wYear);
+  return text;
 }

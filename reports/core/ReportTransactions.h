@@ -70,3 +70,16 @@ class CPayeeNames {
   CReportHost* m_host;
   std::unordered_map<int64_t, std::string> m_names;
 };
+
+// Local dates of many transactions as FormatDate writes them without the time. Asking the system
+// for a local time costs more than the rest of a row's texts, so a UTC day's offset from local
+// time is asked once, at the day's first and last moment, and while the two agree every date of
+// the day is worked out from it; on a day the clocks change each date is asked for.
+class CReportDates {
+ public:
+  std::string Of(int64_t date);
+
+ private:
+  std::unordered_map<int64_t, int64_t> m_offsets;  // by UTC day; kChanging on a day of a change
+  static constexpr int64_t kChanging = INT64_MIN;
+};

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "foundation/CalendarFields.h"
+#include "foundation/DateFormat.h"
+#include "foundation/tests/TimeZoneScope.h"
 #include "reports/core/NetIncomeReport.h"
 #include "reports/core/tests/ChartTestBook.h"
 
@@ -162,6 +165,37 @@ TEST_F(NetIncomeReportTest, DetailRowsWriteTheirTextsWhenFirstShown) {
     EXPECT_EQ((std::vector<std::string>{row.cells[0], "01/10/2024", "Savings", "Bank", "", "$30.00", ""}), row.cells);
   }
   EXPECT_NE(0u, last->pendingTexts);  // written for one list, still pending in the other
+}
+
+// The detail's dates come from one offset a UTC day: they must be those the system gives, on the
+// days the clocks change too. New York changes at 2:00 local time, where no date depends on it.
+// The second zone, half an hour off UTC, changes its clocks at 00:30 UTC: in the last half hour of
+// that UTC day the offset of the day's start gives another local date than the one after the
+// change. (Under Windows both run in the system's zone.)
+TEST(ReportDatesTest, AreTheDatesTheSystemGives) {
+  for (const char* zone : {kTestTimeZone, "XST0:30XDT,M3.2.0/0,M11.1.0/1"}) {
+    SCOPED_TRACE(zone);
+    const TimeZoneScope scope(zone);
+    CReportDates dates;
+    OsSystemTime start = {2024, 1, 0, 1, 0, 0, 0, 0};
+    int64_t first = 0;
+    ASSERT_TRUE(UtcFieldsToFileTime(start, &first));
+    // A year in steps of 7 minutes 13 seconds, the second half first, so that days are met anew
+    // in between.
+    const int64_t step = 433 * kFileTimeTicksPerSecond, year = 366 * kFileTimeTicksPerDay;
+    for (int64_t half : {year / 2, int64_t{0}}) {
+      for (int64_t at = first + half; at < first + half + year / 2; at += step) {
+        const std::string expected = CKeelString(FormatDate(at, false, false)).GetNarrowText();
+        ASSERT_EQ(expected, dates.Of(at)) << at;
+      }
+    }
+    OsSystemTime far = {10000, 1, 0, 1, 12, 0, 0, 0};
+    int64_t farDate = 0;
+    ASSERT_TRUE(UtcFieldsToFileTime(far, &farDate));
+    EXPECT_EQ("01/01/9999", dates.Of(farDate));
+    EXPECT_EQ("", dates.Of(0));
+    EXPECT_EQ("", dates.Of(-1));
+  }
 }
 
 TEST_F(NetIncomeReportTest, SelectedTotalsAndEmptyReports) {

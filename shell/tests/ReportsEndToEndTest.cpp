@@ -247,6 +247,24 @@ class ReportsInTheProgram : public ::testing::Test {
     return csv;
   }
 
+  // Once the program has closed, the stored items are read: exactly the monthly averages of the
+  // three categories over the three months of 2024, groceries from every account.
+  void ExpectTheAveragesStored() {
+    ASSERT_TRUE(e2e::EndProgram(m_program.get(), m_frame));
+    m_frame = nullptr;
+    const std::map<int64_t, std::pair<int32_t, double>> stored = StoredBudget(m_folder);
+    const std::pair<int64_t, std::pair<int32_t, double>> expected[] = {
+        {m_book.salary, {CBudgetItem::kIncome, 2000.0 / 3}},
+        {m_book.groceries, {CBudgetItem::kExpense, 70.0}},
+        {m_book.fuel, {CBudgetItem::kExpense, 30.0}}};
+    ASSERT_EQ(3u, stored.size());
+    for (const auto& [category, item] : expected) {
+      ASSERT_EQ(1u, stored.count(category)) << category;
+      EXPECT_EQ(item.first, stored.at(category).first) << category;
+      EXPECT_NEAR(item.second, stored.at(category).second, 1e-6) << category;
+    }
+  }
+
   e2e::Installation m_installation;
   std::string m_folder;
   std::unique_ptr<e2e::RunningProgram> m_program;
@@ -417,16 +435,7 @@ TEST_F(ReportsInTheProgram, TheBudgetIsCreatedComparedAndUpdatedAndStored) {
   EXPECT_TRUE(e2e::WaitGone(box));
   EXPECT_TRUE(gui::PumpUntil([&] { return !marked(); }, 10000));
 
-  ASSERT_TRUE(e2e::EndProgram(m_program.get(), m_frame));
-  m_frame = nullptr;
-  const std::map<int64_t, std::pair<int32_t, double>> stored = StoredBudget(m_folder);
-  ASSERT_EQ(3u, stored.size());
-  EXPECT_EQ(int32_t{CBudgetItem::kIncome}, stored.at(m_book.salary).first);
-  EXPECT_NEAR(2000.0 / 3, stored.at(m_book.salary).second, 1e-6);
-  EXPECT_EQ(int32_t{CBudgetItem::kExpense}, stored.at(m_book.groceries).first);
-  EXPECT_NEAR(70.0, stored.at(m_book.groceries).second, 1e-6);
-  EXPECT_EQ(int32_t{CBudgetItem::kExpense}, stored.at(m_book.fuel).first);
-  EXPECT_NEAR(30.0, stored.at(m_book.fuel).second, 1e-6);
+  ExpectTheAveragesStored();
 }
 
 TEST_F(StoredBudgetInTheProgram, CreateBudgetAsksAndReplacesTheStoredItems) {
@@ -459,18 +468,8 @@ TEST_F(StoredBudgetInTheProgram, CreateBudgetAsksAndReplacesTheStoredItems) {
   EXPECT_TRUE(e2e::WaitGone(box));
   EXPECT_TRUE(gui::PumpUntil([&] { return !marked(); }, 10000));
 
-  ASSERT_TRUE(e2e::EndProgram(m_program.get(), m_frame));
-  m_frame = nullptr;
-  // The rent's item went with the rest; each category's item is its total over three months.
-  const std::map<int64_t, std::pair<int32_t, double>> stored = StoredBudget(m_folder);
-  ASSERT_EQ(3u, stored.size());
-  EXPECT_EQ(0u, stored.count(m_book.rent));
-  EXPECT_EQ(int32_t{CBudgetItem::kIncome}, stored.at(m_book.salary).first);
-  EXPECT_NEAR(2000.0 / 3, stored.at(m_book.salary).second, 1e-6);
-  EXPECT_EQ(int32_t{CBudgetItem::kExpense}, stored.at(m_book.groceries).first);
-  EXPECT_NEAR(70.0, stored.at(m_book.groceries).second, 1e-6);
-  EXPECT_EQ(int32_t{CBudgetItem::kExpense}, stored.at(m_book.fuel).first);
-  EXPECT_NEAR(30.0, stored.at(m_book.fuel).second, 1e-6);
+  // The rent's item went with the salary's planned 5,000.00.
+  ExpectTheAveragesStored();
 }
 
 }  // namespace

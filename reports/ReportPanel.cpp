@@ -9,6 +9,7 @@
 #include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
 #include "resources/reports_resource.h"
+#include "shell/DialogPlacement.h"
 #include "shell/MainFrame.h"
 #include "shell/TotalsForTransactionsDialog.h"
 #include "shell/core/Configuration.h"
@@ -544,18 +545,7 @@ bool CReportDrillDownDialog::SaveWindowPosition() {
 }
 
 bool CReportDrillDownDialog::RestoreWindowPosition() {
-  CMainFrame* frame = m_pPanel->GetFrame();
-  if (frame == nullptr) return false;
-  CKeelString value;
-  long left = 0, top = 0, width = 0, height = 0;
-  if (!frame->GetOptionString(CLedgerineConfiguration::kLastPositionSection,
-                              DrillDownPositionKey(m_pPanel->GetKind()), &value) ||
-      value.IsEmpty() || sscanf(value.GetNarrowText(), "%ld,%ld,%ld,%ld", &left, &top, &width, &height) != 4 ||
-      width <= 0 || height <= 0) {
-    return false;
-  }
-  MoveWindow((int)left, (int)top, (int)width, (int)height, TRUE);
-  return true;
+  return RestoreDialogPlacement(m_pPanel->GetFrame(), this, DrillDownPositionKey(m_pPanel->GetKind()));
 }
 
 void CReportDrillDownDialog::OnClose() {

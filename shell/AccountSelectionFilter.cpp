@@ -9,6 +9,7 @@
 #include "resources/charts_resource.h"
 #include "resources/ledger_resource.h"
 #include "resources/shell_windows_resource.h"
+#include "shell/DialogPlacement.h"
 #include "shell/MainFrame.h"
 #include "shell/core/AccountSelection.h"
 #include "shell/core/Configuration.h"
@@ -363,30 +364,6 @@ bool CSelectInvestmentAccountDialog::LayoutControls() {
   return true;
 }
 
-bool CSelectInvestmentAccountDialog::SaveWindowPosition() {
-  if (m_pFrame == nullptr || IsIconic()) return false;
-  RECT r;
-  GetWindowRect(&r);
-  RECT work;
-  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  const long width = r.right - r.left, height = r.bottom - r.top;
-  long left = std::max(0L, (long)r.left), top = std::max(0L, (long)r.top);
-  if (left + width > work.right) left = std::max(0L, (long)work.right - width);
-  if (top + height > work.bottom) top = std::max(0L, (long)work.bottom - height);
-  char text[96];
-  snprintf(text, sizeof text, "%ld,%ld,%ld,%ld", left, top, width, height);
-  return m_pFrame->SetOptionString(CLedgerineConfiguration::kLastPositionSection, kPositionKey, CKeelString(text));
-}
+bool CSelectInvestmentAccountDialog::SaveWindowPosition() { return SaveDialogPlacement(m_pFrame, this, kPositionKey); }
 
-bool CSelectInvestmentAccountDialog::RestoreWindowPosition() {
-  if (m_pFrame == nullptr) return false;
-  CKeelString value;
-  long left = 0, top = 0, width = 0, height = 0;
-  if (!m_pFrame->GetOptionString(CLedgerineConfiguration::kLastPositionSection, kPositionKey, &value) ||
-      value.IsEmpty() || sscanf(value.GetNarrowText(), "%ld,%ld,%ld,%ld", &left, &top, &width, &height) != 4 ||
-      width <= 0 || height <= 0) {
-    return false;
-  }
-  MoveWindow((int)left, (int)top, (int)width, (int)height, TRUE);
-  return true;
-}
+bool CSelectInvestmentAccountDialog::RestoreWindowPosition() { return RestoreDialogPlacement(m_pFrame, this, kPositionKey); }

@@ -50,6 +50,27 @@ void TypeOver(HWND dialog, int id, const char* text) {
   modal::Type(text);
 }
 
+// The date field's position dialog opened with a click and closed with Esc: the font height and
+// the horizontal offset it showed.
+std::vector<std::string> ShownDatePosition(CManageCheckPrintingPanel& panel) {
+  const DWORD thread = ::GetCurrentThreadId();
+  std::vector<std::string> shown;
+  modal::WhileDriving(
+      [&] {
+        HWND dialog = modal::WaitForDialog(thread, "Date Position");
+        if (dialog == nullptr) return;
+        shown.push_back(modal::ControlText(dialog, IDC_CHECK_FONT_HEIGHT));
+        shown.push_back(modal::ControlText(dialog, IDC_CHECK_HORIZONTAL_OFFSET));
+        modal::PressKey(VK_ESCAPE);
+        modal::WaitGone(dialog);
+      },
+      [&] {
+        ClickCentre(panel.GetField(CheckField::kDate)->m_hWnd);
+        return 0;
+      });
+  return shown;
+}
+
 // From the driver thread: OK pressed with the mouse, and the message box that refuses the values
 // read and closed; the message's text, or "(no message box)".
 std::string RefusedWith(DWORD thread, HWND dialog, const modal::MessageBoxReader& reader) {
@@ -178,20 +199,7 @@ TEST_F(CheckLayoutPanelTest, PositionDialogShowsTheChosenAccountsValuesAndStores
 
   // The other account shows its own date position.
   ASSERT_TRUE(panel.SelectAccount(joint));
-  shown.clear();
-  modal::WhileDriving(
-      [&] {
-        HWND dialog = modal::WaitForDialog(thread, "Date Position");
-        if (dialog == nullptr) return;
-        shown.push_back(modal::ControlText(dialog, IDC_CHECK_FONT_HEIGHT));
-        shown.push_back(modal::ControlText(dialog, IDC_CHECK_HORIZONTAL_OFFSET));
-        modal::PressKey(VK_ESCAPE);
-        modal::WaitGone(dialog);
-      },
-      [&] {
-        ClickCentre(panel.GetField(CheckField::kDate)->m_hWnd);
-        return 0;
-      });
+  shown = ShownDatePosition(panel);
   EXPECT_EQ((std::vector<std::string>{std::to_string(before.DatePosition.FontSize),
                                       std::to_string(before.DatePosition.X)}),
             shown);
@@ -368,20 +376,6 @@ TEST_F(CheckLayoutPanelTest, TheChartBarsAccountGroupChoosesTheAccountByRealInpu
   ASSERT_TRUE(gui::PumpUntil([&] { return panel.GetSelectedAccountId() == main; }, 3000));
   EXPECT_EQ("Main", bar->GetAccountList()->GetLBText(bar->GetAccountList()->GetCurSel()));
 
-  const DWORD thread = ::GetCurrentThreadId();
-  std::vector<std::string> shown;
-  modal::WhileDriving(
-      [&] {
-        HWND dialog = modal::WaitForDialog(thread, "Date Position");
-        if (dialog == nullptr) return;
-        shown.push_back(modal::ControlText(dialog, IDC_CHECK_FONT_HEIGHT));
-        shown.push_back(modal::ControlText(dialog, IDC_CHECK_HORIZONTAL_OFFSET));
-        modal::PressKey(VK_ESCAPE);
-        modal::WaitGone(dialog);
-      },
-      [&] {
-        ClickCentre(panel.GetField(CheckField::kDate)->m_hWnd);
-        return 0;
-      });
+  const std::vector<std::string> shown = ShownDatePosition(panel);
   EXPECT_EQ((std::vector<std::string>{"33", "417"}), shown);
 }

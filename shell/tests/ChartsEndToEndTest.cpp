@@ -50,32 +50,6 @@ int64_t Now() {
   return (int64_t)(((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime);
 }
 
-HWND FindDescendant(HWND parent, UINT id) {
-  struct Search {
-    UINT id;
-    HWND found;
-  } search = {id, nullptr};
-  ::EnumChildWindows(parent, [](HWND child, LPARAM data) -> BOOL {
-    Search* s = reinterpret_cast<Search*>(data);
-    if ((UINT)::GetDlgCtrlID(child) == s->id && ::IsWindowVisible(child)) s->found = child;
-    return s->found == nullptr;
-  }, (LPARAM)&search);
-  return search.found;
-}
-
-HWND FindToolbar(HWND parent) {
-  HWND found = nullptr;
-  ::EnumChildWindows(parent, [](HWND child, LPARAM data) -> BOOL {
-    char cls[64] = "";
-    ::GetClassNameA(child, cls, sizeof cls);
-    if (std::string(cls).find("Toolbar") != std::string::npos && ::IsWindowVisible(child)) {
-      *reinterpret_cast<HWND*>(data) = child;
-    }
-    return *reinterpret_cast<HWND*>(data) == nullptr;
-  }, (LPARAM)&found);
-  return found;
-}
-
 // Pixels of the colour in the picture.
 int CountColour(const gui::Picture& picture, COLORREF colour) {
   const RECT all = {0, 0, picture.width, picture.height};
@@ -164,11 +138,11 @@ class ChartsInTheProgram : public ::testing::Test {
   // Opens a chart task at the point of the tree; the chart window once a chart is drawn in it
   // with the title's colour around, or null.
   HWND OpenChart(POINT task, const char* failure) {
-    HWND previous = FindDescendant(m_display, kChartId);
+    HWND previous = e2e::FindChild(m_display, kChartId);
     e2e::ClickClient(m_tree, task.x, task.y);
     HWND chart = nullptr;
     gui::PumpUntil([&] {
-      chart = FindDescendant(m_display, kChartId);
+      chart = e2e::FindChild(m_display, kChartId);
       return chart != nullptr && chart != previous;
     }, 20000);
     if (chart == nullptr || chart == previous) {
@@ -225,11 +199,11 @@ TEST_F(ChartsInTheProgram, KindsOpenFromTheTreeDrawAndKeepTheirChoicesAcrossASta
   EXPECT_GT(CountColour(monthly, RGB(214, 199, 20)), 50);   // "Checking"
   EXPECT_GT(CountColour(monthly, RGB(162, 222, 158)), 50);  // "Savings"
   gui::SavePng(e2e::OnScreen(panel), CapturePath("chart-kind-0.png"));
-  HWND interval = FindDescendant(panel, kIntervalListId);
+  HWND interval = e2e::FindChild(panel, kIntervalListId);
   ASSERT_NE(nullptr, interval);
   EXPECT_EQ("Month", e2e::WindowText(interval));
   // The chart was just drawn with the bar's choices: "Update" waits for the next change.
-  HWND toolbar = FindToolbar(panel);
+  HWND toolbar = e2e::FindToolbar(panel);
   ASSERT_NE(nullptr, toolbar);
   EXPECT_EQ(1, (int)::SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0));
   EXPECT_EQ(0, (int)::SendMessageA(toolbar, TB_ISBUTTONENABLED, kUpdateChartCommand, 0));
@@ -261,7 +235,7 @@ TEST_F(ChartsInTheProgram, KindsOpenFromTheTreeDrawAndKeepTheirChoicesAcrossASta
   chart = OpenChart(kPayeeBalance, "charts-payee-balance-failed.png");
   ASSERT_NE(nullptr, chart);
   panel = ::GetParent(chart);
-  HWND category = FindDescendant(panel, kCategoryListId);
+  HWND category = e2e::FindChild(panel, kCategoryListId);
   ASSERT_NE(nullptr, category);
   ChooseInList(category, KeysTo(category, "Groceries"));
   const bool groceries = gui::PumpUntil([&] { return e2e::WindowText(category) == "Groceries"; }, 10000);
@@ -275,8 +249,8 @@ TEST_F(ChartsInTheProgram, KindsOpenFromTheTreeDrawAndKeepTheirChoicesAcrossASta
   chart = OpenChart(kPayeeIncome, "charts-payee-income-failed.png");
   ASSERT_NE(nullptr, chart);
   panel = ::GetParent(chart);
-  HWND payee = FindDescendant(panel, kPayeeListId);
-  category = FindDescendant(panel, kCategoryListId);
+  HWND payee = e2e::FindChild(panel, kPayeeListId);
+  category = e2e::FindChild(panel, kCategoryListId);
   ASSERT_NE(nullptr, payee);
   ASSERT_NE(nullptr, category);
   EXPECT_EQ("", e2e::WindowText(payee));
@@ -305,8 +279,8 @@ TEST_F(ChartsInTheProgram, KindsOpenFromTheTreeDrawAndKeepTheirChoicesAcrossASta
   chart = OpenChart(kPayeeIncomeAlone, "charts-restart-failed.png");
   ASSERT_NE(nullptr, chart);
   panel = ::GetParent(chart);
-  EXPECT_EQ("Employer", e2e::WindowText(FindDescendant(panel, kPayeeListId)));
-  EXPECT_EQ("Salary", e2e::WindowText(FindDescendant(panel, kCategoryListId)));
+  EXPECT_EQ("Employer", e2e::WindowText(e2e::FindChild(panel, kPayeeListId)));
+  EXPECT_EQ("Salary", e2e::WindowText(e2e::FindChild(panel, kCategoryListId)));
   EXPECT_GT(CountColour(e2e::OnScreen(chart), RGB(22, 144, 12)), 50);
 }
 

@@ -148,10 +148,16 @@ TEST_F(MaintenanceInTheProgram, ReconcileThenAddRenameAndDeleteACategoryAndAddAR
   ASSERT_NE(nullptr, reconcile);
   e2e::ClickControl(reconcile, IDC_RECONCILE_BANK_BALANCE);
   e2e::Type(u"1000");
-  Command(reconcile, ID_CALCULATE_RECONCILIATION);
+  // Clicked, not posted: a posted command can overtake typed keys still queued, and a search on a
+  // part of the balance rightly finds nothing.
+  HWND bar = e2e::FindToolbar(reconcile);
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(e2e::ClickToolbarButton(*m_program, bar, ID_CALCULATE_RECONCILIATION));
   ASSERT_TRUE(e2e::Settle(reconcile));
   // One solution: no message box stands over the dialog.
-  EXPECT_EQ(nullptr, m_program->WaitForWindow("Ledgerine", 1500, kDialogClass));
+  HWND box = m_program->WaitForWindow("Ledgerine", 1500, kDialogClass);
+  EXPECT_EQ(nullptr, box);
+  if (box != nullptr) gui::SavePng(gui::Capture(box), CapturePath("unexpected-reconciliation-box.png"));
   gui::Picture dialog;
   const auto totalsRow = [&] {  // drawn in red
     dialog = gui::Capture(reconcile);
@@ -160,7 +166,7 @@ TEST_F(MaintenanceInTheProgram, ReconcileThenAddRenameAndDeleteACategoryAndAddAR
   };
   EXPECT_TRUE(gui::PumpUntil(totalsRow, 10000));
   gui::SavePng(dialog, CapturePath("bank-reconciliation.png"));
-  Command(reconcile, ID_HIGHLIGHT_RESULTS);
+  ASSERT_TRUE(e2e::ClickToolbarButton(*m_program, bar, ID_HIGHLIGHT_RESULTS));
   ASSERT_TRUE(e2e::Settle(reconcile));
   e2e::Focus(reconcile);
   e2e::PressKey(VK_ESCAPE);

@@ -194,10 +194,15 @@ TEST_F(ScheduledInTheProgram, AddRecordSkipMoveDeleteAndRecordFromTheListOfAll) 
 
   // Back in the checking ledger, Add: the first payee and a monthly period as the dialog offers
   // them, with a note typed.
+  // The savings ledger's pane stands until the checking ledger replaces it.
+  HWND savingsPane = e2e::FindChild(m_display, kScheduledPaneId, nullptr);
   e2e::ClickClient(m_tree, kFirstCheckingItem.x, kFirstCheckingItem.y);
   ASSERT_TRUE(e2e::Settle(m_tree));
   pane = nullptr;
-  gui::PumpUntil([&] { return (pane = e2e::FindChild(m_display, kScheduledPaneId, nullptr)) != nullptr; }, 10000);
+  gui::PumpUntil([&] {
+    pane = e2e::FindChild(m_display, kScheduledPaneId, nullptr);
+    return pane != nullptr && pane != savingsPane;
+  }, 10000);
   ASSERT_NE(nullptr, pane);
   list = nullptr;
   gui::PumpUntil([&] { return (list = e2e::FindChild(pane, kListId, nullptr)) != nullptr; }, 10000);

@@ -191,7 +191,9 @@ class LedgerWindowsTest : public ::testing::Test {
     const double balance = frame.GetAccount(checking)->CurrentBalance;
     ASSERT_TRUE(List().RebuildGrid());
     EXPECT_EQ(Shown(), inPlace);
-    if (caretToo) EXPECT_EQ(List().m_nCaretIndex, caret);
+    if (caretToo) {
+      EXPECT_EQ(List().m_nCaretIndex, caret);
+    }
     EXPECT_DOUBLE_EQ(frame.GetAccount(checking)->CurrentBalance, balance);
   }
   void SelectOnly(int row) {

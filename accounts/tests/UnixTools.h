@@ -16,7 +16,7 @@ namespace unixtools {
 inline std::string UnixPath(const std::string& windowsPath) {
   typedef char* (__cdecl * Convert)(LPCWSTR);
   static Convert convert =
-      (Convert)::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+      (Convert)(void*)::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
   if (convert == nullptr) return std::string();
   std::wstring wide(windowsPath.begin(), windowsPath.end());
   char* unix = convert(wide.c_str());

@@ -486,7 +486,9 @@ TEST_F(StockLedgerPanelTest, EachKindShowsItsRowsAndTheTotalsRowStaysLastInEvery
     const int sector = ColumnOf("Sector");
     std::vector<std::string> shown = Column(stock);
     ASSERT_EQ(c.stocks.size() + (c.totals ? 1 : 0), shown.size());
-    if (c.totals) EXPECT_EQ("Totals", Text(List().GetRowAt((int)shown.size() - 1)->GetColumnText(0)));
+    if (c.totals) {
+      EXPECT_EQ("Totals", Text(List().GetRowAt((int)shown.size() - 1)->GetColumnText(0)));
+    }
     // Sorted by the stock both ways: the records change places, the totals row never moves.
     for (int click = 0; click < 2; ++click) {
       ClickHeader(stock);

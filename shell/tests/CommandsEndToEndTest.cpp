@@ -493,7 +493,9 @@ TEST(TaskTreeCapture, AccountsOfEveryKindWithTheirBalances) {
       int64_t id = -1;
       ASSERT_TRUE(db.AddAccount(a.name, "", a.type, &id));
       ASSERT_TRUE(db.SetAccountBalance(id, a.balance));
-      if (std::string(a.name) == "Old Savings") ASSERT_TRUE(db.SetAccountActive(id));  // inactive: no item
+      if (std::string(a.name) == "Old Savings") {
+        ASSERT_TRUE(db.SetAccountActive(id));  // inactive: no item
+      }
     }
     ASSERT_TRUE(db.Close());
   }

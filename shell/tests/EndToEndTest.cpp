@@ -67,7 +67,9 @@ void ConfirmMessage(e2e::RunningProgram& program, const std::string& text = std:
   // The password steps hash before they answer; on a busy machine that takes a while.
   HWND box = program.WaitForWindow("Ledgerine", 30000, kDialogClass);
   ASSERT_NE(nullptr, box);
-  if (!text.empty()) EXPECT_TRUE(e2e::ShowsMessage(box, text, type)) << text;
+  if (!text.empty()) {
+    EXPECT_TRUE(e2e::ShowsMessage(box, text, type)) << text;
+  }
   e2e::Focus(box);
   e2e::PressKey(VK_RETURN);
   EXPECT_TRUE(e2e::WaitGone(box));

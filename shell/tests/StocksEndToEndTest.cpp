@@ -219,7 +219,9 @@ TEST_F(StocksInTheProgram, PricesFromTheServerThenAPositionAddedAndClosed) {
   for (const auto& p : open) {
     if (Narrow(p.Stock) == "ACME" && std::fabs(p.Shares - 60) < 1e-9) first = &p;
     if (Narrow(p.Stock) == "^GSPC") added = &p;
-    if (Narrow(p.Stock) == "NOPAGE") EXPECT_DOUBLE_EQ(55.0, p.LastPrice);
+    if (Narrow(p.Stock) == "NOPAGE") {
+      EXPECT_DOUBLE_EQ(55.0, p.LastPrice);
+    }
   }
   ASSERT_NE(nullptr, first);
   ASSERT_NE(nullptr, added);

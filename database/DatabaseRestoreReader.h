@@ -7,15 +7,18 @@
 // are used, the exploded size must match, and each file's chunks must add up to the bytes its
 // entry declares. The first fault ends the restore with an error; nothing is skipped silently.
 // Files written before a fault stay in the target folder. Every restored file is flushed to the
-// disk before the restore returns kRestoreOk; the flushes run on threads of their own (up to 16
-// at a time) while the next files are decrypted and exploded, so the disk's waits overlap.
+// disk before the restore returns kRestoreOk.
+//
+// A few files are restored side by side, each by a worker with its own handle on the backup and
+// its own buffers, taking the entries in order; the flushes run on threads of their own (up to
+// 16 at a time) while the next files are decrypted and exploded, so the disk's waits overlap.
+// The result is that of the first entry in order that failed, as if they had been restored one
+// after the other; once one has failed no worker begins another.
 
 #include <cstdint>
 #include <vector>
 
 #include "database/DatabaseBackupFormat.h"
-#include "foundation/CompressionManager.h"
-#include "foundation/Encrypt.h"
 #include "foundation/KeelString.h"
 
 class CFileInterface;
@@ -55,28 +58,29 @@ class CDatabaseRestoreReader {
   int32_t VerifyBackupFile(const CKeelString& backupPath, const std::vector<CKeelString>& files);
 
  private:
+  // One worker's means: the chunk buffers, the cipher and the explode.
+  struct ChunkBuffers;
+  struct Workers;
+  struct Worker;
+  static uint32_t RunWorker(void* argument);
+  // Takes entries in order and restores them until none is left or one has failed.
+  void RestoreEntries(Workers* work, CFileInterface* in, ChunkBuffers* buffers,
+                      const CKeelString& target);
+
   int32_t ReadContents(CFileInterface* in, std::vector<CBackupEntry>* entries,
                        bool requireSchema);
   // Writes the file's chunks; the file, still open, goes to *written for its flush.
-  int32_t RestoreFile(CFileInterface* in, const CBackupEntry& entry, const CKeelString& folder,
-                      CFileInterface* written);
-  int32_t VerifyFile(CFileInterface* in, const CBackupEntry& entry, const CKeelString& source);
+  int32_t RestoreFile(ChunkBuffers* buffers, CFileInterface* in, const CBackupEntry& entry,
+                      const CKeelString& folder, CFileInterface* written);
+  int32_t VerifyFile(ChunkBuffers* buffers, CFileInterface* in, const CBackupEntry& entry,
+                     const CKeelString& source);
   // The chunk at position written to out, or compared with the next bytes of compare.
-  int32_t RestoreChunk(CFileInterface* in, int64_t* position, CFileInterface* out,
-                       CFileInterface* compare = nullptr);
-  bool Reserve(uint8_t** buffer, int64_t* capacity, int64_t size);
-  void FreeBuffers();
+  int32_t RestoreChunk(ChunkBuffers* buffers, CFileInterface* in, int64_t* position,
+                       CFileInterface* out, CFileInterface* compare = nullptr);
 
   CKeelString m_keyPattern;
   uint8_t m_key[kBackupKeySize];
   int64_t m_nFileSize = 0;
-  uint8_t* m_pStored = nullptr;  // a chunk as read and decrypted
-  int64_t m_nStoredCapacity = 0;
-  uint8_t* m_pPlain = nullptr;  // an imploded chunk exploded
-  int64_t m_nPlainCapacity = 0;
-  std::vector<uint8_t> m_original;  // the bytes a chunk is compared with
-  CCompressionManager m_compressor;
-  CEncrypt m_cipher;
 
   CDatabaseRestoreReader(const CDatabaseRestoreReader&) = delete;
   CDatabaseRestoreReader& operator=(const CDatabaseRestoreReader&) = delete;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/DatabaseBackupFormat.h"
@@ -19,6 +20,13 @@
 #include "database/tests/BackupTestSupport.h"
 #include "foundation/Encrypt.h"
 #include "foundation/os/OsFile.h"
+
+#ifndef _WIN32
+#include <limits.h>
+#include <unistd.h>
+
+#include "foundation/os/posix/OsFileFaults.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -431,3 +439,75 @@ TEST_F(BackupFormatTest, DefaultChunkSize) {
 }
 
 }  // namespace
+
+#ifndef _WIN32
+
+namespace {
+
+// Refuses, as a full disk does, every write to the file whose name ends with the given text;
+// the restore's workers write from threads of their own, so the file is found by descriptor.
+class CRefuseWritesTo : public COsFileFaultHook {
+ public:
+  explicit CRefuseWritesTo(std::string name) : m_name(std::move(name)) {}
+  void BeforeWrite(int, int64_t, const void*, uint32_t) override {}
+  void BeforeTruncate(int) override {}
+  void AfterFlush(int) override {}
+  void BeforeReplace(const char*, const char*) override {}
+  void BeforeDelete(const char*) override {}
+  bool RefuseWrite(int fd) override {
+    if (m_name.empty()) return false;
+    char link[64];
+    char path[PATH_MAX] = {0};
+    snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+    if (readlink(link, path, sizeof(path) - 1) < 0) return false;
+    const std::string text(path);
+    return text.size() >= m_name.size() &&
+           text.compare(text.size() - m_name.size(), m_name.size(), m_name) == 0;
+  }
+
+ private:
+  std::string m_name;
+};
+
+// A book's many files are restored side by side; whatever the workers' timing, every file comes
+// back byte for byte, and of two faults the restore reports the one in the earlier entry, as
+// when the files were restored one after the other.
+TEST_F(BackupFormatTest, FilesRestoredSideBySideReportTheFirstFault) {
+  std::vector<std::pair<std::string, Bytes>> files = {{"DatabaseSchema.dat", Compressible(300)}};
+  for (int i = 1; i < 24; ++i) {
+    char name[32];
+    snprintf(name, sizeof(name), "Table_%02d.dat", i);
+    files.push_back({name, Compressible(static_cast<size_t>(i % 5) * kChunk + 97 * i)});
+  }
+  MakeBackup(files);
+  const Bytes good = ReadAll(backupPath);
+  ASSERT_EQ(kRestoreOk, Restore(target.Path("whole")));
+  for (const auto& file : files)
+    EXPECT_TRUE(file.second == ReadAll(target.Path("whole/" + file.first))) << file.first;
+
+  struct Case {
+    int damaged;  // the entry whose first chunk carries an unknown flag
+    int refused;  // the entry whose writes fail as on a full disk
+    int32_t code;
+  };
+  const Case cases[] = {{5, 17, kRestoreDamaged}, {17, 5, kRestoreWriteFailed},
+                        {-1, 22, kRestoreWriteFailed}, {22, -1, kRestoreDamaged}};
+  int n = 0;
+  for (const Case& c : cases) {
+    Bytes bad = good;
+    if (c.damaged >= 0) {
+      const size_t chunk = static_cast<size_t>(I64At(DecryptToc(good), c.damaged * 140 + 120));
+      bad[chunk + 24] = 2;
+    }
+    WriteAll(backupPath, bad);
+    CRefuseWritesTo refuse(c.refused >= 0 ? files[c.refused].first : std::string());
+    OsSetFileFaultHook(&refuse);
+    const int32_t code = Restore(target.Path("case" + std::to_string(++n)));
+    OsSetFileFaultHook(nullptr);
+    EXPECT_EQ(c.code, code) << "damaged " << c.damaged << ", refused " << c.refused;
+  }
+}
+
+}  // namespace
+
+#endif  // _WIN32

@@ -3,7 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
+#include <filesystem>
 
 #include "database/DatabaseBackup.h"
 #include "database/EngineLock.h"
@@ -156,7 +156,8 @@ bool LedgerineStore::Backup(const std::string& path) {
 // restore: the program never deletes it either.
 bool LedgerineStore::Restore(const std::string& path) {
   const std::string target = m_folder + ".restored";
-  std::system(("rm -rf '" + target + "'").c_str());
+  std::error_code error;
+  std::filesystem::remove_all(target, error);
   if (m_db->Restore(CKeelString(path.c_str()), CKeelString((target + "/").c_str())) != 0) {
     return false;
   }

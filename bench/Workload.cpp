@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "bench/BookGenerator.h"
@@ -24,9 +25,12 @@ struct SideState {
 
 typedef std::function<bool(SideState*)> SideStep;
 
+// Without a shell: a fork inside a timed step left every page of the bench's memory to be copied
+// on its next write, and the step after the fork paid for it.
 bool RemoveTree(const std::string& path) {
-  const std::string command = "rm -rf '" + path + "'";
-  return std::system(command.c_str()) == 0;
+  std::error_code error;
+  std::filesystem::remove_all(path, error);
+  return !error;
 }
 
 // A backup file and the companions that SQLite leaves beside it once it has been opened.

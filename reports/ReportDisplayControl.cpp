@@ -16,6 +16,8 @@ const CKeelString& CReportDisplayEntry::PeekColumnText(int32_t column) const {
   // The cells not pending (the index, which the default order reads, and the empty ones, which a
   // sizing of the last column reads) write no row.
   if (column >= 0 && column < 32 && ((m_nPendingTexts >> column) & 1u) && m_pList != nullptr) {
+    // While its column is sized, the cell reads as the next text the owner told, or as empty.
+    if (m_pList->m_nSizedColumn == column) return m_pList->NextSizingText();
     m_pList->WritePendingTexts(this);
   }
   if (m_written.empty()) return CColumnViewControlEntry::PeekColumnText(column);
@@ -45,6 +47,41 @@ void CReportDisplayControl::WritePendingTexts(const CReportDisplayEntry* row) {
   }
   // No cached width of a column's widest cell changes: a cell counts in one once it is read,
   // which writes its row.
+}
+
+const CKeelString& CReportDisplayControl::NextSizingText() {
+  static const CKeelString empty;
+  return m_nNextSizingText < m_sizingTexts.size() ? m_sizingTexts[m_nNextSizingText++] : empty;
+}
+
+int CReportDisplayControl::GetColumnContentWidth(int column) {
+  if (m_pOwner == nullptr || column < 0 || column >= 32) return CColumnViewControl::GetColumnContentWidth(column);
+  // The rows whose cell is pending. Each text is measured in one of them: they must all be
+  // measured in the same font, so they must all name the same one of their own (or none).
+  std::vector<size_t> pending;
+  int32_t font = 0;
+  for (int32_t i = 0; i < GetDisplayRowCount(); ++i) {
+    const CReportDisplayEntry* row = static_cast<const CReportDisplayEntry*>(GetRowAt(i));
+    if (!((row->m_nPendingTexts >> column) & 1u)) continue;
+    const int32_t own = row->GetColumnFont(column);
+    if (pending.empty()) font = own;
+    if (own != font) return CColumnViewControl::GetColumnContentWidth(column);
+    pending.push_back(row->m_nReportRow);
+  }
+  std::vector<std::string> texts;
+  if (pending.empty() || !m_pOwner->PendingTexts(column, pending, &texts)) {
+    return CColumnViewControl::GetColumnContentWidth(column);
+  }
+  // Written as a pending row would write them, so each measures as its cells would.
+  m_sizingTexts.clear();
+  m_sizingTexts.reserve(texts.size());
+  for (const std::string& text : texts) m_sizingTexts.emplace_back(text.c_str());
+  m_nNextSizingText = 0;
+  m_nSizedColumn = column;
+  const int width = CColumnViewControl::GetColumnContentWidth(column);
+  m_nSizedColumn = -1;
+  m_sizingTexts.clear();
+  return width;
 }
 
 CReportDisplayControl::CReportDisplayControl(const char* widthsKey, std::vector<SReportColumn> columns)

@@ -53,6 +53,11 @@ class CReportListOwner {
   // Writes the texts of a row the list was filled with while they were pending, and gives the
   // row; null when the owner has no such row.
   virtual const ReportRow* WritePendingRow(size_t reportRow) { return nullptr; }
+  // The texts that writing the given rows would put in their pending cells of that column, few
+  // alike and never more than the rows; false when the owner cannot tell them without writing.
+  virtual bool PendingTexts(int32_t column, const std::vector<size_t>& reportRows, std::vector<std::string>* texts) {
+    return false;
+  }
 };
 
 struct SReportColumn {
@@ -96,6 +101,9 @@ class CReportDisplayControl : public CColumnViewControl {
   // The context menu as it pops up; the caller destroys it.
   HMENU BuildContextMenu();
   bool OnColumnResized(int column) override;
+  // Sized to every row, pending cells included, without writing a row: the owner tells the
+  // texts they will have.
+  int GetColumnContentWidth(int column) override;
 
   CKeelString m_publishTitle;
   CKeelString m_publishSubtitle;
@@ -125,5 +133,12 @@ class CReportDisplayControl : public CColumnViewControl {
   int m_nHeadingFont = -1;   // 24 pixels: the net income's headings and its net
   int m_nSubtotalFont = -1;  // 16 pixels, bold: the detail's categories and totals of each kind
   bool m_bWidthsSettled = false;
+  // While a column with pending cells is measured: the texts its pending cells will have, each
+  // given to one of them in turn (the others read as empty), so the list measures each once.
+  friend class CReportDisplayEntry;
+  int32_t m_nSizedColumn = -1;
+  std::vector<CKeelString> m_sizingTexts;
+  size_t m_nNextSizingText = 0;
+  const CKeelString& NextSizingText();
   DECLARE_MESSAGE_MAP()
 };

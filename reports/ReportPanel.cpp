@@ -392,6 +392,13 @@ const ReportRow* CReportPanel::WritePendingRow(size_t reportRow) {
   return &m_rows[reportRow];
 }
 
+bool CReportPanel::PendingTexts(int32_t column, const std::vector<size_t>& reportRows,
+                                std::vector<std::string>* texts) {
+  if (m_rowTexts == nullptr || column < 0) return false;
+  *texts = m_rowTexts->DistinctTexts(m_rows, reportRows, (size_t)column);
+  return true;
+}
+
 void CReportPanel::OnReportCommand(UINT id) {
   if (id == kExcludeCommand) ExcludeSelectedItems(true);
   if (id == kIncludeCommand) ExcludeSelectedItems(false);

@@ -78,6 +78,7 @@ class CReportPanel : public CClientTaskPanelControlBase, public CReportListOwner
   void AddContextMenuItems(HMENU menu) override;
   void OnReportCommand(UINT id) override;
   const ReportRow* WritePendingRow(size_t reportRow) override;
+  bool PendingTexts(int32_t column, const std::vector<size_t>& reportRows, std::vector<std::string>* texts) override;
   // Net income: whether a selected row of the report's own kind (category lines in the summary,
   // transactions in the detail) is included or excluded, and the change of their state.
   bool CanExcludeSelected(bool exclude);

@@ -292,20 +292,79 @@ std::vector<ReportRow> NetIncomeRows(const std::vector<NetIncomeLine>& lines,
 
 void CNetIncomeRowTexts::Write(ReportRow* row) {
   if (row == nullptr || row->pendingTexts == 0 || row->transaction == nullptr) return;
+  const uint32_t pending = row->pendingTexts;
   row->pendingTexts = 0;
-  const CTransactionFigures* t = row->transaction;
   const size_t n = row->cells.size();
   if (n < 5) return;
-  row->cells[1] = m_dates.Of(t->ServiceDate);
-  auto name = m_accountNames.find(t->AccountID);
-  if (name == m_accountNames.end()) {
-    const CAccountEntry* account = m_host->GetAccount(t->AccountID);
-    name = m_accountNames.emplace(t->AccountID, account != nullptr ? Narrow(account->Name) : std::string()).first;
+  for (size_t c = 0; c < n && c < 32; ++c) {
+    if ((pending >> c) & 1u) row->cells[c] = Cell(*row->transaction, c, n);
   }
-  row->cells[2] = name->second;
-  row->cells[3] = m_names.Of(*t);
-  if (m_showMemos) row->cells[4] = m_loaded->MemoOf(t->ID);
-  row->cells[n - 2] = Money(AmountToCents(t->Amount));
+}
+
+std::vector<std::string> CNetIncomeRowTexts::DistinctTexts(const std::vector<ReportRow>& rows,
+                                                           const std::vector<size_t>& which,
+                                                           size_t column) {
+  // The transaction rows among them whose cell is pending; they all have the report's columns.
+  std::vector<const CTransactionFigures*> pending;
+  size_t columns = 0;
+  for (size_t index : which) {
+    const ReportRow* row = index < rows.size() ? &rows[index] : nullptr;
+    if (row == nullptr || row->transaction == nullptr || row->cells.size() < 5 || column >= row->cells.size() ||
+        column >= 32 || !((row->pendingTexts >> column) & 1u)) {
+      continue;
+    }
+    pending.push_back(row->transaction);
+    columns = row->cells.size();
+  }
+  std::vector<std::string> texts;
+  if (m_showMemos && column == 4) {
+    // Every memo at once rather than one read each for the first of many.
+    m_loaded->ExpectMemos(pending.size());
+    for (const CTransactionFigures* t : pending) {
+      const std::string& memo = m_loaded->MemoOf(t->ID);
+      if (!memo.empty()) texts.push_back(memo);
+    }
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    return texts;
+  }
+  // Any other cell's text follows from one figure of its transaction (its local day, account,
+  // payee or amount): each figure's is written once. Sorted rather than hashed, as a set of every
+  // amount would allocate for each.
+  std::vector<std::pair<int64_t, const CTransactionFigures*>> figures;
+  figures.reserve(pending.size());
+  for (const CTransactionFigures* t : pending) {
+    const int64_t figure = column == 1   ? m_dates.KeyOf(t->ServiceDate)
+                           : column == 2 ? t->AccountID
+                           : column == 3 ? t->PayeeID
+                                         : AmountToCents(t->Amount);
+    figures.emplace_back(figure, t);
+  }
+  std::sort(figures.begin(), figures.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < figures.size(); ++i) {
+    if (i > 0 && figures[i].first == figures[i - 1].first) continue;
+    std::string text = Cell(*figures[i].second, column, columns);
+    if (!text.empty()) texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+std::string CNetIncomeRowTexts::Cell(const CTransactionFigures& t, size_t column, size_t columns) {
+  if (column == 1) return m_dates.Of(t.ServiceDate);
+  if (column == 2) return AccountName(t.AccountID);
+  if (column == 3) return m_names.Of(t);
+  if (column == 4 && m_showMemos) return m_loaded->MemoOf(t.ID);
+  if (column + 2 == columns) return Money(AmountToCents(t.Amount));
+  return std::string();
+}
+
+const std::string& CNetIncomeRowTexts::AccountName(int64_t accountId) {
+  auto name = m_accountNames.find(accountId);
+  if (name == m_accountNames.end()) {
+    const CAccountEntry* account = m_host->GetAccount(accountId);
+    name = m_accountNames.emplace(accountId, account != nullptr ? Narrow(account->Name) : std::string()).first;
+  }
+  return name->second;
 }
 
 void SelectedNetIncomeTotals(const std::vector<const ReportRow*>& selected,

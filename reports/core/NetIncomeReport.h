@@ -67,8 +67,18 @@ class CNetIncomeRowTexts {
   // Date, account, payee, memo (when shown) and amount of a row whose texts are pending; any
   // other row stays as it is.
   void Write(ReportRow* row);
+  // The texts that writing the given rows would put in their column, without the empty ones and
+  // without repeating a date, account, payee, amount or memo, so never more than the rows: a list
+  // sizes its columns to every row without writing each. Rows whose cell of that column is not
+  // pending give none.
+  std::vector<std::string> DistinctTexts(const std::vector<ReportRow>& rows,
+                                         const std::vector<size_t>& which, size_t column);
 
  private:
+  // The text of a transaction row's pending cell in that column of a row of that many cells.
+  std::string Cell(const CTransactionFigures& t, size_t column, size_t columns);
+  const std::string& AccountName(int64_t accountId);
+
   const CReportTransactions* m_loaded;
   bool m_showMemos;
   CReportHost* m_host;

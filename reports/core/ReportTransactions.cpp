@@ -21,12 +21,14 @@ std::string Narrow(const CKeelString& text) {
 
 const std::string kNoMemo;
 
-// Local minus UTC at that moment, in FILETIME ticks.
+// Local minus UTC at that moment, in FILETIME ticks. The local time comes in whole milliseconds:
+// taken from the moment's own, the last moment of a day would always seem to have another offset
+// than its first, and no day would ever be worked out from one.
 bool LocalOffset(int64_t date, int64_t* offset) {
   OsSystemTime local;
   int64_t wall = 0;
   if (!FileTimeToLocalSystemTime(date, &local) || !UtcFieldsToFileTime(local, &wall)) return false;
-  *offset = wall - date;
+  *offset = wall - (date - date % kFileTimeTicksPerMillisecond);
   return true;
 }
 // About five pages of a list.
@@ -121,6 +123,10 @@ const std::string& CReportTransactions::MemoOf(int64_t id) const {
   return found != m_memos.end() ? found->second : kNoMemo;
 }
 
+void CReportTransactions::ExpectMemos(size_t count) const {
+  if (m_bMemos && !m_bMemosRead && m_nMemosAsked + count > kMemosReadOneByOne) ReadMemos();
+}
+
 TransactionTexts LoadTransactionTexts(CReportHost* host, int64_t id) {
   TransactionTexts texts;
   CLedgerineDatabaseInterface* db = host != nullptr ? host->GetDatabase() : nullptr;
@@ -145,8 +151,7 @@ const std::string& CPayeeNames::Of(const CTransactionFigures& t) {
   return m_names.emplace(t.PayeeID, name).first->second;
 }
 
-std::string CReportDates::Of(int64_t date) {
-  if (date <= 0) return std::string();
+int64_t CReportDates::OffsetOf(int64_t date) {
   const int64_t day = date / kFileTimeTicksPerDay;
   auto found = m_offsets.find(day);
   if (found == m_offsets.end()) {
@@ -156,11 +161,25 @@ std::string CReportDates::Of(int64_t date) {
                         first == last;
     found = m_offsets.emplace(day, steady ? first : kChanging).first;
   }
+  return found->second;
+}
+
+std::string CReportDates::Of(int64_t date) {
+  if (date <= 0) return std::string();
+  const int64_t offset = OffsetOf(date);
   OsSystemTime local;
-  if (found->second == kChanging || !FileTimeToUtcFields(date + found->second, &local)) {
+  if (offset == kChanging || !FileTimeToUtcFields(date + offset, &local)) {
     return Narrow(FormatDate(date, false, false));
   }
   char text[32];
   KeelFormat(text, sizeof text, "%02d/%02d/%04d", local.wMonth, local.wDay, local.wYear >= 10000 ? 9999 : local.wYear);
   return text;
+}
+
+int64_t CReportDates::KeyOf(int64_t date) {
+  if (date <= 0) return 0;
+  const int64_t offset = OffsetOf(date);
+  // Dates Of asks the system for are keys of their own, below every local day's.
+  if (offset == kChanging || date + offset < 0) return -date;
+  return (date + offset) / kFileTimeTicksPerDay + 1;
 }

@@ -36,6 +36,9 @@ class CReportTransactions {
   // The memo of a loaded transaction; empty unless loaded with memos. The first questions read
   // one transaction each; after a few pages' worth, the memos of everything loaded are read.
   const std::string& MemoOf(int64_t id) const;
+  // About to ask for the memos of that many transactions: when they would go past the ones read
+  // one by one, every memo is read now.
+  void ExpectMemos(size_t count) const;
 
  private:
   void ReadMemos() const;
@@ -78,8 +81,13 @@ class CPayeeNames {
 class CReportDates {
  public:
   std::string Of(int64_t date);
+  // A number two dates share only if Of writes them alike: on a day without a change of the
+  // clocks, their local day's.
+  int64_t KeyOf(int64_t date);
 
  private:
+  // Local minus UTC time on the UTC day of the date, or kChanging.
+  int64_t OffsetOf(int64_t date);
   std::unordered_map<int64_t, int64_t> m_offsets;  // by UTC day; kChanging on a day of a change
   static constexpr int64_t kChanging = INT64_MIN;
 };

@@ -395,6 +395,19 @@ class CCountingDetail : public CReportPanel {
   int written = 0;
 };
 
+// Opens a counting detail over every date, as the panel shows it.
+CCountingDetail* OpenCountingDetail(CMainFrame* frame, CWnd* host, std::unique_ptr<CReportPanel>* panel) {
+  CCountingDetail* detail = new CCountingDetail();
+  panel->reset(detail);
+  (*panel)->m_pMainFrame = frame;
+  if (!(*panel)->Create(host)) return nullptr;
+  (*panel)->SetDateRange(0, 0, false);
+  (*panel)->MoveWindow(0, 0, 980, 560, TRUE);
+  (*panel)->UpdateWindow();
+  gui::PumpPending();
+  return detail;
+}
+
 // The detail's transaction rows get their texts when the list first shows them: a book of 400
 // payments opens with the rows in view written, and a sizing of the last column (empty in those
 // rows) writes none; the texts of a row read beyond the view are its own.
@@ -404,17 +417,11 @@ TEST_F(NetIncomePanelTest, TheDetailWritesTheTextsOfTheRowsItShows) {
   for (int i = 0; i < 400; ++i) {
     ASSERT_TRUE(db->AddTransaction(main, now - 40 * kDay + i * 600000000LL, 0, "", 0, -1, fuel, 1.0 + i, 0, "", &id));
   }
-  // The widths are stored, as after the first opening: sizing every column reads every row.
+  // The widths are stored, as after the first opening.
   ASSERT_TRUE(frame.SetOptionString(CLedgerineConfiguration::kColumnWidthsSection, CKeelString("NetIncomeDetailReport"),
                                     CKeelString("40,80,80,80,80,80,80,80")));
-  CCountingDetail* detail = new CCountingDetail();
-  panel.reset(detail);
-  panel->m_pMainFrame = &frame;
-  ASSERT_TRUE(panel->Create(&host));
-  panel->SetDateRange(0, 0, false);
-  panel->MoveWindow(0, 0, 980, 560, TRUE);
-  panel->UpdateWindow();
-  gui::PumpPending();
+  CCountingDetail* detail = OpenCountingDetail(&frame, &host, &panel);
+  ASSERT_NE(nullptr, detail);
   ASSERT_GT(List().GetDisplayRowCount(), 400);
   EXPECT_GT(detail->written, 0);
   EXPECT_LT(detail->written, 60);
@@ -435,6 +442,37 @@ TEST_F(NetIncomePanelTest, TheDetailWritesTheTextsOfTheRowsItShows) {
   EXPECT_EQ("$100.00", Cell(fuelTotal - 1, 6));
   EXPECT_EQ("Fast Fuel", Cell(fuelTotal - 1, 3));
   EXPECT_EQ(shown + 1, detail->written);
+}
+
+// Sized on its first opening, the detail fits each column to every row without writing the rows
+// it does not show: the widest payee, account, memo and amount, far above the rows in view (the
+// list opens at its end), make the same widths as when every row is written and measured.
+TEST_F(NetIncomePanelTest, TheDetailSizesItsColumnsToRowsItHasNotWritten) {
+  CLedgerineDatabaseInterface* db = frame.GetDatabase();
+  int64_t wideAccount = -1, widePayee = -1, id = -1;
+  ASSERT_TRUE(db->AddAccount("Joint Checking Held With The Credit Union", "", 0, &wideAccount));
+  ASSERT_TRUE(db->AddPayee("The Fuel Station At The Far End Of The Highway", &widePayee));
+  for (int i = 0; i < 400; ++i) {
+    const bool wide = i == 150;
+    ASSERT_TRUE(db->AddTransaction(wide ? wideAccount : main, now - 40 * kDay + i * 600000000LL, 0, "", 0,
+                                   wide ? widePayee : -1, fuel, wide ? 98765.43 : 1.0 + i % 7, 0,
+                                   wide ? "a memo much wider than any other of the list" : "", &id));
+  }
+  frame.GetLists().LoadAll();
+  CCountingDetail* detail = OpenCountingDetail(&frame, &host, &panel);
+  ASSERT_NE(nullptr, detail);
+  ASSERT_GT(List().GetDisplayRowCount(), 400);
+  EXPECT_LT(detail->written, 60);
+  std::vector<int> sized;
+  for (int c = 0; c < List().GetColumnCount(); ++c) sized.push_back(List().GetColumnWidth(c));
+  for (int i = 0; i < List().GetDisplayRowCount(); ++i) Cell(i, 1);
+  EXPECT_GT(detail->written, 400);
+  List().NoteContentChanged();
+  List().AutoSizeAllColumns();
+  List().WidenColumnsToTitles();
+  std::vector<int> measured;
+  for (int c = 0; c < List().GetColumnCount(); ++c) measured.push_back(List().GetColumnWidth(c));
+  EXPECT_EQ(measured, sized);
 }
 
 TEST_F(NetIncomePanelTest, DetailListsEachCategorysTransactions) {

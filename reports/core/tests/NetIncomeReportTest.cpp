@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "foundation/CalendarFields.h"
 #include "foundation/DateFormat.h"
 #include "foundation/tests/TimeZoneScope.h"
@@ -167,6 +171,40 @@ TEST_F(NetIncomeReportTest, DetailRowsWriteTheirTextsWhenFirstShown) {
   EXPECT_NE(0u, last->pendingTexts);  // written for one list, still pending in the other
 }
 
+// What a list sizes the detail's columns to without writing its rows: for each column, the texts
+// its pending cells are written with, none repeated and none empty, with the memo column and
+// without; a row written already gives none.
+TEST_F(NetIncomeReportTest, DistinctTextsAreThoseTheRowsAreWrittenWith) {
+  options.detail = true;
+  ASSERT_TRUE(loaded.Load(&book, kNetIncomeTypes, ExpenseFilter(), true));
+  for (bool memos : {true, false}) {
+    SCOPED_TRACE(memos);
+    options.showMemos = memos;
+    lines = ComputeNetIncome(loaded, options, &book);
+    std::vector<ReportRow> rows = NetIncomeRows(lines, loaded, options, &book);
+    std::vector<size_t> all;
+    for (size_t i = 0; i < rows.size(); ++i) all.push_back(i);
+    CNetIncomeRowTexts texts(&loaded, options, &book);
+    size_t first = 0;
+    while (rows[first].pendingTexts == 0) ++first;
+    std::vector<ReportRow> written = rows;
+    texts.Write(&rows[first]);
+    for (ReportRow& row : written) texts.Write(&row);
+    for (size_t column = 0; column < rows[0].cells.size(); ++column) {
+      SCOPED_TRACE(column);
+      std::multiset<std::string> expected;
+      for (size_t i = first + 1; i < written.size(); ++i) {
+        const bool pending = (rows[i].pendingTexts >> column) & 1u;
+        if (pending && !written[i].cells[column].empty()) expected.insert(written[i].cells[column]);
+      }
+      const std::set<std::string> distinct(expected.begin(), expected.end());
+      std::vector<std::string> given = texts.DistinctTexts(rows, all, column);
+      std::sort(given.begin(), given.end());
+      EXPECT_EQ(std::vector<std::string>(distinct.begin(), distinct.end()), given);
+    }
+  }
+}
+
 // The detail's dates come from one offset a UTC day: they must be those the system gives, on the
 // days the clocks change too. New York changes at 2:00 local time, where no date depends on it.
 // The second zone, half an hour off UTC, changes its clocks at 00:30 UTC: in the last half hour of
@@ -177,6 +215,7 @@ TEST(ReportDatesTest, AreTheDatesTheSystemGives) {
     SCOPED_TRACE(zone);
     const TimeZoneScope scope(zone);
     CReportDates dates;
+    std::map<int64_t, std::string> textOfKey;
     OsSystemTime start = {2024, 1, 0, 1, 0, 0, 0, 0};
     int64_t first = 0;
     ASSERT_TRUE(UtcFieldsToFileTime(start, &first));
@@ -187,8 +226,12 @@ TEST(ReportDatesTest, AreTheDatesTheSystemGives) {
       for (int64_t at = first + half; at < first + half + year / 2; at += step) {
         const std::string expected = CKeelString(FormatDate(at, false, false)).GetNarrowText();
         ASSERT_EQ(expected, dates.Of(at)) << at;
+        // Dates of one key are written alike.
+        ASSERT_EQ(expected, textOfKey.emplace(dates.KeyOf(at), expected).first->second) << at;
       }
     }
+    // The dates of a day share one key, but for the few days the clocks change.
+    EXPECT_LT(textOfKey.size(), 1000u);
     OsSystemTime far = {10000, 1, 0, 1, 12, 0, 0, 0};
     int64_t farDate = 0;
     ASSERT_TRUE(UtcFieldsToFileTime(far, &farDate));

@@ -1,6 +1,7 @@
 #include "database/IndexManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -12,6 +13,8 @@
 
 static const int32_t kIndexLoadBlockEntries = 20000;
 static const size_t kIndexPendingBytes = 64 * 1024;
+// A reload reads the file at about 20 ns an entry, far less than this many inserts cost.
+static std::atomic<int64_t> s_appendsBeforeUnload{65536};
 
 CIndexManager::CIndexManager() {
   m_pClock = CEngineClock::System();
@@ -40,6 +43,12 @@ void CIndexManager::SetClock(const CEngineClock* clock) {
 
 void CIndexManager::SetIdlePeriod(int32_t milliseconds) { m_timer.SetPeriod(milliseconds); }
 
+void CIndexManager::SetAppendsBeforeUnload(int64_t appends) {
+  s_appendsBeforeUnload.store(appends < 1 ? 1 : appends);
+}
+
+int64_t CIndexManager::GetAppendsBeforeUnload() { return s_appendsBeforeUnload.load(); }
+
 void CIndexManager::SetFileName(const CKeelString& path) {
   CEngineLockScope lock(m_lock);
   m_path = path;
@@ -54,19 +63,62 @@ void CIndexManager::EmptyMaps() {
   m_valueSets.RemoveAll();
   m_entryOffsets.RemoveAll();
   m_pairs.RemoveAll();
+  m_bMapsUnloaded = false;
+  m_nUnloadedRows = 0;
+  std::unordered_set<int64_t>().swap(m_unloadedKeys);
+  m_nAppendsSinceRead = 0;
+}
+
+void CIndexManager::UnloadMaps() {
+  std::unordered_set<int64_t> keys;
+  if (!m_bPair) {
+    keys.reserve(static_cast<size_t>(m_valueSets.GetCount()));
+    for (void* p = m_valueSets.GetFirst(); p; p = m_valueSets.GetNext())
+      keys.insert(static_cast<CIndexManagerContainer*>(p)->GetKey());
+    m_valueSets.EndIteration();
+  }
+  const int64_t rows = m_entryOffsets.GetCount();
+  EmptyMaps();
+  m_unloadedKeys.swap(keys);
+  m_nUnloadedRows = rows;
+  m_bMapsUnloaded = true;
+}
+
+// The file holds every entry once the gathered ones are written, so it loads as at an open.
+bool CIndexManager::LoadUnloadedMaps() {
+  if (!WritePending()) return false;
+  Load(HeaderSetCount(), HeaderRowCount());
+  return true;
+}
+
+int64_t CIndexManager::HeaderSetCount() const {
+  if (m_bPair) return 0;
+  return m_bMapsUnloaded ? static_cast<int64_t>(m_unloadedKeys.size()) : m_valueSets.GetCount();
+}
+
+int64_t CIndexManager::HeaderRowCount() const {
+  return m_bMapsUnloaded ? m_nUnloadedRows : m_entryOffsets.GetCount();
 }
 
 bool CIndexManager::WriteHeader() {
   uint8_t header[kIndexHeaderSize];
   PutSignature(header, "Index", 1);
-  PutI64LE(header + 54, m_bPair ? 0 : m_valueSets.GetCount());
-  PutI64LE(header + 62, m_entryOffsets.GetCount());
+  PutI64LE(header + 54, HeaderSetCount());
+  PutI64LE(header + 62, HeaderRowCount());
   header[70] = m_bPair ? 1 : 0;
   header[71] = 0;
   return WriteFileAt(&m_file, 0, header, kIndexHeaderSize);
 }
 
 bool CIndexManager::EnsureOpen() {
+  CEngineLockScope lock(m_lock);
+  Touch();
+  m_nAppendsSinceRead = 0;
+  if (!m_file.IsOpen()) return Open();
+  return !m_bMapsUnloaded || LoadUnloadedMaps();
+}
+
+bool CIndexManager::EnsureOpenForAppend() {
   CEngineLockScope lock(m_lock);
   Touch();
   if (m_file.IsOpen()) return true;
@@ -262,15 +314,22 @@ bool CIndexManager::AppendEntry(int64_t row, int64_t key, int64_t* at) {
 
 bool CIndexManager::Add(int64_t row, int64_t key) {
   CEngineLockScope lock(m_lock);
-  if (!EnsureOpen() || row == -1) return false;
-  if (!AddToMaps(row, key)) return false;
+  if (!EnsureOpenForAppend() || row == -1) return false;
   int64_t at = 0;
+  if (m_bMapsUnloaded) {
+    if (!AppendEntry(row, key, &at)) return false;
+    ++m_nUnloadedRows;
+    if (!m_bPair) m_unloadedKeys.insert(key);
+    return true;
+  }
+  if (!AddToMaps(row, key)) return false;
   if (!AppendEntry(row, key, &at)) {
     // Memory follows the file, so a failed add leaves the index as it was.
     RemoveFromMaps(row, key);
     return false;
   }
   m_entryOffsets.Add(row, at);
+  if (++m_nAppendsSinceRead >= s_appendsBeforeUnload.load()) UnloadMaps();
   return true;
 }
 
@@ -437,7 +496,7 @@ const CVolatileIndex::Node* CIndexManager::FindNextRow(int64_t key) {
 
 bool CIndexManager::FindKeyOfRow(int64_t row, int64_t* key) {
   CEngineLockScope lock(m_lock);
-  return m_file.IsOpen() && m_bPair && m_pairs.FindKeyOfValue(row, key);
+  return m_file.IsOpen() && !m_bMapsUnloaded && m_bPair && m_pairs.FindKeyOfValue(row, key);
 }
 
 const CVolatileIndex::Node* CIndexManager::GetFirstPair() {
@@ -481,8 +540,8 @@ bool CIndexManager::VisitEntries(const std::function<bool(int64_t key, int64_t r
 
 int32_t CIndexManager::GetRowCount() {
   CEngineLockScope lock(m_lock);
-  if (!EnsureOpen()) return -1;
-  return m_entryOffsets.GetCount();
+  if (!EnsureOpenForAppend()) return -1;
+  return static_cast<int32_t>(HeaderRowCount());
 }
 
 int32_t CIndexManager::GetValueSetCount() {

@@ -4,6 +4,11 @@
 // its idle timer. Two in-memory forms: value sets (one row set per distinct key) or pairs (a flat
 // multimap key -> row).
 //
+// Appends alone need no maps: an index that takes a long run of them without being read gives
+// its maps up and goes on appending to its file, knowing only its counts, and the next read loads
+// the maps from the file as an open does. A bulk insert then holds no index in memory (nine
+// indexes of a million transactions held about 500 MB), and an index that is read keeps its maps.
+//
 // Index file "Table_N_index_I.dat", little-endian:
 //   OFFSET  SIZE    FIELD
 //        0    50    signature "Index", zero-padded
@@ -23,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "database/IndexManagerCloseTimer.h"
@@ -73,8 +79,15 @@ class CIndexManager {
   void SetClock(const CEngineClock* clock);
   // The idle timer's period, shortened by tests; one timer serves every index of the process.
   void SetIdlePeriod(int32_t milliseconds);
+  // Appends without a read after which an index gives its maps up, for every index of the
+  // process (tests shorten it).
+  static void SetAppendsBeforeUnload(int64_t appends);
+  static int64_t GetAppendsBeforeUnload();
 
+  // Open with its maps loaded (from the file, when they were given up).
   bool EnsureOpen();
+  // Open for appends: the maps are not loaded when they were given up.
+  bool EnsureOpenForAppend();
   bool Open();
   bool Close();
   bool Flush();
@@ -84,6 +97,8 @@ class CIndexManager {
   // Closes the index and deletes its file (the column is dropped).
   bool DeleteFile();
 
+  // While the maps are given up, a row indexed already is not refused: it counts twice, and the
+  // table's count check rebuilds the index (the table adds only new rows).
   bool Add(int64_t row, int64_t key);
   // Add for many rows (a rebuild), their entries written in one go; false when any was refused
   // or the write failed (the rows of a failed write are not added).
@@ -119,9 +134,12 @@ class CIndexManager {
   // integrity check), which the stepwise calls above would lock and stamp once per entry.
   bool VisitEntries(const std::function<bool(int64_t key, int64_t row)>& visit);
 
-  // Rows indexed (the entry-offset count) and distinct keys; the index is loaded first.
+  // Rows indexed (the entry-offset count), without loading maps that were given up; distinct
+  // keys, the index loaded first.
   int32_t GetRowCount();
   int32_t GetValueSetCount();
+  // The maps are given up while the file stays open for appends.
+  bool HasUnloadedMaps() const { return m_bMapsUnloaded; }
   int64_t GetLastUse() const { return m_nLastUse; }
 
  private:
@@ -132,6 +150,11 @@ class CIndexManager {
   bool MarkRemovedAt(int64_t at);
   bool AppendEntry(int64_t row, int64_t key, int64_t* at);
   bool AddToMaps(int64_t row, int64_t key);
+  // Gives the maps up, keeping their counts (the lock is held).
+  void UnloadMaps();
+  bool LoadUnloadedMaps();
+  int64_t HeaderSetCount() const;
+  int64_t HeaderRowCount() const;
   void RemoveFromMaps(int64_t row, int64_t key);
   CIndexManagerContainer* GetValueSet(int64_t key);
   void EmptyMaps();
@@ -155,6 +178,11 @@ class CIndexManager {
   int64_t m_nWrittenEntries = 0;
   // Something was written or gathered since the last flush or close synced the file.
   bool m_bUnsynced = false;
+  // See the top: the maps are empty and the counts below stand for them.
+  bool m_bMapsUnloaded = false;
+  int64_t m_nUnloadedRows = 0;
+  std::unordered_set<int64_t> m_unloadedKeys;  // value-set form: the keys the sets had
+  int64_t m_nAppendsSinceRead = 0;
   const CEngineClock* m_pClock = nullptr;
 
   CIndexManager(const CIndexManager&) = delete;

@@ -565,7 +565,8 @@ bool CTableManager::OpenAllIndexes() {
   bool ok = true;
   for (CTableColumn* column : m_columns) {
     if (!column->IsIndexed() || column->GetIndex()->GetFileName().GetLength() == 0) continue;
-    if (!column->GetIndex()->IsOpen()) ok = PrepareIndex(column) && ok;
+    CIndexManager* index = column->GetIndex();
+    if (!index->IsOpen() || index->HasUnloadedMaps()) ok = PrepareIndex(column) && ok;
   }
   return ok;
 }
@@ -574,12 +575,14 @@ bool CTableManager::OpenAllIndexes() {
 // tables of a book hold a few hundred rows.
 static const int32_t kSideBySideIndexRows = 5000;
 
-void CTableManager::LoadIndexesSideBySide(const std::vector<CTableColumn*>& columns) {
+void CTableManager::LoadIndexesSideBySide(const std::vector<CTableColumn*>& columns,
+                                         bool forAppend) {
   if (GetRowCount() < kSideBySideIndexRows) return;
   std::vector<std::function<bool()>> loads;
   for (CTableColumn* column : columns) {
     CIndexManager* index = column->GetIndex();
-    if (column->IsIndexed() && index->GetFileName().GetLength() > 0 && !index->IsOpen())
+    const bool unloaded = !index->IsOpen() || (!forAppend && index->HasUnloadedMaps());
+    if (column->IsIndexed() && index->GetFileName().GetLength() > 0 && unloaded)
       loads.push_back([index] { return index->EnsureOpen(); });
   }
   if (loads.size() > 1) RunSideBySide(loads);
@@ -1040,11 +1043,12 @@ bool CTableManager::SetDateTimeValue(const CKeelString& column, int64_t value) {
 
 // An index load reads its file and fills its maps, mostly memory work: a change's first use
 // loads the table's indexes side by side, each under its own lock, before each is checked.
-bool CTableManager::PrepareIndexes() {
-  LoadIndexesSideBySide(GetIndexedColumns());
+// An insert only appends to the indexes, so those that gave their maps up stay without them.
+bool CTableManager::PrepareIndexes(bool forAppend) {
+  LoadIndexesSideBySide(GetIndexedColumns(), forAppend);
   bool ok = true;
   for (CTableColumn* column : m_columns)
-    if (column->IsIndexed()) ok = PrepareIndex(column) && ok;
+    if (column->IsIndexed()) ok = PrepareIndexFor(column, forAppend) && ok;
   return ok;
 }
 
@@ -1054,7 +1058,7 @@ int64_t CTableManager::InsertRow() {
   if (m_bFatal || !IsOpen() || !m_pending.GetBuffer() || size < 1 || !m_pending.AllSet())
     return -1;
   if (!BeginChange() || !ReserveRowId()) return -1;
-  PrepareIndexes();
+  PrepareIndexes(true);
   std::vector<int64_t> added;
   // What a failed insert wrote is given up at the checkpoint, as what rows give up is: a flush
   // may log those bytes, and after a kill the repair writes them back over any row that took
@@ -1216,7 +1220,7 @@ bool CTableManager::DeleteRow(int64_t row) {
   int64_t size = entry->recordSize;
   int64_t offset = entry->recordOffset;
   if (!BeginChange()) return false;
-  PrepareIndexes();
+  PrepareIndexes(false);
   m_pending.ClearValues(Now());
   bool read = size == m_pending.GetRecordSize() && ReadRowInto(row, &m_pending);
   // After a kill the repair writes the log's records back, one of which may hold this entry
@@ -1387,13 +1391,16 @@ bool CTableManager::Compact() {
   return results[0] == kCompactDone;
 }
 
-bool CTableManager::PrepareIndex(CTableColumn* column) {
+bool CTableManager::PrepareIndex(CTableColumn* column) { return PrepareIndexFor(column, false); }
+
+bool CTableManager::PrepareIndexFor(CTableColumn* column, bool forAppend) {
   CEngineLockScope lock(m_lock);
   if (!column || !column->IsIndexed() || column->GetIndex()->GetFileName().GetLength() == 0)
     return false;
   CIndexManager* index = column->GetIndex();
   CIndexLookupScope hold(index);
-  if (!index->EnsureOpen() || index->GetRowCount() != m_dictionary.GetLiveCount())
+  const bool open = forAppend ? index->EnsureOpenForAppend() : index->EnsureOpen();
+  if (!open || index->GetRowCount() != m_dictionary.GetLiveCount())
     return RebuildIndex(column);
   return true;
 }

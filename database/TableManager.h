@@ -121,9 +121,9 @@ class CTableManager {
   bool Checkpoint();
   virtual bool OpenAllIndexes();
   virtual bool CloseAllIndexes();
-  // Opens (loads) those of the columns' indexes that are not open, side by side, as they are on
-  // disk: no check, no rebuild.
-  void LoadIndexesSideBySide(const std::vector<CTableColumn*>& columns);
+  // Opens (loads) those of the columns' indexes that are not open, or whose maps were given up
+  // unless only appends follow, side by side, as they are on disk: no check, no rebuild.
+  void LoadIndexesSideBySide(const std::vector<CTableColumn*>& columns, bool forAppend = false);
   virtual void Initialize();
 
   void SetNumber(int32_t number) { m_nNumber = number; }
@@ -224,7 +224,9 @@ class CTableManager {
   bool ConvertRows(const std::vector<CTableColumn*>& oldColumns,
                    const std::vector<CTableColumn*>& newColumns);
   bool ConvertToNoColumns(const std::vector<CTableColumn*>& oldColumns);
-  bool PrepareIndexes();
+  bool PrepareIndexes(bool forAppend);
+  // PrepareIndex; forAppend leaves maps that the index gave up unloaded.
+  bool PrepareIndexFor(CTableColumn* column, bool forAppend);
   bool BeginChange();
   bool WriteUnflushedMarker(int64_t idBound);
   bool ReserveRowId();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/EngineClock.h"
+#include "database/IndexManager.h"
 #include "foundation/KeelString.h"
 
 class CTestFolder {
@@ -43,6 +44,19 @@ class CFakeClock : public CEngineClock {
   int64_t Now() const override { return m_now.load(); }
   void Advance(int64_t seconds) { m_now += seconds * kFileTimeUnitsPerSecond; }
   std::atomic<int64_t> m_now{130000000000000000LL};
+};
+
+// Every index of the process gives its maps up after this many appends while it lives.
+class CAppendsBeforeUnloadScope {
+ public:
+  explicit CAppendsBeforeUnloadScope(int64_t appends)
+      : m_nSaved(CIndexManager::GetAppendsBeforeUnload()) {
+    CIndexManager::SetAppendsBeforeUnload(appends);
+  }
+  ~CAppendsBeforeUnloadScope() { CIndexManager::SetAppendsBeforeUnload(m_nSaved); }
+
+ private:
+  int64_t m_nSaved;
 };
 
 // One short pause of a polling loop that waits for a timer thread.

@@ -226,3 +226,57 @@ TEST_F(IndexTest, AppendedEntriesReachTheFileInBlocksAndByTheFlush) {
   ASSERT_TRUE(m_index.Open());
   EXPECT_EQ(m_index.GetRowCount(), 4999);
 }
+
+// A run of appends without a read gives the maps up: the file, its header's counts included,
+// is what an index that kept its maps writes, a count is given without loading them, and the
+// next read loads them from the file.
+TEST_F(IndexTest, ARunOfAppendsGivesTheMapsUpUntilTheNextRead) {
+  for (bool pair : {false, true}) {
+    SCOPED_TRACE(pair);
+    CIndexManager kept, given;
+    const std::string keptName = pair ? "Table_0_index_3.dat" : "Table_0_index_1.dat";
+    const std::string givenName = pair ? "Table_0_index_4.dat" : "Table_0_index_2.dat";
+    kept.SetFileName(m_folder.KeelFile(keptName));
+    given.SetFileName(m_folder.KeelFile(givenName));
+    kept.SetPairIndex(pair);
+    given.SetPairIndex(pair);
+    ASSERT_TRUE(kept.Open());
+    ASSERT_TRUE(given.Open());
+    for (int64_t row = 0; row < 100; ++row) ASSERT_TRUE(kept.Add(row, row % 7));
+    EXPECT_FALSE(kept.HasUnloadedMaps());
+    CAppendsBeforeUnloadScope appends(10);
+    for (int64_t row = 0; row < 100; ++row) ASSERT_TRUE(given.Add(row, row % 7));
+    EXPECT_TRUE(given.HasUnloadedMaps());
+    EXPECT_EQ(given.GetRowCount(), 100);
+    EXPECT_TRUE(given.HasUnloadedMaps());
+    ASSERT_TRUE(kept.Flush());
+    ASSERT_TRUE(given.Flush());
+    std::vector<uint8_t> keptFile, givenFile;
+    ReadWholeFile(m_folder.File(keptName), &keptFile);
+    ReadWholeFile(m_folder.File(givenName), &givenFile);
+    EXPECT_EQ(givenFile, keptFile);
+
+    std::set<int64_t> rows;
+    {
+      CIndexLookupScope hold(&given);
+      if (pair) {
+        for (const CVolatileIndex::Node* n = given.FindFirstRow(3); n; n = given.FindNextRow(3))
+          rows.insert(n->value);
+      } else {
+        ASSERT_NE(given.FindValueSet(3), nullptr);
+        rows = RowsOf(given.FindValueSet(3));
+      }
+    }
+    EXPECT_FALSE(given.HasUnloadedMaps());
+    std::set<int64_t> expected;
+    for (int64_t row = 3; row < 100; row += 7) expected.insert(row);
+    EXPECT_EQ(rows, expected);
+    ASSERT_TRUE(kept.Remove(10, 3));
+    ASSERT_TRUE(given.Remove(10, 3));
+    kept.Close();
+    given.Close();
+    ReadWholeFile(m_folder.File(keptName), &keptFile);
+    ReadWholeFile(m_folder.File(givenName), &givenFile);
+    EXPECT_EQ(givenFile, keptFile);
+  }
+}

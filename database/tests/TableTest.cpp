@@ -273,6 +273,29 @@ TEST_F(TableTest, AnIndexThatMissesRowsIsRebuiltWhenItLoads) {
   EXPECT_EQ(RowsIndexedUnder("Payee", KeyOfText("B")), 1);
 }
 
+// Inserts only append to the indexes: once they gave their maps up, the inserts that follow do
+// not load them again, and a read, a deletion and a reopened table find every row.
+TEST_F(TableTest, InsertsLeaveIndexesThatGaveTheirMapsUpUnloaded) {
+  CAppendsBeforeUnloadScope appends(4);
+  const int64_t kThree = 0x4008000000000000LL;  // 3.0
+  std::vector<int64_t> rows;
+  for (int i = 0; i < 20; ++i) rows.push_back(Insert(i % 2 ? "A" : "B", i % 5));
+  for (const char* column : {"Payee", "Amount"}) {
+    CIndexManager* index = Table()->FindColumn(column)->GetIndex();
+    EXPECT_TRUE(index->HasUnloadedMaps()) << column;
+    EXPECT_EQ(index->GetRowCount(), 20) << column;
+  }
+  EXPECT_EQ(RowsIndexedUnder("Payee", KeyOfText("A")), 10);
+  EXPECT_EQ(RowsIndexedUnder("Amount", kThree), 4);
+  ASSERT_TRUE(m_db.DeleteRow("Ledger", rows[3]));  // "A", 3
+  EXPECT_EQ(RowsIndexedUnder("Payee", KeyOfText("A")), 9);
+  EXPECT_EQ(RowsIndexedUnder("Amount", kThree), 3);
+  m_db.Close();
+  ASSERT_TRUE(m_db.Open());
+  EXPECT_EQ(RowsIndexedUnder("Payee", KeyOfText("B")), 10);
+  EXPECT_EQ(RowsIndexedUnder("Amount", kThree), 3);
+}
+
 TEST_F(TableTest, IndexFileNamesFromTheDefinitionStayInTheFolder) {
   m_db.Close();
   std::vector<uint8_t> def;

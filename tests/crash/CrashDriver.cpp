@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "database/DatabaseManager.h"
+#include "database/IndexManager.h"
 #include "database/TableColumn.h"
 #include "tests/crash/CrashWorkload.h"
 #include "tests/crash/PowerCut.h"
@@ -187,6 +188,9 @@ int main(int argc, char** argv) {
   int64_t cutAt = argc > 6 ? std::strtoll(argv[6], nullptr, 10) : 0;
   CPowerCut powerCut(CrashMix(seed, static_cast<uint64_t>(firstOp) + 17), cutAt);
   if (cutAt > 0) powerCut.Install();
+  // A few appends in a row give an index's maps up, so that the ends meet indexes both with
+  // their maps and appending without them.
+  CIndexManager::SetAppendsBeforeUnload(3);
   CDriver driver(seed, firstOp, logFd);
   if (!driver.Open(argv[1])) std::_Exit(2);
   for (int64_t i = 0; i < operations; ++i)

@@ -47,15 +47,15 @@ int32_t CountedKind(int32_t accountType, const CTransactionFigures& t) {
 
 // The transaction type a line's detail lists for an account type: the general income and
 // expense rule, which also lists loan principal and uncategorised card credits as income.
-bool ListedUnderKind(int32_t accountType, const CTransactionFigures& t, int32_t kind) {
+bool ListedUnderKind(int32_t accountType, int32_t transactionType, int32_t kind) {
   if (kind == kNetIncomeIncome) {
     const int32_t wanted = accountType == CAccountEntry::kCredit ? CTransactionEntry::kWithdrawal
                            : accountType == CAccountEntry::kLoan ? CTransactionEntry::kPrincipal
                                                                  : CTransactionEntry::kDeposit;
-    return t.TransactionType == wanted;
+    return transactionType == wanted;
   }
-  return t.TransactionType == (accountType == CAccountEntry::kCredit ? CTransactionEntry::kCharge
-                                                                     : CTransactionEntry::kWithdrawal);
+  return transactionType == (accountType == CAccountEntry::kCredit ? CTransactionEntry::kCharge
+                                                                   : CTransactionEntry::kWithdrawal);
 }
 
 class CRowBuilder {
@@ -106,9 +106,14 @@ std::string CategoryName(CReportHost* host, int64_t id) {
 }
 
 // The detail rows of one line: its category's transactions by date, then its "Total".
+// The figures the rows need are copied beside the transaction: read through it, listed by date
+// from all over the loaded array, each would cost a miss of the processor's cache.
 struct ListedTransaction {
   const CTransactionFigures* t;
+  int64_t date;
+  int64_t cents;
   int32_t accountType;
+  int32_t type;
 };
 // The considered transactions of each category, by account type then load order, then by date:
 // gathered in one walk, so the detail does not walk every transaction once per line.
@@ -119,13 +124,15 @@ ListedByCategory ListByCategory(const CReportTransactions& loaded, const NetInco
   ListedByCategory byCategory;
   for (int32_t type = 0; type < 5; ++type) {
     for (const CTransactionFigures& t : loaded.Of(type)) {
-      if (Considered(t, options.filter, host)) byCategory[t.CategoryID].push_back({&t, type});
+      if (Considered(t, options.filter, host)) {
+        byCategory[t.CategoryID].push_back({&t, t.ServiceDate, AmountToCents(t.Amount), type, t.TransactionType});
+      }
     }
   }
   for (auto& entry : byCategory) {
     std::stable_sort(entry.second.begin(), entry.second.end(),
                      [](const ListedTransaction& a, const ListedTransaction& b) {
-                       return a.t->ServiceDate < b.t->ServiceDate;
+                       return a.date < b.date;
                      });
   }
   return byCategory;
@@ -140,16 +147,16 @@ void AddTransactionRows(const NetIncomeLine& line, const ListedByCategory& byCat
   int64_t sum = 0;
   const size_t n = b->Columns();
   for (const Listed& l : listed) {
-    if (!ListedUnderKind(l.accountType, *l.t, line.kind)) continue;
+    if (!ListedUnderKind(l.accountType, l.type, line.kind)) continue;
     const CTransactionFigures* t = l.t;
     ReportRow& row = b->Add();
     row.transaction = t;
     row.pendingTexts = (1u << 1) | (1u << 2) | (1u << 3) | (1u << (n - 2));
     if (options.showMemos) row.pendingTexts |= 1u << 4;
-    if (options.excluded.count(t->ID) != 0) {
+    if (!options.excluded.empty() && options.excluded.count(t->ID) != 0) {
       for (size_t c = 0; c < n; ++c) row.SetColour(c, kReportExcludedColour);
     } else {
-      sum += AmountToCents(t->Amount);
+      sum += l.cents;
     }
   }
   b->Summary(line.count, sum, "Total", kBlack, false, false);
@@ -233,6 +240,11 @@ std::vector<ReportRow> NetIncomeRows(const std::vector<NetIncomeLine>& lines,
   if (lines.empty()) return rows;
   CRowBuilder b(options, &rows);
   const ListedByCategory byCategory = options.detail ? ListByCategory(loaded, options, host) : ListedByCategory();
+  // A transaction is listed under one line at most; each line has a few rows of its own, and the
+  // report a few more.
+  size_t listed = 0;
+  for (const auto& category : byCategory) listed += category.second.size();
+  rows.reserve(listed + 3 * lines.size() + 16);
   int64_t totals[2] = {0, 0};
   bool anyRow[2] = {false, false};
   const struct {

@@ -153,15 +153,19 @@ const std::string& CPayeeNames::Of(const CTransactionFigures& t) {
 
 int64_t CReportDates::OffsetOf(int64_t date) {
   const int64_t day = date / kFileTimeTicksPerDay;
-  auto found = m_offsets.find(day);
-  if (found == m_offsets.end()) {
-    int64_t first = 0, last = 0;
+  auto found = m_days.find(day);
+  if (found == m_days.end()) {
+    auto ask = [](int64_t moment) {
+      int64_t offset = 0;
+      return LocalOffset(moment, &offset) ? offset : kChanging;
+    };
+    const auto before = m_days.find(day - 1), after = m_days.find(day + 1);
     const int64_t start = day * kFileTimeTicksPerDay;
-    const bool steady = LocalOffset(start, &first) && LocalOffset(start + kFileTimeTicksPerDay - 1, &last) &&
-                        first == last;
-    found = m_offsets.emplace(day, steady ? first : kChanging).first;
+    Boundaries boundaries = {before != m_days.end() ? before->second.last : ask(start),
+                              after != m_days.end() ? after->second.first : ask(start + kFileTimeTicksPerDay - 1)};
+    found = m_days.emplace(day, boundaries).first;
   }
-  return found->second;
+  return found->second.first == found->second.last ? found->second.first : kChanging;
 }
 
 std::string CReportDates::Of(int64_t date) {

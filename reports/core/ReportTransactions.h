@@ -77,7 +77,10 @@ class CPayeeNames {
 // Local dates of many transactions as FormatDate writes them without the time. Asking the system
 // for a local time costs more than the rest of a row's texts, so a UTC day's offset from local
 // time is asked once, at the day's first and last moment, and while the two agree every date of
-// the day is worked out from it; on a day the clocks change each date is asked for.
+// the day is worked out from it; on a day the clocks change each date is asked for. A day's last
+// moment and the next day's first are one millisecond apart: a day met next to one already asked
+// for takes that day's offset for their boundary, as a change of the clocks between the two would
+// only make it seem a day of a change.
 class CReportDates {
  public:
   std::string Of(int64_t date);
@@ -88,6 +91,11 @@ class CReportDates {
  private:
   // Local minus UTC time on the UTC day of the date, or kChanging.
   int64_t OffsetOf(int64_t date);
-  std::unordered_map<int64_t, int64_t> m_offsets;  // by UTC day; kChanging on a day of a change
   static constexpr int64_t kChanging = INT64_MIN;
+  // Local minus UTC time at a UTC day's first and last millisecond; kChanging where unknown.
+  struct Boundaries {
+    int64_t first;
+    int64_t last;
+  };
+  std::unordered_map<int64_t, Boundaries> m_days;  // by UTC day
 };

@@ -209,9 +209,10 @@ TEST_F(NetIncomeReportTest, DistinctTextsAreThoseTheRowsAreWrittenWith) {
 // days the clocks change too. New York changes at 2:00 local time, where no date depends on it.
 // The second zone, half an hour off UTC, changes its clocks at 00:30 UTC: in the last half hour of
 // that UTC day the offset of the day's start gives another local date than the one after the
-// change. (Under Windows both run in the system's zone.)
+// change. The third changes them at midnight UTC, between one day's last moment and the next
+// one's first. (Under Windows all run in the system's zone.)
 TEST(ReportDatesTest, AreTheDatesTheSystemGives) {
-  for (const char* zone : {kTestTimeZone, "XST0:30XDT,M3.2.0/0,M11.1.0/1"}) {
+  for (const char* zone : {kTestTimeZone, "XST0:30XDT,M3.2.0/0,M11.1.0/1", "YST0YDT,M3.2.0/0,M11.1.0/1"}) {
     SCOPED_TRACE(zone);
     const TimeZoneScope scope(zone);
     CReportDates dates;

@@ -1,6 +1,7 @@
 #include "database/IntegrityCheck.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -10,11 +11,53 @@
 #include "database/DatabaseManager.h"
 #include "database/EngineLock.h"
 #include "database/IndexManager.h"
+#include "database/SideBySide.h"
 #include "database/TableColumn.h"
 #include "database/TableManager.h"
 #include "database/TableRowUpdateInfo.h"
 #include "database/TableRowUpdateInfoValue.h"
 #include "database/TextManager.h"
+#include "foundation/os/OsThread.h"
+
+namespace {
+
+// The rows of a table this large take long enough to read that its indexes load meanwhile, and
+// its indexes are walked side by side.
+const int32_t kIndexesAsideRows = 5000;
+
+}  // namespace
+
+// A large table's indexes load on a thread of their own (side by side there) while its rows are
+// read: the loads touch only the index files, and the index check needs them all loaded. Joined
+// before anything changes the table's files.
+class CIntegrityCheck::IndexLoadsAside {
+ public:
+  IndexLoadsAside(CTableManager* table, const std::vector<CTableColumn*>& columns)
+      : m_table(table), m_columns(columns) {
+#ifndef LEDGERINE_FUZZ_BUILD
+    // A fuzz build's tables are small, and a thread would be most of an input's time.
+    if (!columns.empty() && table->GetRowCount() >= kIndexesAsideRows)
+      m_thread = OsCreateThread(Run, this, nullptr);
+#endif
+  }
+  ~IndexLoadsAside() { Join(); }
+
+  void Join() {
+    if (m_thread) OsJoinThread(m_thread, nullptr);
+    m_thread = nullptr;
+  }
+
+ private:
+  static uint32_t Run(void* argument) {
+    IndexLoadsAside* loads = static_cast<IndexLoadsAside*>(argument);
+    loads->m_table->LoadIndexesSideBySide(loads->m_columns);
+    return 0;
+  }
+
+  CTableManager* m_table;
+  const std::vector<CTableColumn*> m_columns;
+  OsThread* m_thread = nullptr;
+};
 
 CIntegrityCheck::CIntegrityCheck() {}
 
@@ -167,7 +210,9 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   int32_t columns = 0;
   keys.columns = IndexedColumns(table, &columns);
   if (columns == 0) return kIntegrityNoColumns;
-  result = CheckRows(table, &keys);
+  IndexLoadsAside loads(table, keys.columns);
+  result = CheckRows(table, &keys, &loads);
+  loads.Join();
   if (result != kIntegrityOk) return result;
   // Only a table whose rows read back is compacted, and only when it has deleted rows: with none
   // there is nothing to drop, and the flush that opens a compaction would force every file of
@@ -191,7 +236,8 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
 // the walk is over, and reported; the keys of the other rows are noted for the index check.
 // The walk goes through the data file in record order, so that the store reads it in large
 // blocks rather than once per record (rows that took freed blocks lie out of identifier order).
-int32_t CIntegrityCheck::CheckRows(CTableManager* table, RowKeys* keys) {
+int32_t CIntegrityCheck::CheckRows(CTableManager* table, RowKeys* keys,
+                                   IndexLoadsAside* loads) {
   CTableRowUpdateInfo* pending = table->GetPendingValues();
   const std::vector<TextColumn> columns = DescribeColumns(table, pending);
   const std::vector<CTableRowUpdateInfoValue*> keyValues = FindKeyValues(*keys, pending);
@@ -211,6 +257,7 @@ int32_t CIntegrityCheck::CheckRows(CTableManager* table, RowKeys* keys) {
   }
   if (unreadable.empty()) return kIntegrityOk;
   std::sort(unreadable.begin(), unreadable.end());
+  loads->Join();
   table->SetRowsAside(unreadable);
   return kIntegrityRecordUnreadable;
 }
@@ -340,10 +387,26 @@ int32_t CIntegrityCheck::CheckIndexesAgainst(const RowKeys& keys) {
   if (!keys.columns.empty()) keys.columns.front()->GetTable()->LoadIndexesSideBySide(keys.columns);
   for (CTableColumn* column : keys.columns) column->GetIndex()->EnsureOpen();
   const RowPositions positions(keys.rows);
-  int32_t result = kIntegrityOk;
-  for (size_t c = 0; c < keys.columns.size() && result == kIntegrityOk; ++c)
-    result = CheckIndex(keys.columns[c], keys, positions, c);
-  return result;
+  // A large table's indexes are walked side by side: each walk only reads its index and the
+  // keys. The code is that of the first index in column order that disagrees, as when they are
+  // walked one after the other.
+  std::vector<int32_t> results(keys.columns.size(), kIntegrityOk);
+  std::vector<std::function<bool()>> walks;
+  for (size_t c = 0; c < keys.columns.size(); ++c) {
+    walks.push_back([this, &keys, &positions, &results, c] {
+      results[c] = CheckIndex(keys.columns[c], keys, positions, c);
+      return results[c] == kIntegrityOk;
+    });
+  }
+  if (keys.rows.size() >= static_cast<size_t>(kIndexesAsideRows) && walks.size() > 1) {
+    RunSideBySide(walks);
+  } else {
+    for (const std::function<bool()>& walk : walks)
+      if (!walk()) break;
+  }
+  for (int32_t result : results)
+    if (result != kIntegrityOk) return result;
+  return kIntegrityOk;
 }
 
 // Row identifiers are handed out in order, so the live ones are usually dense: a table by

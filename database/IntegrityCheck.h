@@ -96,7 +96,9 @@ class CIntegrityCheck {
     bool indexed;
     CTableRowUpdateInfoValue* value;
   };
-  int32_t CheckRows(CTableManager* table, RowKeys* keys);
+  // A large table's indexes, loading on a thread of their own while its rows are read.
+  class IndexLoadsAside;
+  int32_t CheckRows(CTableManager* table, RowKeys* keys, IndexLoadsAside* loads);
   static std::vector<TextColumn> DescribeColumns(CTableManager* table,
                                                  CTableRowUpdateInfo* pending);
   static std::vector<CTableRowUpdateInfoValue*> FindKeyValues(const RowKeys& keys,

@@ -25,8 +25,8 @@ class IntegrityCheckTest : public ::testing::Test {
   void SetUp() override { db.SetDatabaseFolder(folder.Path().c_str()); }
 
   // Table "Payee": Name (text, indexed), Memo (text), Amount (int64, pair index), Total (double,
-  // indexed), with six rows.
-  void Populate() {
+  // indexed), with six rows (or count).
+  void Populate(int count = 6) {
     ASSERT_TRUE(db.Open());
     ASSERT_TRUE(db.CreateTable("Payee"));
     ASSERT_TRUE(db.FindTable("Payee")->Open());
@@ -34,12 +34,12 @@ class IntegrityCheckTest : public ::testing::Test {
     ASSERT_TRUE(db.AddColumn("Payee", "Memo", 0, false, false));
     ASSERT_TRUE(db.AddColumn("Payee", "Amount", 3, true, true));
     ASSERT_TRUE(db.AddColumn("Payee", "Total", 4, true, false));
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < count; ++i) {
       int32_t n = -1;
       ASSERT_TRUE(db.PrepareNewRow("Payee", &n));
       std::string name = "Payee " + std::to_string(i);
       ASSERT_TRUE(db.SetTextValue(n, "Name", name.c_str()));
-      ASSERT_TRUE(db.SetTextValue(n, "Memo", std::string(100 + i, 'm').c_str()));
+      ASSERT_TRUE(db.SetTextValue(n, "Memo", std::string(100 + i % 7, 'm').c_str()));
       ASSERT_TRUE(db.SetInt64Value(n, "Amount", i * 100));
       ASSERT_TRUE(db.SetDoubleValue(n, "Total", i / 2.0));
       rows.push_back(db.InsertRow(n));
@@ -143,6 +143,46 @@ TEST_F(IntegrityCheckTest, DamagedIndexesAreFoundAndRebuilt) {
     EXPECT_EQ(kIntegrityOk, CIntegrityCheck().CheckIndexes(Payee()));
     db.Close();
   }
+}
+
+// A large table's indexes load beside its row walk and are walked side by side; of several
+// damaged indexes the one first in column order is reported, as when they are walked one after
+// the other, and the full check repairs them all. A record that cannot be read is set aside
+// only once the loads are done.
+TEST_F(IntegrityCheckTest, LargeTableIndexesCheckedSideBySide) {
+  struct Case {
+    const char* what;
+    std::vector<const IndexDamage*> damages;
+    int32_t found;
+  };
+  const IndexDamage unknownRow = {"entry names an unknown row", "Name",
+                                  [](std::vector<uint8_t>* b, size_t) { PutI64(b, 72, 999999); },
+                                  kIntegrityIndexRowUnknown};
+  const Case cases[] = {
+      {"unknown row in Name, key in Total", {&unknownRow, &kIndexDamages[3]},
+       kIntegrityIndexRowUnknown},
+      {"key in Total alone", {&kIndexDamages[3]}, kIntegrityIndexKeyMismatch},
+      {"Amount emptied, key in Total", {&kIndexDamages[1], &kIndexDamages[3]},
+       kIntegrityIndexRowCount},
+  };
+  // Each repair leaves the book sound for the next case.
+  Populate(6000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const IndexDamage* damage : c.damages)
+      EditClosed(IndexFile(damage->column), damage->edit, 0);
+    EXPECT_EQ(c.found, CIntegrityCheck().CheckIndexes(Payee()));
+    ASSERT_TRUE(db.Close());
+    ASSERT_TRUE(db.Open());
+    EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
+    EXPECT_EQ(kIntegrityOk, CIntegrityCheck().CheckIndexes(Payee()));
+  }
+  const size_t last = RecordAt(rows.back());
+  EditClosed(
+      TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { b->resize(at + 5); }, last);
+  EXPECT_EQ(kIntegrityRecordUnreadable, db.CheckIntegrity());
+  EXPECT_EQ(5999, Payee()->GetRowCount());
+  EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
 }
 
 TEST_F(IntegrityCheckTest, IndexFileDeletedWhileClosedIsRecreated) {

@@ -211,6 +211,16 @@ class CEngineBucketTable {
     m_nCursorBucket = -1;
   }
 
+  // Every node the slabs handed out, removed ones too (the owner marks those), in the order they
+  // lie in memory, until visit(node) returns false; false, visiting nothing, when the nodes come
+  // from a pool.
+  template <typename Visit>
+  bool VisitCarvedNodes(Visit visit) const {
+    if (m_pPool) return false;
+    m_nodes.ForEachCarved(visit);
+    return true;
+  }
+
  private:
   Node* NewNode() {
     if (m_pPool) return static_cast<Node*>(AllocateEngineNode(m_pPool, sizeof(Node)));

@@ -538,6 +538,15 @@ bool CIndexManager::VisitEntries(const std::function<bool(int64_t key, int64_t r
   return true;
 }
 
+bool CIndexManager::VisitPairs(const std::function<bool(int64_t key, int64_t row)>& visit) {
+  CEngineLockScope lock(m_lock);
+  if (!EnsureOpen() || !m_bPair) return false;
+  m_pairs.VisitInMemoryOrder(
+      [&](const CVolatileIndex::Node& node) { return visit(node.key, node.value); });
+  Touch();
+  return true;
+}
+
 int32_t CIndexManager::GetRowCount() {
   CEngineLockScope lock(m_lock);
   if (!EnsureOpenForAppend()) return -1;

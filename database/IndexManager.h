@@ -134,6 +134,12 @@ class CIndexManager {
   // integrity check), which the stepwise calls above would lock and stamp once per entry.
   bool VisitEntries(const std::function<bool(int64_t key, int64_t row)>& visit);
 
+  // The pairs of a pair index in no set order (as their nodes lie in memory: a walk of a large
+  // index reads its memory in order instead of at random), under one hold of the lock, until
+  // visit returns false; false when the index cannot be loaded or is not in pair form. A range
+  // on a pair index meets every pair this way.
+  bool VisitPairs(const std::function<bool(int64_t key, int64_t row)>& visit);
+
   // Rows indexed (the entry-offset count), without loading maps that were given up; distinct
   // keys, the index loaded first.
   int32_t GetRowCount();

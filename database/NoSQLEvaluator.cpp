@@ -259,7 +259,7 @@ bool CNoSQLEvaluator::CollectIndexMatches(const Step& step, CIndexManager* index
   bool ok = true;
   if (index->IsPairIndex()) {
     // One walk under one lock: a step per pair would lock and read the clock per entry.
-    return index->VisitEntries([&](int64_t key, int64_t row) {
+    return index->VisitPairs([&](int64_t key, int64_t row) {
       if (KeyMatchesStep(step, key)) ok = AddRowId(matches, row);
       return ok;
     }) && ok;

@@ -74,9 +74,28 @@ void CVolatileIndex::UnlinkRow(Node* node) {
   }
 }
 
+namespace {
+// The row link of a removed node, which waits in its slab for the next add: a walk in memory
+// order passes over it.
+CVolatileIndex::Node g_removed;
+}  // namespace
+
 void CVolatileIndex::RemoveNode(Node* node) {
   UnlinkRow(node);
   m_table.Remove(node);
+  node->rowNext = &g_removed;
+}
+
+bool CVolatileIndex::VisitInMemoryOrder(const std::function<bool(const Node& node)>& visit) {
+  bool more = true;
+  const bool walked = m_table.VisitCarvedNodes([&](const Node* node) {
+    if (node->rowNext != &g_removed) more = visit(*node);
+    return more;
+  });
+  if (walked) return more;
+  for (const Node* node = m_table.First(); node && more; node = m_table.Next()) more = visit(*node);
+  m_table.EndIteration();
+  return more;
 }
 
 // The newest node holding exactly this key and row.

@@ -8,6 +8,7 @@
 // its key's rows.
 
 #include <cstdint>
+#include <functional>
 
 #include "database/EngineBucketTable.h"
 
@@ -38,6 +39,9 @@ class CVolatileIndex {
   bool FindKeyOfValue(int64_t value, int64_t* key) const;
   const Node* FindFirst(int64_t key);
   const Node* FindNext(int64_t key);
+  // Every pair, in the order the nodes lie in memory instead of the buckets' (a walk of a
+  // large index then reads its memory in order), until visit returns false; false when it did.
+  bool VisitInMemoryOrder(const std::function<bool(const Node& node)>& visit);
   const Node* GetFirst();
   const Node* GetNext();
   void EndIteration();

@@ -37,6 +37,27 @@ class CNodeSlabs {
     return m_pSlabNext++;
   }
 
+  // Every node handed out since the last FreeAll, released ones too, slab by slab in the order
+  // they lie in memory, until visit(node) returns false (then false). The owner tells released
+  // nodes from the others: a walk in memory order meets a large table's nodes far faster than
+  // its chains do.
+  template <typename Visit>
+  bool ForEachCarved(Visit visit) const {
+    int32_t slabs = 0;
+    for (void* s = m_pSlabs; s; s = *static_cast<void**>(s)) ++slabs;
+    int32_t position = slabs;  // of the slab from the oldest, which New made first
+    for (void* s = m_pSlabs; s; s = *static_cast<void**>(s)) {
+      --position;
+      int32_t size = First;
+      for (int32_t k = 0; k < position && size < Largest; ++k) size *= 2;
+      const int32_t used = s == m_pSlabs ? size - m_nSlabLeft : size;
+      Node* nodes = reinterpret_cast<Node*>(static_cast<char*>(s) + kSlabHeader);
+      for (int32_t i = 0; i < used; ++i)
+        if (!visit(nodes + i)) return false;
+    }
+    return true;
+  }
+
   void Release(Node* node) {
     node->*Next = m_pFree;
     m_pFree = node;

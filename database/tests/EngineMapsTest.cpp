@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "database/EntryMap.h"
@@ -147,4 +149,51 @@ TEST(EngineMaps, NodesComeFromThePoolWhenOneIsSet) {
   offsets.RemoveAll();
   pairs.RemoveAll();
   EXPECT_EQ(pool.GetHandedOutCount(), 0);
+}
+
+// A walk in memory order meets every pair once and no removed one: across slabs of every size,
+// after removals, with removed nodes taken again, after emptying, and from a pool (whose nodes
+// it walks by their buckets).
+TEST(EngineMaps, VolatileIndexWalksItsPairsInMemoryOrder) {
+  for (bool pooled : {false, true}) {
+    SCOPED_TRACE(pooled);
+    CCacheMemoryManager pool;
+    CVolatileIndex index;
+    if (pooled) {
+      ASSERT_TRUE(index.SetMemoryManager(&pool));
+    }
+    std::multiset<std::pair<int64_t, int64_t>> expected;
+    auto check = [&]() {
+      std::multiset<std::pair<int64_t, int64_t>> met;
+      EXPECT_TRUE(index.VisitInMemoryOrder([&](const CVolatileIndex::Node& node) {
+        met.insert({node.key, node.value});
+        return true;
+      }));
+      EXPECT_EQ(met, expected);
+    };
+    for (int64_t row = 0; row < 5000; ++row) {
+      ASSERT_TRUE(index.Add(row % 17, row));
+      expected.insert({row % 17, row});
+    }
+    check();
+    for (int64_t row = 0; row < 5000; row += 3) {
+      ASSERT_TRUE(index.RemovePair(row % 17, row));
+      expected.erase(expected.find({row % 17, row}));
+    }
+    check();
+    for (int64_t row = 5000; row < 5100; ++row) {
+      ASSERT_TRUE(index.Add(row % 17, row));
+      expected.insert({row % 17, row});
+    }
+    check();
+    int visits = 0;
+    EXPECT_FALSE(index.VisitInMemoryOrder([&](const CVolatileIndex::Node&) { return ++visits < 5; }));
+    EXPECT_EQ(visits, 5);
+    index.RemoveAll();
+    expected.clear();
+    check();
+    ASSERT_TRUE(index.Add(1, 2));
+    expected.insert({1, 2});
+    check();
+  }
 }

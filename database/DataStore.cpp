@@ -30,16 +30,17 @@ void CDataStore::MakeHeader(uint8_t* header) { PutSignature(header, "Data", kDat
 
 void CDataStore::TakeFileSize() {
   m_nFileSize = m_file.IsOpen() ? m_file.GetSize() : 0;
-  m_nReadBlockLength = 0;
+  m_scanBlock.length = 0;
+  m_loneBlock.length = 0;
 }
 
-void CDataStore::PatchReadBlock(int64_t position, const void* data, int32_t size) {
-  const int64_t blockEnd = m_nReadBlockStart + m_nReadBlockLength;
-  const int64_t from = position > m_nReadBlockStart ? position : m_nReadBlockStart;
+void CDataStore::ReadBlock::Patch(int64_t position, const void* data, int32_t size) {
+  const int64_t blockEnd = start + length;
+  const int64_t from = position > start ? position : start;
   const int64_t to = position + size < blockEnd ? position + size : blockEnd;
   if (from >= to) return;
-  memcpy(m_readBlock.data() + (from - m_nReadBlockStart),
-         static_cast<const uint8_t*>(data) + (from - position), static_cast<size_t>(to - from));
+  memcpy(bytes.data() + (from - start), static_cast<const uint8_t*>(data) + (from - position),
+         static_cast<size_t>(to - from));
 }
 
 bool CDataStore::WriteAt(int64_t position, const void* data, int32_t size) {
@@ -52,37 +53,43 @@ bool CDataStore::WriteAt(int64_t position, const void* data, int32_t size) {
     return false;
   }
   if (position + size > m_nFileSize) m_nFileSize = position + size;
-  PatchReadBlock(position, data, size);
+  m_scanBlock.Patch(position, data, size);
+  m_loneBlock.Patch(position, data, size);
   return true;
 }
 
 bool CDataStore::ReadAt(int64_t position, void* buffer, int32_t size) {
   if (position < 0 || size < 1 || position + size > m_nFileSize) return false;
-  const int64_t blockEnd = m_nReadBlockStart + m_nReadBlockLength;
-  if (position >= m_nReadBlockStart && position + size <= blockEnd) {
-    memcpy(buffer, m_readBlock.data() + (position - m_nReadBlockStart), static_cast<size_t>(size));
-    return true;
+  for (const ReadBlock* block : {&m_scanBlock, &m_loneBlock}) {
+    if (block->Holds(position, size)) {
+      memcpy(buffer, block->bytes.data() + (position - block->start), static_cast<size_t>(size));
+      return true;
+    }
   }
-  const bool scan = m_nReadBlockLength > 0 && position >= m_nReadBlockStart &&
-                    position <= blockEnd + kDataReadBlockLarge;
-  int64_t want = scan ? kDataReadBlockLarge : kDataReadBlockSmall;
+  const bool scan = m_scanBlock.Continues(position) || m_loneBlock.Continues(position);
+  ReadBlock* block = scan ? &m_scanBlock : &m_loneBlock;
+  const int64_t want = scan ? kDataReadBlockLarge : kDataReadBlockSmall;
   if (size > want) {
     int32_t got = 0;
     return m_file.ReadAt(position, buffer, size, &got) && got == size;
   }
+  if (!FillBlock(block, position, want, size)) return false;
+  memcpy(buffer, block->bytes.data(), static_cast<size_t>(size));
+  return true;
+}
+
+bool CDataStore::FillBlock(ReadBlock* block, int64_t position, int64_t want, int32_t size) {
   if (want > m_nFileSize - position) want = m_nFileSize - position;
-  if (m_readBlock.size() < static_cast<size_t>(kDataReadBlockLarge)) {
-    m_readBlock.resize(kDataReadBlockLarge);
-  }
-  m_nReadBlockLength = 0;
+  if (block->bytes.size() < static_cast<size_t>(want))
+    block->bytes.resize(static_cast<size_t>(want));
+  block->length = 0;
   int32_t got = 0;
-  if (!m_file.ReadAt(position, m_readBlock.data(), static_cast<int32_t>(want), &got) ||
+  if (!m_file.ReadAt(position, block->bytes.data(), static_cast<int32_t>(want), &got) ||
       got < size) {
     return false;
   }
-  m_nReadBlockStart = position;
-  m_nReadBlockLength = got;
-  memcpy(buffer, m_readBlock.data(), static_cast<size_t>(size));
+  block->start = position;
+  block->length = got;
   return true;
 }
 
@@ -284,6 +291,45 @@ bool CDataStore::ReadRecord(void* buffer, int64_t size, int64_t offset) {
   if (!ReadAt(kDataHeaderSize + offset, buffer, static_cast<int32_t>(size))) {
     m_nLastError = kEngineErrorReadFailed;
     return false;
+  }
+  return true;
+}
+
+bool CDataStore::ReadRecords(std::vector<RecordRead>* reads, std::vector<uint8_t>* scratch) {
+  CEngineLockScope lock(m_lock);
+  if (!m_file.IsOpen()) return false;
+  const int64_t stored = m_nFileSize - kDataHeaderSize;
+  for (const RecordRead& read : *reads) {
+    if (read.size < 1 || read.offset < 0 || read.offset > stored - read.size) {
+      m_nLastError = kEngineErrorReadFailed;
+      return false;
+    }
+  }
+  std::sort(reads->begin(), reads->end(),
+            [](const RecordRead& a, const RecordRead& b) { return a.offset < b.offset; });
+  std::vector<uint8_t>& run = *scratch;
+  for (size_t first = 0; first < reads->size();) {
+    const int64_t from = (*reads)[first].offset;
+    int64_t to = from + (*reads)[first].size;
+    size_t last = first + 1;
+    for (; last < reads->size(); ++last) {
+      const RecordRead& next = (*reads)[last];
+      const int64_t end = std::max(to, next.offset + next.size);
+      if (next.offset - to > kDataReadRunGap || end - from > kDataReadRunSize) break;
+      to = end;
+    }
+    if (run.size() < static_cast<size_t>(to - from)) run.resize(static_cast<size_t>(to - from));
+    int32_t got = 0;
+    if (!m_file.ReadAt(kDataHeaderSize + from, run.data(), static_cast<int32_t>(to - from), &got) ||
+        got != to - from) {
+      m_nLastError = kEngineErrorReadFailed;
+      return false;
+    }
+    for (size_t i = first; i < last; ++i) {
+      const RecordRead& read = (*reads)[i];
+      memcpy(read.target, run.data() + (read.offset - from), static_cast<size_t>(read.size));
+    }
+    first = last;
   }
   return true;
 }

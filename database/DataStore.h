@@ -23,11 +23,16 @@ static const int32_t kDataHeaderSize = 54;
 static const int32_t kDataVersion = 2;
 static const int32_t kDataVersion1HeaderSize = 62;
 static const int32_t kDataUpgradeChunk = 10240000;
-// A read that misses the read block fills it: a small block for a lone read (a look-up reads a
-// record, or a row's texts, which lie one after the other), a large one for a read that
-// continues where the block ended (a scan).
+// A read that misses the read blocks fills one: the small block for a lone read (a look-up reads
+// a record, or a row's texts, which lie one after the other), the large one for a read that
+// continues where either block ended (a scan). A lone read leaves the scan's block as it is, so
+// that a scan past records that lie elsewhere (rows that took freed blocks) goes on from it.
 static const int32_t kDataReadBlockSmall = 256;
 static const int32_t kDataReadBlockLarge = 65536;
+// ReadRecords joins records into one read while the bytes between them are no more than the
+// gap, up to the run's size.
+static const int32_t kDataReadRunGap = 4096;
+static const int32_t kDataReadRunSize = 1048576;
 
 class CDataStore {
  public:
@@ -52,6 +57,17 @@ class CDataStore {
   void SetAppendFloor(int64_t offset) { m_nAppendFloor = offset; }
   bool OverwriteRecord(const void* data, int64_t size, int64_t offset);
   bool ReadRecord(void* buffer, int64_t size, int64_t offset);
+  // Many records at once, in any order: they are read in the order they lie in the file, the
+  // neighbours among them with one read, bypassing the read blocks (a compaction's copy, whose
+  // order is the dictionary's, not the file's). False when any lies outside the file or cannot
+  // be read; the targets are then undefined.
+  struct RecordRead {
+    int64_t offset;
+    int32_t size;
+    uint8_t* target;
+  };
+  // scratch holds each run's bytes; it is kept by the caller from one call to the next.
+  bool ReadRecords(std::vector<RecordRead>* reads, std::vector<uint8_t>* scratch);
   bool FreeBlock(int64_t size, int64_t offset);
   bool ClearFreedBlocks();
   bool Reset();
@@ -85,7 +101,22 @@ class CDataStore {
   bool ReadAt(int64_t position, void* buffer, int32_t size);
   bool WriteAt(int64_t position, const void* data, int32_t size);
   void TakeFileSize();
-  void PatchReadBlock(int64_t position, const void* data, int32_t size);
+
+  struct ReadBlock {
+    std::vector<uint8_t> bytes;
+    int64_t start = 0;
+    int32_t length = 0;
+    bool Holds(int64_t position, int32_t size) const {
+      return position >= start && position + size <= start + length;
+    }
+    // A read that starts in the block or at most a large block past its end.
+    bool Continues(int64_t position) const {
+      return length > 0 && position >= start && position <= start + length + kDataReadBlockLarge;
+    }
+    void Patch(int64_t position, const void* data, int32_t size);
+  };
+  // Fills block with up to want bytes from position; false when fewer than size came.
+  bool FillBlock(ReadBlock* block, int64_t position, int64_t want, int32_t size);
 
   CKeelString m_path;
   CFileInterface m_file;
@@ -100,11 +131,11 @@ class CDataStore {
   int64_t m_nFileSize = 0;
   // Written since the last sync; set from the open on, so that the first flush syncs.
   bool m_bUnsynced = true;
-  // The last block read from the file. Rows and texts are mostly read in the order they were
-  // written, so one read of a block serves the records that follow; writes patch it.
-  std::vector<uint8_t> m_readBlock;
-  int64_t m_nReadBlockStart = 0;
-  int32_t m_nReadBlockLength = 0;
+  // The last blocks read from the file, of a scan and of a lone read. Rows and texts are mostly
+  // read in the order they were written, so one read of a block serves the records that follow;
+  // writes patch them.
+  ReadBlock m_scanBlock;
+  ReadBlock m_loneBlock;
 
   CDataStore(const CDataStore&) = delete;
   CDataStore& operator=(const CDataStore&) = delete;

@@ -386,6 +386,7 @@ bool CDictionaryManager::HasDeletedEntries() {
 }
 
 void CDictionaryManager::CollectLive(std::vector<CDictionaryEntry*>* live) {
+  live->reserve(live->size() + static_cast<size_t>(GetLiveCount()));
   for (CDictionaryEntry* entry = m_entries.GetFirst(); entry; entry = m_entries.GetNext())
     if (!entry->deleted) live->push_back(entry);
   m_entries.EndIteration();
@@ -395,6 +396,7 @@ void CDictionaryManager::GetLiveRanges(std::vector<std::pair<int64_t, int64_t>>*
   CEngineLockScope lock(m_lock);
   std::vector<CDictionaryEntry*> live;
   CollectLive(&live);
+  out->reserve(out->size() + live.size());
   for (CDictionaryEntry* e : live)
     out->push_back({e->recordOffset, e->recordOffset + e->recordSize});
 }

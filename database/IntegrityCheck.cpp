@@ -218,17 +218,22 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   // there is nothing to drop, and the flush that opens a compaction would force every file of
   // the table to the disk for nothing. A failed compaction is not an error of its own: the
   // deleted entries it leaves are. Compaction keeps identifiers and values, so the keys stay
-  // valid.
+  // valid, and the indexes are compared beside it: of the indexes it only flushes each, under
+  // the index's lock, which the comparison holds while it walks one. They are opened first, on
+  // this thread, since the compaction's flush asks which are open.
+  OpenIndexes(keys);
   if (HasDeletedRows(table)) {
-    table->Compact();
+    RunBeside([table] { table->Compact(); }, [&] { result = CheckIndexesAgainst(keys); });
     if (HasDeletedRows(table)) return kIntegrityDeletedEntry;
+  } else {
+    result = CheckIndexesAgainst(keys);
   }
-  result = CheckIndexesAgainst(keys);
   if (result == kIntegrityOk) return result;
   NoteRepaired(result);
   table->RebuildIndexes();
   // A repair is on the disk before the check reports it.
   table->Flush();
+  OpenIndexes(keys);
   return CheckIndexesAgainst(keys);
 }
 
@@ -378,14 +383,20 @@ int32_t CIntegrityCheck::CheckIndexes(CTableManager* table) {
   keys.columns = IndexedColumns(table, &columns);
   if (columns == 0) return kIntegrityNoColumns;
   int32_t result = CollectKeys(table, &keys);
-  return result != kIntegrityOk ? result : CheckIndexesAgainst(keys);
+  if (result != kIntegrityOk) return result;
+  OpenIndexes(keys);
+  return CheckIndexesAgainst(keys);
 }
 
-int32_t CIntegrityCheck::CheckIndexesAgainst(const RowKeys& keys) {
+void CIntegrityCheck::OpenIndexes(const RowKeys& keys) {
   // Loaded as they are (writes go through, so a loaded index is its file): a load that rebuilt
   // a disagreeing index would hide what this check is meant to find. They load side by side.
   if (!keys.columns.empty()) keys.columns.front()->GetTable()->LoadIndexesSideBySide(keys.columns);
   for (CTableColumn* column : keys.columns) column->GetIndex()->EnsureOpen();
+}
+
+// The indexes opened by OpenIndexes.
+int32_t CIntegrityCheck::CheckIndexesAgainst(const RowKeys& keys) {
   const RowPositions positions(keys.rows);
   // A large table's indexes are walked side by side: each walk only reads its index and the
   // keys. The code is that of the first index in column order that disagrees, as when they are

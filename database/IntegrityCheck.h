@@ -112,6 +112,7 @@ class CIntegrityCheck {
   static void NoteKeys(int64_t row, const std::vector<CTableRowUpdateInfoValue*>& values,
                        RowKeys* keys);
   int32_t CollectKeys(CTableManager* table, RowKeys* keys);
+  static void OpenIndexes(const RowKeys& keys);
   int32_t CheckIndexesAgainst(const RowKeys& keys);
   int32_t CheckIndex(CTableColumn* column, const RowKeys& keys, const RowPositions& positions,
                      size_t c);

@@ -26,6 +26,11 @@ uint32_t WorkerRoutine(void* argument) {
   return 0;
 }
 
+uint32_t BesideRoutine(void* argument) {
+  (*static_cast<const std::function<void()>*>(argument))();
+  return 0;
+}
+
 }  // namespace
 
 bool RunSideBySide(const std::vector<std::function<bool()>>& steps) {
@@ -47,4 +52,17 @@ bool RunSideBySide(const std::vector<std::function<bool()>>& steps) {
   TakeSteps(&shared);
   for (OsThread* worker : workers) OsJoinThread(worker, nullptr);
   return shared.ok;
+}
+
+void RunBeside(const std::function<void()>& onCaller, const std::function<void()>& beside) {
+  OsThread* worker = nullptr;
+#ifndef LEDGERINE_FUZZ_BUILD
+  worker = OsCreateThread(&BesideRoutine, const_cast<std::function<void()>*>(&beside), nullptr);
+#endif
+  onCaller();
+  if (worker) {
+    OsJoinThread(worker, nullptr);
+  } else {
+    beside();
+  }
 }

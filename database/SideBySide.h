@@ -8,3 +8,8 @@
 
 // True when every step returned true. Steps must not share state that is not locked.
 bool RunSideBySide(const std::vector<std::function<bool()>>& steps);
+
+// Runs beside on a worker thread while onCaller runs on the caller's thread, and returns once
+// both are done: for a step that must keep the caller's locks (onCaller) beside one that needs
+// none of them. Both run on the caller's, one after the other, where no thread can start.
+void RunBeside(const std::function<void()>& onCaller, const std::function<void()>& beside);

@@ -43,27 +43,46 @@ ECompactResult CStoreCompaction::Prepare() {
   CDataStore::MakeHeader(header);
   m_dataCopy->Append(header, kDataHeaderSize);
   m_newOffsets.InitHashTableForCount(dict->GetLiveCount());
-  std::vector<uint8_t> buffer;
-  bool ok = true;
   std::vector<CDictionaryEntry> live;
+  live.reserve(static_cast<size_t>(dict->GetLiveCount()));
   for (CDictionaryEntry* e = dict->GetFirstEntry(); e; e = dict->GetNextEntry())
     if (!e->deleted) live.push_back(*e);
   dict->EndIteration();
-  for (const CDictionaryEntry& e : live) {
-    int64_t size = m_nRecordSize > 0 ? m_nRecordSize : e.recordSize;
-    // A size the data file cannot hold is damage, not a reason to allocate it.
-    if (size < 1 || e.recordOffset < 0 || e.recordOffset + size > dataEnd) {
+  // The copy goes in dictionary order, the reads of each part of it in file order: rows that
+  // took freed blocks lie away from their neighbours in the dictionary.
+  bool ok = true;
+  std::vector<uint8_t> part, scratch;
+  std::vector<CDataStore::RecordRead> reads;
+  for (size_t next = 0; ok && next < live.size();) {
+    // The part's entries and its size first, so that the buffer is sized once.
+    size_t end = next;
+    int64_t partSize = 0;
+    for (; end < live.size() && partSize < kCompactionPartSize; ++end) {
+      const CDictionaryEntry& e = live[end];
+      const int64_t size = m_nRecordSize > 0 ? m_nRecordSize : e.recordSize;
+      // A size the data file cannot hold is damage, not a reason to allocate it.
+      if (size < 1 || e.recordOffset < 0 || size > dataEnd - e.recordOffset) {
+        ok = false;
+        break;
+      }
+      partSize += size;
+    }
+    if (!ok) break;
+    if (part.size() < static_cast<size_t>(partSize)) part.resize(static_cast<size_t>(partSize));
+    reads.clear();
+    int64_t at = 0;
+    for (; next < end; ++next) {
+      const CDictionaryEntry& e = live[next];
+      const int64_t size = m_nRecordSize > 0 ? m_nRecordSize : e.recordSize;
+      if (!m_newOffsets.Add(e.id, m_dataCopy->GetPosition() + at - kDataHeaderSize)) ok = false;
+      reads.push_back({e.recordOffset, static_cast<int32_t>(size), part.data() + at});
+      at += size;
+    }
+    if (!ok || !data->ReadRecords(&reads, &scratch)) {
       ok = false;
       break;
     }
-    if (buffer.size() < static_cast<size_t>(size)) buffer.resize(static_cast<size_t>(size));
-    if (!data->ReadRecord(buffer.data(), size, e.recordOffset)) {
-      ok = false;
-      break;
-    }
-    int64_t at = m_dataCopy->GetPosition();
-    m_dataCopy->Append(buffer.data(), static_cast<int32_t>(size));
-    if (!m_newOffsets.Add(e.id, at - kDataHeaderSize)) ok = false;
+    m_dataCopy->Append(part.data(), static_cast<int32_t>(partSize));
   }
   if (!ok || !m_dataCopy->Ok()) {
     m_dataCopy->Abandon();

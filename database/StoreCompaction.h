@@ -25,6 +25,9 @@
 class CDataStore;
 class CDictionaryManager;
 
+// The copy of the records is read and written in parts of about this many bytes.
+static const int64_t kCompactionPartSize = 1048576;
+
 enum ECompactResult : int32_t {
   kCompactNothingToDo = 0,
   kCompactDone = 1,

@@ -265,14 +265,17 @@ bool CTableManager::Close() {
 
 // Each file's sync waits on the disk, so the files sync side by side. One order stays: the
 // dictionary entries that name moved records are written only once the records, the texts and
-// the journal are on disk. A stop while the entries are written can leave one naming a mix of
-// its old and new places, and only the journal then tells where the row lies; an entry naming a
-// new place whose record the disk lost would lose the row. Entries of rows inserted since the
-// flush need no order: recovery keeps such a row only when its journaled checksum holds.
-bool CTableManager::FlushFiles() {
+// the journal are on disk (the journal also tells the rows deleted since the flush, so what
+// waits for the rows may follow it). A stop while the entries are written can leave one naming
+// a mix of its old and new places, and only the journal then tells where the row lies; an entry
+// naming a new place whose record the disk lost would lose the row. Entries of rows inserted
+// since the flush need no order: recovery keeps such a row only when its journaled checksum
+// holds. The indexes are not logged: a repair rebuilds them, so their syncs may come last.
+bool CTableManager::FlushFiles(std::vector<std::function<bool()>>* syncLater) {
   const bool moved = !m_movedRows.empty();
   bool journalFailed = false;
   std::vector<std::function<bool()>> steps;
+  std::vector<std::function<bool()>>* later = syncLater ? syncLater : &steps;
   steps.push_back([this] { return m_data.Flush(); });
   steps.push_back([this] { return m_texts.Flush(); });
   if (moved) {
@@ -281,17 +284,24 @@ bool CTableManager::FlushFiles() {
       return !journalFailed;
     });
   } else {
+    // Without a journal to say which rows went, the dictionary is durable before anything that
+    // waits for the rows (a compaction's releases).
     steps.push_back([this] { return m_dictionary.Flush(); });
   }
   for (CTableColumn* column : m_columns) {
     CIndexManager* index = column->GetIndex();
-    if (column->IsIndexed() && index->IsOpen()) steps.push_back([index] { return index->Flush(); });
+    if (column->IsIndexed() && index->IsOpen())
+      later->push_back([index] { return index->Flush(); });
   }
   bool ok = RunSideBySide(steps);
   if (journalFailed) m_nLastError = kEngineErrorWriteFailed;
   if (moved) {
     ok = ok && WriteMovedEntries();
-    ok = m_dictionary.Flush() && ok;
+    if (syncLater) {
+      syncLater->push_back([this] { return m_dictionary.Flush(); });
+    } else {
+      ok = m_dictionary.Flush() && ok;
+    }
   }
   return ok;
 }
@@ -1350,7 +1360,10 @@ bool CTableManager::Compact() {
   if (m_dictionary.GetEntryCount() == 0 || !m_dictionary.HasDeletedEntries()) return false;
   // Deferred releases name blocks of the file that compaction replaces, and the log's records
   // places in it: the compaction is a checkpoint of its own.
-  if (!FlushFiles()) return false;
+  // The dictionary's and the indexes' syncs wait for the copies' and go with them: the marker
+  // goes only once all are done.
+  std::vector<std::function<bool()>> syncs;
+  if (!FlushFiles(&syncs)) return false;
   const bool released = ReleaseDeferredUnsynced();
   CStoreCompaction rows(&m_dictionary, &m_data, GetCompanionFilePath("_switch"),
                         m_pending.GetRecordSize());
@@ -1372,9 +1385,9 @@ bool CTableManager::Compact() {
   }
   CDictionaryManager* textDictionary = &m_texts.GetDictionary();
   CDataStore* textData = &m_texts.GetDataStore();
-  const bool flushed =
-      SyncCompactions({&rows, &texts}, {[textDictionary] { return textDictionary->Flush(); },
-                                        [textData] { return textData->Flush(); }});
+  syncs.push_back([textDictionary] { return textDictionary->Flush(); });
+  syncs.push_back([textData] { return textData->Flush(); });
+  const bool flushed = SyncCompactions({&rows, &texts}, syncs);
   if (!flushed || !rows.IsPrepared() || !EndUnflushed()) {
     rows.Abandon();
     texts.Abandon();

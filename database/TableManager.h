@@ -63,6 +63,7 @@
 // lock. Row record writes go through at once; headers wait for Flush.
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -244,7 +245,9 @@ class CTableManager {
   // open), syncs them and rewrites the marker as the last record describes the period.
   bool ReplayFlushLog();
   bool SettleBeforeConversion();
-  bool FlushFiles();
+  // syncLater, when given, takes the syncs of the dictionary and of the indexes instead of
+  // running them, for a caller that runs them beside its own (a compaction, beside its copies').
+  bool FlushFiles(std::vector<std::function<bool()>>* syncLater = nullptr);
   bool ReleaseDeferred();
   bool ReleaseDeferredUnsynced();
   bool EndUnflushed();

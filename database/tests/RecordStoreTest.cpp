@@ -269,6 +269,61 @@ TEST(DataStore, ReusesFreedBlocksBeforeAppending) {
   EXPECT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
 }
 
+// Reads in an order unlike the file's, as a compaction's copy and the scan of a table whose rows
+// took freed blocks make them: records read one by one across the scan's block and lone reads
+// far from it, a write between them, and many at once, near and far apart, give the bytes the
+// file holds; a batch with a record past the end fails.
+TEST(DataStore, ReadsOutOfFileOrderGiveTheFilesBytes) {
+  CTestFolder folder;
+  CDataStore store;
+  store.SetFileName(folder.KeelFile("T_data.dat"));
+  ASSERT_TRUE(store.Open());
+  const int32_t kSize = 100;
+  const int32_t kCount = 3000;  // several large read blocks
+  auto fill = [](int32_t record, uint8_t* bytes) {
+    for (int32_t i = 0; i < kSize; ++i) bytes[i] = static_cast<uint8_t>(record * 7 + i);
+  };
+  std::vector<uint8_t> record(kSize);
+  for (int32_t r = 0; r < kCount; ++r) {
+    fill(r, record.data());
+    int64_t offset = -1;
+    ASSERT_TRUE(store.WriteRecord(record.data(), kSize, &offset));
+    ASSERT_EQ(offset, static_cast<int64_t>(r) * kSize);
+  }
+  // In order, with a far record after every tenth, and record 5 written over half-way.
+  std::vector<uint8_t> back(kSize), want(kSize);
+  for (int32_t r = 0; r < kCount; ++r) {
+    if (r == kCount / 2) {
+      fill(4242, record.data());
+      ASSERT_TRUE(store.OverwriteRecord(record.data(), kSize, 5 * kSize));
+    }
+    const int32_t reads[2] = {r, (r * 997 + 13) % kCount};
+    for (int32_t k = 0; k < (r % 10 == 0 ? 2 : 1); ++k) {
+      const int32_t at = reads[k];
+      ASSERT_TRUE(store.ReadRecord(back.data(), kSize, static_cast<int64_t>(at) * kSize));
+      fill(at == 5 && r >= kCount / 2 ? 4242 : at, want.data());
+      ASSERT_EQ(back, want) << "record " << at << " read at step " << r;
+    }
+  }
+  // At once, in a shuffled order, with runs and gaps.
+  std::vector<int32_t> chosen;
+  for (int32_t r = 0; r < kCount; r += (r % 7 == 0 ? 45 : 1)) chosen.push_back(r);
+  std::reverse(chosen.begin(), chosen.begin() + chosen.size() / 2);
+  std::vector<uint8_t> targets(chosen.size() * kSize);
+  std::vector<CDataStore::RecordRead> batch;
+  for (size_t i = 0; i < chosen.size(); ++i)
+    batch.push_back({static_cast<int64_t>(chosen[i]) * kSize, kSize, targets.data() + i * kSize});
+  std::vector<uint8_t> scratch;
+  ASSERT_TRUE(store.ReadRecords(&batch, &scratch));
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    fill(chosen[i] == 5 ? 4242 : chosen[i], want.data());
+    ASSERT_TRUE(std::equal(want.begin(), want.end(), targets.begin() + i * kSize)) << chosen[i];
+  }
+  batch = {{0, kSize, targets.data()}, {static_cast<int64_t>(kCount) * kSize - 50, kSize,
+                                        targets.data() + kSize}};
+  EXPECT_FALSE(store.ReadRecords(&batch, &scratch));
+}
+
 // A block freed before a close is still handed out after the reopen: the data file does not grow
 // and the freed-block file goes once the list is empty. Reopened through the same object and
 // through a new one (the first one's destructor ran in between), for a bare data file and for

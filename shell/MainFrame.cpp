@@ -28,6 +28,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CApplicationMainFrame)
   ON_MESSAGE(WM_LEDGERINE_START_UP, OnStartUp)
   ON_MESSAGE(WM_LEDGERINE_RECORD_SCHEDULED, OnRecordScheduledRequest)
   ON_WM_KEYDOWN()
+  ON_WM_TIMER()
   ON_COMMAND(ID_HELP_COMMAND, OnHelpCommand)
   ON_COMMAND(ID_PROGRAM_HELP, OnProgramHelp)
   ON_COMMAND(ID_EMAIL_SUPPORT, OnEmailSupport)
@@ -69,6 +70,9 @@ namespace {
 
 // How long the close of the open dialogs waits for each before it goes on.
 const DWORD kDialogCloseWaitMs = 5000;
+// A close asked while a modal window runs is tried again this often.
+const UINT_PTR kDeferredCloseTimer = 0x4C43;
+const UINT kDeferredClosePeriodMs = 100;
 
 CKeelString LoadText(UINT id) {
   char text[512] = {};
@@ -402,6 +406,16 @@ void CMainFrame::CloseApplication() {
 }
 
 void CMainFrame::OnClose() {
+  // A modal dialog or message box disables the frame and runs its own loop, and the code that
+  // opened it goes on once it returns, using the frame, the panel and itself: they must outlive
+  // it. The program's own dialogs are asked to close (a message box waits for its answer), and
+  // the close is tried again once every modal loop has ended.
+  if (!IsWindowEnabled()) {
+    CloseAllModelessDialogs();
+    SetTimer(kDeferredCloseTimer, kDeferredClosePeriodMs);
+    return;
+  }
+  KillTimer(kDeferredCloseTimer);
   SaveWindowPosition();
   if (IsDatabaseOpen()) m_lists.DeleteUnusedPayees();
   ShowWindow(SW_HIDE);
@@ -418,6 +432,16 @@ void CMainFrame::OnSetDatabasePassword() {
 }
 
 void CMainFrame::OnExit() { PostMessage(WM_CLOSE); }
+
+void CMainFrame::OnTimer(UINT_PTR id) {
+  if (id != kDeferredCloseTimer) {
+    Default();
+    return;
+  }
+  if (!IsWindowEnabled()) return;
+  KillTimer(kDeferredCloseTimer);
+  PostMessage(WM_CLOSE);
+}
 
 namespace {
 

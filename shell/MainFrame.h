@@ -145,6 +145,7 @@ class CMainFrame : public CApplicationMainFrame {
   void OnCheckDatabaseIntegrity();
   LRESULT OnRecordScheduledRequest(WPARAM, LPARAM);
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  void OnTimer(UINT_PTR id);
   void OnHelpCommand();
   void OnProgramHelp();
   void OnEmailSupport();

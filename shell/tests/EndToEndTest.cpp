@@ -297,6 +297,37 @@ TEST(EndToEnd, TheIntegrityCheckFromTheRibbonReportsItsResult) {
   EXPECT_EQ(0, program.WaitForExit());
 }
 
+// A close asked of the main window while a dialog or message box runs over it (as Task Manager's
+// End Task asks): the program's dialog closes and the program ends after it; a message box is
+// answered first. Before, the frame went at once and the dialog's code went on over freed memory.
+TEST(EndToEnd, ACloseAskedUnderADialogWaitsForItThenEndsCleanly) {
+  e2e::Installation installation;
+  ASSERT_TRUE(installation.IsValid());
+  const std::string folder = installation.Path("db");
+  ASSERT_TRUE(PrepareDatabase(folder, nullptr));
+  ASSERT_TRUE(installation.WriteConfig(ConfigWithDatabase(folder)));
+  for (const bool messageBox : {false, true}) {
+    SCOPED_TRACE(messageBox ? "message box" : "dialog");
+    e2e::RunningProgram program(installation.Program());
+    HWND frame = program.WaitForWindow(DatabaseTitle(folder), 30000, nullptr);
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(e2e::Settle(frame));
+    ::PostMessageA(frame, WM_COMMAND, messageBox ? ID_CHECK_DATABASE_INTEGRITY : ID_SET_DATABASE_PASSWORD, 0);
+    HWND shown = program.WaitForWindow(messageBox ? "Ledgerine" : kSetPasswordTitle, 20000, kDialogClass);
+    ASSERT_NE(nullptr, shown);
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    if (messageBox) {
+      // The box keeps its question; the program waits for the answer.
+      EXPECT_EQ(-1, program.WaitForExit(1500));
+      ASSERT_TRUE(::IsWindowVisible(shown));
+      e2e::Focus(shown);
+      e2e::PressKey(VK_RETURN);
+    }
+    EXPECT_TRUE(e2e::WaitGone(shown));
+    EXPECT_EQ(0, program.WaitForExit());
+  }
+}
+
 TEST(EndToEnd, AFolderOnADriveThatDoesNotExistGivesAWindowWithoutADatabase) {
   e2e::Installation installation;
   ASSERT_TRUE(installation.IsValid());

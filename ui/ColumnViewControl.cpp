@@ -106,7 +106,32 @@ BEGIN_MESSAGE_MAP(CColumnViewControl, CNativeDisplayControl)
   ON_MESSAGE(kRowMessageOpenFound, OnRowMessage)
   ON_MESSAGE(kRowMessageMenuIndex, OnRowMessage)
   ON_MESSAGE(kRowMessageMenuFound, OnRowMessage)
+  ON_MESSAGE(WM_SETREDRAW, OnSetRedraw)
 END_MESSAGE_MAP()
+
+// Turning the redraw off validates the list with all its children, so a width or a range set
+// just before a layout paused the painting (a panel's move, a fill) would never reach the
+// header or the bars: their update regions are kept over the pause.
+LRESULT CColumnViewControl::OnSetRedraw(WPARAM wParam, LPARAM) {
+  if (!wParam) {
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      HRGN pending = ::CreateRectRgn(0, 0, 0, 0);
+      if (::GetUpdateRgn(child, pending, FALSE) > NULLREGION) {
+        m_pausedPaints.emplace_back(child, pending);
+      } else {
+        ::DeleteObject(pending);
+      }
+    }
+    return Default();
+  }
+  const LRESULT result = Default();
+  for (const auto& [child, pending] : m_pausedPaints) {
+    if (::IsWindow(child)) ::InvalidateRgn(child, pending, FALSE);
+    ::DeleteObject(pending);
+  }
+  m_pausedPaints.clear();
+  return result;
+}
 
 CColumnViewControl::CColumnViewControl() { BuildGradients(); }
 
@@ -114,6 +139,7 @@ CColumnViewControl::~CColumnViewControl() {
   RemoveAllRows();
   DeleteAllFonts();
   if (m_hWnd) DestroyWindow();
+  for (const auto& paused : m_pausedPaints) ::DeleteObject(paused.second);
 }
 
 bool CColumnViewControl::Create(CWnd* parent) {

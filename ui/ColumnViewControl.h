@@ -5,6 +5,7 @@
 // notifications (OnSelectionChanged, OnRowOpened, OnContextMenu, ...).
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/framework/Controls.h"
@@ -157,6 +158,7 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   BOOL OnCopyData(CWnd* sender, COPYDATASTRUCT* data);
   UINT OnGetDlgCode();
   LRESULT OnRowMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSetRedraw(WPARAM wParam, LPARAM lParam);
   BOOL PreTranslateMessage(MSG* msg) override;
 
   CColumnViewControlHeader m_header;
@@ -183,5 +185,8 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
     int width = -1;
   };
   std::vector<ContentWidth> m_contentWidths;
+  // What the header and the bars were still to paint when the redraw went off (client
+  // coordinates of each), given back when it comes on.
+  std::vector<std::pair<HWND, HRGN>> m_pausedPaints;
   DECLARE_MESSAGE_MAP()
 };

@@ -53,8 +53,11 @@ BOOL CColumnViewControlHeader::SetColumnWidth(int index, int width) {
   // those right of it move; painting an item costs a few rounds of the window system each, so
   // the items left of it keep their picture (and whatever was waiting to be painted still is).
   // The change notification lays the list out, which may change more widths: the outermost
-  // call repaints from the leftmost item any of them changed.
+  // call repaints from the leftmost item any of them changed. A header that was hidden (its
+  // list's redraw off) shows no picture to keep, and the layout may have asked it to repaint
+  // whole: it keeps nothing.
   const bool outermost = m_nWidthChanges++ == 0;
+  const bool shown = IsWindowVisible() != FALSE;
   HRGN pending = nullptr;
   int kind = ERROR;
   if (outermost) {
@@ -68,7 +71,7 @@ BOOL CColumnViewControlHeader::SetColumnWidth(int index, int width) {
   --m_nWidthChanges;
   if (!outermost) return done;
   RECT item;
-  if (IsWindowVisible() && SendMessage(HDM_GETITEMRECT, (WPARAM)m_nLeftmostChanged, (LPARAM)&item)) {
+  if (shown && IsWindowVisible() && SendMessage(HDM_GETITEMRECT, (WPARAM)m_nLeftmostChanged, (LPARAM)&item)) {
     RECT client;
     GetClientRect(&client);
     const RECT kept = {client.left, client.top, item.left, client.bottom};

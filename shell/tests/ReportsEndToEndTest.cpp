@@ -93,6 +93,10 @@ bool WriteBook(const std::string& folder, bool storedBudget, SBook* book) {
     ok = ok && db.AddTransaction(accountIds[r.account], ParseDateTime(CKeelString(r.date)), r.check, r.kind, r.type,
                                  payeeIds[r.payee], r.category, r.amount, 0, r.memo, &id);
   }
+  // The balances the ledgers store when they open (payments lower them, deposits and the card's
+  // charges raise them), so that the task tree shows them.
+  const double balances[3] = {1780.0, -10.0, 110.0};
+  for (int i = 0; i < 3; ++i) ok = ok && db.SetAccountBalance(accountIds[i], balances[i]);
   if (storedBudget) {
     ok = ok && db.AddCategory("Rent", true, true, false, true, true, true, true, &book->rent) &&
          db.AddBudgetItem(book->salary, CBudgetItem::kIncome, 5000.0, &id) &&
@@ -177,7 +181,9 @@ class ReportsInTheProgram : public ::testing::Test {
     e2e::ClickControl(dialog, IDC_RANGE_YEAR);
     e2e::Type(std::u16string(year, year + strlen(year)));
     e2e::ClickControl(dialog, IDOK);
-    EXPECT_TRUE(e2e::WaitGone(dialog));
+    const bool gone = e2e::WaitGone(dialog);
+    if (!gone) Failed("reports-range-failed.png");
+    EXPECT_TRUE(gone);
     EXPECT_TRUE(e2e::Settle(panel));
   }
   // Publishes the list to CSV by its command (the lists publish to CSV though only the detail's

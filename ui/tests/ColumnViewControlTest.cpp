@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -226,21 +227,47 @@ TEST_F(ColumnViewControlTest, RowMessagesFromAnotherThreadOrPostedAreRefused) {
   EXPECT_EQ(1, list.opened);
 }
 
-TEST_F(ColumnViewControlTest, AWidthSetByTheProgramLeavesTheHeaderAsAFullRepaintWould) {
+TEST_F(ColumnViewControlTest, WidthsSetByTheProgramLeaveTheHeaderAsAFullRepaintWould) {
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      // The arrow's change waits to be painted when the width changes right of it.
+      {"one width", [&] {
+         list.SetHeaderSortArrow(0);
+         list.SetColumnWidth(1, 190);
+       }},
+      // A fill sizes its columns to the rows with the redraw off; the last column's layout
+      // turns it on again while the header still takes that column's width.
+      {"every column sized to its rows with the redraw off", [&] {
+         list.SetRedraw(FALSE);
+         list.AutoSizeAllColumns();
+         list.SetRedraw(TRUE);
+       }},
+      // Turning the list's redraw off (as a panel's layout does around a move) validates the
+      // list and its children: what the header was still to repaint must survive it.
+      {"widths, then a layout with the redraw off", [&] {
+         for (int c = 0; c < 3; ++c) list.SetColumnWidth(c, 100 + 20 * c);
+         list.SetRedraw(FALSE);
+         list.SetRedraw(TRUE);
+         list.Redraw();
+       }},
+  };
   CXTPHeaderCtrl* header = list.GetHeader();
-  header->UpdateWindow();
-  const gui::Picture before = gui::ReadShown(header->m_hWnd);
-  // The arrow's change waits to be painted when the width changes right of it.
-  list.SetHeaderSortArrow(0);
-  list.SetColumnWidth(1, 190);
-  header->UpdateWindow();
-  const gui::Picture partial = gui::ReadShown(header->m_hWnd);
-  ::InvalidateRect(header->m_hWnd, nullptr, FALSE);
-  header->UpdateWindow();
-  const gui::Picture full = gui::ReadShown(header->m_hWnd);
-  ASSERT_FALSE(full.Empty());
-  EXPECT_NE(before.pixels, full.pixels);
-  EXPECT_EQ(full.pixels, partial.pixels);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    header->UpdateWindow();
+    const gui::Picture before = gui::ReadShown(header->m_hWnd);
+    c.change();
+    header->UpdateWindow();
+    const gui::Picture partial = gui::ReadShown(header->m_hWnd);
+    ::InvalidateRect(header->m_hWnd, nullptr, FALSE);
+    header->UpdateWindow();
+    const gui::Picture full = gui::ReadShown(header->m_hWnd);
+    ASSERT_FALSE(full.Empty());
+    EXPECT_NE(before.pixels, full.pixels);
+    EXPECT_EQ(full.pixels, partial.pixels);
+  }
 }
 
 // A list whose few rows leave its last column stretched over the rest of the rows area.

@@ -32,7 +32,7 @@ static const int32_t kDataReadBlockLarge = 65536;
 // ReadRecords joins records into one read while the bytes between them are no more than the
 // gap, up to the run's size.
 static const int32_t kDataReadRunGap = 4096;
-static const int32_t kDataReadRunSize = 1048576;
+static const int32_t kDataReadRunSize = 262144;
 
 class CDataStore {
  public:

@@ -323,6 +323,52 @@ bool CDictionaryManager::DeleteEntry(int64_t id) {
   return true;
 }
 
+bool CDictionaryManager::DeleteEntries(const std::vector<int64_t>& ids) {
+  CEngineLockScope lock(m_lock);
+  if (!m_file.IsOpen()) return ids.empty();
+  std::vector<CDictionaryEntry*> entries;
+  for (int64_t id : ids) {
+    CDictionaryEntry* entry = id == -1 ? nullptr : m_entries.Lookup(id);
+    if (entry && !entry->deleted) entries.push_back(entry);
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const CDictionaryEntry* a, const CDictionaryEntry* b) { return a->slot < b->slot; });
+  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  uint8_t flag[4];
+  PutI32LE(flag, 1);
+  std::vector<uint8_t> run;
+  bool ok = true;
+  for (size_t first = 0; first < entries.size();) {
+    size_t last = first + 1;
+    while (last < entries.size() &&
+           entries[last]->slot - entries[last - 1]->slot <= kDeleteRunGap &&
+           entries[last]->slot - entries[first]->slot < kDeleteRunSlots)
+      ++last;
+    const int64_t from = SlotOffset(entries[first]->slot);
+    const int64_t to = SlotOffset(entries[last - 1]->slot) + kDictionaryEntrySize;
+    run.resize(static_cast<size_t>(to - from));
+    m_bSynced = false;
+    bool written = ReadFileAt(&m_file, from, run.data(), static_cast<int32_t>(to - from));
+    if (written) {
+      for (size_t i = first; i < last; ++i)
+        memcpy(run.data() + (SlotOffset(entries[i]->slot) + 32 - from), flag, 4);
+      written = WriteAt(from, run.data(), static_cast<int32_t>(to - from));
+    }
+    for (size_t i = first; i < last; ++i) {
+      // A run that did not read is written flag by flag.
+      if (!written && !WriteAt(SlotOffset(entries[i]->slot) + 32, flag, 4)) {
+        m_nLastError = kEngineErrorWriteFailed;
+        ok = false;
+        continue;
+      }
+      entries[i]->deleted = 1;
+      if (m_nLiveCount > 0) --m_nLiveCount;
+    }
+    first = last;
+  }
+  return ok;
+}
+
 bool CDictionaryManager::WriteEntryLocation(int64_t id) {
   CEngineLockScope lock(m_lock);
   if (id == -1 || !m_file.IsOpen()) return false;

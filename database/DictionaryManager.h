@@ -41,6 +41,10 @@ struct CDictionaryDamage {
 static const int32_t kDictionaryHeaderSize = 62;
 static const int32_t kDictionaryEntrySize = 36;
 static const int32_t kDictionaryVersion = 1;
+// DeleteEntries writes the flags of entries at most this many slots apart together, in runs of
+// at most kDeleteRunSlots slots.
+static const int32_t kDeleteRunGap = 64;
+static const int32_t kDeleteRunSlots = 2048;
 
 // Entries are the nodes of the dictionary's own table: the identifier is also the table's key,
 // and next chains the entries of one bucket. Where the entry lies in the file follows from its
@@ -109,6 +113,11 @@ class CDictionaryManager {
   // Marks the entry deleted in memory and in the file; false when the flag write failed (the
   // entry then stays live).
   virtual bool DeleteEntry(int64_t id);
+  // DeleteEntry of each, with one read and one write for the flags of entries whose slots lie
+  // near each other (the bytes between are written back as the file holds them): a checkpoint
+  // releases the texts of every row deleted or changed since the last one. False when any
+  // flag could not be written (its entry stays live).
+  bool DeleteEntries(const std::vector<int64_t>& ids);
   // Writes the entry's record offset and size, as held in memory, over its place in the file
   // (a record that moved; the flush writes it once the record is durable).
   bool WriteEntryLocation(int64_t id);

@@ -26,7 +26,7 @@ class CDataStore;
 class CDictionaryManager;
 
 // The copy of the records is read and written in parts of about this many bytes.
-static const int64_t kCompactionPartSize = 1048576;
+static const int64_t kCompactionPartSize = 262144;
 
 enum ECompactResult : int32_t {
   kCompactNothingToDo = 0,

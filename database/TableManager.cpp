@@ -325,7 +325,7 @@ bool CTableManager::ReleaseDeferred() {
 // The releases without the syncs that make them durable, for a compaction, which syncs them
 // beside its copies.
 bool CTableManager::ReleaseDeferredUnsynced() {
-  for (int64_t id : m_deferredTexts) m_texts.DeleteText(id);
+  m_texts.DeleteTexts(m_deferredTexts);
   bool freed = true;
   for (const DeferredBlock& block : m_deferredBlocks)
     freed = m_data.FreeBlock(block.size, block.offset) && freed;

@@ -115,6 +115,17 @@ bool CTextManager::DeleteText(int64_t id) {
   return m_dictionary.DeleteEntry(id) && freed;
 }
 
+bool CTextManager::DeleteTexts(const std::vector<int64_t>& ids) {
+  CEngineLockScope lock(m_lock);
+  bool freed = true;
+  for (int64_t id : ids) {
+    CDictionaryEntry* entry = id == -1 ? nullptr : m_dictionary.Lookup(id);
+    if (entry && !entry->deleted)
+      freed = m_data.FreeBlock(entry->recordSize, entry->recordOffset) && freed;
+  }
+  return m_dictionary.DeleteEntries(ids) && freed;
+}
+
 bool CTextManager::TextExists(int64_t id) {
   CEngineLockScope lock(m_lock);
   if (id == -1) return false;

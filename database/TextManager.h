@@ -34,6 +34,8 @@ class CTextManager : public CRecordStore {
   // The entry's deleted flag is not looked at: a deleted text reads until the next compaction.
   bool ReadText(int64_t id, CKeelString* text);
   bool DeleteText(int64_t id);
+  // DeleteText of each, the dictionary's flags written together (DeleteEntries).
+  bool DeleteTexts(const std::vector<int64_t>& ids);
   bool TextExists(int64_t id);
 
  private:

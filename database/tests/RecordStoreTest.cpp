@@ -68,6 +68,37 @@ TEST(RowDictionary, FileHoldsHeaderAndEntriesAtFixedSlots) {
   EXPECT_FALSE(FileThere(folder.File("T_dict.dat_tmp")));
 }
 
+// Deleting many entries at once leaves the file as deleting them one by one does: only their
+// flags change, for neighbours and far-apart slots alike (beyond one run), while repeated,
+// unknown, already deleted and -1 identifiers change nothing.
+TEST(RowDictionary, DeletingManyAtOnceWritesWhatDeletingEachWrites) {
+  CTestFolder folder;
+  std::vector<int64_t> ids = {-1, 7, 5, 6, 4000, 4001, 9999, 4000, 123456, 2, 3, 70, 140, 141};
+  for (int32_t i = 0; i < 100; ++i) ids.push_back(5000 + i * 3);
+  std::vector<uint8_t> files[2];
+  for (int way = 0; way < 2; ++way) {
+    const std::string name = way == 0 ? "one_dict.dat" : "many_dict.dat";
+    CDictionaryManager dict;
+    dict.SetFileName(folder.KeelFile(name.c_str()));
+    ASSERT_TRUE(dict.Open());
+    for (int64_t i = 0; i < 10000; ++i) ASSERT_EQ(dict.AddEntry(i * 10, 10), i);
+    ASSERT_TRUE(dict.DeleteEntry(2));
+    if (way == 0) {
+      for (int64_t id : ids) dict.DeleteEntry(id);
+    } else {
+      EXPECT_TRUE(dict.DeleteEntries(ids));
+    }
+    EXPECT_EQ(dict.GetLiveCount(), 10000 - 111);
+    EXPECT_TRUE(dict.Lookup(4001)->deleted);
+    EXPECT_FALSE(dict.Lookup(8)->deleted);
+    ASSERT_TRUE(dict.Flush());
+    dict.Close();
+    ASSERT_TRUE(ReadWholeFile(folder.File(name.c_str()), &files[way]));
+  }
+  EXPECT_EQ(files[0].size(), 62u + 10000u * 36u);
+  EXPECT_TRUE(files[0] == files[1]);
+}
+
 TEST(RowDictionary, LoadToleratesDamageAtTheEdges) {
   struct Case {
     const char* name;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "database/EngineLock.h"
@@ -190,9 +191,9 @@ bool CNoSQLProcessor::FillResults(CTableManager* table, CInclusionMap* set,
 
 // ---- rows handed over as they are read
 
-const CTableRowUpdateInfoValue* CNoSQLRowValues::At(int32_t position, int32_t type) const {
+CTableRowUpdateInfoValue* CNoSQLRowValues::At(int32_t position, int32_t type) const {
   if (m_pValues == nullptr || position < 0 || static_cast<size_t>(position) >= m_pValues->size()) return nullptr;
-  const CTableRowUpdateInfoValue* value = (*m_pValues)[static_cast<size_t>(position)];
+  CTableRowUpdateInfoValue* value = (*m_pValues)[static_cast<size_t>(position)];
   return value != nullptr && value->type == type ? value : nullptr;
 }
 
@@ -235,6 +236,16 @@ bool CNoSQLRowValues::GetDateTime(int32_t position, int64_t* value) const {
   return true;
 }
 
+bool CNoSQLRowValues::TakeText(int32_t position, CKeelString* value) const {
+  CTableRowUpdateInfoValue* v = At(position, kColumnText);
+  if (v == nullptr || value == nullptr) return false;
+  // The caller's string takes the row's place, so that no empty text is made for it.
+  CKeelString given(std::move(*value));
+  *value = std::move(v->text);
+  v->text = std::move(given);
+  return true;
+}
+
 bool CNoSQLProcessor::SelectEach(const NoSQLRowVisitor& visitor) {
   if (!m_pInterface) return false;
   CNoSQLWhereClauseManager* query = m_pInterface->GetQuery();
@@ -245,7 +256,7 @@ bool CNoSQLProcessor::SelectEach(const NoSQLRowVisitor& visitor) {
   ok = ok && m_pInterface->GetEvaluator()->Evaluate(&set);
   // The named columns, each read from the row's values (looked up once), as FillResults does.
   const int32_t columnCount = ok ? query->GetResultColumnCount() : 0;
-  std::vector<const CTableRowUpdateInfoValue*> values(static_cast<size_t>(columnCount), nullptr);
+  std::vector<CTableRowUpdateInfoValue*> values(static_cast<size_t>(columnCount), nullptr);
   std::vector<bool> rowIdAt(static_cast<size_t>(columnCount), false);
   std::vector<CTableRowUpdateInfoValue*> unpack;
   if (ok) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CInclusionMap;
+class CKeelString;
 class CTableColumn;
 class CTableRowUpdateInfoValue;
 class CNoSQLDatabaseInterface;
@@ -31,13 +32,16 @@ class CNoSQLRowValues {
   bool GetInt64(int32_t position, int64_t* value) const;
   bool GetDouble(int32_t position, double* value) const;
   bool GetDateTime(int32_t position, int64_t* value) const;
+  // The row's text moves into *value (a text that did not read is empty), which gives its own
+  // text in exchange: a second take of the same position gives that back.
+  bool TakeText(int32_t position, CKeelString* value) const;
 
  private:
   friend class CNoSQLProcessor;
-  const CTableRowUpdateInfoValue* At(int32_t position, int32_t type) const;
+  CTableRowUpdateInfoValue* At(int32_t position, int32_t type) const;
   int64_t m_nRowId = -1;
   int32_t m_nRowCount = 0;
-  const std::vector<const CTableRowUpdateInfoValue*>* m_pValues = nullptr;
+  const std::vector<CTableRowUpdateInfoValue*>* m_pValues = nullptr;
   const std::vector<bool>* m_pRowIdAt = nullptr;
 };
 

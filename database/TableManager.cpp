@@ -1310,7 +1310,7 @@ bool CTableManager::ReadRowValues(int64_t row,
   if (values.empty()) return false;
   bool ok = ReadRecordOf(row, &m_pending);
   for (CTableRowUpdateInfoValue* v : values) {
-    if (ok) ok = m_pending.Unpack(v, &m_texts);
+    if (ok) ok = m_pending.Unpack(v, &m_texts, false);
   }
   return NoteRead(row, ok);
 }

@@ -174,7 +174,8 @@ class CTableManager {
   // the record was read.
   bool ReadRowRecord(int64_t row);
   bool ReadRowColumn(int64_t row, int64_t columnId);
-  // Reads the row's record and unpacks the given values, which are among GetPendingValues().
+  // Reads the row's record and unpacks the given values, which are among GetPendingValues(), for
+  // a select: their storedText is left as it is (PrepareRowForUpdate reads a row to update).
   bool ReadRowValues(int64_t row, const std::vector<CTableRowUpdateInfoValue*>& values);
   bool ReadRowInto(int64_t row, CTableRowUpdateInfo* info);
   int64_t GetFirstLiveRow();

@@ -67,7 +67,8 @@ bool CTableRowUpdateInfo::Pack() {
   return true;
 }
 
-bool CTableRowUpdateInfo::Unpack(CTableRowUpdateInfoValue* value, CTextManager* texts) {
+bool CTableRowUpdateInfo::Unpack(CTableRowUpdateInfoValue* value, CTextManager* texts,
+                                 bool forUpdate) {
   if (!m_pTable || m_buffer.empty() || !value) return false;
   value->UnpackFrom(m_buffer.data());
   bool read = true;
@@ -76,7 +77,7 @@ bool CTableRowUpdateInfo::Unpack(CTableRowUpdateInfoValue* value, CTextManager* 
     // A text that cannot be read is a damaged row, never an empty text.
     if (texts) read = value->textId != -1 && texts->ReadText(value->textId, &value->text);
     if (!read) value->text = CKeelString();
-    value->storedText = value->text;
+    if (forUpdate) value->storedText = value->text;
   }
   return read;
 }

@@ -33,7 +33,9 @@ class CTableRowUpdateInfo {
   // Unpacks one value from the buffer; a text is read from the store into text and storedText.
   // False when a text cannot be read (its identifier -1 included); the text is then empty. With
   // no store, texts are left empty and only their identifiers taken.
-  bool Unpack(CTableRowUpdateInfoValue* value, CTextManager* texts);
+  // Without forUpdate, storedText is left as it is: only an update compares the text with it,
+  // and a select that reads every row would copy each text once more for nothing.
+  bool Unpack(CTableRowUpdateInfoValue* value, CTextManager* texts, bool forUpdate = true);
   // Every value unpacked; false when any could not be.
   bool UnpackAll(CTextManager* texts);
 

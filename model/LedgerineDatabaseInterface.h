@@ -307,8 +307,12 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool SetDoubleColumn(const CKeelString& table, int64_t id, const char* column, double value);
   bool SetSingleRowDouble(const CKeelString& table, const char* column, double value);
   bool GetSingleRowDouble(const CKeelString& table, const char* column, double* value);
+  // Selects the transactions the conditions name into the map, in transaction order.
   bool SelectTransactions(int64_t accountId, bool useAccount, bool statementLinesOnly,
-                          bool useRange, int64_t from, int64_t to);
+                          bool useRange, int64_t from, int64_t to,
+                          CKeelOptimizedMap* transactions);
+  // Runs the query prepared with the load's columns, each row into a new entry of the map.
+  bool ReadSelectedTransactions(CKeelOptimizedMap* transactions);
   bool SelectTransactionColumns(const char* const* columns, size_t count,
                                 const std::vector<int64_t>* accountIds, bool useRange,
                                 int64_t from, int64_t to, const NoSQLRowVisitor* visitor = nullptr);

@@ -23,6 +23,10 @@ const int32_t kEqual = 0;
 const int32_t kNotEqual = 1;
 const int32_t kLessOrEqual = 4;
 const int32_t kGreaterOrEqual = 5;
+// The columns of a load, in the positions ReadSelectedTransactions reads them by.
+const char* const kTransactionColumns[] = {
+    "AccountID", "ServiceDate", "Check",  "EletronicPaymentType", "TransactionType",
+    "PayeeID",   "CategoryID",  "Amount", "FitID",                "Memo"};
 
 }  // namespace
 
@@ -134,9 +138,11 @@ bool CLedgerineDatabaseInterface::LoadTransaction(int64_t id, CTransactionEntry*
 
 bool CLedgerineDatabaseInterface::SelectTransactions(int64_t accountId, bool useAccount,
                                                      bool statementLinesOnly, bool useRange,
-                                                     int64_t from, int64_t to) {
+                                                     int64_t from, int64_t to,
+                                                     CKeelOptimizedMap* transactions) {
   ResetQuery();
   bool ok = SetQueryTable(kTransaction);
+  for (const char* column : kTransactionColumns) ok = ok && AddQueryResultColumn(column);
   bool first = true;
   if (ok && useAccount) {
     ok = AddQueryInt64Condition("AccountID", kEqual, accountId);
@@ -160,11 +166,57 @@ bool CLedgerineDatabaseInterface::SelectTransactions(int64_t accountId, bool use
          m_query.AddLogicalOperator(0) &&
          AddQueryDateTimeCondition("ServiceDate", kLessOrEqual, to);
   }
-  if (!ok || !ExecuteSelect()) {
+  if (!ok) {
     ResetQuery();
     return false;
   }
-  return true;
+  return ReadSelectedTransactions(transactions);
+}
+
+// Each row goes from the engine straight into its entry, its texts moved there, instead of
+// through result cells: the cells of a ledger of 300,000 rows were a tenth of its load. A row
+// that does not read leaves the map as it was, as a failed select does.
+bool CLedgerineDatabaseInterface::ReadSelectedTransactions(CKeelOptimizedMap* transactions) {
+  std::vector<CTransactionEntry*> added;
+  bool any = false;
+  const NoSQLRowVisitor take = [&](const CNoSQLRowValues& row) {
+    if (!any) {
+      any = true;
+      added.reserve(static_cast<size_t>(row.GetRowCount()));
+      // An empty map is sized for every row at once instead of growing as it fills.
+      transactions->InitHashTableForCount(row.GetRowCount());
+    }
+    const int64_t id = row.GetRowId();
+    if (transactions->Lookup(id) != nullptr) return true;
+    CTransactionEntry* entry = new CTransactionEntry;
+    entry->ID = id;
+    row.GetInt64(0, &entry->AccountID);
+    row.GetDateTime(1, &entry->ServiceDate);
+    row.GetInt32(2, &entry->Check);
+    row.TakeText(3, &entry->EletronicPaymentType);
+    row.GetInt32(4, &entry->TransactionType);
+    row.GetInt64(5, &entry->PayeeID);
+    row.GetInt64(6, &entry->CategoryID);
+    row.GetDouble(7, &entry->Amount);
+    row.GetInt64(8, &entry->FitID);
+    row.TakeText(9, &entry->Memo);
+    if (!transactions->Add(id, entry)) {
+      delete entry;
+      return true;
+    }
+    added.push_back(entry);
+    return true;
+  };
+  if (!ExecuteSelectEach(take)) {
+    for (CTransactionEntry* entry : added) {
+      transactions->RemoveKey(entry->ID);
+      delete entry;
+    }
+    return false;
+  }
+  if (!any) return false;
+  CLedgerineSortManager::SortTransactionMap(transactions, m_pMainFrame);
+  return !added.empty();
 }
 
 bool CLedgerineDatabaseInterface::LoadAccountTransactions(int64_t accountId,
@@ -172,8 +224,7 @@ bool CLedgerineDatabaseInterface::LoadAccountTransactions(int64_t accountId,
                                                           bool statementLinesOnly) {
   CEngineLockScope lock(GetLock());
   if (accountId == -1 || transactions == nullptr) return false;
-  if (!SelectTransactions(accountId, true, statementLinesOnly, false, 0, 0)) return false;
-  return ReadTransactionResults(transactions);
+  return SelectTransactions(accountId, true, statementLinesOnly, false, 0, 0, transactions);
 }
 
 bool CLedgerineDatabaseInterface::LoadAccountTransactionsInRange(int64_t accountId,
@@ -181,22 +232,20 @@ bool CLedgerineDatabaseInterface::LoadAccountTransactionsInRange(int64_t account
                                                                  int64_t from, int64_t to) {
   CEngineLockScope lock(GetLock());
   if (accountId == -1 || transactions == nullptr) return false;
-  if (!SelectTransactions(accountId, true, false, true, from, to)) return false;
-  return ReadTransactionResults(transactions);
+  return SelectTransactions(accountId, true, false, true, from, to, transactions);
 }
 
 bool CLedgerineDatabaseInterface::LoadAllTransactions(CKeelOptimizedMap* transactions) {
   CEngineLockScope lock(GetLock());
-  if (transactions == nullptr || !SelectTransactions(-1, false, false, false, 0, 0)) return false;
-  return ReadTransactionResults(transactions);
+  return transactions != nullptr &&
+         SelectTransactions(-1, false, false, false, 0, 0, transactions);
 }
 
 bool CLedgerineDatabaseInterface::LoadTransactionsInRange(CKeelOptimizedMap* transactions,
                                                           int64_t from, int64_t to) {
   CEngineLockScope lock(GetLock());
-  if (transactions == nullptr || !SelectTransactions(-1, false, false, true, from, to))
-    return false;
-  return ReadTransactionResults(transactions);
+  return transactions != nullptr &&
+         SelectTransactions(-1, false, false, true, from, to, transactions);
 }
 
 bool CLedgerineDatabaseInterface::LoadTransactionsOfAccountType(int32_t accountType,
@@ -220,15 +269,17 @@ bool CLedgerineDatabaseInterface::LoadTransactionsOfAccountType(int32_t accountT
   if (accountIds.empty()) return false;
   // One membership query serves every account of the type.
   ResetQuery();
-  bool ok = SetQueryTable(kTransaction) && AddQueryInclusionCondition("AccountID");
+  bool ok = SetQueryTable(kTransaction);
+  for (const char* column : kTransactionColumns) ok = ok && AddQueryResultColumn(column);
+  ok = ok && AddQueryInclusionCondition("AccountID");
   for (int64_t id : accountIds) {
     if (ok) m_query.AddInclusionValue(id);
   }
-  if (!ok || !ExecuteSelect()) {
+  if (!ok) {
     ResetQuery();
     return false;
   }
-  return ReadTransactionResults(transactions);
+  return ReadSelectedTransactions(transactions);
 }
 
 bool CLedgerineDatabaseInterface::OpenTransactionIndexes() {

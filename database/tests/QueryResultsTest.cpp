@@ -368,7 +368,7 @@ TEST(QueryRowVisitorTest, RowsHandedOverMatchTheResultsOfTheSameSelect) {
   std::mt19937 random(7);
   ASSERT_TRUE(t.FillRandomly(&random, 300));
   CNoSQLWhereClauseManager* query = t.m_db.GetQuery();
-  const char* const columns[] = {"I32", "I64", "Dbl", "When", kRowIdColumnName};
+  const char* const columns[] = {"I32", "I64", "Dbl", "When", kRowIdColumnName, "Text"};
   auto build = [&](const std::vector<QueryTestCondition>& conditions) {
     ASSERT_TRUE(t.BuildQuery(conditions));
     for (const char* column : columns) ASSERT_TRUE(query->AddResultColumn(column));
@@ -388,9 +388,12 @@ TEST(QueryRowVisitorTest, RowsHandedOverMatchTheResultsOfTheSameSelect) {
       const bool a = results->GetInt32Value(r, "I32", &i32), b = results->GetInt64Value(r, "I64", &i64);
       const bool c = results->GetDoubleValue(r, "Dbl", &dbl), d = results->GetDateTimeValue(r, "When", &when);
       results->GetInt64Value(r, kRowIdColumnName, &id);
+      CKeelString text;
+      EXPECT_TRUE(results->GetTextValue(r, "Text", &text));
       expected.push_back(std::to_string(id) + " " + std::to_string(a) + std::to_string(i32) + " " + std::to_string(b) +
                          std::to_string(i64) + " " + std::to_string(c) + std::to_string(dbl) + " " +
-                         std::to_string(d) + (d ? std::to_string(when) : std::string("now")));
+                         std::to_string(d) + (d ? std::to_string(when) : std::string("now")) + " " +
+                         text.GetNarrowText());
     }
     build(conditions);
     std::vector<std::string> handed;
@@ -406,9 +409,16 @@ TEST(QueryRowVisitorTest, RowsHandedOverMatchTheResultsOfTheSameSelect) {
       // Another type at a position, or a position outside the columns, reads nothing.
       EXPECT_FALSE(row.GetDouble(0, &dbl));
       EXPECT_FALSE(row.GetInt32(9, &i32));
+      // A text moves to the caller, which gives its own in exchange.
+      CKeelString text("given"), second;
+      EXPECT_TRUE(row.TakeText(5, &text));
+      EXPECT_FALSE(row.TakeText(0, &second));
+      EXPECT_TRUE(row.TakeText(5, &second));
+      EXPECT_STREQ(second.GetNarrowText(), "given");
       handed.push_back(std::to_string(id) + " " + std::to_string(a) + std::to_string(i32) + " " + std::to_string(b) +
                        std::to_string(i64) + " " + std::to_string(c) + std::to_string(dbl) + " " +
-                       std::to_string(d) + (d ? std::to_string(when) : std::string("now")));
+                       std::to_string(d) + (d ? std::to_string(when) : std::string("now")) + " " +
+                       text.GetNarrowText());
       return true;
     }));
     EXPECT_EQ(expected, handed);

@@ -104,6 +104,7 @@ TEST_F(DamagedBookTest, TextsThatDoNotReadFailTheLoad) {
   OwnedMap<CTransactionEntry> map;
   EXPECT_FALSE(t.db.LoadAllTransactions(&map.map));
   EXPECT_TRUE(t.db.WasLastSelectDamaged());
+  EXPECT_EQ(map.map.GetCount(), 0);  // the rows read before the damage are not left behind
   EXPECT_NE(kIntegrityOk, t.db.CheckIntegrity());
   // A load that fails for no damage does not say it met damage.
   EXPECT_FALSE(t.db.LoadTransactionsInRange(&map.map, kT0 - 10 * kDay, kT0 - 5 * kDay));

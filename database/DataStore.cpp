@@ -275,6 +275,39 @@ bool CDataStore::WriteRecord(const void* data, int64_t size, int64_t* offset) {
   return true;
 }
 
+bool CDataStore::WriteRecords(const uint8_t* data, const std::vector<int64_t>& sizes,
+                              std::vector<int64_t>* offsets) {
+  CEngineLockScope lock(m_lock);
+  if (!data || !offsets || !m_file.IsOpen()) return false;
+  offsets->clear();
+  int64_t total = 0;
+  for (int64_t size : sizes) {
+    if (size < 1) return false;
+    total += size;
+  }
+  if (m_bReuse || sizes.size() < 2 || total > 0x7FFFFFFF) {
+    for (int64_t size : sizes) {
+      int64_t offset = 0;
+      if (!WriteRecord(data, size, &offset)) return false;
+      offsets->push_back(offset);
+      data += size;
+    }
+    return true;
+  }
+  const int64_t at = std::max(m_nFileSize - kDataHeaderSize, m_nAppendFloor);
+  if (at < 0) return false;
+  if (!WriteAt(kDataHeaderSize + at, data, static_cast<int32_t>(total))) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  int64_t offset = at;
+  for (int64_t size : sizes) {
+    offsets->push_back(offset);
+    offset += size;
+  }
+  return true;
+}
+
 bool CDataStore::OverwriteRecord(const void* data, int64_t size, int64_t offset) {
   CEngineLockScope lock(m_lock);
   if (!data || size < 1 || size > 0x7FFFFFFF || offset < 0 || !m_file.IsOpen()) return false;

@@ -52,6 +52,11 @@ class CDataStore {
   // Header rewritten, buffers flushed to disk, freed-block list saved.
   bool Flush();
   bool WriteRecord(const void* data, int64_t size, int64_t* offset);
+  // Records that lie one after another in data, each of its size: one write at the end of the
+  // file where no freed block is reused, else one write each. False when a write failed; the
+  // records written before it keep their offsets.
+  bool WriteRecords(const uint8_t* data, const std::vector<int64_t>& sizes,
+                    std::vector<int64_t>* offsets);
   // Appends start no lower than this record offset: past a damaged record that reaches beyond
   // the end of the file, so that the file growing never makes it read as whole.
   void SetAppendFloor(int64_t offset) { m_nAppendFloor = offset; }

@@ -571,6 +571,55 @@ bool CDictionaryManager::AddWrittenTo(CFlushLogRecord* record, uint8_t code) {
          AddWrittenPieces(&m_file, SlotOffset(m_nFileEntries), m_written, code, record);
 }
 
+bool CDictionaryManager::AddEntries(const std::vector<int64_t>& recordOffsets,
+                                    const std::vector<int64_t>& recordSizes,
+                                    std::vector<int64_t>* ids) {
+  CEngineLockScope lock(m_lock);
+  if (!ids) return false;
+  const size_t count = recordOffsets.size();
+  ids->assign(count, -1);
+  if (count != recordSizes.size() || !m_file.IsOpen() ||
+      m_nFileEntries + static_cast<int64_t>(count) > INT32_MAX)
+    return false;
+  if (count == 0) return true;
+  std::vector<uint8_t> bytes(count * kDictionaryEntrySize);
+  for (size_t i = 0; i < count; ++i) {
+    if (recordOffsets[i] < 0 || recordSizes[i] < 1) return false;
+    CDictionaryEntry written;
+    written.id = m_nNextId + static_cast<int64_t>(i);
+    written.slot = static_cast<int32_t>(m_nFileEntries + static_cast<int64_t>(i));
+    written.recordOffset = recordOffsets[i];
+    written.recordSize = recordSizes[i];
+    EncodeEntry(written, bytes.data() + i * kDictionaryEntrySize);
+  }
+  m_bSynced = false;
+  const int32_t firstSlot = static_cast<int32_t>(m_nFileEntries);
+  if (!WriteAt(SlotOffset(firstSlot), bytes.data(), static_cast<int32_t>(bytes.size()))) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  bool all = true;
+  for (size_t i = 0; i < count; ++i) {
+    const int64_t id = m_nNextId;
+    ++m_nFileEntries;
+    ++m_nNextId;
+    CDictionaryEntry* entry = m_entries.Add(id);
+    // An entry that memory cannot hold is in the file; the next load finds it, and its
+    // identifier is given up here.
+    if (!entry) {
+      all = false;
+      continue;
+    }
+    entry->slot = firstSlot + static_cast<int32_t>(i);
+    entry->recordOffset = recordOffsets[i];
+    entry->recordSize = recordSizes[i];
+    entry->deleted = 0;
+    ++m_nLiveCount;
+    (*ids)[i] = id;
+  }
+  return all;
+}
+
 bool CDictionaryManager::AddEntryLocationTo(int64_t id, CFlushLogRecord* record, uint8_t code) {
   CEngineLockScope lock(m_lock);
   CDictionaryEntry* entry = m_entries.Lookup(id);

@@ -110,6 +110,11 @@ class CDictionaryManager {
   virtual bool DeleteFile();
   // Appends a live entry; its identifier, or -1 when the append failed (nothing added).
   virtual int64_t AddEntry(int64_t recordOffset, int64_t recordSize);
+  // Appends a live entry for each record, the entries in one write of the slots that follow;
+  // ids receives each identifier, -1 for one not added. False when any was not added (when the
+  // write failed, none was).
+  bool AddEntries(const std::vector<int64_t>& recordOffsets,
+                  const std::vector<int64_t>& recordSizes, std::vector<int64_t>* ids);
   // Marks the entry deleted in memory and in the file; false when the flag write failed (the
   // entry then stays live).
   virtual bool DeleteEntry(int64_t id);

@@ -72,6 +72,9 @@ bool CNoSQLDatabaseInterface::WalkIndex(
   CIndexManager* index = indexed->GetIndex();
   CIndexLookupScope hold(index);
   if (!found->PrepareIndex(indexed)) return false;
+  // A walk looks up every row it meets: held once here, the dictionary's lock is taken again
+  // by each look-up without waiting.
+  CEngineLockScope dictionaryLock(found->GetDictionary().GetLock());
   walk(&found->GetDictionary(), index);
   return true;
 }

@@ -1078,14 +1078,23 @@ int64_t CTableManager::InsertRow() {
     for (CTableRowUpdateInfoValue* v : m_pending.GetValues())
       if (v->type == kColumnText) v->textId = -1;
   };
+  // The row's texts go to the disk together: one write of their records, one of their entries.
+  std::vector<CTableRowUpdateInfoValue*> textValues;
+  std::vector<const CKeelString*> texts;
   for (CTableRowUpdateInfoValue* v : m_pending.GetValues()) {
     if (v->type != kColumnText) continue;
-    v->textId = m_texts.AddText(v->text);
-    if (v->textId == -1) {
-      undoTexts();
-      return -1;
-    }
-    added.push_back(v->textId);
+    textValues.push_back(v);
+    texts.push_back(&v->text);
+  }
+  std::vector<int64_t> textIds;
+  const bool stored = m_texts.AddTexts(texts, &textIds);
+  for (size_t i = 0; i < textValues.size() && i < textIds.size(); ++i) {
+    textValues[i]->textId = textIds[i];
+    if (textIds[i] != -1) added.push_back(textIds[i]);
+  }
+  if (!stored) {
+    undoTexts();
+    return -1;
   }
   int64_t offset = 0;
   if (!m_pending.Pack() || !m_data.WriteRecord(m_pending.GetBuffer(), size, &offset)) {

@@ -89,6 +89,25 @@ int64_t CTextManager::AddText(const CKeelString& text) {
   return m_dictionary.AddEntry(offset, size);
 }
 
+bool CTextManager::AddTexts(const std::vector<const CKeelString*>& texts,
+                            std::vector<int64_t>* ids) {
+  CEngineLockScope lock(m_lock);
+  if (!ids) return false;
+  ids->assign(texts.size(), -1);
+  std::vector<uint8_t> records;
+  std::vector<int64_t> sizes;
+  std::vector<uint8_t> record;
+  for (const CKeelString* text : texts) {
+    if (!text || !EncodeTextRecord(&m_compressor, m_bCompress, *text, &record)) return false;
+    records.insert(records.end(), record.begin(), record.end());
+    sizes.push_back(static_cast<int64_t>(record.size()));
+  }
+  if (texts.empty()) return true;
+  std::vector<int64_t> offsets;
+  if (!m_data.WriteRecords(records.data(), sizes, &offsets)) return false;
+  return m_dictionary.AddEntries(offsets, sizes, ids);
+}
+
 bool CTextManager::ReadText(int64_t id, CKeelString* text) {
   CEngineLockScope lock(m_lock);
   if (id == -1 || !text) return false;

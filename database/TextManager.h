@@ -31,6 +31,9 @@ class CTextManager : public CRecordStore {
 
   // The new text's identifier, or -1 when it could not be stored (nothing entered).
   int64_t AddText(const CKeelString& text);
+  // The texts of one row, their records in one write and their entries in another; ids
+  // receives each identifier, -1 for one not stored. False when any was not stored.
+  bool AddTexts(const std::vector<const CKeelString*>& texts, std::vector<int64_t>* ids);
   // The entry's deleted flag is not looked at: a deleted text reads until the next compaction.
   bool ReadText(int64_t id, CKeelString* text);
   bool DeleteText(int64_t id);

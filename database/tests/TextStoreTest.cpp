@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "database/TextManager.h"
+#include "database/tests/BackupTestSupport.h"
 #include "database/tests/EngineTestSupport.h"
 
 namespace {
@@ -49,6 +50,42 @@ TEST_F(TextStoreTest, ShortTextsStayPlain) {
     ASSERT_TRUE(m_texts.ReadText(id, &back));
     EXPECT_TRUE(back == CKeelString(c.text));
   }
+}
+
+// A row's texts go to the disk in one write of their records and one of their entries; the
+// files must hold what one write per text leaves: the same records and the same entries.
+TEST_F(TextStoreTest, TextsStoredTogetherLieAsTextsStoredAlone) {
+  CTextManager alone;
+  alone.SetDictionaryFileName(m_folder.KeelFile("A_textdict.dat"));
+  alone.SetDataFileName(m_folder.KeelFile("A_textdata.dat"));
+  ASSERT_TRUE(alone.Open());
+  const std::string longText(400, 'a');
+  const CKeelString texts[] = {CKeelString(""), CKeelString("Card purchase"),
+                               CKeelString(longText.c_str()), CKeelString("x")};
+  std::vector<const CKeelString*> row;
+  for (const CKeelString& text : texts) row.push_back(&text);
+  std::vector<int64_t> ids;
+  ASSERT_TRUE(m_texts.AddTexts(row, &ids));
+  ASSERT_TRUE(m_texts.AddTexts({row[1]}, &ids));  // a row of one text
+  ASSERT_TRUE(m_texts.AddTexts(row, &ids));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const CKeelString& text : texts) ASSERT_NE(alone.AddText(text), -1);
+    if (pass == 0) {
+      ASSERT_NE(alone.AddText(texts[1]), -1);
+    }
+  }
+  ASSERT_EQ(ids.size(), 4u);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    CKeelString back;
+    ASSERT_TRUE(m_texts.ReadText(ids[i], &back));
+    EXPECT_TRUE(back == texts[i]) << i;
+  }
+  ASSERT_TRUE(m_texts.Close());
+  ASSERT_TRUE(alone.Close());
+  EXPECT_EQ(ReadBytes(m_folder.File("T_textdata.dat")),
+            ReadBytes(m_folder.File("A_textdata.dat")));
+  EXPECT_EQ(ReadBytes(m_folder.File("T_textdict.dat")),
+            ReadBytes(m_folder.File("A_textdict.dat")));
 }
 
 TEST_F(TextStoreTest, LongTextsAreImplodedOnlyWhenThatIsSmaller) {

@@ -153,7 +153,7 @@ bool CStandaloneImportHost::FindStatementIds(int64_t accountId, const std::vecto
 }
 
 bool CStandaloneImportHost::ReadPayeeRows(const std::vector<int64_t>& rows,
-                                          CKeelOptimizedMap* entries) {
+                                          std::unordered_map<int64_t, SPayeeRow>* values) {
   if (rows.empty()) return true;
   CEngineLockScope lock(m_pDatabase->GetLock());
   m_pDatabase->ResetQuery();
@@ -171,22 +171,16 @@ bool CStandaloneImportHost::ReadPayeeRows(const std::vector<int64_t>& rows,
   }
   CNoSQLDatabaseResults* results = m_pDatabase->GetResults();
   for (int32_t r = 0; r < results->GetRowCount(); ++r) {
-    CTransactionEntry* entry = new CTransactionEntry();
-    results->GetInt64Value(r, Ids().rowId, &entry->ID);
-    results->GetDateTimeValue(r, Ids().serviceDate, &entry->ServiceDate);
-    results->GetInt64Value(r, Ids().accountId, &entry->AccountID);
-    results->GetInt64Value(r, Ids().categoryId, &entry->CategoryID);
-    results->GetInt64Value(r, Ids().payeeId, &entry->PayeeID);
-    results->GetInt32Value(r, Ids().transactionType, &entry->TransactionType);
-    results->GetInt32Value(r, Ids().check, &entry->Check);
-    results->GetTextValue(r, Ids().paymentType, &entry->EletronicPaymentType);
-    // The text keys as a load sets them before it sorts.
-    entry->GetPayeeName(m_pPayees);
-    entry->PayeeSortKey.Reset();
-    entry->PayeeSortKey.SetText(entry->PayeeName);
-    entry->PaymentTypeSortKey.Reset();
-    entry->PaymentTypeSortKey.SetText(entry->EletronicPaymentType);
-    if (!entries->Add(entry->ID, entry)) delete entry;
+    int64_t id = -1;
+    if (!results->GetInt64Value(r, Ids().rowId, &id)) continue;
+    SPayeeRow& row = (*values)[id];
+    results->GetDateTimeValue(r, Ids().serviceDate, &row.serviceDate);
+    results->GetInt64Value(r, Ids().accountId, &row.accountId);
+    results->GetInt64Value(r, Ids().categoryId, &row.categoryId);
+    results->GetInt64Value(r, Ids().payeeId, &row.payeeId);
+    results->GetInt32Value(r, Ids().transactionType, &row.transactionType);
+    results->GetInt32Value(r, Ids().check, &row.check);
+    results->GetTextValue(r, Ids().paymentType, &row.paymentType);
   }
   results->RemoveAll();
   return true;
@@ -312,36 +306,60 @@ void CStandaloneImportHost::FindLastCategoriesOfPayees(const std::vector<CKeelSt
       for (size_t i = name.next; i < name.end; ++i) wanted.push_back(name.dated[i].second);
     }
     if (wanted.empty()) break;
-    CKeelOptimizedMap entries;  // row -> CTransactionEntry*, owned here
-    const bool read = ReadPayeeRows(wanted, &entries);
+    std::unordered_map<int64_t, SPayeeRow> values;
+    const bool read = ReadPayeeRows(wanted, &values);
+    // Most names have one row at their latest instant: entries, with the text keys the order
+    // compares, are made only for the rows compared.
+    std::unordered_map<int64_t, std::unique_ptr<CTransactionEntry>> entries;
+    auto entryOf = [&](int64_t id, const SPayeeRow& row) -> const CTransactionEntry* {
+      std::unique_ptr<CTransactionEntry>& made = entries[id];
+      if (made) return made.get();
+      made.reset(new CTransactionEntry());
+      made->ID = id;
+      made->ServiceDate = row.serviceDate;
+      made->AccountID = row.accountId;
+      made->CategoryID = row.categoryId;
+      made->PayeeID = row.payeeId;
+      made->TransactionType = row.transactionType;
+      made->Check = row.check;
+      made->EletronicPaymentType = row.paymentType;
+      // The text keys as a load sets them before it sorts.
+      made->GetPayeeName(m_pPayees);
+      made->PayeeSortKey.Reset();
+      made->PayeeSortKey.SetText(made->PayeeName);
+      made->PaymentTypeSortKey.Reset();
+      made->PaymentTypeSortKey.SetText(made->EletronicPaymentType);
+      return made.get();
+    };
     for (size_t n = 0; n < byName.size(); ++n) {
       SNameRows& name = byName[n];
       if (name.decided || name.next >= name.dated.size()) continue;
-      const CTransactionEntry* last = nullptr;
+      int64_t lastId = -1;
+      const SPayeeRow* last = nullptr;
       for (size_t i = name.next; read && i < name.end; ++i) {
-        const CTransactionEntry* entry =
-            static_cast<const CTransactionEntry*>(entries.Lookup(name.dated[i].second));
-        if (entry == nullptr || !IsKnownAccount(entry->AccountID)) continue;
+        const int64_t id = name.dated[i].second;
+        const auto found = values.find(id);
+        if (found == values.end() || !IsKnownAccount(found->second.accountId)) continue;
+        const SPayeeRow& row = found->second;
         if (last != nullptr) {
           if (!order) order.reset(new CLedgerineSortManager());
-          if (!positionsLoaded && entry->AccountID != last->AccountID) {
+          if (!positionsLoaded && row.accountId != last->accountId) {
             LoadAccountOrder(&positions);
             positionsLoaded = true;
           }
-          if (!ComesAfter(order.get(), &positions, entry, last)) continue;
+          if (!ComesAfter(order.get(), &positions, entryOf(id, row), entryOf(lastId, *last)))
+            continue;
         }
-        last = entry;
+        last = &row;
+        lastId = id;
       }
       if (last != nullptr) {
-        (*categories)[n] = last->CategoryID;
+        (*categories)[n] = last->categoryId;
         name.decided = true;
       }
       // A failed read leaves the name without a category rather than guess an older one.
       name.next = read ? name.end : name.dated.size();
     }
-    for (void* v = entries.GetFirst(); v != nullptr; v = entries.GetNext())
-      delete static_cast<CTransactionEntry*>(v);
-    entries.RemoveAll();
   }
   positions.RemoveAndFreeAll();
   for (size_t n = 0; n < names.size(); ++n) (*categories)[n] = (*categories)[sameAs[n]];

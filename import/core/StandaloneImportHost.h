@@ -4,6 +4,7 @@
 // reaches payees through the data model's host (CStandaloneLedgerineHost), so that payees made
 // by an import are the ones the rest of the program sees.
 
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/KeelOptimizedMap.h"
@@ -43,9 +44,20 @@ class CStandaloneImportHost : public CImportHost {
 
  private:
   void FreeLists();
-  // Account, category and the values the transaction order compares at one instant, of each
-  // row (CTransactionEntry*, owned by the caller); false when the select failed.
-  bool ReadPayeeRows(const std::vector<int64_t>& rows, CKeelOptimizedMap* entries);
+  // What the last-category search reads of a row: its account and category, and the values
+  // the transaction order compares at one instant.
+  struct SPayeeRow {
+    int64_t serviceDate = 0;
+    int64_t accountId = -1;
+    int64_t categoryId = -1;
+    int64_t payeeId = -1;
+    int32_t transactionType = 0;
+    int32_t check = 0;
+    CKeelString paymentType;
+  };
+  // Those values of each row, by row identifier; false when the select failed.
+  bool ReadPayeeRows(const std::vector<int64_t>& rows,
+                     std::unordered_map<int64_t, SPayeeRow>* values);
   // Whether an account of that identifier exists. Accounts found are remembered: an account is
   // deleted with its transactions, so a remembered one never lets in a row of no account.
   bool IsKnownAccount(int64_t accountId);

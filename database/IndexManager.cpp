@@ -122,7 +122,68 @@ bool CIndexManager::EnsureOpenForAppend() {
   CEngineLockScope lock(m_lock);
   Touch();
   if (m_file.IsOpen()) return true;
-  return Open();
+  return OpenWithoutMaps() || Open();
+}
+
+bool CIndexManager::OpenFileWithHeader(uint8_t* header) {
+  if (!m_file.OpenForReadWrite(m_path)) return false;
+  if (m_file.GetSize() < kIndexHeaderSize || !ReadFileAt(&m_file, 0, header, kIndexHeaderSize) ||
+      !CheckSignature(header, "Index", 1)) {
+    m_file.Close();
+    return false;
+  }
+  m_bPair = header[70] != 0;
+  return true;
+}
+
+// Appends need only the counts that the maps would have: a scan of the file gives them, without
+// the memory work of a load, when its live entries name rows in rising order as appends write
+// them (no row met twice, which a load would count once). Anything else is left to a load.
+bool CIndexManager::OpenWithoutMaps() {
+  Close();
+  Touch();
+  uint8_t header[kIndexHeaderSize];
+  if (m_path.GetLength() == 0 || !EngineFileExists(m_path) || !OpenFileWithHeader(header))
+    return false;
+  const int64_t bytes = m_file.GetSize() - kIndexHeaderSize;
+  int64_t slots = bytes > 0 ? bytes / kIndexEntrySize : 0;
+  if (slots > 0x3FFFFFFF) slots = 0x3FFFFFFF;
+  std::vector<uint8_t> block(
+      static_cast<size_t>(std::min<int64_t>(slots, kIndexLoadBlockEntries)) * kIndexEntrySize);
+  std::unordered_set<int64_t> keys;
+  int64_t rows = 0;
+  int64_t lastRow = -1;
+  int64_t lastKey = 0;
+  for (int64_t slot = 0; slot < slots;) {
+    const int64_t inBlock = std::min<int64_t>(slots - slot, kIndexLoadBlockEntries);
+    if (!ReadFileAt(&m_file, kIndexHeaderSize + slot * kIndexEntrySize, block.data(),
+                    static_cast<int32_t>(inBlock * kIndexEntrySize))) {
+      m_file.Close();
+      return false;
+    }
+    for (int64_t i = 0; i < inBlock; ++i) {
+      const uint8_t* p = block.data() + i * kIndexEntrySize;
+      const int64_t row = GetI64LE(p);
+      const int64_t key = GetI64LE(p + 8);
+      if (GetI32LE(p + 16) != 0 || row == -1) continue;
+      if (row <= lastRow) {
+        m_file.Close();
+        return false;
+      }
+      if (!m_bPair && (rows == 0 || key != lastKey)) keys.insert(key);
+      lastRow = row;
+      lastKey = key;
+      ++rows;
+    }
+    slot += inBlock;
+  }
+  m_nFileEntries = slots;
+  m_nWrittenEntries = slots;
+  m_unloadedKeys.swap(keys);
+  m_nUnloadedRows = rows;
+  m_bMapsUnloaded = true;
+  m_timer.Enable();
+  return true;
 }
 
 bool CIndexManager::Open() {
@@ -131,14 +192,8 @@ bool CIndexManager::Open() {
   Touch();
   if (m_path.GetLength() == 0) return false;
   if (EngineFileExists(m_path)) {
-    if (!m_file.OpenForReadWrite(m_path)) return false;
     uint8_t header[kIndexHeaderSize];
-    if (m_file.GetSize() < kIndexHeaderSize || !ReadFileAt(&m_file, 0, header, kIndexHeaderSize) ||
-        !CheckSignature(header, "Index", 1)) {
-      m_file.Close();
-      return false;
-    }
-    m_bPair = header[70] != 0;
+    if (!OpenFileWithHeader(header)) return false;
     Load(GetI64LE(header + 54), GetI64LE(header + 62));
     m_timer.Enable();
     return true;

@@ -159,6 +159,12 @@ class CIndexManager {
   // Gives the maps up, keeping their counts (the lock is held).
   void UnloadMaps();
   bool LoadUnloadedMaps();
+  // Opens the file with the maps given up; false (the index closed) where only a load can
+  // count its entries.
+  bool OpenWithoutMaps();
+  // Opens the existing file and reads its header (kIndexHeaderSize bytes) and form; false, the
+  // file closed, when either fails or the header is not an index's.
+  bool OpenFileWithHeader(uint8_t* header);
   int64_t HeaderSetCount() const;
   int64_t HeaderRowCount() const;
   void RemoveFromMaps(int64_t row, int64_t key);

@@ -593,7 +593,9 @@ void CTableManager::LoadIndexesSideBySide(const std::vector<CTableColumn*>& colu
     CIndexManager* index = column->GetIndex();
     const bool unloaded = !index->IsOpen() || (!forAppend && index->HasUnloadedMaps());
     if (column->IsIndexed() && index->GetFileName().GetLength() > 0 && unloaded)
-      loads.push_back([index] { return index->EnsureOpen(); });
+      loads.push_back([index, forAppend] {
+        return forAppend ? index->EnsureOpenForAppend() : index->EnsureOpen();
+      });
   }
   if (loads.size() > 1) RunSideBySide(loads);
 }
@@ -1414,6 +1416,23 @@ bool CTableManager::Compact() {
 }
 
 bool CTableManager::PrepareIndex(CTableColumn* column) { return PrepareIndexFor(column, false); }
+
+bool CTableManager::PrepareIndexesForLookUps(const std::vector<CKeelString>& lookedUp) {
+  CEngineLockScope lock(m_lock);
+  std::vector<CTableColumn*> read;
+  for (const CKeelString& name : lookedUp) {
+    CTableColumn* column = FindColumn(name);
+    if (column && column->IsIndexed()) read.push_back(column);
+  }
+  LoadIndexesSideBySide(read);
+  LoadIndexesSideBySide(GetIndexedColumns(), true);
+  bool ok = true;
+  for (CTableColumn* column : GetIndexedColumns()) {
+    const bool looked = std::find(read.begin(), read.end(), column) != read.end();
+    ok = PrepareIndexFor(column, !looked) && ok;
+  }
+  return ok;
+}
 
 bool CTableManager::PrepareIndexFor(CTableColumn* column, bool forAppend) {
   CEngineLockScope lock(m_lock);

@@ -194,6 +194,10 @@ class CTableManager {
   // differs from the live rows). The query layer calls it under the table lock before it walks
   // an index.
   bool PrepareIndex(CTableColumn* column);
+  // For a run of look-ups and inserts: loads the indexes of the columns looked up and opens the
+  // others for appends only (their maps load on their first read), side by side, each checked
+  // as PrepareIndex does; false when any could not be made ready.
+  bool PrepareIndexesForLookUps(const std::vector<CKeelString>& lookedUp);
   bool RebuildIndex(CTableColumn* column);
   bool RebuildIndexes();
 

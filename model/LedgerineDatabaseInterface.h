@@ -196,10 +196,11 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   // account identifier -> malloc'd int64 (the caller frees them); false when the read failed.
   bool CollectLatestAccountTransactionDates(CKeelOptimizedMap* dates);
   bool ReadTransactionResults(CKeelOptimizedMap* transactions);
-  // Loads the transaction table's indexes that are not loaded, side by side: a run of indexed
-  // look-ups and inserts (a statement import) would otherwise wait for each index in turn on
-  // its first use. False on a closed database or when an index could not be made ready.
-  bool OpenTransactionIndexes();
+  // Loads the transaction table's indexes of the columns looked up, side by side, and opens the
+  // others for inserts only: a run of indexed look-ups and inserts (a statement import) would
+  // otherwise wait for each index in turn on its first use, and would load the maps of indexes
+  // it only appends to. False on a closed database or when an index could not be made ready.
+  bool OpenTransactionIndexes(const std::vector<CKeelString>& lookedUp);
 
   // --- Scheduled transactions ---
   // Their last service date obeys the transactions' rule (StoredDate.h), as do the positions'

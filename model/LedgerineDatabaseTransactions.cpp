@@ -282,10 +282,10 @@ bool CLedgerineDatabaseInterface::LoadTransactionsOfAccountType(int32_t accountT
   return ReadSelectedTransactions(transactions);
 }
 
-bool CLedgerineDatabaseInterface::OpenTransactionIndexes() {
+bool CLedgerineDatabaseInterface::OpenTransactionIndexes(const std::vector<CKeelString>& lookedUp) {
   CEngineLockScope lock(GetLock());
   CTableManager* table = IsOpen() ? FindTable(kTransaction) : nullptr;
-  return table != nullptr && table->OpenAllIndexes();
+  return table != nullptr && table->PrepareIndexesForLookUps(lookedUp);
 }
 
 bool CLedgerineDatabaseInterface::ReadTransactionResults(CKeelOptimizedMap* transactions) {

@@ -280,3 +280,48 @@ TEST_F(IndexTest, ARunOfAppendsGivesTheMapsUpUntilTheNextRead) {
     EXPECT_EQ(givenFile, keptFile);
   }
 }
+
+// An insert opens an index that is not open without loading its maps: a scan of the file gives
+// the counts that a load reaches (removed entries and rows of -1 left out, whatever the header
+// says), and the appends that follow leave the file, header included, as a loaded index leaves
+// it. A file whose live rows do not rise (a row entered again after its first entry was
+// removed) is loaded instead, since only a load counts such a row once.
+TEST_F(IndexTest, AnIndexOpenedForAppendsCountsItsFileWithoutLoadingIt) {
+  for (bool pair : {false, true}) {
+    SCOPED_TRACE(pair);
+    std::vector<uint8_t> file = IndexHeader(0, 0, pair);
+    for (int64_t row = 0; row < 100; ++row) AppendIndexEntry(&file, row, row % 7, row == 10);
+    AppendIndexEntry(&file, -1, 3, 0);
+    const std::string loadedName = pair ? "Table_0_index_3.dat" : "Table_0_index_1.dat";
+    const std::string appendedName = pair ? "Table_0_index_4.dat" : "Table_0_index_2.dat";
+    ASSERT_TRUE(WriteWholeFile(m_folder.File(loadedName), file));
+    ASSERT_TRUE(WriteWholeFile(m_folder.File(appendedName), file));
+    CIndexManager loaded, appended;
+    loaded.SetFileName(m_folder.KeelFile(loadedName));
+    appended.SetFileName(m_folder.KeelFile(appendedName));
+    ASSERT_TRUE(loaded.EnsureOpen());
+    ASSERT_TRUE(appended.EnsureOpenForAppend());
+    EXPECT_TRUE(appended.HasUnloadedMaps());
+    EXPECT_EQ(appended.GetRowCount(), 99);
+    EXPECT_EQ(loaded.GetRowCount(), 99);
+    for (int64_t row = 100; row < 120; ++row) {
+      ASSERT_TRUE(loaded.Add(row, row % 9));
+      ASSERT_TRUE(appended.Add(row, row % 9));
+    }
+    loaded.Close();
+    appended.Close();
+    std::vector<uint8_t> loadedFile, appendedFile;
+    ReadWholeFile(m_folder.File(loadedName), &loadedFile);
+    ReadWholeFile(m_folder.File(appendedName), &appendedFile);
+    EXPECT_EQ(appendedFile, loadedFile);
+
+    std::vector<uint8_t> again = IndexHeader(0, 0, pair);
+    for (int64_t row = 0; row < 10; ++row) AppendIndexEntry(&again, row, 1, row == 3);
+    AppendIndexEntry(&again, 3, 2, 0);
+    ASSERT_TRUE(WriteWholeFile(m_folder.File(appendedName), again));
+    ASSERT_TRUE(appended.EnsureOpenForAppend());
+    EXPECT_FALSE(appended.HasUnloadedMaps());
+    EXPECT_EQ(appended.GetRowCount(), 10);
+    appended.Close();
+  }
+}

@@ -74,7 +74,12 @@ void CStandaloneImportHost::Reload() {
 }
 
 void CStandaloneImportHost::BeginImport() {
-  if (m_pDatabase != nullptr) m_pDatabase->OpenTransactionIndexes();
+  // The look-ups read these; the inserts only append to the others.
+  if (m_pDatabase != nullptr) {
+    m_pDatabase->OpenTransactionIndexes(
+        {CKeelString("FitID"), CKeelString("AccountID"), CKeelString("PayeeID"),
+         CKeelString("ServiceDate")});
+  }
 }
 
 CKeelOptimizedMap* CStandaloneImportHost::GetRenamingRules() {

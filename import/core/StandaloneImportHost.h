@@ -23,7 +23,8 @@ class CStandaloneImportHost : public CImportHost {
   // Reads the renaming rules and the categories again (after a test changed them).
   void Reload();
 
-  // Loads the transactions' indexes side by side.
+  // Loads the transactions' indexes that the look-ups read, side by side, and opens the
+  // others for the inserts.
   void BeginImport() override;
   CKeelOptimizedMap* GetRenamingRules() override;
   int64_t GetOrAddPayee(CKeelString name) override;

@@ -82,6 +82,12 @@ class CDeviceMeasurer : public CColumnViewTextMeasurer {
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CColumnViewScrollBar, CScrollBar)
+  ON_WM_PAINT()  // void OnPaint()
+END_MESSAGE_MAP()
+
+void CColumnViewScrollBar::OnPaint() { PaintControlThroughPicture(*this); }
+
 BEGIN_MESSAGE_MAP(CColumnViewControl, CNativeDisplayControl)
   ON_WM_SIZE()            // void OnSize(UINT, int, int)
   ON_WM_SETFOCUS()        // void OnSetFocus(CWnd*)

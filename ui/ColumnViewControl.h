@@ -28,6 +28,13 @@ enum : UINT {
   kRowMessageMenuFound = 0x048A,
 };
 
+// The list's scroll bars: the system's, painted through a picture (PaintControlThroughPicture).
+class CColumnViewScrollBar : public CScrollBar {
+ protected:
+  void OnPaint();
+  DECLARE_MESSAGE_MAP()
+};
+
 class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowModel {
  public:
   static const UINT kControlId = 8888;
@@ -104,7 +111,7 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   void OnPaint() override;
   void OnNcPaint() override;
   bool HasBorder() const override { return m_bListBorder; }
-  void SetBorder(bool border) override { m_bListBorder = border; }
+  void SetBorder(bool border) override;
   virtual bool BuildGradients();
   virtual bool BuildAlternateRowGradient();
   virtual bool BuildHighlightGradient();
@@ -163,11 +170,12 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
 
   CColumnViewControlHeader m_header;
   RECT m_headerRect = {};
-  CScrollBar m_horizontalBar;
-  CScrollBar m_verticalBar;
+  CColumnViewScrollBar m_horizontalBar;
+  CColumnViewScrollBar m_verticalBar;
   std::vector<CFont*> m_fonts;
   bool m_bListBorder = true;
   bool m_bMouseLeaveArmed = false;
+  bool m_bFocused = false;  // between WM_SETFOCUS and WM_KILLFOCUS
   bool m_bLayoutBusy = false;
   bool m_bAutoSizeBusy = false;
   // The last column's stretch: its width after it and before it.

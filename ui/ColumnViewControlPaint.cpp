@@ -75,9 +75,20 @@ int32_t CColumnViewControl::GetRowsAreaHeight() {
   return std::max<int32_t>(0, r.bottom - r.top);
 }
 
+// The frame is not part of it: it changes with the border only (SetBorder), and the system
+// repaints it where it is uncovered or resized. Painting it on every step took a window DC,
+// a transfer to the window server and its round trip each time.
 bool CColumnViewControl::Redraw() {
   if (!m_hWnd) return false;
-  return ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME) != FALSE;
+  return ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW) != FALSE;
+}
+
+void CColumnViewControl::SetBorder(bool border) {
+  if (border == m_bListBorder) return;
+  m_bListBorder = border;
+  if (m_hWnd)
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CColumnViewControl::OnNcPaint() {
@@ -111,7 +122,7 @@ void CColumnViewControl::OnPaint() {
     GetRowsRect(&layout, true);
     m_surface.SetWindow(m_hWnd);
     m_surface.SetBackgroundColor(IsWindowEnabled() ? 0xFFFFFF : kDisabledBackground);
-    if (m_surface.Create()) {
+    if (m_surface.Create(window)) {
       HDC dc = m_surface.GetDC();
       SelectFont();
       m_separatorColumn.ResetLastValue();
@@ -133,8 +144,8 @@ void CColumnViewControl::OnPaint() {
       }
       FillRectColour(dc, 0, 0, m_surface.GetRect().right, m_surface.GetRect().bottom,
                      IsWindowEnabled() ? 0xFFFFFF : kDisabledBackground);
-      // Asked once: each question is a round of the window system.
-      const bool focused = ::GetFocus() == m_hWnd;
+      // Known from the focus messages: asking costs a round of the window system each paint.
+      const bool focused = m_bFocused;
       PaintRows(dc, layout, focused);
       DrawColumnLines(dc, area, focused);
       RestoreFont();
@@ -143,10 +154,9 @@ void CColumnViewControl::OnPaint() {
       m_surface.Release();
     }
     // The header is a window of its own beside the rows area (the list clips its children), so
-    // a paint of the rows never spoils it: it is brought up to date, not painted again, which
-    // would cost more than the rows themselves on every scroll step.
-    if (m_header.m_hWnd && m_header.IsWindowVisible() && ::GetUpdateRect(m_header.m_hWnd, nullptr, FALSE))
-      m_header.UpdateWindow();
+    // a paint of the rows never spoils it, and it paints what it has to paint itself (within the
+    // same RedrawWindow when that updates at once): asking it here took a round of the window
+    // system on every scroll step.
     ::EndPaint(m_hWnd, &ps);
   }
 }
@@ -332,9 +342,17 @@ bool CColumnViewControl::UpdateScrollPositions() {
   // system paints a whole scroll bar on every immediate position change, which under Wine costs
   // more than the rows of the step, and wheel steps that come in quick succession then share one
   // repaint of the bar.
+  // Nor is a bar repainted whose thumb stays on the same pixels: in a long list a wheel step
+  // moves the thumb by a fraction of a pixel, and the bar's picture would come out the same.
   const auto place = [](CScrollBar& bar, int position) {
     if (!BarEnabled(bar) || bar.GetScrollPos() == position) return;
+    SCROLLBARINFO before = {sizeof before};
+    const bool known = ::GetScrollBarInfo(bar.m_hWnd, OBJID_CLIENT, &before) != FALSE;
     bar.SetScrollPos(position, FALSE);
+    SCROLLBARINFO after = {sizeof after};
+    if (known && ::GetScrollBarInfo(bar.m_hWnd, OBJID_CLIENT, &after) && after.xyThumbTop == before.xyThumbTop &&
+        after.xyThumbBottom == before.xyThumbBottom)
+      return;
     ::InvalidateRect(bar.m_hWnd, nullptr, FALSE);
   };
   place(m_horizontalBar, m_nHorizontalOffset);
@@ -450,7 +468,8 @@ void CColumnViewControl::OnSize(UINT type, int cx, int cy) {
   UpdateColumnRects();
   RemeasureAllRows();
   SendMessage(WM_SETREDRAW, TRUE);
-  Redraw();
+  // With the frame: the new size is painted whole.
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
 }
 
 bool CColumnViewControl::OnColumnResized(int column) {
@@ -680,10 +699,12 @@ void CColumnViewControl::OnMouseLeave() {
 
 void CColumnViewControl::OnSetFocus(CWnd*) {
   Default();
+  m_bFocused = true;
   Redraw();
 }
 
 void CColumnViewControl::OnKillFocus(CWnd*) {
   Default();
+  m_bFocused = false;
   Redraw();
 }

@@ -18,6 +18,29 @@ bool COffScreenDeviceContext::Create() {
   return true;
 }
 
+bool COffScreenDeviceContext::Create(HDC compatible) {
+  Release();
+  if (!compatible || !m_hWnd || !::IsWindow(m_hWnd)) return false;
+  ::GetClientRect(m_hWnd, &m_rect);
+  int width = m_rect.right - m_rect.left, height = m_rect.bottom - m_rect.top;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width > 0 ? width : 1;
+  info.bmiHeader.biHeight = -(height > 0 ? height : 1);
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  m_hDC = ::CreateCompatibleDC(compatible);
+  m_hBitmap = ::CreateDIBSection(compatible, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (m_hDC && m_hBitmap) m_hPreviousBitmap = ::SelectObject(m_hDC, m_hBitmap);
+  if (!m_hDC || !m_hBitmap) {
+    Release();
+    return false;
+  }
+  return true;
+}
+
 bool COffScreenDeviceContext::Release() {
   if (!m_hDC) {
     if (m_hBitmap) ::DeleteObject(m_hBitmap);
@@ -85,4 +108,40 @@ bool DrawWindowBorder(HWND window, COLORREF colour, int penWidth) {
   ::DeleteObject(pen);
   ::ReleaseDC(window, dc);
   return true;
+}
+
+void PaintControlThroughPicture(CWnd& control) {
+  PAINTSTRUCT ps;
+  HDC window = ::BeginPaint(control.m_hWnd, &ps);
+  if (!window) return;
+  RECT client;
+  ::GetClientRect(control.m_hWnd, &client);
+  const RECT& part = ps.rcPaint;
+  if (part.right > part.left && part.bottom > part.top && client.right > 0 && client.bottom > 0) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP picture = ::CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = picture ? ::CreateCompatibleDC(window) : nullptr;
+    if (memory) {
+      // The picture has the client's size and origin: the themed parts set the origin back to
+      // zero after each of them. Clipped to the part to paint, as the window's surface is.
+      HGDIOBJ previous = ::SelectObject(memory, picture);
+      ::IntersectClipRect(memory, part.left, part.top, part.right, part.bottom);
+      control.DefWindowProc(WM_PAINT, (WPARAM)memory, 0);
+      ::BitBlt(window, part.left, part.top, part.right - part.left, part.bottom - part.top, memory, part.left,
+               part.top, SRCCOPY);
+      ::SelectObject(memory, previous);
+      ::DeleteDC(memory);
+    } else {
+      control.DefWindowProc(WM_PAINT, (WPARAM)window, 0);
+    }
+    if (picture) ::DeleteObject(picture);
+  }
+  ::EndPaint(control.m_hWnd, &ps);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/framework/Framework.h"
+#include "platform/framework/Wnd.h"
 
 class COffScreenDeviceContext {
  public:
@@ -15,6 +16,10 @@ class COffScreenDeviceContext {
   // Releases an earlier surface, then makes one of the bound window's client size. False
   // without a window or a window DC.
   bool Create();
+  // The same, compatible with a DC the caller holds (the one BeginPaint gave): no window DC is
+  // fetched and released, and the bitmap is a 32-bit section of the process's own memory, where
+  // a bitmap compatible with a window's DC is made through the window server under Wine.
+  bool Create(HDC compatible);
   bool Release();
   // The memory DC, made on first use.
   HDC GetDC();
@@ -40,3 +45,11 @@ class COffScreenDeviceContext {
 
 // A frame of the pen width and colour round the whole window rectangle, through a window DC.
 bool DrawWindowBorder(HWND window, COLORREF colour, int penWidth);
+
+// Paints a system control through a 24-bit picture of its client area, copied to the window in
+// one transfer. A themed scroll bar is drawn with some twenty transparent copies, and under Wine
+// each of them onto a window's surface makes a bitmap compatible with it through the window
+// server (three round trips each); onto a 24-bit picture it makes none, and the picture is the
+// same. Handles the control's WM_PAINT, for a control that paints all of itself into the DC
+// given with WM_PAINT (Wine's column header leaves out its sort arrow there).
+void PaintControlThroughPicture(CWnd& control);

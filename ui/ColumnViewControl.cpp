@@ -12,21 +12,35 @@ bool KeyHeld(int key) { return ::GetKeyState(key) < 0; }
 // Wrapping measures every character of every cell alone, which under a compatibility layer is
 // a costly call each time: the width of each single-byte character is asked once per font and
 // then read from a table.
+// Outside a paint the window DC is fetched on the first question only: the layout offers the
+// rows to be measured again many times, most often with nothing to measure, and fetching and
+// releasing a window DC costs some ten requests to the window server each time under Wine.
 class CDeviceMeasurer : public CColumnViewTextMeasurer {
  public:
   CDeviceMeasurer(HDC dc, CColumnViewControl* list, HFONT listFont) : m_dc(dc), m_list(list), m_listFont(listFont) {
     m_font = ::GetCurrentObject(dc, OBJ_FONT);
   }
+  // Measures on a DC of the window, fetched when first needed, with the list's font.
+  CDeviceMeasurer(HWND window, CColumnViewControl* list, HFONT listFont)
+      : m_window(window), m_list(list), m_listFont(listFont) {
+    m_font = listFont;
+  }
+  ~CDeviceMeasurer() override {
+    if (m_window && m_dc) {
+      ::SelectObject(m_dc, m_previous);
+      ::ReleaseDC(m_window, m_dc);
+    }
+  }
   int32_t CharWidth(const CKeelString& text, int32_t index) override {
     SIZE size = {};
     if (text.IsWide()) {
-      ::GetTextExtentPoint32W(m_dc, reinterpret_cast<const wchar_t*>(text.GetBuffer()) + index, 1, &size);
+      ::GetTextExtentPoint32W(Dc(), reinterpret_cast<const wchar_t*>(text.GetBuffer()) + index, 1, &size);
       return size.cx;
     }
     const unsigned char c = static_cast<unsigned char>(text.GetBuffer()[index]);
     int32_t* widths = Widths();
     if (widths[c] < 0) {
-      ::GetTextExtentPoint32A(m_dc, text.GetBuffer() + index, 1, &size);
+      ::GetTextExtentPoint32A(Dc(), text.GetBuffer() + index, 1, &size);
       widths[c] = size.cx;
     }
     return widths[c];
@@ -36,7 +50,7 @@ class CDeviceMeasurer : public CColumnViewTextMeasurer {
   int32_t TextWidth(const CKeelString& text) override {
     SIZE size = {};
     if (text.IsWide()) {
-      ::GetTextExtentPoint32W(m_dc, reinterpret_cast<const wchar_t*>(text.GetBuffer()), text.GetLength(), &size);
+      ::GetTextExtentPoint32W(Dc(), reinterpret_cast<const wchar_t*>(text.GetBuffer()), text.GetLength(), &size);
       return size.cx;
     }
     int32_t sum = 0;
@@ -46,13 +60,13 @@ class CDeviceMeasurer : public CColumnViewTextMeasurer {
   void SelectFont(int32_t fontIndex) override {
     CFont* font = fontIndex >= 0 ? m_list->GetFontAt(fontIndex) : nullptr;
     m_font = font ? (HGDIOBJ)font->m_hObject : (HGDIOBJ)m_listFont;
-    ::SelectObject(m_dc, (HFONT)m_font);
+    if (m_dc) ::SelectObject(m_dc, (HFONT)m_font);
   }
-  HDC m_dc;
+  // The surface's DC of a paint (restored to the list's font when released).
+  bool OnSurface() const { return m_window == nullptr; }
+  HDC m_dc = nullptr;
   CColumnViewControl* m_list;
   HFONT m_listFont;
-  HGDIOBJ m_previous = nullptr;
-  bool m_ownsDc = false;
 
  private:
   struct FontWidths {
@@ -75,6 +89,15 @@ class CDeviceMeasurer : public CColumnViewTextMeasurer {
     m_current = &table;
     return table.widths;
   }
+  HDC Dc() {
+    if (!m_dc && m_window) {
+      m_dc = ::GetDC(m_window);
+      if (m_dc) m_previous = ::SelectObject(m_dc, (HFONT)m_font);
+    }
+    return m_dc;
+  }
+  HWND m_window = nullptr;
+  HGDIOBJ m_previous = nullptr;
   HGDIOBJ m_font = nullptr;
   std::deque<FontWidths> m_tables;
   FontWidths* m_current = nullptr;
@@ -243,7 +266,6 @@ bool CColumnViewControl::SortByColumn(int column, bool ascending) {
 bool CColumnViewControl::SetHeaderSortArrow(int32_t column) {
   if (!m_header.m_hWnd) return false;
   m_header.SetSortedColumn(column, m_nDescending == 0);
-  m_header.Invalidate();
   return true;
 }
 
@@ -312,24 +334,13 @@ CColumnViewTextMeasurer* CColumnViewControl::AcquireMeasurer() {
   if (!m_hWnd) return nullptr;
   HFONT listFont = (HFONT)m_font.m_hObject;
   if (m_surface.IsCreated()) return new CDeviceMeasurer(m_surface.GetDC(), this, listFont);
-  HDC dc = ::GetDC(m_hWnd);
-  if (!dc) return nullptr;
-  HGDIOBJ previous = ::SelectObject(dc, listFont);
-  CDeviceMeasurer* measurer = new CDeviceMeasurer(dc, this, listFont);
-  measurer->m_ownsDc = true;
-  measurer->m_previous = previous;
-  return measurer;
+  return new CDeviceMeasurer(m_hWnd, this, listFont);
 }
 
 void CColumnViewControl::ReleaseMeasurer(CColumnViewTextMeasurer* measurer) {
   CDeviceMeasurer* m = static_cast<CDeviceMeasurer*>(measurer);
   if (!m) return;
-  if (m->m_ownsDc) {
-    ::SelectObject(m->m_dc, m->m_previous);
-    ::ReleaseDC(m_hWnd, m->m_dc);
-  } else {
-    ::SelectObject(m->m_dc, (HFONT)m_font.m_hObject);
-  }
+  if (m->OnSurface()) ::SelectObject(m->m_dc, (HFONT)m_font.m_hObject);
   delete m;
 }
 

@@ -45,18 +45,42 @@ std::string CXTPHeaderCtrl::GetItemText(int index) const {
   return text;
 }
 
+// Only the items whose arrow changes (the column sorted before and the one sorted now) are set
+// and repainted: the control repaints all its items on any change of one, and under Wine each
+// themed item costs some thirty requests to the window server. What was waiting to be painted
+// before still is. A hidden header shows no picture to keep: it is repainted whole.
 void CXTPHeaderCtrl::SetSortedColumn(int column, bool ascending) {
   m_nSortedColumn = column;
   m_bAscending = ascending;
+  const bool shown = IsWindowVisible() != FALSE;
+  HRGN pending = ::CreateRectRgn(0, 0, 0, 0);
+  const int kind = ::GetUpdateRgn(m_hWnd, pending, FALSE);
+  HRGN changed = ::CreateRectRgn(0, 0, 0, 0);
   for (int i = 0; i < GetItemCount(); ++i) {
     HDITEMA item = {};
     item.mask = HDI_FORMAT;
     SendMessage(HDM_GETITEMA, (WPARAM)i, (LPARAM)&item);
-    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
-    if (i == column) item.fmt |= ascending ? HDF_SORTUP : HDF_SORTDOWN;
+    int format = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (i == column) format |= ascending ? HDF_SORTUP : HDF_SORTDOWN;
+    if (format == item.fmt) continue;
+    item.fmt = format;
     SendMessage(HDM_SETITEMA, (WPARAM)i, (LPARAM)&item);
+    RECT place;
+    if (SendMessage(HDM_GETITEMRECT, (WPARAM)i, (LPARAM)&place)) {
+      HRGN one = ::CreateRectRgnIndirect(&place);
+      ::CombineRgn(changed, changed, one, RGN_OR);
+      ::DeleteObject(one);
+    }
   }
-  Invalidate();
+  if (shown) {
+    ::ValidateRect(m_hWnd, nullptr);
+    if (kind != NULLREGION && kind != ERROR) ::InvalidateRgn(m_hWnd, pending, FALSE);
+    ::InvalidateRgn(m_hWnd, changed, TRUE);
+  } else {
+    Invalidate();
+  }
+  ::DeleteObject(changed);
+  ::DeleteObject(pending);
 }
 
 // A width set by the program is raised to the minimum before the control takes it.

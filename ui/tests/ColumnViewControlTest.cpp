@@ -270,6 +270,23 @@ TEST_F(ColumnViewControlTest, WidthsSetByTheProgramLeaveTheHeaderAsAFullRepaintW
   }
 }
 
+TEST_F(ColumnViewControlTest, ASortLeavesTheHeaderAsAFullRepaintWould) {
+  CXTPHeaderCtrl* header = list.GetHeader();
+  list.SortByColumn(2, true);
+  header->UpdateWindow();
+  const gui::Picture before = gui::ReadShown(header->m_hWnd);
+  // The arrow leaves the amount's item for the payee's: both items are painted again.
+  list.SortByColumn(0, false);
+  header->UpdateWindow();
+  const gui::Picture partial = gui::ReadShown(header->m_hWnd);
+  ::InvalidateRect(header->m_hWnd, nullptr, FALSE);
+  header->UpdateWindow();
+  const gui::Picture full = gui::ReadShown(header->m_hWnd);
+  ASSERT_FALSE(full.Empty());
+  EXPECT_NE(before.pixels, full.pixels);
+  EXPECT_EQ(full.pixels, partial.pixels);
+}
+
 // A list whose few rows leave its last column stretched over the rest of the rows area.
 class StretchedList : public ::testing::Test {
  protected:

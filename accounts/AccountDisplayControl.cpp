@@ -124,6 +124,7 @@ bool CAccountDisplayControl::InitImageList() {
 }
 
 bool CAccountDisplayControl::OnColumnResized(int column) {
+  if (m_bDeferColumnLayout) return false;
   // The header reports every change of an item, the sort arrow's too; only a change of width
   // lays the columns out and measures the rows again.
   std::vector<int32_t> widths;
@@ -172,7 +173,12 @@ bool CAccountDisplayControl::LoadColumnWidths() {
   m_savedWidthsKey = m_columnWidthsKey;
   m_bLoadingWidths = true;
   SetRedraw(FALSE);
+  // Each width set would lay the list out and paint it again; the last layout alone stands, and
+  // it is made once, after every width is in place.
+  m_bDeferColumnLayout = true;
   for (int32_t c = 0; c < GetColumnCount(); ++c) SetColumnWidth(c, widths[c]);
+  m_bDeferColumnLayout = false;
+  OnColumnResized(GetColumnCount() - 1);
   RecomputeColumnLayout();
   RemeasureAllRows();
   SetRedraw(TRUE);
@@ -210,7 +216,8 @@ bool CAccountDisplayControl::LoadTransactions(bool fill) {
   const bool loaded = m_pFrame->GetDatabase()->LoadAccountTransactions(account->ID, &m_loaded, false);
   m_ledger.SetAccountType(account->AccountType);
   m_ledger.SetTransactions(&m_loaded);
-  m_ledger.ResolvePayeeNames(&m_pFrame->GetLists());
+  // The load's transaction order looked every payee name up already (it sorts by them): the
+  // names are in the transactions, and are not looked up a second time.
   m_ledger.UpdateBalances();
   // The stored balance and check number follow the transactions (the task tree shows them).
   m_pFrame->GetLists().SetAccountBalance(account->ID, m_ledger.GetCurrentBalance());

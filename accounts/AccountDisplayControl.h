@@ -201,6 +201,8 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   std::vector<int32_t> m_seenWidths;  // the widths of the last layout  // the list's row of each ledger row
   bool m_bFiltered = false;
   bool m_bLoadingWidths = false;
+  // While stored widths are set column by column: the list is laid out once, after the last.
+  bool m_bDeferColumnLayout = false;
   bool m_bWidthsSettled = false;
   DECLARE_MESSAGE_MAP()
 };

@@ -185,6 +185,10 @@ void CAccountLedgerPanel::Layout() {
 bool CAccountLedgerPanel::RefreshData() {
   if (m_pFrame == nullptr) return false;
   m_pFrame->BeginWaitCursor();
+  // The list and the pane would each paint on their own as they fill: the panel is painted
+  // once, whole, when both are filled. A hidden panel stays hidden (redrawing on shows it).
+  const bool shown = (GetStyle() & WS_VISIBLE) != 0;
+  if (shown) SetRedraw(FALSE);
   m_list.RemoveAllRows();
   m_list.RemoveAllColumns();
   m_pane.Clear();
@@ -195,6 +199,7 @@ bool CAccountLedgerPanel::RefreshData() {
     m_pane.SetAccountId(m_nAccountId);
     m_pane.Rebuild();
   }
+  if (shown) SetRedraw(TRUE);
   m_pFrame->EndWaitCursor();
   Redraw();
   return result;

@@ -52,8 +52,9 @@ int32_t CompareElementPair(const Element* a, const Element* b) {
 
 }  // namespace
 
-CColumnTextSortContext::CColumnTextSortContext()
-    : m_nDate(GetCurrentFileTime()), m_bHasNumber(false), m_bHasDate(false) {}
+CColumnTextSortContext::CColumnTextSortContext() : CColumnTextSortContext(GetCurrentFileTime()) {}
+
+CColumnTextSortContext::CColumnTextSortContext(int64_t now) : m_nDate(now), m_bHasNumber(false), m_bHasDate(false) {}
 
 CColumnTextSortContext::CColumnTextSortContext(const CColumnTextSortContext& other)
     : m_nDate(other.m_nDate), m_bHasNumber(false), m_bHasDate(other.m_bHasDate) {
@@ -87,8 +88,10 @@ void CColumnTextSortContext::CopyElementsFrom(const CColumnTextSortContext& othe
   }
 }
 
-void CColumnTextSortContext::Reset() {
-  m_nDate = GetCurrentFileTime();
+void CColumnTextSortContext::Reset() { Reset(GetCurrentFileTime()); }
+
+void CColumnTextSortContext::Reset(int64_t now) {
+  m_nDate = now;
   m_bHasDate = false;
   ClearElements();
 }

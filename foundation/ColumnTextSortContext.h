@@ -15,6 +15,9 @@ class CKeelString;
 class CColumnTextSortContext {
  public:
   CColumnTextSortContext();
+  // The same at a "now" the caller read: whoever builds many keys at one moment reads the clock
+  // once (each reading is a system call under Wine).
+  explicit CColumnTextSortContext(int64_t now);
   // Copies hold copies of the elements.
   CColumnTextSortContext(const CColumnTextSortContext& other);
   CColumnTextSortContext& operator=(const CColumnTextSortContext& other);
@@ -22,6 +25,7 @@ class CColumnTextSortContext {
 
   // Date = now, no date flag, no elements.
   void Reset();
+  void Reset(int64_t now);
   // Rebuilds the elements from text; false when the text is empty or gave no element.
   bool SetText(const CKeelString& text);
   // Negative when this key sorts first, 0 when equal, positive otherwise.

@@ -2,6 +2,8 @@
 
 #include "foundation/DateTime.h"
 
-CEntryBase::CEntryBase() : ID(-1), ConstructionTime(GetCurrentFileTime()) {}
+CEntryBase::CEntryBase() : CEntryBase(GetCurrentFileTime()) {}
+
+CEntryBase::CEntryBase(int64_t now) : ID(-1), ConstructionTime(now) {}
 
 CEntryBase::~CEntryBase() {}

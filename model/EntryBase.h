@@ -8,6 +8,8 @@
 class CEntryBase {
  public:
   CEntryBase();
+  // Built at a "now" the caller read once for many records (a load's).
+  explicit CEntryBase(int64_t now);
   virtual ~CEntryBase();
 
   // Row identifier; -1 while the record stands for no row.

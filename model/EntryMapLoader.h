@@ -3,9 +3,11 @@
 // "load all" of the finance tables shares.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "database/NameId.h"
 #include "database/NoSQLDatabaseResults.h"
+#include "foundation/DateTime.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "model/LedgerineSchema.h"
 
@@ -19,10 +21,18 @@ bool FillEntryMap(CNoSQLDatabaseResults& results, CKeelOptimizedMap* map, Read r
   const int64_t idColumn = GetNameId(kRowIdColumn);
   // An empty map is sized for every row at once instead of growing (and rehashing) as it fills.
   map->InitHashTableForCount(results.GetRowCount());
+  // The records of one load are built at one moment: the clock is read once, not once or more
+  // for each record (a system call each under Wine).
+  const int64_t now = GetCurrentFileTime();
   for (int32_t r = 0; r < results.GetRowCount(); ++r) {
     int64_t id = -1;
     if (!results.GetInt64Value(r, idColumn, &id) || map->Lookup(id) != nullptr) continue;
-    Entry* entry = new Entry;
+    Entry* entry = nullptr;
+    if constexpr (std::is_constructible<Entry, int64_t>::value) {
+      entry = new Entry(now);
+    } else {
+      entry = new Entry;
+    }
     entry->ID = id;
     read(r, entry);
     if (map->Add(id, entry)) {

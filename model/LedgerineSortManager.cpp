@@ -1,5 +1,6 @@
 #include "model/LedgerineSortManager.h"
 
+#include "foundation/DateTime.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/SortManagerElementArray.h"
 #include "model/FileTimeCompare.h"
@@ -26,6 +27,7 @@ int32_t CompareHead(const CTransactionEntry* ta, const CTransactionEntry* tb) {
 // comparison still gives what the full order gives, so the sort's result is the same.
 class CKeysOnDemandOrder : public CLedgerineSortManager {
  public:
+  explicit CKeysOnDemandOrder(int64_t now) : m_nNow(now) {}
   int32_t Compare(const void* a, const void* b) override {
     if (a == nullptr || b == nullptr) return 0;
     CTransactionEntry* ta = static_cast<CTransactionEntry*>(const_cast<void*>(a));
@@ -39,16 +41,18 @@ class CKeysOnDemandOrder : public CLedgerineSortManager {
 
  private:
   // A key without blocks is built again: an empty text gives no blocks, and costs nothing.
-  static void EnsureKeys(CTransactionEntry* t) {
+  void EnsureKeys(CTransactionEntry* t) const {
     if (t->PayeeSortKey.GetElementCount() == 0) {
-      t->PayeeSortKey.Reset();
+      t->PayeeSortKey.Reset(m_nNow);
       t->PayeeSortKey.SetText(t->PayeeName);
     }
     if (t->PaymentTypeSortKey.GetElementCount() == 0) {
-      t->PaymentTypeSortKey.Reset();
+      t->PaymentTypeSortKey.Reset(m_nNow);
       t->PaymentTypeSortKey.SetText(t->EletronicPaymentType);
     }
   }
+
+  const int64_t m_nNow;
 };
 
 }  // namespace
@@ -76,11 +80,13 @@ bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerin
   if (!elements.SetSize(map->GetCount())) return false;
   void** data = elements.GetData();
   int32_t count = 0;
+  // One reading of the clock for every key the sort resets (one is a system call under Wine).
+  const int64_t now = GetCurrentFileTime();
   for (void* value = map->GetFirst(); value != nullptr && count < elements.GetCount();
        value = map->GetNext()) {
     CTransactionEntry* entry = static_cast<CTransactionEntry*>(value);
-    entry->PayeeSortKey.Reset();
-    entry->PaymentTypeSortKey.Reset();
+    entry->PayeeSortKey.Reset(now);
+    entry->PaymentTypeSortKey.Reset(now);
     entry->GetPayeeName(host);
     data[count++] = entry;
   }
@@ -88,18 +94,18 @@ bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerin
   if (count < 2) {
     // One entry is in order already; it still gets its payee name like every loaded entry.
     for (int32_t i = 0; i < count; ++i)
-      static_cast<CTransactionEntry*>(data[i])->PayeeSortKey.Reset();
+      static_cast<CTransactionEntry*>(data[i])->PayeeSortKey.Reset(now);
     return false;
   }
-  CKeysOnDemandOrder order;
+  CKeysOnDemandOrder order(now);
   order.SetDirection(kDirectionAscending);
   const bool sorted = order.HeapSort(&elements);
   // Relinking reuses the map's own nodes, so it cannot fail half way for want of memory.
   map->RecycleAllNodes();
   for (int32_t i = 0; i < count; ++i) {
     CTransactionEntry* entry = static_cast<CTransactionEntry*>(data[i]);
-    entry->PayeeSortKey.Reset();
-    entry->PaymentTypeSortKey.Reset();
+    entry->PayeeSortKey.Reset(now);
+    entry->PaymentTypeSortKey.Reset(now);
     map->AddReusingNode(entry->ID, entry);
   }
   map->FreeRecycledNodes();

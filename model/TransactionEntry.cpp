@@ -3,12 +3,18 @@
 #include "foundation/DateTime.h"
 #include "model/LedgerineHost.h"
 
-CTransactionEntry::CTransactionEntry() { Reset(); }
+CTransactionEntry::CTransactionEntry() : CTransactionEntry(GetCurrentFileTime()) {}
+
+CTransactionEntry::CTransactionEntry(int64_t now) : CEntryBase(now), PayeeSortKey(now), PaymentTypeSortKey(now) {
+  Reset(now);
+}
 
 CTransactionEntry::~CTransactionEntry() {}
 
-void CTransactionEntry::Reset() {
-  ServiceDate = GetCurrentFileTime();
+void CTransactionEntry::Reset() { Reset(GetCurrentFileTime()); }
+
+void CTransactionEntry::Reset(int64_t now) {
+  ServiceDate = now;
   Check = 0;
   EletronicPaymentType = "";
   TransactionType = kWithdrawal;

@@ -18,11 +18,15 @@ class CTransactionEntry : public CEntryBase {
   static const int32_t kPrincipal = 3;
 
   CTransactionEntry();
+  // Built at a "now" read once for every record of a load: the clock's reading is a system call
+  // under Wine, and a load builds 100,000 records.
+  explicit CTransactionEntry(int64_t now);
   ~CTransactionEntry() override;
 
-  // Columns and RunningBalance back to their defaults, the service date read again; ID,
-  // ConstructionTime, PayeeName and the sort keys stay.
+  // Columns and RunningBalance back to their defaults, the service date read again (or the
+  // "now" given); ID, ConstructionTime, PayeeName and the sort keys stay.
   void Reset();
+  void Reset(int64_t now);
   void SetElectronicPaymentType(CKeelString type) { EletronicPaymentType = type; }
   void SetMemo(CKeelString memo) { Memo = memo; }
   // Looks the payee's name up anew through the host (empty without one) and keeps the answer

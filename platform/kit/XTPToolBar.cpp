@@ -145,15 +145,33 @@ void CXTPToolBar::RebuildButtons() {
   FitToSite();
 }
 
+bool CXTPToolBar::SharesSourceLists(const std::vector<std::pair<HIMAGELIST, int>>& icons, std::vector<int>* indexes) {
+  indexes->clear();
+  if (icons.empty() || icons.size() % 3 != 0) return false;
+  for (size_t i = 0; i < icons.size(); i += 3) {
+    for (size_t s = 0; s < 3; ++s) {
+      if (icons[i + s].first != icons[s].first || icons[i + s].second != icons[i].second) return false;
+    }
+    indexes->push_back(icons[i].second);
+  }
+  return icons[0].first != nullptr && icons[1].first != nullptr && icons[2].first != nullptr;
+}
+
 void CXTPToolBar::MakeButtons(const std::vector<Button>& wanted, const std::vector<std::pair<HIMAGELIST, int>>& icons) {
   while (SendMessage(TB_BUTTONCOUNT) > 0) SendMessage(TB_DELETEBUTTON, 0);
-  int size = m_pCommandBars ? m_pCommandBars->GetCommandBarsOptions()->szIcons.cx : 16;
   CImageList fresh[3];
-  for (CImageList& list : fresh) list.Create(size, size, ILC_COLOR32, 8, 8);
-  for (size_t i = 0; i < icons.size(); ++i) {
-    HICON icon = ImageList_GetIcon(icons[i].first, icons[i].second, ILD_NORMAL);
-    fresh[i % 3].Add(icon);
-    ::DestroyIcon(icon);
+  std::vector<int> sourceIndexes;
+  if (SharesSourceLists(icons, &sourceIndexes)) {
+    for (int s = 0; s < 3; ++s) fresh[s].Attach(ImageList_Duplicate(icons[(size_t)s].first));
+  } else {
+    sourceIndexes.clear();
+    int size = m_pCommandBars ? m_pCommandBars->GetCommandBarsOptions()->szIcons.cx : 16;
+    for (CImageList& list : fresh) list.Create(size, size, ILC_COLOR32, 8, 8);
+    for (size_t i = 0; i < icons.size(); ++i) {
+      HICON icon = ImageList_GetIcon(icons[i].first, icons[i].second, ILD_NORMAL);
+      fresh[i % 3].Add(icon);
+      ::DestroyIcon(icon);
+    }
   }
   SendMessage(TB_SETIMAGELIST, 0, (LPARAM)fresh[0].m_hImageList);
   SendMessage(TB_SETHOTIMAGELIST, 0, (LPARAM)fresh[1].m_hImageList);
@@ -168,6 +186,7 @@ void CXTPToolBar::MakeButtons(const std::vector<Button>& wanted, const std::vect
     TBBUTTON button = {};
     button.idCommand = b.separator ? 0 : b.id;
     button.iBitmap = b.separator ? 0 : b.image;
+    if (!b.separator && b.image >= 0 && (size_t)b.image < sourceIndexes.size()) button.iBitmap = sourceIndexes[(size_t)b.image];
     button.fsState = b.state;
     button.fsStyle = b.style;
     button.iString = b.separator ? 0 : (INT_PTR)b.caption.c_str();

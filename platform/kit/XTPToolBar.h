@@ -51,6 +51,10 @@ class CXTPToolBar : public CXTPCommandBar {
   };
   std::vector<Button> DescribeButtons(std::vector<std::pair<HIMAGELIST, int>>* icons) const;
   void MakeButtons(const std::vector<Button>& wanted, const std::vector<std::pair<HIMAGELIST, int>>& icons);
+  // True when each state's images all come from one list, every control's at the same index in
+  // the three: the bar then copies those lists whole and *indexes holds each control's image in
+  // them. Copying image by image goes through an icon each, milliseconds apiece under Wine.
+  static bool SharesSourceLists(const std::vector<std::pair<HIMAGELIST, int>>& icons, std::vector<int>* indexes);
   void UpdateButton(int index, const Button& wanted);
   void FitToSite();
 

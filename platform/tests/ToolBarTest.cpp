@@ -2,6 +2,8 @@
 // buttons, and the normal, hot and disabled images that the image manager holds per command.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/framework/Dc.h"
 #include "platform/framework/WinApp.h"
 #include "platform/kit/XTPCommandBars.h"
@@ -27,6 +29,18 @@ void MakeSolidList(CImageList* list, int count, COLORREF color) {
   dc.FillSolidRect(0, 0, 20 * count, 20, color);
   dc.SelectObject(old);
   list->Add(&bitmap, (CBitmap*)nullptr);
+}
+
+// An image list whose image i is a solid square of colours[i].
+void MakeColourList(CImageList* list, const std::vector<COLORREF>& colours) {
+  list->Create(20, 20, ILC_COLOR24, (int)colours.size(), 0);
+  for (COLORREF colour : colours) {
+    CImageList one;
+    MakeSolidList(&one, 1, colour);
+    HICON icon = ImageList_GetIcon(one.m_hImageList, 0, ILD_NORMAL);
+    list->Add(icon);
+    ::DestroyIcon(icon);
+  }
 }
 
 class Panel : public CWnd {
@@ -108,6 +122,52 @@ TEST_F(ToolBarTest, ButtonsComeFromTheResourceWithGroupsAndCaptions) {
   panel.ScreenToClient(&bar);
   EXPECT_EQ(0, bar.top);
   EXPECT_GT(bar.Height(), 20);
+}
+
+// Each button shows the image its command was given, in every state, whether the bar takes the
+// image lists whole (every state's images in one list, a command's at one index in the three) or
+// image by image (here one command has no hot image of its own and shows its normal one).
+TEST_F(ToolBarTest, EachButtonShowsItsOwnImage) {
+  std::vector<UINT> commands;
+  for (UINT id : LoadToolBarResource(IDR_ACCOUNT_TOOLBAR))
+    if (id != 0) commands.push_back(id);
+  ASSERT_EQ(14u, commands.size());
+  // The images lie in the opposite order to the buttons.
+  std::vector<UINT> reversed(commands.rbegin(), commands.rend());
+  std::vector<COLORREF> colours;
+  for (size_t i = 0; i < reversed.size(); ++i) colours.push_back(RGB(30 + 15 * (int)i, 250 - 12 * (int)i, 90));
+  for (bool oneMissingHot : {false, true}) {
+    SCOPED_TRACE(oneMissingHot ? "image by image" : "lists whole");
+    CImageList normal, hot, disabled;
+    MakeColourList(&normal, colours);
+    MakeColourList(&hot, colours);
+    MakeColourList(&disabled, colours);
+    CXTPCommandBars* own = CXTPCommandBars::CreateCommandBars();
+    own->SetSite(&panel);
+    own->GetCommandBarsOptions()->szIcons = CSize(20, 20);
+    CXTPImageManager* images = own->GetImageManager();
+    ASSERT_TRUE(images->SetIcons(reversed.data(), (int)reversed.size(), &normal, CXTPImageManager::imageNormal));
+    ASSERT_TRUE(images->SetIcons(reversed.data(), (int)reversed.size() - (oneMissingHot ? 1 : 0), &hot,
+                                 CXTPImageManager::imageHot));
+    ASSERT_TRUE(images->SetIcons(reversed.data(), (int)reversed.size(), &disabled, CXTPImageManager::imageDisabled));
+    toolbar->ShowWindow(SW_HIDE);
+    CXTPToolBar* bar = own->Add("Colours", 0);
+    ASSERT_NE(nullptr, bar);
+    ASSERT_TRUE(bar->LoadToolBar(IDR_ACCOUNT_TOOLBAR));
+    for (int state = 0; state < 2; ++state) {
+      for (size_t i = 0; i < reversed.size(); ++i) {
+        bar->SendMessage(TB_ENABLEBUTTON, reversed[i], MAKELPARAM(state == 0, 0));
+      }
+      gui::Picture picture = gui::Capture(bar->m_hWnd, true);
+      for (size_t i = 0; i < reversed.size(); ++i) {
+        CRect r;
+        bar->SendMessage(TB_GETRECT, reversed[i], (LPARAM)&r);
+        EXPECT_GT(picture.CountColor(r, colours[i]), 200) << "command " << reversed[i] << (state ? " disabled" : "");
+      }
+    }
+    own->InternalRelease();
+    toolbar->ShowWindow(SW_SHOW);
+  }
 }
 
 TEST_F(ToolBarTest, HiddenControlsHaveNoButton) {

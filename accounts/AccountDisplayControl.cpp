@@ -141,6 +141,39 @@ bool CAccountDisplayControl::OnColumnResized(int column) {
   return changed;
 }
 
+int CAccountDisplayControl::GetColumnContentWidth(int column) {
+  if (!m_hWnd || column < 0 || column >= GetColumnCount() || m_display.empty()) {
+    return CColumnViewControl::GetColumnContentWidth(column);
+  }
+  if ((int)m_contentWidths.size() <= column) m_contentWidths.resize((size_t)column + 1);
+  SContentWidth& cached = m_contentWidths[(size_t)column];
+  if (cached.width >= 0 && cached.generation == GetContentGeneration()) return cached.width;
+  CColumnViewTextMeasurer* measurer = AcquireMeasurer();
+  if (measurer == nullptr) return 0;
+  measurer->SelectFont(-1);
+  const auto width = [measurer](const CKeelString& text) { return (int32_t)measurer->TextWidth(text); };
+  CLedgerRows::SWidthMemo memo;
+  int widest = 0;
+  for (CColumnViewControlEntry* row : m_display) {
+    const auto* ledgerRow = dynamic_cast<const CAccountDisplayControlEntry*>(row);
+    // Rows of their own texts, or in a font of their own, are measured as the list measures them.
+    if (ledgerRow == nullptr || ledgerRow->m_pLedger != &m_ledger || row->GetColumnFont(column) >= 0) {
+      ReleaseMeasurer(measurer);
+      return CColumnViewControl::GetColumnContentWidth(column);
+    }
+    // Between a change of the ledger and the renumbering of the rows a row reads nothing.
+    if (ledgerRow->m_nRowNumber < 0 || (size_t)ledgerRow->m_nRowNumber >= m_ledger.GetRowCount() ||
+        m_ledger.GetRow((size_t)ledgerRow->m_nRowNumber).record != ledgerRow->m_pRecord) {
+      continue;
+    }
+    widest = std::max<int>(widest, m_ledger.MeasureCell((size_t)ledgerRow->m_nRowNumber, column, width, &memo));
+  }
+  ReleaseMeasurer(measurer);
+  if (widest > 0) widest += 14 + (column == 0 ? 21 : 0);
+  cached = {GetContentGeneration(), widest};
+  return widest;
+}
+
 bool CAccountDisplayControl::SaveColumnWidths() {
   if (m_pFrame == nullptr || m_columnWidthsKey.IsEmpty() || GetColumnCount() == 0) return false;
   std::vector<int32_t> widths;

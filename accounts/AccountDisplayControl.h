@@ -74,6 +74,9 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   bool InitImageList() override;
   bool Sort() override;
   bool OnColumnResized(int column) override;
+  // The widest text of the column over the shown rows, as the list measures it, without writing
+  // the texts of the rows that were never read (the ledger measures those cells itself).
+  int GetColumnContentWidth(int column) override;
   void OnDeleteKey() override;
   void OnRowOpened() override;
   void OnContextMenu() override;
@@ -204,5 +207,10 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   // While stored widths are set column by column: the list is laid out once, after the last.
   bool m_bDeferColumnLayout = false;
   bool m_bWidthsSettled = false;
+  struct SContentWidth {
+    uint32_t generation = 0;
+    int width = -1;
+  };
+  std::vector<SContentWidth> m_contentWidths;  // per column, for the content it was measured on
   DECLARE_MESSAGE_MAP()
 };

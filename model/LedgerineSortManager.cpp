@@ -99,7 +99,12 @@ bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerin
   }
   CKeysOnDemandOrder order(now);
   order.SetDirection(kDirectionAscending);
-  const bool sorted = order.HeapSort(&elements);
+  // Rows come in identifier order, which is mostly the order they were entered in, and that is
+  // mostly the transaction order: when no row sorts before the one ahead of it, the order is
+  // the one the sort would give (rows equal in every key keep theirs), and the sort is not run.
+  bool inOrder = true;
+  for (int32_t i = 1; i < count && inOrder; ++i) inOrder = order.Compare(data[i - 1], data[i]) <= 0;
+  const bool sorted = inOrder || order.HeapSort(&elements);
   // Relinking reuses the map's own nodes, so it cannot fail half way for want of memory.
   map->RecycleAllNodes();
   for (int32_t i = 0; i < count; ++i) {

@@ -5,9 +5,20 @@
 
 CTransactionEntry::CTransactionEntry() : CTransactionEntry(GetCurrentFileTime()) {}
 
-CTransactionEntry::CTransactionEntry(int64_t now) : CEntryBase(now), PayeeSortKey(now), PaymentTypeSortKey(now) {
-  Reset(now);
-}
+// The defaults Reset sets; the texts are empty as built, and are not written a second time.
+CTransactionEntry::CTransactionEntry(int64_t now)
+    : CEntryBase(now),
+      ServiceDate(now),
+      Check(0),
+      TransactionType(kWithdrawal),
+      Amount(0.0),
+      RunningBalance(0.0),
+      PayeeID(-1),
+      CategoryID(-1),
+      AccountID(-1),
+      FitID(0),
+      PayeeSortKey(now),
+      PaymentTypeSortKey(now) {}
 
 CTransactionEntry::~CTransactionEntry() {}
 
@@ -28,7 +39,7 @@ void CTransactionEntry::Reset(int64_t now) {
 }
 
 CKeelString& CTransactionEntry::GetPayeeName(CLedgerineHost* host) {
-  PayeeName = "";
-  if (host != nullptr) PayeeName = host->GetPayeeName(PayeeID);
+  // The host's answer is taken over, not copied once more (every load asks for every row).
+  PayeeName = host != nullptr ? host->GetPayeeName(PayeeID) : CKeelString();
   return PayeeName;
 }

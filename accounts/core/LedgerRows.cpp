@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -10,6 +11,7 @@
 #include "foundation/Comparisons.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
+#include "foundation/KeelFormat.h"
 #include "model/LedgerineHost.h"
 #include "model/LedgerineSortManager.h"
 #include "model/TransactionEntry.h"
@@ -234,22 +236,45 @@ bool CLedgerRows::ShowsAmount(const CTransactionEntry* t, LedgerField field) con
   return false;
 }
 
-CKeelString CLedgerRows::MakeCell(const SLedgerRow& row, LedgerField field) const {
+bool CLedgerRows::WriteFigureCell(const SLedgerRow& row, LedgerField field, char* out) const {
   const CTransactionEntry* t = row.record;
-  CKeelString cell;
+  out[0] = 0;
   switch (field) {
     case kFieldIndex:
-      cell.Format("%I64d", row.number + 1);
-      break;
+      KeelFormat(out, 48, "%I64d", row.number + 1);
+      return true;
+    case kFieldCheckOrKind:
+      if (t->Check < 1) return false;
+      KeelFormat(out, 48, "%ld", t->Check);
+      return true;
+    case kFieldFirstAmount:
+    case kFieldSecondAmount:
+      if (ShowsAmount(t, field)) {
+        const int64_t cents = AmountToCents(t->Amount);
+        KeelFormat(out, 48, "%s", FormatCurrencyCentsNarrow(cents < 0 ? -cents : cents).c_str());
+      }
+      return true;
+    case kFieldBalance:
+      // A transaction of a type foreign to the layout shows no amount but still its balance
+      // in the Balance column.
+      KeelFormat(out, 48, "%s", FormatCurrencyCentsNarrow(row.balanceCents).c_str());
+      return true;
+    default:
+      return false;
+  }
+}
+
+CKeelString CLedgerRows::MakeCell(const SLedgerRow& row, LedgerField field) const {
+  const CTransactionEntry* t = row.record;
+  char figure[48];
+  if (WriteFigureCell(row, field, figure)) return CKeelString(figure);
+  CKeelString cell;
+  switch (field) {
     case kFieldDate:
       cell = FormatDayCached(t->ServiceDate);
       break;
     case kFieldCheckOrKind:
-      if (t->Check >= 1) {
-        cell.Format("%ld", t->Check);
-      } else {
-        cell = t->EletronicPaymentType;
-      }
+      cell = t->EletronicPaymentType;
       break;
     case kFieldPayee:
       cell = t->PayeeName;
@@ -260,17 +285,7 @@ CKeelString CLedgerRows::MakeCell(const SLedgerRow& row, LedgerField field) cons
     case kFieldMemo:
       cell = t->Memo;
       break;
-    case kFieldFirstAmount:
-    case kFieldSecondAmount:
-      if (ShowsAmount(t, field)) {
-        const int64_t cents = AmountToCents(t->Amount);
-        cell = FormatCurrencyCents(cents < 0 ? -cents : cents);
-      }
-      break;
-    case kFieldBalance:
-      // A transaction of a type foreign to the layout shows no amount but still its balance
-      // in the Balance column.
-      cell = FormatCurrencyCents(row.balanceCents);
+    default:
       break;
   }
   return cell;
@@ -281,6 +296,54 @@ void CLedgerRows::BuildCells(const SLedgerRow& row) const {
   row.cells.reserve(m_columns.size());
   for (const SLedgerColumn& column : m_columns) row.cells.push_back(MakeCell(row, column.field));
   row.built = true;
+}
+
+int32_t CLedgerRows::MeasureCell(size_t rowNumber, int32_t column,
+                                 const std::function<int32_t(const CKeelString&)>& width, SWidthMemo* memo) const {
+  if (rowNumber >= m_rows.size() || column < 0 || static_cast<size_t>(column) >= m_columns.size()) return 0;
+  const SLedgerRow& row = m_rows[rowNumber];
+  const auto measure = [&](const CKeelString& text) { return text.IsEmpty() ? 0 : width(text); };
+  if (row.built || row.record == nullptr) return measure(GetCell(rowNumber, column));
+  const CTransactionEntry* t = row.record;
+  const LedgerField field = m_columns[static_cast<size_t>(column)].field;
+  switch (field) {
+    case kFieldPayee: {
+      if (t->PayeeID < 0) return measure(t->PayeeName);
+      auto known = memo->payees.find(t->PayeeID);
+      if (known == memo->payees.end()) known = memo->payees.emplace(t->PayeeID, measure(t->PayeeName)).first;
+      return known->second;
+    }
+    case kFieldCategory: {
+      if (t->CategoryID == -1) return 0;
+      auto known = memo->categories.find(t->CategoryID);
+      if (known == memo->categories.end()) {
+        known = memo->categories.emplace(t->CategoryID, measure(MakeCell(row, field))).first;
+      }
+      return known->second;
+    }
+    case kFieldDate: {
+      const CKeelString& day = FormatDayCached(t->ServiceDate);
+      if (m_nDayStart == 0) return measure(day);
+      if (memo->dayStart != m_nDayStart) {
+        memo->dayStart = m_nDayStart;
+        memo->dayWidth = measure(day);
+      }
+      return memo->dayWidth;
+    }
+    case kFieldMemo:
+      return measure(t->Memo);
+    default: {
+      char figure[48];
+      if (!WriteFigureCell(row, field, figure)) return measure(t->EletronicPaymentType);
+      const size_t length = strlen(figure);
+      if (length == 0) return 0;
+      if (memo->figures.size() <= length) memo->figures.resize(length + 1);
+      CKeelString& text = memo->figures[length];
+      if (text.GetLength() != (int32_t)length || text.IsWide()) text.Allocate((int32_t)length + 1);
+      text.CopyIntoBuffer(figure);
+      return measure(text);
+    }
+  }
 }
 
 bool CLedgerRows::RowMatches(size_t rowNumber, const CPreparedTextFilter& filter, SMatchMemo* memo) const {

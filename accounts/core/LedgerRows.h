@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -105,6 +106,21 @@ class CLedgerRows {
   };
   bool RowMatches(size_t rowNumber, const CPreparedTextFilter& filter, SMatchMemo* memo = nullptr) const;
 
+  // The width a cell's text measures, as width measures GetCell's text (0 for an empty one); a
+  // row whose texts were not read yet is not written for it: a column's widths over every row
+  // (its contents' width) would otherwise keep nine texts for each of 100,000 rows. The memo
+  // keeps what a payee's, a category's and a day's text measured in one pass.
+  struct SWidthMemo {
+    std::unordered_map<int64_t, int32_t> payees;
+    std::unordered_map<int64_t, int32_t> categories;
+    int64_t dayStart = 0;
+    int32_t dayWidth = 0;
+    // A figure's text is written over the block of its length: no string is made per cell.
+    std::vector<CKeelString> figures;
+  };
+  int32_t MeasureCell(size_t rowNumber, int32_t column, const std::function<int32_t(const CKeelString&)>& width,
+                      SWidthMemo* memo) const;
+
   // --- Changes without a new load (the payee names must be resolved in the records) ---
   // Places the transaction (not owned) in transaction order, after every loaded one that it
   // does not precede, runs the balances again and writes the cells of every row from its place
@@ -145,6 +161,10 @@ class CLedgerRows {
  private:
   void BuildCells(const SLedgerRow& row) const;
   CKeelString MakeCell(const SLedgerRow& row, LedgerField field) const;
+  // The text of a cell that shows a figure (the index, a check number, an amount, the balance)
+  // into out (48 bytes), empty for an amount the row does not show; false for a check/type cell
+  // without a check number and for the fields of names, dates and memos.
+  bool WriteFigureCell(const SLedgerRow& row, LedgerField field, char* out) const;
   // The cell's text as GetCells would give it, without writing the row's other cells.
   CKeelString CellText(const SLedgerRow& row, int32_t column) const;
   // Whether an amount column shows the transaction's amount (not empty).

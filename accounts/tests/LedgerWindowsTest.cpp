@@ -255,6 +255,35 @@ TEST_F(LedgerWindowsTest, OpensWithBalancesImagesTodayLineAndStoredBalance) {
   gui::SavePng(picture, std::string(LEDGERINE_SOURCE_DIR) + "/build/win/ledger-panel.png");
 }
 
+// A column's contents' width (the width the columns take when none is stored) is measured without
+// writing the texts of the rows never read, and is the width their texts measure.
+TEST_F(LedgerWindowsTest, ContentWidthsOfUnreadRowsAreThoseOfTheirTexts) {
+  CLedgerineDatabaseInterface* db = frame.GetDatabase();
+  const int64_t now = GetCurrentFileTime();
+  const int64_t market = frame.GetPayeeIdByName("Green Market");
+  int64_t id = -1;
+  for (int i = 0; i < 80; ++i) {
+    const std::string memo = i % 7 == 0 ? "memo " + std::to_string(i * 13) : "";
+    ASSERT_TRUE(db->AddTransaction(checking, now - (200 - i) * kDay, i % 3 == 0 ? 1000 + i * 37 : 0, i % 3 ? "ATM" : "",
+                                   i % 4 == 0 ? 1 : 0, i % 2 ? market : ebayId, i % 5 ? groceries : -1,
+                                   12345.67 * (i % 9) + 0.01 * i, 0, CKeelString(memo.c_str()), &id));
+  }
+  ASSERT_TRUE(panel.RefreshData());
+  gui::PumpPending();
+  const CLedgerRows& ledger = List().GetLedger();
+  std::vector<size_t> unread;
+  for (size_t i = 0; i < ledger.GetRowCount(); ++i) {
+    if (!ledger.GetRow(i).built) unread.push_back(i);
+  }
+  ASSERT_GT(unread.size(), 40u) << "the rows were all read: the test tests nothing";
+  std::vector<int> measured;
+  for (int c = 0; c < List().GetColumnCount(); ++c) measured.push_back(List().GetColumnContentWidth(c));
+  for (size_t i : unread) EXPECT_FALSE(ledger.GetRow(i).built) << "row " << i << " was written for the measuring";
+  for (int c = 0; c < List().GetColumnCount(); ++c) {
+    EXPECT_EQ(List().CColumnViewControl::GetColumnContentWidth(c), measured[(size_t)c]) << "column " << c;
+  }
+}
+
 // The ledger measures only the rows in view; its newest rows, shown at the bottom when it opens,
 // are in view whole even when their memos wrap.
 TEST_F(LedgerWindowsTest, LastRowsThatWrapAreInViewWhenTheLedgerOpens) {

@@ -341,6 +341,49 @@ TEST(LedgerRows, FilterMatchesUnreadRowsAsTheirTexts) {
   }
 }
 
+// A cell of a row never read measures as its text does, in every account type's columns, and
+// measuring writes no row's texts.
+TEST(LedgerRows, UnreadCellsMeasureAsTheirTexts) {
+  // A width that tells texts apart by every character and its place.
+  const auto width = [](const CKeelString& text) {
+    const std::string s = Text(text);
+    int32_t w = 0;
+    for (size_t i = 0; i < s.size(); ++i) w += (unsigned char)s[i] % 13 + 1 + (int32_t)i % 3;
+    return w;
+  };
+  for (int32_t accountType : {0, 1, 3, 4}) {
+    SCOPED_TRACE(testing::Message() << "account type " << accountType);
+    FilledLedger f(accountType);
+    f.categories.names[7] = "Groceries";
+    f.categories.names[8] = "Fuel and car";
+    for (int32_t type = 0; type < 4; ++type) {
+      f.ledger.Add(type, 100.0 + type, LocalDate(2024, 1, 1, 9), 0, "Employer", "EFT");
+      CTransactionEntry* grocer = f.ledger.Add(type, 1234.56, LocalDate(2024, 1, 1, 18), 101 + type, "Grocer");
+      grocer->CategoryID = 7;
+      CTransactionEntry* fuel = f.ledger.Add(type, 0.0, LocalDate(2024, 3, 10, 23, 30), 0, "Shell");
+      fuel->CategoryID = 8;
+      fuel->Memo = "fuel 20.00";
+      f.ledger.Add(type, 7.5, LocalDate(2024, 3, 11, 0, 10), 0, "Grocer", "ATM")->CategoryID = 9;  // no such category
+      f.ledger.Add(type, 99999.99, LocalDate(2024, 11, 3, 1, 30), 0, "");
+    }
+    f.Fill();
+    std::vector<std::vector<int32_t>> measured(f.rows.GetRowCount());
+    CLedgerRows::SWidthMemo memo;  // one for the pass, as a column's measuring uses it
+    for (int32_t column = 0; column < (int32_t)f.rows.GetColumns().size(); ++column) {
+      for (size_t i = 0; i < f.rows.GetRowCount(); ++i) measured[i].push_back(f.rows.MeasureCell(i, column, width, &memo));
+      memo = CLedgerRows::SWidthMemo();
+    }
+    for (size_t i = 0; i < f.rows.GetRowCount(); ++i) EXPECT_FALSE(f.rows.GetRow(i).built) << "row " << i;
+    for (size_t i = 0; i < f.rows.GetRowCount(); ++i) {
+      for (int32_t column = 0; column < (int32_t)f.rows.GetColumns().size(); ++column) {
+        const CKeelString& text = f.rows.GetCell(i, column);
+        EXPECT_EQ(text.IsEmpty() ? 0 : width(text), measured[i][(size_t)column]) << "row " << i << " column " << column;
+        EXPECT_EQ(measured[i][(size_t)column], f.rows.MeasureCell(i, column, width, &memo)) << "row " << i << " read";
+      }
+    }
+  }
+}
+
 // The date column shows each transaction's local day, also on and around the days the clock
 // moves and for times close to midnight, however the rows were read before.
 TEST(LedgerRows, DayTextsFollowTheLocalDayAcrossDaylightSaving) {

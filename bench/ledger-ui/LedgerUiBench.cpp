@@ -1,6 +1,6 @@
 // The account ledger at real size under Wine: a checking account of N transactions (2,000
 // payees, 50 categories), opened in the ledger panel (load, payee names, balances, rows,
-// measuring, sort, scheduled pane), a header sort, a text filter and Show All, a transaction
+// measuring, sort, scheduled pane) first with no column widths stored and then again, a header sort, a text filter and Show All, a transaction
 // added through the transaction dialog from its OK to the rebuilt list, its deletion, a transfer
 // to savings, and the transaction dialog's opening.
 //
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "accounts/AccountLedgerPanel.h"
+#include "accounts/core/AccountLayout.h"
 #include "bench/BenchFrame.h"
 #include "accounts/LedgerDialogs.h"
 #include "foundation/DateTime.h"
@@ -25,6 +26,7 @@
 #include "platform/harness/GuiHarness.h"
 #include "resources/ledger_resource.h"
 #include "shell/MainFrame.h"
+#include "shell/core/Configuration.h"
 #include "ui/EditField.h"
 
 namespace {
@@ -176,11 +178,31 @@ int main(int argc, char** argv) {
   host.CreateEx(0, nullptr, "ledger bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1200, 800),
                 nullptr, 0);
   gui::PumpPending();
+
+  // The first open of the process, with no column widths stored: the columns take their
+  // contents' widths, measured over every row (as an account's first open in the program does).
+  auto t = Clock::now();
+  {
+    frame.SetOptionString(CLedgerineConfiguration::kColumnWidthsSection, ::GetColumnWidthsKey(0), "");
+    CAccountLedgerPanel first;
+    first.SetMainFrame(&frame);
+    first.SetAccountId(accountId);
+    t = Clock::now();
+    first.CreatePanel(&host, 501);
+    first.MoveWindow(0, 0, 1180, 760, TRUE);
+    first.RefreshData();
+    first.UpdateWindow();
+    lines.push_back({"ledger open, first in the process, no widths stored (sized to all rows)", MsSince(t), 1000,
+                     std::to_string(first.GetList()->GetDisplayRowCount()) + " rows"});
+    gui::PumpPending();
+    first.DestroyWindow();
+    gui::PumpPending();
+  }
+
   CAccountLedgerPanel panel;
   panel.SetMainFrame(&frame);
   panel.SetAccountId(accountId);
-
-  auto t = Clock::now();
+  t = Clock::now();
   panel.CreatePanel(&host, 500);
   panel.MoveWindow(0, 0, 1180, 760, TRUE);
   panel.RefreshData();

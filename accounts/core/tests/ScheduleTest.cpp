@@ -3,6 +3,7 @@
 #include "accounts/core/ScheduleDates.h"
 #include "accounts/core/ScheduledAmounts.h"
 #include "accounts/core/tests/LedgerTestSupport.h"
+#include "foundation/tests/TimeZoneScope.h"
 #include "model/AccountEntry.h"
 #include "model/MemorizedTransactionEntry.h"
 
@@ -27,6 +28,9 @@ CMemorizedTransactionEntry Scheduled(int64_t accountId, int64_t payeeId, const c
 }  // namespace
 
 TEST(ScheduleDates, NextDueDateForEveryPeriod) {
+  // The due hours are local times in the zone the table was written for, where the spring clock
+  // change moves the weekly hour.
+  const TimeZoneScope zone(kTestTimeZone);
   const DueCase cases[] = {
       {0, 0, {2025, 2, 3}, "2025-02-10 02:00"},    // weekly
       {0, 0, {2025, 2, 26}, "2025-03-05 02:00"},   // across a month end

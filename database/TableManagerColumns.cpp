@@ -1,0 +1,415 @@
+// The table's definition and its column changes: the definition file read and written, columns
+// added and dropped, and the rows converted to a new set of columns.
+#include "database/TableManager.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "database/EngineBytes.h"
+#include "database/EngineError.h"
+#include "database/EngineFiles.h"
+#include "database/EngineLock.h"
+#include "database/FileSwitch.h"
+#include "database/NameId.h"
+#include "database/RecordStore.h"
+#include "database/StoreCompaction.h"
+#include "foundation/Checksum.h"
+#include "foundation/KeelFormat.h"
+#include "foundation/KeelList.h"
+
+bool CTableManager::AddColumnCore(const CKeelString& name, int32_t type, bool indexed,
+                                  bool pairIndex) {
+  if (name.GetLength() == 0 || FindColumn(name)) return false;
+  CTableColumn* column = new (std::nothrow) CTableColumn;
+  if (!column) return false;
+  column->SetTable(this);
+  column->SetName(name);
+  column->SetType(type);
+  column->SetIndexed(indexed);
+  column->SetPairIndex(indexed && pairIndex);
+  column->GetIndex()->SetClock(m_pClock);
+  m_columns.push_back(column);
+  if (!m_columnMap.Add(column->GetId(), column)) {
+    m_columns.pop_back();
+    delete column;
+    return false;
+  }
+  return true;
+}
+
+bool CTableManager::LoadDefinition() {
+  DeleteColumns();
+  if (m_definitionPath.GetLength() == 0) {
+    m_nLastError = kEngineErrorNoPath;
+    return false;
+  }
+  CFileInterface file;
+  if (!file.OpenForReadWrite(m_definitionPath)) {
+    m_nLastError = kEngineErrorOpenFailed;
+    return false;
+  }
+  int64_t size = file.GetSize();
+  uint8_t header[kDefinitionHeaderSize];
+  if (size < kDefinitionHeaderSize || !ReadFileAt(&file, 0, header, kDefinitionHeaderSize) ||
+      !CheckSignature(header, "TableDefinition", 1)) {
+    m_nLastError = kEngineErrorBadHeader;
+    return false;
+  }
+  m_nNumber = GetI32LE(header + 54);
+  int64_t count = GetI32LE(header + 58);
+  int64_t fits = (size - kDefinitionHeaderSize) / kColumnRecordSize;
+  if (count < 0) count = 0;
+  if (count > fits) count = fits;
+  m_name = CKeelString(GetNameField(header + 62, kNameFieldSize).c_str());
+  std::string definitionName = NarrowEngineText(GetEngineFileName(m_definitionPath));
+  std::string indexPrefix = definitionName.substr(0, definitionName.rfind('.')) + "_index_";
+  CKeelString folder = GetEngineFolder(m_definitionPath);
+  for (int64_t i = 0; i < count; ++i) {
+    uint8_t record[kColumnRecordSize];
+    if (!ReadFileAt(&file, kDefinitionHeaderSize + i * kColumnRecordSize, record,
+                    kColumnRecordSize))
+      continue;
+    CKeelString name(GetNameField(record, kNameFieldSize).c_str());
+    bool indexed = record[244] != 0;
+    if (!AddColumnCore(name, GetI32LE(record + 240), indexed, record[245] != 0)) continue;
+    if (!indexed) continue;
+    CTableColumn* column = m_columns.back();
+    std::string indexName = GetNameField(record + kNameFieldSize, kNameFieldSize);
+    if (indexName.empty()) {
+      SetIndexFile(column);
+      continue;
+    }
+    // A name from the file decides which file the engine writes: only its own pattern counts.
+    if (!IsEngineFileName(indexName.c_str(), indexPrefix.c_str())) {
+      DeleteColumns();
+      m_nLastError = kEngineErrorBadFileName;
+      return false;
+    }
+    column->GetIndex()->SetFileName(JoinEnginePath(folder, CKeelString(indexName.c_str())));
+  }
+  return true;
+}
+
+bool CTableManager::BuildDefinitionImage(const std::vector<CTableColumn*>& columns,
+                                         std::vector<uint8_t>* out) {
+  out->assign(kDefinitionHeaderSize + columns.size() * kColumnRecordSize, 0);
+  uint8_t* p = out->data();
+  PutSignature(p, "TableDefinition", 1);
+  PutI32LE(p + 54, m_nNumber);
+  PutI32LE(p + 58, static_cast<int32_t>(columns.size()));
+  if (!PutNameField(p + 62, kNameFieldSize, NarrowEngineText(m_name).c_str())) return false;
+  uint8_t* record = p + kDefinitionHeaderSize;
+  for (CTableColumn* column : columns) {
+    if (!PutNameField(record, kNameFieldSize, NarrowEngineText(column->GetName()).c_str()))
+      return false;
+    const CKeelString& indexPath = column->GetIndex()->GetFileName();
+    if (column->IsIndexed() && indexPath.GetLength() > 0)
+      PutNameField(record + kNameFieldSize, kNameFieldSize,
+                   NarrowEngineText(GetEngineFileName(indexPath)).c_str());
+    PutI32LE(record + 240, column->GetType());
+    record[244] = column->IsIndexed() ? 1 : 0;
+    record[245] = column->IsIndexed() && column->IsPairIndex() ? 1 : 0;
+    record += kColumnRecordSize;
+  }
+  return true;
+}
+
+bool CTableManager::WriteDefinition() {
+  CEngineLockScope lock(m_lock);
+  if (m_definitionPath.GetLength() == 0) return false;
+  std::vector<uint8_t> image;
+  if (!BuildDefinitionImage(m_columns, &image)) return false;
+  if (!ReplaceFileContents(m_definitionPath, image.data(), static_cast<int32_t>(image.size()))) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  return true;
+}
+
+CTableColumn* CTableManager::FindColumn(const CKeelString& name) {
+  if (name.GetLength() == 0) return nullptr;
+  return FindColumnById(GetNameId(name));
+}
+
+CTableColumn* CTableManager::FindColumnById(int64_t id) {
+  return static_cast<CTableColumn*>(m_columnMap.Lookup(id));
+}
+
+bool CTableManager::HasColumn(const CKeelString& name) { return FindColumn(name) != nullptr; }
+
+bool CTableManager::ListFiles(CKeelList* files) {
+  CEngineLockScope lock(m_lock);
+  if (!files) return false;
+  CKeelString definition = m_definitionPath;
+  if (!files->AddTailTyped(&definition)) return false;
+  CKeelString data = GetCompanionFilePath("_data");
+  CKeelString textData = GetCompanionFilePath("_textdata");
+  std::vector<CKeelString> paths = {GetCompanionFilePath("_dict"), data,
+                                    GetEngineCompanionPath(data, "_del"),
+                                    GetCompanionFilePath("_textdict"), textData,
+                                    GetEngineCompanionPath(textData, "_del")};
+  for (CTableColumn* column : m_columns)
+    if (column->IsIndexed()) paths.push_back(column->GetIndex()->GetFileName());
+  for (CKeelString& path : paths)
+    if (EngineFileExists(path)) files->AddTailTyped(&path);
+  return true;
+}
+
+bool CTableManager::AddColumn(const CKeelString& name, int32_t type, bool indexed,
+                              bool pairIndex) {
+  CEngineLockScope lock(m_lock);
+  if (m_bFatal || name.GetLength() == 0 || FindColumn(name)) return false;
+  if (NarrowEngineText(name).size() >= static_cast<size_t>(kNameFieldSize)) return false;
+  if (!SettleBeforeConversion()) return false;
+  std::vector<CTableColumn*> oldColumns = m_columns;
+  if (!AddColumnCore(name, type, indexed, pairIndex)) return false;
+  CTableColumn* column = m_columns.back();
+  if (indexed) SetIndexFile(column);
+  if (!ConvertRows(oldColumns, m_columns)) {
+    m_columns = oldColumns;
+    RebuildColumnMap();
+    delete column;
+    if (IsOpen()) BuildRowInfos();
+    return false;
+  }
+  return true;
+}
+
+bool CTableManager::DropColumn(const CKeelString& name) {
+  CEngineLockScope lock(m_lock);
+  CTableColumn* column = FindColumn(name);
+  if (m_bFatal || !column || !SettleBeforeConversion()) return false;
+  std::vector<CTableColumn*> oldColumns = m_columns;
+  std::vector<CTableColumn*> newColumns;
+  for (CTableColumn* c : m_columns)
+    if (c != column) newColumns.push_back(c);
+  m_columns = newColumns;
+  RebuildColumnMap();
+  bool ok =
+      newColumns.empty() ? ConvertToNoColumns(oldColumns) : ConvertRows(oldColumns, newColumns);
+  if (!ok) {
+    m_columns = oldColumns;
+    RebuildColumnMap();
+    if (IsOpen()) BuildRowInfos();
+    return false;
+  }
+  column->GetIndex()->DeleteFile();
+  delete column;
+  return true;
+}
+
+// Deferred releases name blocks of the data file that a conversion replaces, so they happen
+// first; the marker covers the texts that the conversion adds before its switch.
+bool CTableManager::SettleBeforeConversion() {
+  if (!IsOpen()) return true;
+  // A conversion rewrites the dictionary, which would drop a repeated identifier's row.
+  if (m_dictionary.GetLoadDamage().Any()) return false;
+  // The journal and the log name places in the files that a conversion replaces: a checkpoint
+  // comes first.
+  if ((m_bUnflushed || !m_deferredTexts.empty() || !m_deferredBlocks.empty()) && !Checkpoint())
+    return false;
+  return m_dictionary.GetLiveCount() == 0 || BeginChange();
+}
+
+// A table that is not open may change its columns only while it has no stores yet (it was just
+// created): otherwise the definition would no longer describe the rows on disk.
+bool CTableManager::HasStoreFiles() const {
+  for (const char* suffix : {"_dict", "_data", "_textdict", "_textdata"})
+    if (EngineFileExists(GetCompanionFilePath(suffix))) return true;
+  return false;
+}
+
+bool CTableManager::ConvertRows(const std::vector<CTableColumn*>& oldColumns,
+                                const std::vector<CTableColumn*>& newColumns) {
+  if (!IsOpen() && HasStoreFiles()) return false;
+  if (!IsOpen() || m_dictionary.GetLiveCount() == 0) {
+    if (!WriteDefinition()) return false;
+    if (IsOpen()) BuildRowInfos();
+    return true;
+  }
+  int64_t now = Now();
+  CTableRowUpdateInfo oldInfo, newInfo;
+  oldInfo.SetTable(this);
+  newInfo.SetTable(this);
+  if (!oldInfo.Build(oldColumns, now) || !newInfo.Build(newColumns, now)) return false;
+  int64_t oldSize = oldInfo.GetRecordSize();
+  int64_t newSize = newInfo.GetRecordSize();
+  if (oldSize < 1 || newSize < 1) return false;
+  m_dictionary.Flush();
+  m_data.Flush();
+  CKeelString dataPath = m_data.GetFileName();
+  CKeelString dictPath = m_dictionary.GetFileName();
+  CKeelString dataTemp = GetEngineTempPath(dataPath);
+  CKeelString dictTemp = GetEngineTempPath(dictPath);
+  CKeelString definitionTemp = GetEngineTempPath(m_definitionPath);
+  int64_t dataEnd = m_data.GetFileSize() - kDataHeaderSize;
+
+  std::vector<CDictionaryEntry> live;
+  for (CDictionaryEntry* e = m_dictionary.GetFirstEntry(); e; e = m_dictionary.GetNextEntry())
+    if (!e->deleted) live.push_back(*e);
+  m_dictionary.EndIteration();
+
+  std::vector<int64_t> newTexts;
+  std::vector<int64_t> droppedTexts;
+  CIntegerValueMap newOffsets;
+  newOffsets.InitHashTableForCount(static_cast<int32_t>(live.size()));
+  CEngineFileWriter writer;
+  bool ok = writer.Create(dataTemp);
+  uint8_t header[kDataHeaderSize];
+  CDataStore::MakeHeader(header);
+  writer.Append(header, kDataHeaderSize);
+  for (const CDictionaryEntry& e : live) {
+    if (!ok || !writer.Ok()) break;
+    if (e.recordSize != oldSize || e.recordOffset < 0 || e.recordOffset + oldSize > dataEnd ||
+        !m_data.ReadRecord(oldInfo.GetBuffer(), oldSize, e.recordOffset)) {
+      ok = false;
+      break;
+    }
+    for (CTableRowUpdateInfoValue* v : oldInfo.GetValues()) v->UnpackFrom(oldInfo.GetBuffer());
+    newInfo.ClearValues(now);
+    for (CTableRowUpdateInfoValue* nv : newInfo.GetValues()) {
+      CTableRowUpdateInfoValue* ov = oldInfo.FindValue(nv->columnId);
+      if (ov) {
+        nv->textId = ov->textId;
+        nv->boolValue = ov->boolValue;
+        nv->int32Value = ov->int32Value;
+        nv->int64Value = ov->int64Value;
+        nv->doubleValue = ov->doubleValue;
+        nv->dateTimeValue = ov->dateTimeValue;
+        nv->isSet = true;
+      } else if (nv->type == kColumnText) {
+        nv->textId = m_texts.AddText(CKeelString());
+        if (nv->textId == -1) ok = false;
+        else newTexts.push_back(nv->textId);
+      }
+    }
+    for (CTableRowUpdateInfoValue* ov : oldInfo.GetValues())
+      if (!newInfo.FindValue(ov->columnId) && ov->type == kColumnText && ov->textId != -1)
+        droppedTexts.push_back(ov->textId);
+    newInfo.Pack();
+    int64_t at = writer.GetPosition();
+    writer.Append(newInfo.GetBuffer(), static_cast<int32_t>(newSize));
+    if (!newOffsets.Add(e.id, at - kDataHeaderSize)) ok = false;
+  }
+  std::vector<uint8_t> definition;
+  if (ok && writer.Ok()) ok = writer.Finish();
+  else {
+    writer.Abandon();
+    ok = false;
+  }
+  if (ok) ok = m_dictionary.WriteImage(dictTemp, &newOffsets, newSize, false);
+  if (ok) ok = BuildDefinitionImage(newColumns, &definition);
+  if (ok) {
+    CEngineFileWriter definitionWriter;
+    ok = definitionWriter.Create(definitionTemp);
+    definitionWriter.Append(definition.data(), static_cast<int32_t>(definition.size()));
+    ok = definitionWriter.Finish() && ok;
+  }
+  // The rows about to refer to the new texts must not reach the disk before them.
+  if (ok) ok = m_texts.Flush();
+  bool switched = false;
+  if (ok) {
+    m_data.ClearFreedBlocks();
+    m_dictionary.CloseFile();
+    m_data.CloseFile();
+    std::vector<CKeelString> targets = {dataPath, dictPath, m_definitionPath};
+    switched = CFileSwitch::Commit(GetCompanionFilePath("_switch"), targets);
+    if (!switched) {
+      bool newFiles = false;
+      std::vector<CKeelString> own = GetSwitchableFiles();
+      if (!SettleInterruptedSwitch(GetCompanionFilePath("_switch"), own.data(),
+                                   static_cast<int>(own.size()), &newFiles)) {
+        m_bFatal = true;
+        m_nLastError = kEngineErrorSwitchFailed;
+        return false;
+      }
+      switched = newFiles;
+      if (!switched && (!m_dictionary.ReopenFile() || !m_data.Open())) {
+        m_bFatal = true;
+        m_nLastError = kEngineErrorSwitchFailed;
+      }
+    }
+  }
+  if (!switched) {
+    EngineDeleteFile(dataTemp);
+    EngineDeleteFile(dictTemp);
+    EngineDeleteFile(definitionTemp);
+    // Given up at the checkpoint, as what a failed insert wrote (InsertRow).
+    for (int64_t id : newTexts) m_deferredTexts.push_back(id);
+    if (!m_nLastError) m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  if (!m_dictionary.AdoptImage(&newOffsets, newSize, false) || !m_data.Open()) {
+    // The switch is on disk; only this process's view is lost. Reopening repairs it.
+    m_bFatal = true;
+    m_nLastError = kEngineErrorSwitchFailed;
+  }
+  for (int64_t id : droppedTexts) m_texts.DeleteText(id);
+  m_texts.Compact();
+  NoteRewrittenDictionaries();
+  BuildRowInfos();
+  return true;
+}
+
+// A conversion rewrote the dictionaries durably: the marker's entry counts must name their new
+// lengths, or entries appended after them would pass for ones the flush made durable.
+void CTableManager::NoteRewrittenDictionaries() {
+  if (!m_bUnflushed) return;
+  m_nMarkerDictSlots = m_dictionary.GetFileEntryCount();
+  m_nMarkerTextSlots = m_texts.GetDictionary().GetFileEntryCount();
+  DeclarePeriod(m_nReservedIdBound);  // a stale count can only report damage falsely
+}
+
+bool CTableManager::ConvertToNoColumns(const std::vector<CTableColumn*>& oldColumns) {
+  if (!IsOpen()) return !HasStoreFiles() && WriteDefinition();
+  CKeelString dataPath = m_data.GetFileName();
+  CKeelString dictPath = m_dictionary.GetFileName();
+  CKeelString definitionTemp = GetEngineTempPath(m_definitionPath);
+  std::vector<uint8_t> definition;
+  uint8_t header[kDataHeaderSize];
+  CDataStore::MakeHeader(header);
+  CEngineFileWriter dataWriter;
+  bool ok = dataWriter.Create(GetEngineTempPath(dataPath));
+  dataWriter.Append(header, kDataHeaderSize);
+  ok = dataWriter.Finish() && ok;
+  if (ok) ok = m_dictionary.WriteImage(GetEngineTempPath(dictPath), nullptr, 0, true);
+  if (ok) ok = BuildDefinitionImage(std::vector<CTableColumn*>(), &definition);
+  if (ok) {
+    CEngineFileWriter definitionWriter;
+    ok = definitionWriter.Create(definitionTemp);
+    definitionWriter.Append(definition.data(), static_cast<int32_t>(definition.size()));
+    ok = definitionWriter.Finish() && ok;
+  }
+  if (!ok) {
+    EngineDeleteFile(GetEngineTempPath(dataPath));
+    EngineDeleteFile(GetEngineTempPath(dictPath));
+    EngineDeleteFile(definitionTemp);
+    return false;
+  }
+  m_data.ClearFreedBlocks();
+  m_dictionary.CloseFile();
+  m_data.CloseFile();
+  std::vector<CKeelString> targets = {dataPath, dictPath, m_definitionPath};
+  if (!CFileSwitch::Commit(GetCompanionFilePath("_switch"), targets)) {
+    bool newFiles = false;
+    std::vector<CKeelString> own = GetSwitchableFiles();
+    if (!SettleInterruptedSwitch(GetCompanionFilePath("_switch"), own.data(),
+                                 static_cast<int>(own.size()), &newFiles)) {
+      m_bFatal = true;
+      m_nLastError = kEngineErrorSwitchFailed;
+      return false;
+    }
+    if (!newFiles) {
+      if (!m_dictionary.ReopenFile() || !m_data.Open()) m_bFatal = true;
+      return false;
+    }
+  }
+  if (!m_dictionary.AdoptImage(nullptr, 0, true) || !m_data.Open()) m_bFatal = true;
+  // Every text belonged to a row that is gone; a kill before this reset only leaves dead texts.
+  m_texts.Reset();
+  NoteRewrittenDictionaries();
+  BuildRowInfos();
+  return true;
+}

@@ -179,20 +179,25 @@ int main(int argc, char** argv) {
                 nullptr, 0);
   gui::PumpPending();
 
+  // Everything a ledger's open does, from the panel's window to its first paint.
+  const auto openLedger = [&](CAccountLedgerPanel* ledger, UINT id) {
+    ledger->SetMainFrame(&frame);
+    ledger->SetAccountId(accountId);
+    const auto start = Clock::now();
+    ledger->CreatePanel(&host, id);
+    ledger->MoveWindow(0, 0, 1180, 760, TRUE);
+    ledger->RefreshData();
+    ledger->UpdateWindow();
+    return MsSince(start);
+  };
+
   // The first open of the process, with no column widths stored: the columns take their
   // contents' widths, measured over every row (as an account's first open in the program does).
-  auto t = Clock::now();
   {
     frame.SetOptionString(CLedgerineConfiguration::kColumnWidthsSection, ::GetColumnWidthsKey(0), "");
     CAccountLedgerPanel first;
-    first.SetMainFrame(&frame);
-    first.SetAccountId(accountId);
-    t = Clock::now();
-    first.CreatePanel(&host, 501);
-    first.MoveWindow(0, 0, 1180, 760, TRUE);
-    first.RefreshData();
-    first.UpdateWindow();
-    lines.push_back({"ledger open, first in the process, no widths stored (sized to all rows)", MsSince(t), 1000,
+    const double ms = openLedger(&first, 501);
+    lines.push_back({"ledger open, first in the process, no widths stored (sized to all rows)", ms, 1000,
                      std::to_string(first.GetList()->GetDisplayRowCount()) + " rows"});
     gui::PumpPending();
     first.DestroyWindow();
@@ -200,19 +205,13 @@ int main(int argc, char** argv) {
   }
 
   CAccountLedgerPanel panel;
-  panel.SetMainFrame(&frame);
-  panel.SetAccountId(accountId);
-  t = Clock::now();
-  panel.CreatePanel(&host, 500);
-  panel.MoveWindow(0, 0, 1180, 760, TRUE);
-  panel.RefreshData();
-  panel.UpdateWindow();
-  lines.push_back({"ledger open (window, load, balances, rows, measure, sort, pane, paint)", MsSince(t), 1000,
+  const double openMs = openLedger(&panel, 500);
+  lines.push_back({"ledger open (window, load, balances, rows, measure, sort, pane, paint)", openMs, 1000,
                    std::to_string(panel.GetList()->GetDisplayRowCount()) + " rows"});
   gui::PumpPending();
 
   CAccountDisplayControl* list = panel.GetList();
-  t = Clock::now();
+  auto t = Clock::now();
   list->OnHeaderClick(3);
   list->UpdateWindow();
   lines.push_back({"header sort by Payee", MsSince(t), 300, ""});

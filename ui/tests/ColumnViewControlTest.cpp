@@ -68,6 +68,22 @@ class ColumnViewControlTest : public ::testing::Test {
     return p.CountColor(r, colour);
   }
 
+  // The change shows in the header, which then looks as it does once painted again whole.
+  void ExpectHeaderAsAFullRepaintAfter(const std::function<void()>& change) {
+    CXTPHeaderCtrl* header = list.GetHeader();
+    header->UpdateWindow();
+    const gui::Picture before = gui::ReadShown(header->m_hWnd);
+    change();
+    header->UpdateWindow();
+    const gui::Picture partial = gui::ReadShown(header->m_hWnd);
+    ::InvalidateRect(header->m_hWnd, nullptr, FALSE);
+    header->UpdateWindow();
+    const gui::Picture full = gui::ReadShown(header->m_hWnd);
+    ASSERT_FALSE(full.Empty());
+    EXPECT_NE(before.pixels, full.pixels);
+    EXPECT_EQ(full.pixels, partial.pixels);
+  }
+
   CWnd host;
   CountingList list;
 };
@@ -253,38 +269,16 @@ TEST_F(ColumnViewControlTest, WidthsSetByTheProgramLeaveTheHeaderAsAFullRepaintW
          list.Redraw();
        }},
   };
-  CXTPHeaderCtrl* header = list.GetHeader();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    header->UpdateWindow();
-    const gui::Picture before = gui::ReadShown(header->m_hWnd);
-    c.change();
-    header->UpdateWindow();
-    const gui::Picture partial = gui::ReadShown(header->m_hWnd);
-    ::InvalidateRect(header->m_hWnd, nullptr, FALSE);
-    header->UpdateWindow();
-    const gui::Picture full = gui::ReadShown(header->m_hWnd);
-    ASSERT_FALSE(full.Empty());
-    EXPECT_NE(before.pixels, full.pixels);
-    EXPECT_EQ(full.pixels, partial.pixels);
+    ExpectHeaderAsAFullRepaintAfter(c.change);
   }
 }
 
 TEST_F(ColumnViewControlTest, ASortLeavesTheHeaderAsAFullRepaintWould) {
-  CXTPHeaderCtrl* header = list.GetHeader();
   list.SortByColumn(2, true);
-  header->UpdateWindow();
-  const gui::Picture before = gui::ReadShown(header->m_hWnd);
   // The arrow leaves the amount's item for the payee's: both items are painted again.
-  list.SortByColumn(0, false);
-  header->UpdateWindow();
-  const gui::Picture partial = gui::ReadShown(header->m_hWnd);
-  ::InvalidateRect(header->m_hWnd, nullptr, FALSE);
-  header->UpdateWindow();
-  const gui::Picture full = gui::ReadShown(header->m_hWnd);
-  ASSERT_FALSE(full.Empty());
-  EXPECT_NE(before.pixels, full.pixels);
-  EXPECT_EQ(full.pixels, partial.pixels);
+  ExpectHeaderAsAFullRepaintAfter([&] { list.SortByColumn(0, false); });
 }
 
 // A list whose few rows leave its last column stretched over the rest of the rows area.

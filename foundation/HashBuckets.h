@@ -42,6 +42,12 @@ inline void** AllocateZeroedBuckets(int32_t count) {
   if (count < 1) return nullptr;
   const size_t bytes = static_cast<size_t>(count) * sizeof(void*);
   void* buckets = malloc(bytes);
-  if (buckets != nullptr) memset(buckets, 0, bytes);
+  if (buckets == nullptr) return nullptr;
+  // The compiler folds a malloc followed by a memset of zero into calloc, which is the very call
+  // this avoids: hiding the pointer's origin from it keeps the write.
+#if defined(__GNUC__)
+  __asm__ volatile("" : "+r"(buckets));
+#endif
+  memset(buckets, 0, bytes);
   return static_cast<void**>(buckets);
 }

@@ -18,6 +18,7 @@ BEGIN_MESSAGE_MAP(CColumnViewControlHeader, CXTPHeaderCtrl)
   ON_NOTIFY_REFLECT(HDN_ENDTRACKA, OnEndTrack)
   ON_NOTIFY_REFLECT(HDN_ENDTRACKW, OnEndTrack)
   ON_WM_RBUTTONDOWN()  // void OnRButtonDown(UINT, CPoint)
+  ON_WM_PAINT()        // void OnPaint()
   ON_COMMAND(kSortAscending, OnSortAscending)
   ON_COMMAND(kSortDescending, OnSortDescending)
 END_MESSAGE_MAP()
@@ -80,6 +81,51 @@ BOOL CColumnViewControlHeader::SetColumnWidth(int index, int width) {
   }
   ::DeleteObject(pending);
   return done;
+}
+
+// Through a picture, as the list's scroll bars are: painted on the window, each themed item took
+// some thirty requests to the window server, and the header's repaint after a fill (its last
+// item and the part right of it, when the vertical bar comes) made most of the first paint's
+// requests.
+void CColumnViewControlHeader::OnPaint() {
+  const MSG* current = AfxGetCurrentMessage();
+  if (current && current->message == WM_PAINT && current->wParam) {
+    Default();  // painting into a DC the sender gave
+    return;
+  }
+  PaintControlThroughPicture(*this, [this](HDC dc) { DrawSortArrow(dc); });
+}
+
+// The system's header draws the arrow on a DC of its own window, so into a picture it comes
+// without one: it is drawn here where the system puts it, a triangle of seven by four pixels in
+// the shadow colour, its point 21 pixels right of the title's left-aligned text (the text and
+// two margins of 6, then one more) but no closer than 10 pixels to the item's right edge.
+void CColumnViewControlHeader::DrawSortArrow(HDC dc) {
+  const int count = GetItemCount();
+  for (int i = 0; i < count; ++i) {
+    char text[256] = {};
+    HDITEMA item = {};
+    item.mask = HDI_FORMAT | HDI_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    if (!SendMessage(HDM_GETITEMA, (WPARAM)i, (LPARAM)&item) || !(item.fmt & (HDF_SORTUP | HDF_SORTDOWN))) continue;
+    RECT place;
+    if (!SendMessage(HDM_GETITEMRECT, (WPARAM)i, (LPARAM)&place)) continue;
+    HGDIOBJ old = ::SelectObject(dc, (HFONT)SendMessage(WM_GETFONT));
+    RECT extent = {0, 0, 0, 0};
+    ::DrawTextA(dc, text, -1, &extent, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_CALCRECT);
+    ::SelectObject(dc, old);
+    const int point = place.left + std::min<int>(extent.right - extent.left + 21, place.right - place.left - 10);
+    const int top = place.top + (place.bottom - place.top - 4) / 2;
+    const bool up = (item.fmt & HDF_SORTUP) != 0;
+    HBRUSH brush = ::GetSysColorBrush(COLOR_3DSHADOW);
+    for (int row = 0; row < 4; ++row) {
+      const int half = up ? row : 3 - row;
+      RECT line = {std::max<int>(point - half, place.left), top + row, std::min<int>(point + half + 1, place.right),
+                   top + row + 1};
+      ::FillRect(dc, &line, brush);
+    }
+  }
 }
 
 void CColumnViewControlHeader::OnColumnClick(NMHDR* header, LRESULT* result) {

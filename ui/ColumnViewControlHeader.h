@@ -28,6 +28,8 @@ class CColumnViewControlHeader : public CXTPHeaderCtrl {
   void OnColumnClick(NMHDR* header, LRESULT* result);
   void OnColumnResizeEnd(NMHDR* header, LRESULT* result);
   void OnRButtonDown(UINT flags, CPoint point);
+  void OnPaint();
+  void DrawSortArrow(HDC dc);
   void OnSortAscending();
   void OnSortDescending();
   bool m_bTracking = false;

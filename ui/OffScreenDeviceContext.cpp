@@ -110,7 +110,7 @@ bool DrawWindowBorder(HWND window, COLORREF colour, int penWidth) {
   return true;
 }
 
-void PaintControlThroughPicture(CWnd& control) {
+void PaintControlThroughPicture(CWnd& control, const std::function<void(HDC)>& over) {
   PAINTSTRUCT ps;
   HDC window = ::BeginPaint(control.m_hWnd, &ps);
   if (!window) return;
@@ -134,6 +134,7 @@ void PaintControlThroughPicture(CWnd& control) {
       HGDIOBJ previous = ::SelectObject(memory, picture);
       ::IntersectClipRect(memory, part.left, part.top, part.right, part.bottom);
       control.DefWindowProc(WM_PAINT, (WPARAM)memory, 0);
+      if (over) over(memory);
       ::BitBlt(window, part.left, part.top, part.right - part.left, part.bottom - part.top, memory, part.left,
                part.top, SRCCOPY);
       ::SelectObject(memory, previous);

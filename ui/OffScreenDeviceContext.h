@@ -3,6 +3,8 @@
 // so nothing flickers.
 #pragma once
 
+#include <functional>
+
 #include "platform/framework/Framework.h"
 #include "platform/framework/Wnd.h"
 
@@ -47,9 +49,10 @@ class COffScreenDeviceContext {
 bool DrawWindowBorder(HWND window, COLORREF colour, int penWidth);
 
 // Paints a system control through a 24-bit picture of its client area, copied to the window in
-// one transfer. A themed scroll bar is drawn with some twenty transparent copies, and under Wine
-// each of them onto a window's surface makes a bitmap compatible with it through the window
-// server (three round trips each); onto a 24-bit picture it makes none, and the picture is the
-// same. Handles the control's WM_PAINT, for a control that paints all of itself into the DC
-// given with WM_PAINT (Wine's column header leaves out its sort arrow there).
-void PaintControlThroughPicture(CWnd& control);
+// one transfer. A themed scroll bar or header item is drawn with some twenty transparent copies,
+// and under Wine each of them onto a window's surface makes a bitmap compatible with it through
+// the window server (three round trips each); onto a 24-bit picture it makes none, and the
+// picture is the same. Handles the control's WM_PAINT, for a control that paints itself into the
+// DC given with WM_PAINT; what it draws on a DC of its own window instead (Wine's column header
+// draws its sort arrow so) is drawn into the picture by over(), after the control.
+void PaintControlThroughPicture(CWnd& control, const std::function<void(HDC)>& over = nullptr);

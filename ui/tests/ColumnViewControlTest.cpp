@@ -281,6 +281,47 @@ TEST_F(ColumnViewControlTest, ASortLeavesTheHeaderAsAFullRepaintWould) {
   ExpectHeaderAsAFullRepaintAfter([&] { list.SortByColumn(0, false); });
 }
 
+// The header paints through a picture and draws the sort arrow into it itself: it must come out
+// as the system's own header paints the same items on the window.
+TEST_F(ColumnViewControlTest, TheHeaderLooksAsTheSystemsOwnHeader) {
+  // No item hot in either header: the item the pointer stood over when the list came is let go.
+  ::SetCursorPos(1500, 950);
+  CXTPHeaderCtrl* header = list.GetHeader();
+  header->SendMessage(WM_MOUSELEAVE);
+  RECT place;
+  header->GetClientRect(&place);
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, nullptr, "system header", WS_POPUP | WS_VISIBLE, CRect(20, 500, 20 + place.right, 560),
+                             nullptr, 0));
+  CXTPHeaderCtrl system;
+  ASSERT_TRUE(system.Create(WS_VISIBLE | HDS_BUTTONS | HDS_HOTTRACK | HDS_FULLDRAG, place, &other, 1));
+  system.SendMessage(WM_SETFONT, header->SendMessage(WM_GETFONT), TRUE);
+  for (int c = 0; c < 3; ++c) system.InsertItem(c, header->GetItemText(c).c_str(), 50);
+  const struct {
+    int column;
+    bool ascending;
+    int width;  // of the sorted column
+  } cases[] = {{0, true, 140}, {0, false, 140}, {1, true, 140}, {2, false, 140},
+               // narrow: the arrow stops short of the item's right edge, over the title
+               {2, true, 20}, {1, false, 31}, {0, true, 58}, {2, true, 61}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "column " << c.column << (c.ascending ? " up" : " down") << ", width "
+                                      << c.width);
+    list.SortByColumn(c.column, c.ascending);
+    system.SetSortedColumn(c.column, c.ascending);
+    for (int i = 0; i < 3; ++i) list.SetColumnWidth(i, i == c.column ? c.width : 140);
+    // The last column fills the rest of the list.
+    for (int i = 0; i < 3; ++i) system.SetItemWidth(i, list.GetColumnWidth(i));
+    header->UpdateWindow();
+    system.UpdateWindow();
+    const gui::Picture ours = gui::ReadShown(header->m_hWnd);
+    const gui::Picture theirs = gui::ReadShown(system.m_hWnd);
+    ASSERT_FALSE(ours.Empty());
+    EXPECT_EQ(theirs.pixels, ours.pixels);
+  }
+  other.DestroyWindow();
+}
+
 // A list whose few rows leave its last column stretched over the rest of the rows area.
 class StretchedList : public ::testing::Test {
  protected:

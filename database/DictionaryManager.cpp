@@ -256,6 +256,26 @@ bool CDictionaryManager::Flush() {
   return true;
 }
 
+bool CDictionaryManager::FlushBesideReaders() {
+  int64_t headerNextId = 0;
+  {
+    CEngineLockScope lock(m_lock);
+    if (!m_file.IsOpen()) return false;
+    headerNextId = HeaderNextId();
+    if (m_bSynced && headerNextId == m_nSyncedHeaderNextId) return true;
+    if (!WriteHeader()) return false;
+  }
+  const bool synced = m_file.Flush();
+  CEngineLockScope lock(m_lock);
+  if (!synced) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  m_bSynced = true;
+  m_nSyncedHeaderNextId = headerNextId;
+  return true;
+}
+
 int64_t CDictionaryManager::GetFileSize() {
   CEngineLockScope lock(m_lock);
   return m_file.IsOpen() ? m_file.GetSize() : 0;
@@ -447,6 +467,14 @@ void CDictionaryManager::GetLiveRanges(std::vector<std::pair<int64_t, int64_t>>*
     out->push_back({e->recordOffset, e->recordOffset + e->recordSize});
 }
 
+void CDictionaryManager::GetLiveEntries(std::vector<CDictionaryEntry>* out) {
+  CEngineLockScope lock(m_lock);
+  std::vector<CDictionaryEntry*> live;
+  CollectLive(&live);
+  out->reserve(out->size() + live.size());
+  for (CDictionaryEntry* e : live) out->push_back(*e);
+}
+
 bool CDictionaryManager::WriteImage(const CKeelString& path, const CIntegerValueMap* newOffsets,
                                     int64_t newSize, bool empty) {
   CEngineLockScope lock(m_lock);
@@ -467,14 +495,20 @@ bool CDictionaryManager::WriteImage(const CKeelString& path, const CIntegerValue
 
 void CDictionaryManager::WriteImage(CEngineFileWriter* writer, const CIntegerValueMap* newOffsets,
                                     int64_t newSize, bool empty) {
-  CEngineLockScope lock(m_lock);
-  std::vector<CDictionaryEntry*> live;
-  if (!empty) CollectLive(&live);
+  // The entries are copied under the lock and encoded and written without it, so that look-ups
+  // on other threads wait only for the copy.
+  std::vector<CDictionaryEntry> live;
+  int64_t nextId = 0;
+  {
+    CEngineLockScope lock(m_lock);
+    if (!empty) GetLiveEntries(&live);
+    nextId = m_nNextId;
+  }
   std::vector<uint8_t> image(kDictionaryHeaderSize + live.size() * kDictionaryEntrySize);
   PutSignature(image.data(), "Dictionary", kDictionaryVersion);
-  PutI64LE(image.data() + 54, m_nNextId);
+  PutI64LE(image.data() + 54, nextId);
   for (size_t k = 0; k < live.size(); ++k) {
-    CDictionaryEntry copy = *live[k];
+    CDictionaryEntry& copy = live[k];
     copy.slot = static_cast<int32_t>(k);
     if (newOffsets) {
       const int64_t* moved = newOffsets->Lookup(copy.id);

@@ -104,6 +104,10 @@ class CDictionaryManager {
   virtual bool Close();
   // Header rewritten and buffers flushed to disk; false when either failed.
   virtual bool Flush();
+  // Flush for a caller that keeps every writer and every other flush of this dictionary away
+  // meanwhile: the wait for the disk is outside the lock, so that look-ups on other threads go
+  // on during it.
+  bool FlushBesideReaders();
   virtual int64_t GetFileSize();
   // Replaces the file by an empty one (next identifier kept: identifiers are never reused).
   virtual bool Reset();
@@ -166,6 +170,9 @@ class CDictionaryManager {
   bool ReopenFile();
   // Appends to out the [offset, offset + size) ranges of the live records.
   void GetLiveRanges(std::vector<std::pair<int64_t, int64_t>>* out);
+  // Appends copies of the live entries to out, in iteration order, under one hold of the lock:
+  // for a walk beside readers on other threads, whose look-ups it then holds up only once.
+  void GetLiveEntries(std::vector<CDictionaryEntry>* out);
 
   const CDictionaryDamage& GetLoadDamage() const { return m_damage; }
   // Where the farthest live record ended as the file was loaded, INT64_MAX when a live entry's

@@ -59,6 +59,40 @@ class CIntegrityCheck::IndexLoadsAside {
   OsThread* m_thread = nullptr;
 };
 
+// The copies of a large table's compaction, written and synced on a thread of their own while
+// its rows are read: they only read the stores and write files of their own, and the switch that
+// puts them in place waits until the rows have read back. A small table's are made once its rows
+// are read, as a thread would cost more than the waits it could hide.
+class CIntegrityCheck::CopiesAside {
+ public:
+  CopiesAside(CTableManager::Compaction* compaction, int32_t rows) : m_compaction(compaction) {
+#ifndef LEDGERINE_FUZZ_BUILD
+    if (compaction && rows >= kIndexesAsideRows) m_thread = OsCreateThread(Run, this, nullptr);
+#endif
+  }
+  ~CopiesAside() { Join(); }
+
+  // Once joined the copies are made (or the compaction gave up).
+  void Join() {
+    if (m_thread) {
+      OsJoinThread(m_thread, nullptr);
+      m_thread = nullptr;
+    } else if (m_compaction) {
+      m_compaction->Copy();
+    }
+    m_compaction = nullptr;
+  }
+
+ private:
+  static uint32_t Run(void* argument) {
+    static_cast<CopiesAside*>(argument)->m_compaction->Copy();
+    return 0;
+  }
+
+  CTableManager::Compaction* m_compaction;
+  OsThread* m_thread = nullptr;
+};
+
 CIntegrityCheck::CIntegrityCheck() {}
 
 CIntegrityCheck::~CIntegrityCheck() {}
@@ -210,24 +244,40 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   int32_t columns = 0;
   keys.columns = IndexedColumns(table, &columns);
   if (columns == 0) return kIntegrityNoColumns;
+  // The copies walk the dictionaries: the rows are listed before they start.
+  const std::vector<int64_t> rows = CollectLiveRows(table);
+  const std::vector<size_t> order = RecordOrder(table, rows);
+  // Only a table that has deleted rows is compacted: with none there is nothing to drop, and the
+  // flush that opens a compaction would force every file of the table to the disk for nothing.
+  // Its copies are made while the rows are read, and switched in only once they have read back:
+  // a damaged table is reported as it was found. A failed compaction is not an error of its
+  // own: the deleted entries it leaves are. The compaction's flush asks which indexes are open,
+  // so it comes before the indexes load.
+  CTableManager::Compaction compaction(table);
+  const bool compacting = HasDeletedRows(table) && compaction.Begin();
   IndexLoadsAside loads(table, keys.columns);
-  result = CheckRows(table, &keys, &loads);
+  CopiesAside copies(compacting ? &compaction : nullptr, table->GetRowCount());
+  std::vector<int64_t> unreadable;
+  result = CheckRows(table, rows, order, &keys, &unreadable);
   loads.Join();
+  copies.Join();
+  if (!unreadable.empty()) {
+    compaction.Abandon();
+    std::sort(unreadable.begin(), unreadable.end());
+    table->SetRowsAside(unreadable);
+    return kIntegrityRecordUnreadable;
+  }
   if (result != kIntegrityOk) return result;
-  // Only a table whose rows read back is compacted, and only when it has deleted rows: with none
-  // there is nothing to drop, and the flush that opens a compaction would force every file of
-  // the table to the disk for nothing. A failed compaction is not an error of its own: the
-  // deleted entries it leaves are. Compaction keeps identifiers and values, so the keys stay
-  // valid, and the indexes are compared beside it: of the indexes it only flushes each, under
-  // the index's lock, which the comparison holds while it walks one. They are opened first, on
-  // this thread, since the compaction's flush asks which are open.
+  // Compaction keeps identifiers and values, so the keys stay valid, and the indexes are
+  // compared beside its switch, which does not touch them.
   OpenIndexes(keys);
-  if (HasDeletedRows(table)) {
-    RunBeside([table] { table->Compact(); }, [&] { result = CheckIndexesAgainst(keys); });
-    if (HasDeletedRows(table)) return kIntegrityDeletedEntry;
+  if (compacting) {
+    RunBeside([&compaction] { compaction.Finish(); },
+              [&] { result = CheckIndexesAgainst(keys); });
   } else {
     result = CheckIndexesAgainst(keys);
   }
+  if (HasDeletedRows(table)) return kIntegrityDeletedEntry;
   if (result == kIntegrityOk) return result;
   NoteRepaired(result);
   table->RebuildIndexes();
@@ -237,34 +287,30 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   return CheckIndexesAgainst(keys);
 }
 
-// Every live row's record and texts. Records that cannot be read are set aside together, once
-// the walk is over, and reported; the keys of the other rows are noted for the index check.
-// The walk goes through the data file in record order, so that the store reads it in large
-// blocks rather than once per record (rows that took freed blocks lie out of identifier order).
-int32_t CIntegrityCheck::CheckRows(CTableManager* table, RowKeys* keys,
-                                   IndexLoadsAside* loads) {
+// Every live row's record and texts. Records that cannot be read are gathered in unreadable,
+// for the caller to set aside once the walk is over; the keys of the other rows are noted for
+// the index check. The walk goes through the data file in record order (order), so that the
+// store reads it in large blocks rather than once per record (rows that took freed blocks lie
+// out of identifier order).
+int32_t CIntegrityCheck::CheckRows(CTableManager* table, const std::vector<int64_t>& rows,
+                                   const std::vector<size_t>& order, RowKeys* keys,
+                                   std::vector<int64_t>* unreadable) {
   CTableRowUpdateInfo* pending = table->GetPendingValues();
   const std::vector<TextColumn> columns = DescribeColumns(table, pending);
   const std::vector<CTableRowUpdateInfoValue*> keyValues = FindKeyValues(*keys, pending);
-  const std::vector<int64_t> rows = CollectLiveRows(table);
   PlaceKeys(keys, rows);
-  std::vector<int64_t> unreadable;
-  for (size_t i : RecordOrder(table, rows)) {
+  for (size_t i : order) {
     const int64_t row = rows[i];
     if (!table->ReadRowRecord(row)) {
-      unreadable.push_back(row);
+      unreadable->push_back(row);
       continue;
     }
-    if (!unreadable.empty()) continue;
+    if (!unreadable->empty()) continue;
     int32_t result = CheckRowTexts(&table->GetTextStore(), columns);
     if (result != kIntegrityOk) return result;
     NoteKeysAt(i, keyValues, keys);
   }
-  if (unreadable.empty()) return kIntegrityOk;
-  std::sort(unreadable.begin(), unreadable.end());
-  loads->Join();
-  table->SetRowsAside(unreadable);
-  return kIntegrityRecordUnreadable;
+  return kIntegrityOk;
 }
 
 // Positions in rows, ordered by where each row's record lies in the data file.

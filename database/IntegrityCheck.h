@@ -12,8 +12,9 @@
 //
 // Reading comes before writing: a database that is closed or only half open gives
 // kIntegrityNotOpen without anything being touched, and each store is read and checked before
-// the compaction that drops its deleted entries, so a damaged store is reported as found rather
-// than rewritten first.
+// the compaction that drops its deleted entries puts its copies in place, so a damaged store is
+// reported as found rather than rewritten first. (A large table's copies are written while its
+// rows are read, and dropped when they do not read back.)
 //
 // Locks: the database lock for the whole check, then each table's lock, then an index's lock
 // while its entries are walked (the index's idle timer cannot unload it meanwhile).
@@ -98,7 +99,11 @@ class CIntegrityCheck {
   };
   // A large table's indexes, loading on a thread of their own while its rows are read.
   class IndexLoadsAside;
-  int32_t CheckRows(CTableManager* table, RowKeys* keys, IndexLoadsAside* loads);
+  // A large table's compaction copies, made on a thread of their own while its rows are read.
+  class CopiesAside;
+  int32_t CheckRows(CTableManager* table, const std::vector<int64_t>& rows,
+                    const std::vector<size_t>& order, RowKeys* keys,
+                    std::vector<int64_t>* unreadable);
   static std::vector<TextColumn> DescribeColumns(CTableManager* table,
                                                  CTableRowUpdateInfo* pending);
   static std::vector<CTableRowUpdateInfoValue*> FindKeyValues(const RowKeys& keys,

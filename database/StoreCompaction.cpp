@@ -44,10 +44,7 @@ ECompactResult CStoreCompaction::Prepare() {
   m_dataCopy->Append(header, kDataHeaderSize);
   m_newOffsets.InitHashTableForCount(dict->GetLiveCount());
   std::vector<CDictionaryEntry> live;
-  live.reserve(static_cast<size_t>(dict->GetLiveCount()));
-  for (CDictionaryEntry* e = dict->GetFirstEntry(); e; e = dict->GetNextEntry())
-    if (!e->deleted) live.push_back(*e);
-  dict->EndIteration();
+  dict->GetLiveEntries(&live);
   // The copy goes in dictionary order, the reads of each part of it in file order: rows that
   // took freed blocks lie away from their neighbours in the dictionary.
   bool ok = true;

@@ -298,7 +298,7 @@ bool CTableManager::FlushFiles(std::vector<std::function<bool()>>* syncLater) {
   if (moved) {
     ok = ok && WriteMovedEntries();
     if (syncLater) {
-      syncLater->push_back([this] { return m_dictionary.Flush(); });
+      syncLater->push_back([this] { return m_dictionary.FlushBesideReaders(); });
     } else {
       ok = m_dictionary.Flush() && ok;
     }
@@ -962,62 +962,12 @@ CTableColumn* CTableManager::GetNextColumn() {
 
 void CTableManager::EndColumnIteration() { m_nColumnCursor = m_columns.size(); }
 
-// A compaction ends the checkpoint it needs and shares that checkpoint's last waits: once the
-// rows are durable, the releases that waited for them, the copies of the rows and of the texts
-// (which leave the released texts out) and the switch files' copies all go to the disk side by
-// side. Only then does the marker go, since a copy may replace files that it covered; the two
-// switches follow together. The text store is compacted only with the rows, as a switch of its
-// own: a stop between the two switches leaves the rows and the texts each old or new, and the
-// rows name the same texts either way.
 bool CTableManager::Compact() {
   CEngineLockScope lock(m_lock);
-  if (m_bFatal || !IsOpen()) return false;
-  // Nothing to drop: nothing to flush or to copy.
-  if (m_dictionary.GetEntryCount() == 0 || !m_dictionary.HasDeletedEntries()) return false;
-  // Deferred releases name blocks of the file that compaction replaces, and the log's records
-  // places in it: the compaction is a checkpoint of its own.
-  // The dictionary's and the indexes' syncs wait for the copies' and go with them: the marker
-  // goes only once all are done.
-  std::vector<std::function<bool()>> syncs;
-  if (!FlushFiles(&syncs)) return false;
-  const bool released = ReleaseDeferredUnsynced();
-  CStoreCompaction rows(&m_dictionary, &m_data, GetCompanionFilePath("_switch"),
-                        m_pending.GetRecordSize());
-  CStoreCompaction texts(&m_texts.GetDictionary(), &m_texts.GetDataStore(),
-                         m_texts.GetSwitchFileName(), 0);
-  // The two stores share no file: their copies are written side by side.
-  ECompactResult rowsPrepared = kCompactFailed;
-  if (released) {
-    RunSideBySide({[&rows, &rowsPrepared] {
-                     rowsPrepared = rows.Prepare();
-                     return true;
-                   },
-                   [&texts] { return texts.Prepare() == kCompactDone; }});
-  }
-  if (rowsPrepared != kCompactDone) {
-    texts.Abandon();
-    Checkpoint();  // the releases made durable as any checkpoint makes them
-    return false;
-  }
-  CDictionaryManager* textDictionary = &m_texts.GetDictionary();
-  CDataStore* textData = &m_texts.GetDataStore();
-  syncs.push_back([textDictionary] { return textDictionary->Flush(); });
-  syncs.push_back([textData] { return textData->Flush(); });
-  const bool flushed = SyncCompactions({&rows, &texts}, syncs);
-  if (!flushed || !rows.IsPrepared() || !EndUnflushed()) {
-    rows.Abandon();
-    texts.Abandon();
-    Checkpoint();
-    return false;
-  }
-  const std::vector<ECompactResult> results = SwitchTogether({&rows, &texts});
-  m_texts.NoteCompaction(results[1]);
-  if (results[0] == kCompactSwitchFailed) {
-    m_bFatal = true;
-    m_nLastError = kEngineErrorSwitchFailed;
-    return false;
-  }
-  return results[0] == kCompactDone;
+  Compaction compaction(this);
+  if (!compaction.Begin()) return false;
+  compaction.Copy();
+  return compaction.Finish();
 }
 
 bool CTableManager::PrepareIndex(CTableColumn* column) { return PrepareIndexFor(column, false); }

@@ -64,6 +64,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -84,6 +85,7 @@
 class CEngineClock;
 class CInclusionMap;
 class CKeelList;
+class CStoreCompaction;
 
 static const int32_t kDefinitionHeaderSize = 182;
 static const int32_t kColumnRecordSize = 246;
@@ -187,6 +189,9 @@ class CTableManager {
   CTableRowUpdateInfo* GetPendingValues() { return &m_pending; }
 
   bool Compact();
+  // Compact taken apart, so that a reader of the table can have the copies written and synced
+  // meanwhile (see below).
+  class Compaction;
   // Sets the records of these rows aside in files beside the table and removes the rows (the
   // integrity check's repair of records that cannot be read); false when any could not be.
   bool SetRowsAside(const std::vector<int64_t>& rows);
@@ -251,7 +256,9 @@ class CTableManager {
   bool ReplayFlushLog();
   bool SettleBeforeConversion();
   // syncLater, when given, takes the syncs of the dictionary and of the indexes instead of
-  // running them, for a caller that runs them beside its own (a compaction, beside its copies').
+  // running them, for a caller that runs them beside its own (a compaction, beside its copies'),
+  // and that keeps the table unchanged until they are done (the dictionary's sync lets its
+  // look-ups go on meanwhile).
   bool FlushFiles(std::vector<std::function<bool()>>* syncLater = nullptr);
   bool ReleaseDeferred();
   bool ReleaseDeferredUnsynced();
@@ -336,4 +343,37 @@ class CTableManager {
 
   CTableManager(const CTableManager&) = delete;
   CTableManager& operator=(const CTableManager&) = delete;
+};
+
+// A table's compaction in three steps, which Compact runs one after the other. Begin, under the
+// table lock, makes the rows durable and releases what they gave up; Copy writes the copies of
+// the rows and the texts and syncs them with everything that must be durable before a switch
+// begins; Finish switches both stores. Copy takes only the stores' and the indexes' own locks and
+// writes nothing but the copies, so it may run on another thread while the table lock's holder
+// reads rows and texts, as long as nothing changes the table and nothing else walks its
+// dictionaries meanwhile. Should the reader find the table unfit to compact, Abandon drops the
+// copies and leaves the table as a checkpoint does.
+class CTableManager::Compaction {
+ public:
+  explicit Compaction(CTableManager* table);
+  // Abandons a compaction that began and did not finish.
+  ~Compaction();
+  // False when there is nothing to compact, or when the flush failed: nothing then follows.
+  bool Begin();
+  void Copy();
+  // The switch; true once both stores stand on their copies' files.
+  bool Finish();
+  void Abandon();
+
+ private:
+  CTableManager* m_table;
+  std::vector<std::function<bool()>> m_syncs;  // the flush's syncs left to go with the copies'
+  std::unique_ptr<CStoreCompaction> m_rows;
+  std::unique_ptr<CStoreCompaction> m_texts;
+  bool m_bBegun = false;
+  bool m_bReleased = false;
+  bool m_bCopied = false;  // both copies, and what goes with them, are on the disk
+
+  Compaction(const Compaction&) = delete;
+  Compaction& operator=(const Compaction&) = delete;
 };

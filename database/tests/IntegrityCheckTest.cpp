@@ -185,6 +185,55 @@ TEST_F(IntegrityCheckTest, LargeTableIndexesCheckedSideBySide) {
   EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
 }
 
+// A large table's compaction copies its rows and texts while the check reads them, and the
+// copies replace the files only once every row has read back: a table with a text that does not
+// read keeps its deleted rows and its files, and once mended it is compacted with every row as
+// it was.
+TEST_F(IntegrityCheckTest, LargeTableCompactedOnlyOnceItsRowsReadBack) {
+  Populate(6000);
+  auto deleteEvery50th = [this](size_t from) {
+    for (size_t i = from; i < rows.size(); i += 50) ASSERT_TRUE(db.DeleteRow("Payee", rows[i]));
+  };
+  auto copiesLeft = [this] {
+    std::vector<std::string> left;
+    for (const std::string& name : ListFileNames(folder.Path()))
+      if (name.find("_tmp") != std::string::npos || name.find("_switch") != std::string::npos)
+        left.push_back(name);
+    return left;
+  };
+  ASSERT_TRUE(Payee()->ReadRow(rows[3]));
+  const int64_t name = Payee()->GetPendingValues()->FindValue(GetNameId("Name"))->textId;
+  const size_t at = RecordAt(rows[3]);
+  const std::string dataPath = TableFile("_data");
+  EditClosed(dataPath, [](std::vector<uint8_t>* b, size_t at) { PutI64(b, at, 987654); }, at);
+  deleteEvery50th(1);
+  EXPECT_EQ(kIntegrityTextUnreadable, db.CheckIntegrity());
+  EXPECT_TRUE(Payee()->GetDictionary().HasDeletedEntries());
+  EXPECT_EQ(std::vector<std::string>(), copiesLeft());
+
+  ASSERT_TRUE(db.Close());
+  std::vector<uint8_t> data = ReadBytes(dataPath);
+  PutI64(&data, at, name);
+  WriteBytes(dataPath, data);
+  ASSERT_TRUE(db.Open());
+  deleteEvery50th(2);
+  EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
+  EXPECT_FALSE(Payee()->GetDictionary().HasDeletedEntries());
+  EXPECT_EQ(std::vector<std::string>(), copiesLeft());
+  ASSERT_TRUE(db.Close());
+  ASSERT_TRUE(db.Open());
+  EXPECT_EQ(6000 - 240, Payee()->GetRowCount());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i % 50 == 1 || i % 50 == 2) continue;
+    ASSERT_TRUE(Payee()->ReadRow(rows[i])) << i;
+    CTableRowUpdateInfo* values = Payee()->GetPendingValues();
+    ASSERT_EQ(static_cast<int64_t>(i) * 100, values->FindValue(GetNameId("Amount"))->int64Value);
+    ASSERT_EQ("Payee " + std::to_string(i),
+              std::string(values->FindValue(GetNameId("Name"))->text.GetNarrowText()));
+  }
+  EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
+}
+
 TEST_F(IntegrityCheckTest, IndexFileDeletedWhileClosedIsRecreated) {
   Populate();
   std::string index = IndexFile("Name");

@@ -1,0 +1,92 @@
+#include "database/TableManager.h"
+
+#include "database/EngineError.h"
+#include "database/EngineLock.h"
+#include "database/SideBySide.h"
+#include "database/StoreCompaction.h"
+
+CTableManager::Compaction::Compaction(CTableManager* table) : m_table(table) {}
+
+CTableManager::Compaction::~Compaction() { Abandon(); }
+
+// A compaction ends the checkpoint it needs and shares that checkpoint's last waits: once the
+// rows are durable, the releases that waited for them, the copies of the rows and of the texts
+// (which leave the released texts out) and the switch files' copies all go to the disk side by
+// side. Only then does the marker go, since a copy may replace files that it covered; the two
+// switches follow together. The text store is compacted only with the rows, as a switch of its
+// own: a stop between the two switches leaves the rows and the texts each old or new, and the
+// rows name the same texts either way.
+bool CTableManager::Compaction::Begin() {
+  CTableManager* table = m_table;
+  CEngineLockScope lock(table->m_lock);
+  if (m_bBegun || table->m_bFatal || !table->IsOpen()) return false;
+  // Nothing to drop: nothing to flush or to copy.
+  CDictionaryManager& dictionary = table->m_dictionary;
+  if (dictionary.GetEntryCount() == 0 || !dictionary.HasDeletedEntries()) return false;
+  // Deferred releases name blocks of the file that compaction replaces, and the log's records
+  // places in it: the compaction is a checkpoint of its own. The dictionary's and the indexes'
+  // syncs wait for the copies' and go with them: the marker goes only once all are done.
+  m_syncs.clear();
+  if (!table->FlushFiles(&m_syncs)) return false;
+  m_bReleased = table->ReleaseDeferredUnsynced();
+  m_rows.reset(new CStoreCompaction(&dictionary, &table->m_data,
+                                    table->GetCompanionFilePath("_switch"),
+                                    table->m_pending.GetRecordSize()));
+  m_texts.reset(new CStoreCompaction(&table->m_texts.GetDictionary(),
+                                     &table->m_texts.GetDataStore(),
+                                     table->m_texts.GetSwitchFileName(), 0));
+  m_bBegun = true;
+  m_bCopied = false;
+  return true;
+}
+
+void CTableManager::Compaction::Copy() {
+  if (!m_bBegun || !m_bReleased || m_bCopied) return;
+  CStoreCompaction* rows = m_rows.get();
+  CStoreCompaction* texts = m_texts.get();
+  // The two stores share no file: their copies are written side by side.
+  ECompactResult rowsPrepared = kCompactFailed;
+  RunSideBySide({[rows, &rowsPrepared] {
+                   rowsPrepared = rows->Prepare();
+                   return true;
+                 },
+                 [texts] { return texts->Prepare() == kCompactDone; }});
+  if (rowsPrepared != kCompactDone) {
+    texts->Abandon();
+    return;
+  }
+  CDictionaryManager* textDictionary = &m_table->m_texts.GetDictionary();
+  CDataStore* textData = &m_table->m_texts.GetDataStore();
+  m_syncs.push_back([textDictionary] { return textDictionary->FlushBesideReaders(); });
+  m_syncs.push_back([textData] { return textData->Flush(); });
+  const bool flushed = SyncCompactions({rows, texts}, m_syncs);
+  m_bCopied = flushed && rows->IsPrepared();
+}
+
+bool CTableManager::Compaction::Finish() {
+  if (!m_bBegun) return false;
+  CTableManager* table = m_table;
+  CEngineLockScope lock(table->m_lock);
+  if (!m_bCopied || !table->EndUnflushed()) {
+    Abandon();
+    return false;
+  }
+  m_bBegun = false;
+  const std::vector<ECompactResult> results = SwitchTogether({m_rows.get(), m_texts.get()});
+  table->m_texts.NoteCompaction(results[1]);
+  if (results[0] == kCompactSwitchFailed) {
+    table->m_bFatal = true;
+    table->m_nLastError = kEngineErrorSwitchFailed;
+    return false;
+  }
+  return results[0] == kCompactDone;
+}
+
+void CTableManager::Compaction::Abandon() {
+  if (!m_bBegun) return;
+  m_bBegun = false;
+  m_rows->Abandon();
+  m_texts->Abandon();
+  // The releases made durable as any checkpoint makes them.
+  m_table->Checkpoint();
+}

@@ -114,8 +114,9 @@ bool CTextManager::ReadText(int64_t id, CKeelString* text) {
   CDictionaryEntry* entry = m_dictionary.Lookup(id);
   if (!entry || entry->recordSize < kTextRecordHeaderSize) return false;
   int64_t size = entry->recordSize;
-  if (entry->recordOffset < 0 ||
-      entry->recordOffset + size > m_data.GetFileSize() - kDataHeaderSize)
+  // Compared without adding offset and size: a damaged entry's sum need not fit in 64 bits.
+  const int64_t stored = m_data.GetFileSize() - kDataHeaderSize;
+  if (entry->recordOffset < 0 || size > stored || entry->recordOffset > stored - size)
     return false;
   // Texts are mostly short: their buffer stays between reads; a rare long one gets its own.
   std::vector<uint8_t> large;

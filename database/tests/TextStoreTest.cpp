@@ -142,6 +142,33 @@ TEST_F(TextStoreTest, DeletedTextsReadUntilCompaction) {
   EXPECT_FALSE(m_texts.ReadText(-1, &back));
 }
 
+// As a damaged dictionary file gives them; the last entry's end does not fit in 64 bits.
+TEST_F(TextStoreTest, EntriesPlacedOutsideTheDataFileAreRefused) {
+  const int64_t id = m_texts.AddText(CKeelString("abc"));
+  CDictionaryEntry* e = m_texts.GetDictionary().Lookup(id);
+  const CDictionaryEntry kept = *e;
+  struct Case {
+    const char* name;
+    int64_t offset;
+    int64_t size;
+  };
+  const Case cases[] = {
+      {"past the end", kept.recordOffset + 4096, kept.recordSize},
+      {"longer than the file", kept.recordOffset, kept.recordSize + 4096},
+      {"beyond any file", INT64_C(5620492334958379146), INT64_C(7023495987081457713)},
+  };
+  CKeelString back;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e->recordOffset = c.offset;
+    e->recordSize = c.size;
+    EXPECT_FALSE(m_texts.ReadText(id, &back));
+  }
+  *e = kept;
+  ASSERT_TRUE(m_texts.ReadText(id, &back));
+  EXPECT_TRUE(back == CKeelString("abc"));
+}
+
 TEST_F(TextStoreTest, DamagedRecordsAreRefused) {
   int64_t id = m_texts.AddText(CKeelString("abc"));
   CDictionaryEntry* e = m_texts.GetDictionary().Lookup(id);

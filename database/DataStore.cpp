@@ -258,6 +258,32 @@ bool CDataStore::Flush() {
   return ok;
 }
 
+bool CDataStore::FlushBesideReaders() {
+  bool ok = true;
+  bool sync = false;
+  {
+    CEngineLockScope lock(m_lock);
+    if (!m_file.IsOpen()) return false;
+    if (m_bUnsynced) {
+      ok = WriteHeader();
+      sync = ok;
+    }
+  }
+  if (sync) {
+    const bool synced = m_file.Flush();
+    CEngineLockScope lock(m_lock);
+    if (synced) {
+      m_bUnsynced = false;
+    } else {
+      m_nLastError = kEngineErrorWriteFailed;
+      ok = false;
+    }
+  }
+  // The freed-block list has a lock of its own, which reads do not take.
+  if (m_bReuse && !m_freed.SaveIfChanged()) ok = false;
+  return ok;
+}
+
 bool CDataStore::WriteRecord(const void* data, int64_t size, int64_t* offset) {
   CEngineLockScope lock(m_lock);
   if (!data || size < 1 || size > 0x7FFFFFFF || !offset || !m_file.IsOpen()) return false;

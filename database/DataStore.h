@@ -51,6 +51,10 @@ class CDataStore {
   bool Close();
   // Header rewritten, buffers flushed to disk, freed-block list saved.
   bool Flush();
+  // Flush for a caller that keeps every writer and every other flush of this store away
+  // meanwhile: the waits for the disk are outside the lock, so that reads on other threads go
+  // on during them.
+  bool FlushBesideReaders();
   bool WriteRecord(const void* data, int64_t size, int64_t* offset);
   // Records that lie one after another in data, each of its size: one write at the end of the
   // file where no freed block is reused, else one write each. False when a write failed; the

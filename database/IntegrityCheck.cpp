@@ -59,10 +59,11 @@ class CIntegrityCheck::IndexLoadsAside {
   OsThread* m_thread = nullptr;
 };
 
-// The copies of a large table's compaction, written and synced on a thread of their own while
-// its rows are read: they only read the stores and write files of their own, and the switch that
-// puts them in place waits until the rows have read back. A small table's are made once its rows
-// are read, as a thread would cost more than the waits it could hide.
+// The copies of a large table's compaction, with the flush that opens it, written and synced on
+// a thread of their own while its rows are read: none of it changes what the row walk reads of
+// a live row, and the switch that puts the copies in place waits until the rows have read back.
+// A small table's are made once its rows are read, as a thread would cost more than the waits
+// it could hide.
 class CIntegrityCheck::CopiesAside {
  public:
   CopiesAside(CTableManager::Compaction* compaction, int32_t rows) : m_compaction(compaction) {

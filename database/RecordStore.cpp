@@ -77,6 +77,12 @@ bool CRecordStore::Flush() {
   return a && b;
 }
 
+bool CRecordStore::FlushBesideReaders() {
+  bool a = m_dictionary.FlushBesideReaders();
+  bool b = m_data.FlushBesideReaders();
+  return a && b;
+}
+
 bool CRecordStore::Reset() {
   CEngineLockScope lock(m_lock);
   bool a = m_dictionary.Reset();

@@ -23,6 +23,9 @@ class CRecordStore {
   virtual bool Open();
   virtual bool Close();
   virtual bool Flush();
+  // Flush beside readers (CDataStore::FlushBesideReaders): without the store's lock, which its
+  // reads take.
+  bool FlushBesideReaders();
   virtual bool Reset();
   virtual bool DeleteFiles();
   virtual bool HasDeletedEntries();

@@ -9,13 +9,6 @@ CTableManager::Compaction::Compaction(CTableManager* table) : m_table(table) {}
 
 CTableManager::Compaction::~Compaction() { Abandon(); }
 
-// A compaction ends the checkpoint it needs and shares that checkpoint's last waits: once the
-// rows are durable, the releases that waited for them, the copies of the rows and of the texts
-// (which leave the released texts out) and the switch files' copies all go to the disk side by
-// side. Only then does the marker go, since a copy may replace files that it covered; the two
-// switches follow together. The text store is compacted only with the rows, as a switch of its
-// own: a stop between the two switches leaves the rows and the texts each old or new, and the
-// rows name the same texts either way.
 bool CTableManager::Compaction::Begin() {
   CTableManager* table = m_table;
   CEngineLockScope lock(table->m_lock);
@@ -23,12 +16,11 @@ bool CTableManager::Compaction::Begin() {
   // Nothing to drop: nothing to flush or to copy.
   CDictionaryManager& dictionary = table->m_dictionary;
   if (dictionary.GetEntryCount() == 0 || !dictionary.HasDeletedEntries()) return false;
-  // Deferred releases name blocks of the file that compaction replaces, and the log's records
-  // places in it: the compaction is a checkpoint of its own. The dictionary's and the indexes'
-  // syncs wait for the copies' and go with them: the marker goes only once all are done.
+  // The dictionary's and the indexes' syncs wait for the copies' and go with them: the marker
+  // goes only once all are done. Which indexes are open is asked here, before anything may
+  // load the others beside the copies.
   m_syncs.clear();
-  if (!table->FlushFiles(&m_syncs)) return false;
-  m_bReleased = table->ReleaseDeferredUnsynced();
+  table->AddIndexSyncs(&m_syncs);
   m_rows.reset(new CStoreCompaction(&dictionary, &table->m_data,
                                     table->GetCompanionFilePath("_switch"),
                                     table->m_pending.GetRecordSize()));
@@ -36,12 +28,25 @@ bool CTableManager::Compaction::Begin() {
                                      &table->m_texts.GetDataStore(),
                                      table->m_texts.GetSwitchFileName(), 0));
   m_bBegun = true;
+  m_bFlushed = false;
   m_bCopied = false;
   return true;
 }
 
+// A compaction ends the checkpoint it needs and shares that checkpoint's last waits: once the
+// rows are durable, the releases that waited for them, the copies of the rows and of the texts
+// (which leave the released texts out) and the switch files' copies all go to the disk side by
+// side. Only then does the marker go, since a copy may replace files that it covered; the two
+// switches follow together. The text store is compacted only with the rows, as a switch of its
+// own: a stop between the two switches leaves the rows and the texts each old or new, and the
+// rows name the same texts either way.
 void CTableManager::Compaction::Copy() {
-  if (!m_bBegun || !m_bReleased || m_bCopied) return;
+  if (!m_bBegun || m_bFlushed) return;
+  // Deferred releases name blocks of the file that compaction replaces, and the log's records
+  // places in it: the compaction is a checkpoint of its own, whose releases wait for the rows.
+  m_bFlushed = m_table->FlushStores(&m_syncs, {});
+  if (!m_bFlushed) return;
+  if (!m_table->ReleaseDeferredUnsynced()) return;
   CStoreCompaction* rows = m_rows.get();
   CStoreCompaction* texts = m_texts.get();
   // The two stores share no file: their copies are written side by side.
@@ -58,7 +63,7 @@ void CTableManager::Compaction::Copy() {
   CDictionaryManager* textDictionary = &m_table->m_texts.GetDictionary();
   CDataStore* textData = &m_table->m_texts.GetDataStore();
   m_syncs.push_back([textDictionary] { return textDictionary->FlushBesideReaders(); });
-  m_syncs.push_back([textData] { return textData->Flush(); });
+  m_syncs.push_back([textData] { return textData->FlushBesideReaders(); });
   const bool flushed = SyncCompactions({rows, texts}, m_syncs);
   m_bCopied = flushed && rows->IsPrepared();
 }
@@ -87,6 +92,7 @@ void CTableManager::Compaction::Abandon() {
   m_bBegun = false;
   m_rows->Abandon();
   m_texts->Abandon();
-  // The releases made durable as any checkpoint makes them.
-  m_table->Checkpoint();
+  // The releases made durable as any checkpoint makes them; a flush that failed is left as it
+  // failed.
+  if (m_bFlushed) m_table->Checkpoint();
 }

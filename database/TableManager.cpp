@@ -272,12 +272,29 @@ bool CTableManager::Close() {
 // since the flush need no order: recovery keeps such a row only when its journaled checksum
 // holds. The indexes are not logged: a repair rebuilds them, so their syncs may come last.
 bool CTableManager::FlushFiles(std::vector<std::function<bool()>>* syncLater) {
+  std::vector<std::function<bool()>> indexes;
+  AddIndexSyncs(syncLater ? syncLater : &indexes);
+  return FlushStores(syncLater, indexes);
+}
+
+void CTableManager::AddIndexSyncs(std::vector<std::function<bool()>>* steps) {
+  for (CTableColumn* column : m_columns) {
+    CIndexManager* index = column->GetIndex();
+    if (column->IsIndexed() && index->IsOpen())
+      steps->push_back([index] { return index->Flush(); });
+  }
+}
+
+bool CTableManager::FlushStores(std::vector<std::function<bool()>>* syncLater,
+                                const std::vector<std::function<bool()>>& with) {
   const bool moved = !m_movedRows.empty();
+  // A compaction keeps the table unchanged while it flushes: the stores' reads may go on.
+  const bool beside = syncLater != nullptr;
   bool journalFailed = false;
   std::vector<std::function<bool()>> steps;
-  std::vector<std::function<bool()>>* later = syncLater ? syncLater : &steps;
-  steps.push_back([this] { return m_data.Flush(); });
-  steps.push_back([this] { return m_texts.Flush(); });
+  steps.push_back([this, beside] { return beside ? m_data.FlushBesideReaders() : m_data.Flush(); });
+  steps.push_back(
+      [this, beside] { return beside ? m_texts.FlushBesideReaders() : m_texts.Flush(); });
   if (moved) {
     steps.push_back([this, &journalFailed] {
       journalFailed = !m_journal.Flush();
@@ -286,13 +303,11 @@ bool CTableManager::FlushFiles(std::vector<std::function<bool()>>* syncLater) {
   } else {
     // Without a journal to say which rows went, the dictionary is durable before anything that
     // waits for the rows (a compaction's releases).
-    steps.push_back([this] { return m_dictionary.Flush(); });
+    steps.push_back([this, beside] {
+      return beside ? m_dictionary.FlushBesideReaders() : m_dictionary.Flush();
+    });
   }
-  for (CTableColumn* column : m_columns) {
-    CIndexManager* index = column->GetIndex();
-    if (column->IsIndexed() && index->IsOpen())
-      later->push_back([index] { return index->Flush(); });
-  }
+  steps.insert(steps.end(), with.begin(), with.end());
   bool ok = RunSideBySide(steps);
   if (journalFailed) m_nLastError = kEngineErrorWriteFailed;
   if (moved) {

@@ -256,10 +256,16 @@ class CTableManager {
   bool ReplayFlushLog();
   bool SettleBeforeConversion();
   // syncLater, when given, takes the syncs of the dictionary and of the indexes instead of
-  // running them, for a caller that runs them beside its own (a compaction, beside its copies'),
-  // and that keeps the table unchanged until they are done (the dictionary's sync lets its
-  // look-ups go on meanwhile).
+  // running them, for a caller that runs them beside its own (a compaction, beside its copies').
   bool FlushFiles(std::vector<std::function<bool()>>* syncLater = nullptr);
+  // The syncs of the open indexes, which FlushFiles runs or leaves to syncLater.
+  void AddIndexSyncs(std::vector<std::function<bool()>>* steps);
+  // FlushFiles without the indexes' syncs, running the steps with beside the stores'. With
+  // syncLater, for a compaction that keeps the table unchanged until its syncs are done: the
+  // dictionary's sync is left to it, and every wait for the disk lets the stores' reads on
+  // other threads go on.
+  bool FlushStores(std::vector<std::function<bool()>>* syncLater,
+                   const std::vector<std::function<bool()>>& with);
   bool ReleaseDeferred();
   bool ReleaseDeferredUnsynced();
   bool EndUnflushed();
@@ -346,19 +352,20 @@ class CTableManager {
 };
 
 // A table's compaction in three steps, which Compact runs one after the other. Begin, under the
-// table lock, makes the rows durable and releases what they gave up; Copy writes the copies of
-// the rows and the texts and syncs them with everything that must be durable before a switch
-// begins; Finish switches both stores. Copy takes only the stores' and the indexes' own locks and
-// writes nothing but the copies, so it may run on another thread while the table lock's holder
-// reads rows and texts, as long as nothing changes the table and nothing else walks its
-// dictionaries meanwhile. Should the reader find the table unfit to compact, Abandon drops the
-// copies and leaves the table as a checkpoint does.
+// table lock, tells whether there is anything to compact; Copy makes the rows durable, releases
+// what they gave up, writes the copies of the rows and the texts and syncs them with everything
+// that must be durable before a switch begins; Finish switches both stores. Copy takes only the
+// stores' and the indexes' own locks, never holds one while it waits for the disk, and changes
+// nothing that reads of live rows and their texts see: it may run on another thread while the
+// table lock's holder reads rows, as long as nothing changes the table and nothing else walks
+// its dictionaries meanwhile. Should the reader find the table unfit to compact, Abandon drops
+// the copies and leaves the table as a checkpoint does.
 class CTableManager::Compaction {
  public:
   explicit Compaction(CTableManager* table);
   // Abandons a compaction that began and did not finish.
   ~Compaction();
-  // False when there is nothing to compact, or when the flush failed: nothing then follows.
+  // False when there is nothing to compact: nothing then follows.
   bool Begin();
   void Copy();
   // The switch; true once both stores stand on their copies' files.
@@ -371,7 +378,7 @@ class CTableManager::Compaction {
   std::unique_ptr<CStoreCompaction> m_rows;
   std::unique_ptr<CStoreCompaction> m_texts;
   bool m_bBegun = false;
-  bool m_bReleased = false;
+  bool m_bFlushed = false;
   bool m_bCopied = false;  // both copies, and what goes with them, are on the disk
 
   Compaction(const Compaction&) = delete;

@@ -286,7 +286,7 @@ bool CColumnViewControl::DeleteAllFonts() {
 
 bool CColumnViewControl::SelectFontAt(int index) {
   CFont* font = GetFontAt(index);
-  if (!font || !m_surface.IsCreated()) return false;
+  if (!font || !m_bPainting) return false;
   RestoreFont();
   m_hPreviousFont = ::SelectObject(m_surface.GetDC(), font->m_hObject);
   ::SetBkMode(m_surface.GetDC(), TRANSPARENT);
@@ -333,7 +333,7 @@ int32_t CColumnViewControl::GetFontHeight(int32_t fontIndex) {
 CColumnViewTextMeasurer* CColumnViewControl::AcquireMeasurer() {
   if (!m_hWnd) return nullptr;
   HFONT listFont = (HFONT)m_font.m_hObject;
-  if (m_surface.IsCreated()) return new CDeviceMeasurer(m_surface.GetDC(), this, listFont);
+  if (m_bPainting) return new CDeviceMeasurer(m_surface.GetDC(), this, listFont);
   return new CDeviceMeasurer(m_hWnd, this, listFont);
 }
 

@@ -176,6 +176,7 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   bool m_bListBorder = true;
   bool m_bMouseLeaveArmed = false;
   bool m_bFocused = false;  // between WM_SETFOCUS and WM_KILLFOCUS
+  bool m_bPainting = false;  // the surface's DC is the paint's, with the list's font
   bool m_bLayoutBusy = false;
   bool m_bAutoSizeBusy = false;
   // The last column's stretch: its width after it and before it.

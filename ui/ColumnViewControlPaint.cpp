@@ -123,6 +123,7 @@ void CColumnViewControl::OnPaint() {
     m_surface.SetWindow(m_hWnd);
     m_surface.SetBackgroundColor(IsWindowEnabled() ? 0xFFFFFF : kDisabledBackground);
     if (m_surface.Create(window)) {
+      m_bPainting = true;
       HDC dc = m_surface.GetDC();
       SelectFont();
       m_separatorColumn.ResetLastValue();
@@ -142,8 +143,8 @@ void CColumnViewControl::OnPaint() {
         ReleaseMeasurer(measurer);
         if (resized) LayoutRows(layout.top, layout.bottom, m_nHorizontalOffset);
       }
-      FillRectColour(dc, 0, 0, m_surface.GetRect().right, m_surface.GetRect().bottom,
-                     IsWindowEnabled() ? 0xFFFFFF : kDisabledBackground);
+      // Only the rows area is copied to the window.
+      FillRectColour(dc, area.left, area.top, area.right, area.bottom, IsWindowEnabled() ? 0xFFFFFF : kDisabledBackground);
       // Known from the focus messages: asking costs a round of the window system each paint.
       const bool focused = m_bFocused;
       PaintRows(dc, layout, focused);
@@ -151,7 +152,8 @@ void CColumnViewControl::OnPaint() {
       RestoreFont();
       ::BitBlt(window, area.left, area.top, area.right - area.left, area.bottom - area.top, dc, area.left,
                area.top, SRCCOPY);
-      m_surface.Release();
+      // The surface is kept for the next paint (see COffScreenDeviceContext::Create).
+      m_bPainting = false;
     }
     // The header is a window of its own beside the rows area (the list clips its children), so
     // a paint of the rows never spoils it, and it paints what it has to paint itself (within the

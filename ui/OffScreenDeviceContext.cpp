@@ -19,9 +19,15 @@ bool COffScreenDeviceContext::Create() {
 }
 
 bool COffScreenDeviceContext::Create(HDC compatible) {
+  if (!compatible || !m_hWnd || !::IsWindow(m_hWnd)) {
+    Release();
+    return false;
+  }
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  if (m_hDC && m_bSection && ::EqualRect(&client, &m_rect)) return true;
   Release();
-  if (!compatible || !m_hWnd || !::IsWindow(m_hWnd)) return false;
-  ::GetClientRect(m_hWnd, &m_rect);
+  m_rect = client;
   int width = m_rect.right - m_rect.left, height = m_rect.bottom - m_rect.top;
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -38,10 +44,12 @@ bool COffScreenDeviceContext::Create(HDC compatible) {
     Release();
     return false;
   }
+  m_bSection = true;
   return true;
 }
 
 bool COffScreenDeviceContext::Release() {
+  m_bSection = false;
   if (!m_hDC) {
     if (m_hBitmap) ::DeleteObject(m_hBitmap);
     m_hBitmap = nullptr;

@@ -21,6 +21,9 @@ class COffScreenDeviceContext {
   // The same, compatible with a DC the caller holds (the one BeginPaint gave): no window DC is
   // fetched and released, and the bitmap is a 32-bit section of the process's own memory, where
   // a bitmap compatible with a window's DC is made through the window server under Wine.
+  // A section made so before, of the same size, is kept with its old picture: a fresh one's
+  // pages are each mapped anew at the first fill, which in a window of 1000 x 600 took longer
+  // than painting its rows.
   bool Create(HDC compatible);
   bool Release();
   // The memory DC, made on first use.
@@ -42,6 +45,7 @@ class COffScreenDeviceContext {
   HBITMAP m_hBitmap = nullptr;
   HGDIOBJ m_hPreviousBitmap = nullptr;
   RECT m_rect = {};
+  bool m_bSection = false;  // made by Create(HDC)
   COLORREF m_background = 0xFFFFFF;
 };
 

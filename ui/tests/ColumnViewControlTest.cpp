@@ -105,6 +105,26 @@ TEST_F(ColumnViewControlTest, ClickSelectsAndPaintsTheSelectionBandAndGridLines)
   EXPECT_EQ((COLORREF)CColumnViewControl::kGridColor, picture.ColorAt(first.right, list.GetRowAt(6)->m_rect.top + 3));
 }
 
+// The picture the rows are painted in is kept from paint to paint; a list that grows paints its
+// whole new width, the band of a selected row reaching its right part, and so does one that
+// shrinks.
+TEST_F(ColumnViewControlTest, AResizedListPaintsItsWholeNewArea) {
+  CPoint p = RowPoint(3);
+  gui::Click(list.m_hWnd, p.x, p.y);
+  RECT before;
+  list.GetClientRect(&before);
+  for (int width : {800, 300}) {
+    SCOPED_TRACE(width);
+    host.SetWindowPos(nullptr, 0, 0, width, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    list.FitToParent();
+    gui::PumpPending();
+    const gui::Picture picture = gui::Capture(list.m_hWnd, true);
+    CColumnViewControlEntry* row = list.GetRowAt(3);
+    const RECT right = {picture.width * 3 / 4, row->m_rect.top - 2, picture.width - 30, row->m_rect.bottom - 1};
+    EXPECT_GT(picture.CountColor(right, 0xFEEDDF) + picture.CountColor(right, 0xFEEFE3), 10);
+  }
+}
+
 TEST_F(ColumnViewControlTest, KeysAndDoubleClickMoveAndOpen) {
   CPoint p = RowPoint(0);
   gui::Click(list.m_hWnd, p.x, p.y);

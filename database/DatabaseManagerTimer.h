@@ -16,6 +16,7 @@ class CDatabaseManagerTimer : public CCommSystemTimer {
   CDatabaseManagerTimer(int32_t period, TickHandler handler);
   // Stops the thread here, before the owner pointer and the first-tick flag go.
   ~CDatabaseManagerTimer() override;
+  bool Enable() override;
   void OnTick() override;
   void SetOwner(CDatabaseManager* owner) { m_pOwner = owner; }
   void SetPeriod(int32_t milliseconds) { m_nPeriod = milliseconds; }

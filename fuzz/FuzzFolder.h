@@ -1,6 +1,6 @@
 #pragma once
 // A scratch folder for the targets whose reader takes a path: a text file, a database folder, a
-// backup file. One folder per process, emptied before each input; removed at exit.
+// backup file. One folder per process, refilled for each input; removed at exit.
 //
 // A folder image packs several files into one fuzz input, so that a whole database folder can
 // be a seed and the fuzzer can damage any of its files:
@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -61,17 +62,7 @@ class FuzzFolder {
   std::string PathOf(const std::string& name) const { return m_path + "/" + name; }
 
   // Removes every file of the folder (it holds no subfolders).
-  void Empty() {
-    DIR* dir = m_path.empty() ? nullptr : opendir(m_path.c_str());
-    if (dir == nullptr) return;
-    std::vector<std::string> names;
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-    for (const std::string& name : names) unlink(PathOf(name).c_str());
-  }
+  void Empty() { RemoveAllBut(std::vector<std::string>()); }
 
   // Plain system calls rather than a stream: an input unpacks well over a hundred files, and a
   // stream's buffer for each is a sizeable part of a run.
@@ -90,11 +81,14 @@ class FuzzFolder {
     return close(fd) == 0 && ok;
   }
 
-  // Empties the folder and writes the files of a folder image into it.
+  // Makes the folder hold exactly the files of a folder image. A file the image names again is
+  // written over in place: an input unpacks well over a hundred files, and removing each and
+  // creating it again cost more than writing it over.
   bool Unpack(const uint8_t* data, size_t size) {
-    Empty();
+    std::vector<std::string> written;
+    bool ok = true;
     size_t at = 0;
-    while (at < size) {
+    while (ok && at < size) {
       const size_t nameLength = data[at++];
       if (nameLength == 0 || nameLength > 64 || size - at < nameLength + 4) break;
       const std::string name(reinterpret_cast<const char*>(data + at), nameLength);
@@ -103,13 +97,33 @@ class FuzzFolder {
                                 (data[at + 2] << 16) | (static_cast<uint32_t>(data[at + 3]) << 24);
       at += 4;
       if (size - at < fileSize) break;
-      if (IsSafeName(name) && !WriteFile(name, data + at, fileSize)) return false;
+      if (IsSafeName(name)) {
+        ok = WriteFile(name, data + at, fileSize);
+        written.push_back(name);
+      }
       at += fileSize;
     }
-    return true;
+    RemoveAllBut(ok ? written : std::vector<std::string>());
+    return ok;
   }
 
  private:
+  // Removes every file of the folder whose name is not among keep.
+  void RemoveAllBut(std::vector<std::string> keep) {
+    DIR* dir = m_path.empty() ? nullptr : opendir(m_path.c_str());
+    if (dir == nullptr) return;
+    std::sort(keep.begin(), keep.end());
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != ".." && !std::binary_search(keep.begin(), keep.end(), name)) {
+        names.push_back(name);
+      }
+    }
+    closedir(dir);
+    for (const std::string& name : names) unlink(PathOf(name).c_str());
+  }
+
   static bool IsSafeName(const std::string& name) {
     if (name.empty() || name[0] == '.') return false;
     for (char c : name) {

@@ -21,16 +21,28 @@ targets=${FUZZ_TARGETS:-$(cat "$build/fuzz-targets.txt")}
 # The targets that take a folder write files for every input: a memory file system keeps the
 # disk out of their speed.
 if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# Fuzzing looks for faults, not for where their memory came from: ASan takes no allocation
+# stacks (one for each of a database input's tens of thousands of allocations was a fifth of its
+# time). A failing input is replayed with them for its report.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:malloc_context_size=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cores=$(nproc)
 many=${FUZZ_WORKERS:-$(( cores > 1 ? cores - 1 : 1 ))}
-# A target that opens a whole database per input runs a few dozen inputs a second in one
+# A target that opens a whole database per input runs one or two hundred inputs a second in one
 # process; the others run thousands. The slow ones fuzz in several processes on one corpus.
 workers_for() {
   case "$1" in
     database_folder|backup_restore) echo "$many" ;;
     *) echo 1 ;;
+  esac
+}
+# The entropic schedule trims its list of rare features to the hundred rarest only once the most
+# frequent of them was seen this often; at the default (255) a short run of the database folder
+# target kept every feature it found in the list, and scanning it took a third of each input's
+# time.
+options_for() {
+  case "$1" in
+    database_folder) echo "-entropic_feature_frequency_threshold=32" ;;
   esac
 }
 status=0
@@ -46,7 +58,8 @@ for target in $targets; do
   if [ "$workers" -gt 1 ]; then parallel=(-jobs="$workers" -workers="$workers"); fi
   # Every regression input is replayed first; then the fuzzer explores from the corpus. Several
   # processes each write their log as fuzz-<n>.log beside their findings.
-  if (cd "$work/findings" && "$build/fuzz/fuzz_$target" "${parallel[@]}" \
+  read -r -a options <<<"$(options_for "$target")"
+  if (cd "$work/findings" && "$build/fuzz/fuzz_$target" "${parallel[@]}" "${options[@]}" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         "$work/corpus" >"$work/log" 2>&1); then
     cat "$work/log" "$work/findings"/fuzz-*.log 2>/dev/null |
@@ -58,6 +71,13 @@ for target in $targets; do
     tail -40 "$work/log"
     for log in "$work/findings"/fuzz-*.log; do
       if [ -f "$log" ] && ! grep -q '^Done' "$log"; then tail -40 "$log"; fi
+    done
+    for input in "$work/findings"/crash-* "$work/findings"/leak-*; do
+      if [ -f "$input" ]; then
+        echo "-- $(basename "$input") again, with allocation stacks"
+        (cd "$work/findings" && ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_$target" "$input" 2>&1 |
+          tail -60)
+      fi
     done
     mkdir -p "$build/findings/$target"
     cp "$work/findings"/* "$build/findings/$target/" 2>/dev/null

@@ -287,9 +287,10 @@ bool CColumnViewControl::ShowScrollBars() {
 void CColumnViewControl::SetBarState(CScrollBar& bar, bool shown, int maximum) {
   const bool visible = (::GetWindowLongPtrA(bar.m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
   const bool enabled = ::IsWindowEnabled(bar.m_hWnd) != FALSE;
-  // A bar repaints itself at once when it is enabled or disabled while shown: it is enabled
-  // before it is shown (and hidden before it is disabled), and shown where the layout will put
-  // it, so that it is painted once, in its place, with the window's next paint.
+  // A bar repaints itself at once when it is enabled or disabled, even while hidden (under Wine
+  // a themed paint of some ten requests to the window server): a hidden bar stays enabled, so
+  // that showing it is one move, where the layout will put it, and it is painted once, in its
+  // place, with the window's next paint.
   if (shown) {
     if (!enabled) bar.EnableWindow(TRUE);
     if (!visible) {
@@ -300,7 +301,6 @@ void CColumnViewControl::SetBarState(CScrollBar& bar, bool shown, int maximum) {
     }
   } else {
     if (visible) bar.ShowWindow(SW_HIDE);
-    if (enabled) bar.EnableWindow(FALSE);
   }
   SCROLLINFO now = {};
   bar.GetScrollInfo(&now, SIF_RANGE | SIF_PAGE);

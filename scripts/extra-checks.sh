@@ -62,9 +62,14 @@ for target in $targets; do
   if (cd "$work/findings" && "$build/fuzz/fuzz_$target" "${parallel[@]}" "${options[@]}" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         "$work/corpus" >"$work/log" 2>&1); then
-    cat "$work/log" "$work/findings"/fuzz-*.log 2>/dev/null |
-      awk -v seconds="$seconds" '/^stat::number_of_executed_units/ { runs += $2 }
-        END { printf "%d inputs, %.0f a second\n", runs, runs / seconds }'
+    # The first process's log repeats each other one's when it ends: only theirs are counted.
+    logs=("$work/log")
+    if [ "$workers" -gt 1 ]; then logs=("$work/findings"/fuzz-*.log); fi
+    cat "${logs[@]}" 2>/dev/null |
+      awk -v seconds="$seconds" '/^stat::number_of_executed_units/ { runs += $2; n++ }
+        END { printf "%d inputs, %.0f a second", runs, runs / seconds
+              if (n > 1) printf " (%.0f in each of %d processes)", runs / seconds / n, n
+              printf "\n" }'
     rm -f "$work/findings"/fuzz-*.log
   else
     status=1

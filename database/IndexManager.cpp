@@ -13,8 +13,11 @@
 
 static const int32_t kIndexLoadBlockEntries = 20000;
 static const size_t kIndexPendingBytes = 64 * 1024;
-// A reload reads the file at about 20 ns an entry, far less than this many inserts cost.
+// A reload reads the file at about 20 ns an entry, far less than this many inserts cost; it
+// also rebuilds the maps, at about as much again per row as an append that keeps them costs, so
+// a large index waits for as many appends as it holds rows.
 static std::atomic<int64_t> s_appendsBeforeUnload{65536};
+static std::atomic<bool> s_unloadScalesWithRows{true};
 
 CIndexManager::CIndexManager() {
   m_pClock = CEngineClock::System();
@@ -43,18 +46,37 @@ void CIndexManager::SetClock(const CEngineClock* clock) {
 
 void CIndexManager::SetIdlePeriod(int32_t milliseconds) { m_timer.SetPeriod(milliseconds); }
 
-void CIndexManager::SetAppendsBeforeUnload(int64_t appends) {
+void CIndexManager::SetAppendsBeforeUnload(int64_t appends, bool alsoTheRowsHeld) {
   s_appendsBeforeUnload.store(appends < 1 ? 1 : appends);
+  s_unloadScalesWithRows.store(alsoTheRowsHeld);
 }
 
 int64_t CIndexManager::GetAppendsBeforeUnload() { return s_appendsBeforeUnload.load(); }
+
+bool CIndexManager::GetAppendsBeforeUnloadAlsoTheRowsHeld() {
+  return s_unloadScalesWithRows.load();
+}
 
 void CIndexManager::SetFileName(const CKeelString& path) {
   CEngineLockScope lock(m_lock);
   m_path = path;
 }
 
-void CIndexManager::Touch() { m_nLastUse = m_pClock->Now(); }
+void CIndexManager::Touch() {
+  if (m_nLookUps > 0) {
+    m_bUsedInLookUp = true;
+    return;
+  }
+  m_nLastUse = m_pClock->Now();
+}
+
+void CIndexManager::EndLookUp() {
+  if (m_nLookUps > 0 && --m_nLookUps == 0 && m_bUsedInLookUp) {
+    m_bUsedInLookUp = false;
+    m_nLastUse = m_pClock->Now();
+  }
+  m_lock.Unlock();
+}
 
 void CIndexManager::EmptyMaps() {
   for (void* p = m_valueSets.GetFirst(); p; p = m_valueSets.GetNext())
@@ -384,7 +406,11 @@ bool CIndexManager::Add(int64_t row, int64_t key) {
     return false;
   }
   m_entryOffsets.Add(row, at);
-  if (++m_nAppendsSinceRead >= s_appendsBeforeUnload.load()) UnloadMaps();
+  // The run is weighed against the rows held before it: the held rows include the run's own.
+  if (++m_nAppendsSinceRead >= s_appendsBeforeUnload.load() &&
+      (!s_unloadScalesWithRows.load() || 2 * m_nAppendsSinceRead >= m_entryOffsets.GetCount())) {
+    UnloadMaps();
+  }
   return true;
 }
 

@@ -8,6 +8,8 @@
 // its maps up and goes on appending to its file, knowing only its counts, and the next read loads
 // the maps from the file as an open does. A bulk insert then holds no index in memory (nine
 // indexes of a million transactions held about 500 MB), and an index that is read keeps its maps.
+// A run must also reach the rows the index already holds, so that a hundred thousand rows added
+// to a book of a million do not leave each index to be loaded again by the next look-up.
 //
 // Index file "Table_N_index_I.dat", little-endian:
 //   OFFSET  SIZE    FIELD
@@ -80,9 +82,12 @@ class CIndexManager {
   // The idle timer's period, shortened by tests; one timer serves every index of the process.
   void SetIdlePeriod(int32_t milliseconds);
   // Appends without a read after which an index gives its maps up, for every index of the
-  // process (tests shorten it).
-  static void SetAppendsBeforeUnload(int64_t appends);
+  // process: by default 65,536 or as many as the rows the index held before them, whichever is
+  // more (a reload costs in proportion to the rows). Tests shorten it, to a fixed count unless
+  // the run is still to reach the rows held.
+  static void SetAppendsBeforeUnload(int64_t appends, bool alsoTheRowsHeld = false);
   static int64_t GetAppendsBeforeUnload();
+  static bool GetAppendsBeforeUnloadAlsoTheRowsHeld();
 
   // Open with its maps loaded (from the file, when they were given up).
   bool EnsureOpen();
@@ -110,6 +115,13 @@ class CIndexManager {
 
   void Lock() { m_lock.Lock(); }
   void Unlock() { m_lock.Unlock(); }
+  // A look-up walk (CIndexLookupScope): the lock held throughout, and the use stamped once, as
+  // the outermost walk ends, instead of on every call inside it (a reading of the clock each).
+  void BeginLookUp() {
+    m_lock.Lock();
+    ++m_nLookUps;
+  }
+  void EndLookUp();
   CRecursiveLock& GetLock() { return m_lock; }
 
   // Value-set form.
@@ -181,6 +193,10 @@ class CIndexManager {
   bool m_bPair = false;
   CIndexManagerCloseTimer m_timer;
   int64_t m_nLastUse = 0;
+  // Look-up walks under way on the thread that holds the lock, and whether one of them used the
+  // index (its stamp waits for the walk's end).
+  int32_t m_nLookUps = 0;
+  bool m_bUsedInLookUp = false;
   int64_t m_nFileEntries = 0;  // entry slots, those waiting in m_pending included
   // Appended entries not yet written, from slot m_nWrittenEntries on. They reach the file when
   // enough have gathered, on a flush and on a close, so that an insert costs no write per index.
@@ -204,8 +220,8 @@ class CIndexManager {
 // Holds an index's lock for the length of a look-up walk.
 class CIndexLookupScope {
  public:
-  explicit CIndexLookupScope(CIndexManager* index) : m_pIndex(index) { m_pIndex->Lock(); }
-  ~CIndexLookupScope() { m_pIndex->Unlock(); }
+  explicit CIndexLookupScope(CIndexManager* index) : m_pIndex(index) { m_pIndex->BeginLookUp(); }
+  ~CIndexLookupScope() { m_pIndex->EndLookUp(); }
 
  private:
   CIndexManager* m_pIndex;

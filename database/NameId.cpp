@@ -43,3 +43,8 @@ int64_t GetNameId(const CKeelString& name) {
   upper.MakeUpper();
   return NonNegative(upper.GetHash());
 }
+
+int64_t GetRowIdColumnId() {
+  static const int64_t id = GetNameId(kRowIdColumnName);
+  return id;
+}

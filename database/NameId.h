@@ -11,3 +11,5 @@ int64_t GetNameId(const CKeelString& name);
 
 // The pseudo-column through which a select returns the row identifier.
 static const char* const kRowIdColumnName = "NO_SQL_COLUMN_ITEM_ID";
+// Its identifier, worked out once: every query asks for it.
+int64_t GetRowIdColumnId();

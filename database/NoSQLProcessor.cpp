@@ -73,15 +73,45 @@ bool CNoSQLProcessor::Select() {
   CTableManager* table = query->GetTable();
   bool ok = false;
   if (table) {
-    CInclusionMap set;
+    if (!m_pMatched) m_pMatched.reset(new CInclusionMap());
+    CInclusionMap& set = *m_pMatched;
+    set.RemoveAll();
     ok = m_pInterface->GetEvaluator()->Evaluate(&set) &&
          SetupResultColumns(query, table, results);
     if (ok && set.GetCount() > 0)
       ok = results->AllocateCells(set.GetCount()) && FillResults(table, &set, results);
     if (!ok) results->RemoveAll();
+    ReleaseSelectMemory();
   }
   query->Reset();
   return ok;
+}
+
+namespace {
+
+// Kept capacity beyond this is given back after a select: a load of the whole book must not
+// leave its row list behind for the look-ups that follow.
+const size_t kKeptSelectEntries = 4096;
+
+template <typename T>
+void EmptyKeepingLittle(std::vector<T>* v) {
+  if (v->capacity() > kKeptSelectEntries)
+    std::vector<T>().swap(*v);
+  else
+    v->clear();
+}
+
+}  // namespace
+
+void CNoSQLProcessor::ReleaseSelectMemory() {
+  if (m_pMatched && m_pMatched->GetBucketCount() > CInclusionMap::kInitialBucketCount)
+    m_pMatched.reset();
+  else if (m_pMatched)
+    m_pMatched->RemoveAll();
+  EmptyKeepingLittle(&m_cellValues);
+  EmptyKeepingLittle(&m_rowIdAt);
+  EmptyKeepingLittle(&m_unpack);
+  EmptyKeepingLittle(&m_rows);
 }
 
 // The named columns in the order they were added, or every column of the table in its order;
@@ -117,14 +147,17 @@ bool CNoSQLProcessor::FillResults(CTableManager* table, CInclusionMap* set,
   if (results->GetRowCount() != set->GetCount() || columnCount < 1) return false;
   // Each result column's pending value, looked up once; null for the row identifier.
   CTableRowUpdateInfo* values = table->GetPendingValues();
-  std::vector<CTableRowUpdateInfoValue*> cellValues(static_cast<size_t>(columnCount), nullptr);
-  std::vector<bool> rowIdAt(static_cast<size_t>(columnCount), false);
-  std::vector<CTableRowUpdateInfoValue*> unpack;
+  std::vector<CTableRowUpdateInfoValue*>& cellValues = m_cellValues;
+  std::vector<char>& rowIdAt = m_rowIdAt;
+  std::vector<CTableRowUpdateInfoValue*>& unpack = m_unpack;
+  cellValues.assign(static_cast<size_t>(columnCount), nullptr);
+  rowIdAt.assign(static_cast<size_t>(columnCount), 0);
+  unpack.clear();
   for (int32_t p = 0; p < columnCount; ++p) {
     CTableColumn* column = results->GetColumnAt(p);
     if (!column) return false;
     if (query->IsRowIdColumn(column)) {
-      rowIdAt[static_cast<size_t>(p)] = true;
+      rowIdAt[static_cast<size_t>(p)] = 1;
       continue;
     }
     CTableRowUpdateInfoValue* value = values->FindValue(column->GetId());
@@ -158,7 +191,7 @@ bool CNoSQLProcessor::FillResults(CTableManager* table, CInclusionMap* set,
     fromIndexes = table->PrepareIndex(column);
     indexed.push_back({value, column->GetIndex()});
   }
-  std::vector<int64_t> rows;
+  std::vector<int64_t>& rows = m_rows;
   CopyRowIds(set, &rows);
   // Rows are appended in identifier order, and so are their texts: read in that order, the
   // records follow each other through the data store's read block instead of one file read each.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CInclusionMap;
@@ -73,8 +74,18 @@ class CNoSQLProcessor {
   bool SetupResultColumns(CNoSQLWhereClauseManager* query, CTableManager* table,
                           CNoSQLDatabaseResults* results);
   bool FillResults(CTableManager* table, CInclusionMap* set, CNoSQLDatabaseResults* results);
+  // Empties the working memory after a select, giving up what a large one grew.
+  void ReleaseSelectMemory();
 
   CNoSQLDatabaseInterface* m_pInterface = nullptr;
+  // A select's working memory, kept from one select to the next: a look-up by one key would
+  // otherwise allocate (and clear) a matched-row table and a handful of vectors each time.
+  // Select is not reentered (a query runs under the database lock and resets the one query).
+  std::unique_ptr<CInclusionMap> m_pMatched;  // made on the first select
+  std::vector<CTableRowUpdateInfoValue*> m_cellValues;
+  std::vector<char> m_rowIdAt;
+  std::vector<CTableRowUpdateInfoValue*> m_unpack;
+  std::vector<int64_t> m_rows;
 
   CNoSQLProcessor(const CNoSQLProcessor&) = delete;
   CNoSQLProcessor& operator=(const CNoSQLProcessor&) = delete;

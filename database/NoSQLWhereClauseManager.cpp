@@ -43,16 +43,18 @@ bool CNoSQLWhereClauseManager::SetTable(const CKeelString& table) {
   CTableManager* found = m_pInterface->FindTable(table);
   if (!found) return false;
   m_pTable = found;
-  // The pseudo-column takes its identifier only while it has a table.
+  // The pseudo-column takes its identifier only while it has a table; it keeps it afterwards,
+  // so that the name is set (and hashed) once.
   m_rowIdColumn.SetTable(found);
-  m_rowIdColumn.SetName(kRowIdColumnName);
+  if (m_rowIdColumn.GetId() == 0) m_rowIdColumn.SetName(kRowIdColumnName);
   return true;
 }
 
 CTableColumn* CNoSQLWhereClauseManager::ResolveColumn(const CKeelString& column) {
   if (!m_pTable || column.GetLength() == 0) return nullptr;
-  if (GetNameId(column) == GetNameId(kRowIdColumnName)) return &m_rowIdColumn;
-  return m_pTable->FindColumn(column);
+  const int64_t id = GetNameId(column);
+  if (id == GetRowIdColumnId()) return &m_rowIdColumn;
+  return m_pTable->FindColumnById(id);
 }
 
 bool CNoSQLWhereClauseManager::AddResultColumn(const CKeelString& column) {

@@ -18,7 +18,16 @@ void CNoSQLWhereClauseSegment::Reset() {
   m_nInt32Value = 0;
   m_nInt64Value = 0;
   m_dDoubleValue = 0;
-  m_nDateTimeValue = GetCurrentFileTime();
+  m_nDateTimeValue = 0;
+  m_bDateTimeSet = false;
+}
+
+int64_t CNoSQLWhereClauseSegment::GetDateTimeValue() const {
+  if (!m_bDateTimeSet) {
+    m_nDateTimeValue = GetCurrentFileTime();
+    m_bDateTimeSet = true;
+  }
+  return m_nDateTimeValue;
 }
 
 int64_t CNoSQLWhereClauseSegment::GetIndexKey() const {
@@ -32,7 +41,7 @@ int64_t CNoSQLWhereClauseSegment::GetIndexKey() const {
       memcpy(&bits, &m_dDoubleValue, sizeof bits);
       return bits;
     }
-    case kColumnDateTime: return m_nDateTimeValue;
+    case kColumnDateTime: return GetDateTimeValue();
     default: return 0;
   }
 }

@@ -13,7 +13,8 @@ class CNoSQLWhereClauseSegment {
  public:
   CNoSQLWhereClauseSegment();
   virtual ~CNoSQLWhereClauseSegment();
-  // Column null, operator 0, values 0 or empty, date-time now; the membership set is kept.
+  // Column null, operator 0, values 0 or empty, date-time now (read from the clock when first
+  // asked for: few conditions are on a date); the membership set is kept.
   virtual void Reset();
 
   // The condition's value keyed as a column index keys a cell of the column's type; 0 without
@@ -32,8 +33,11 @@ class CNoSQLWhereClauseSegment {
   int32_t GetInt32Value() const { return m_nInt32Value; }
   void SetInt64Value(int64_t value) { m_nInt64Value = value; }
   int64_t GetInt64Value() const { return m_nInt64Value; }
-  void SetDateTimeValue(int64_t value) { m_nDateTimeValue = value; }
-  int64_t GetDateTimeValue() const { return m_nDateTimeValue; }
+  void SetDateTimeValue(int64_t value) {
+    m_nDateTimeValue = value;
+    m_bDateTimeSet = true;
+  }
+  int64_t GetDateTimeValue() const;
   const CKeelString& GetTextValue() const { return m_text; }
   bool GetBoolValue() const { return m_bBoolValue; }
   double GetDoubleValue() const { return m_dDoubleValue; }
@@ -46,7 +50,8 @@ class CNoSQLWhereClauseSegment {
   int32_t m_nInt32Value = 0;
   int64_t m_nInt64Value = 0;
   double m_dDoubleValue = 0;
-  int64_t m_nDateTimeValue = 0;  // FILETIME
+  mutable int64_t m_nDateTimeValue = 0;  // FILETIME, once m_bDateTimeSet
+  mutable bool m_bDateTimeSet = false;
   CInclusionMap m_members;
 
   CNoSQLWhereClauseSegment(const CNoSQLWhereClauseSegment&) = delete;

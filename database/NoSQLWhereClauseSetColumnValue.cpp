@@ -1,17 +1,12 @@
 #include "database/NoSQLWhereClauseSetColumnValue.h"
 
-#include "foundation/DateTime.h"
-
 CNoSQLWhereClauseSetColumnValue::CNoSQLWhereClauseSetColumnValue() { Reset(); }
 
 CNoSQLWhereClauseSetColumnValue::~CNoSQLWhereClauseSetColumnValue() {}
 
+// Every query resets it twice, and only a bool is ever written: nothing else is kept (a date
+// of now cost a reading of the clock per reset).
 void CNoSQLWhereClauseSetColumnValue::Reset() {
   m_pColumn = nullptr;
-  m_text = CKeelString();
   m_bBoolValue = false;
-  m_nInt32Value = 0;
-  m_nInt64Value = 0;
-  m_dDoubleValue = 0;
-  m_nDateTimeValue = GetCurrentFileTime();
 }

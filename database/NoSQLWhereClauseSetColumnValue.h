@@ -4,15 +4,13 @@
 
 #include <cstdint>
 
-#include "foundation/KeelString.h"
-
 class CTableColumn;
 
 class CNoSQLWhereClauseSetColumnValue {
  public:
   CNoSQLWhereClauseSetColumnValue();
   virtual ~CNoSQLWhereClauseSetColumnValue();
-  // Column null, text empty, numbers 0, date-time now.
+  // Column null, value false.
   virtual void Reset();
 
   void SetBool(CTableColumn* column, bool value) {
@@ -24,12 +22,7 @@ class CNoSQLWhereClauseSetColumnValue {
 
  private:
   CTableColumn* m_pColumn = nullptr;
-  CKeelString m_text;
   bool m_bBoolValue = false;
-  int32_t m_nInt32Value = 0;
-  int64_t m_nInt64Value = 0;
-  double m_dDoubleValue = 0;
-  int64_t m_nDateTimeValue = 0;  // FILETIME
 
   CNoSQLWhereClauseSetColumnValue(const CNoSQLWhereClauseSetColumnValue&) = delete;
   CNoSQLWhereClauseSetColumnValue& operator=(const CNoSQLWhereClauseSetColumnValue&) = delete;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +17,11 @@ int64_t Rounded(int64_t bytes) { return (bytes + 7) & ~static_cast<int64_t>(7); 
 
 }  // namespace
 
+CResultCellArena::~CResultCellArena() {
+  FreeAll();
+  free(m_pFirst);
+}
+
 void* CResultCellArena::Allocate(int32_t bytes) {
   if (bytes < 1) return nullptr;
   const int64_t size = Rounded(bytes);
@@ -25,16 +31,24 @@ void* CResultCellArena::Allocate(int32_t bytes) {
     return own;
   }
   if (size > m_nLeft) {
-    const int64_t blockBytes =
-        m_nBlockBytes == 0 ? kFirstBlockBytes : std::min(m_nBlockBytes * 2, kBlockBytes);
-    uint8_t* block = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(blockBytes)));
-    if (!block) return nullptr;
-    m_blocks.push_back(block);
+    const bool first = m_nBlockBytes == 0;
+    const int64_t blockBytes = first ? kFirstBlockBytes : std::min(m_nBlockBytes * 2, kBlockBytes);
+    uint8_t* block = first ? m_pFirst : nullptr;
+    if (!block) {
+      block = static_cast<uint8_t*>(malloc(static_cast<size_t>(blockBytes)));
+      if (!block) return nullptr;
+      if (first)
+        m_pFirst = block;
+      else
+        m_blocks.push_back(block);
+    }
     m_pNext = block;
     m_nLeft = blockBytes;
     m_nBlockBytes = blockBytes;
   }
-  void* cell = m_pNext;
+  // Blocks are reused, so each cell is cleared as it is handed out rather than each block.
+  uint8_t* cell = m_pNext;
+  memset(cell, 0, static_cast<size_t>(size));
   m_pNext += size;
   m_nLeft -= size;
   return cell;

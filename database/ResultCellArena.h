@@ -5,7 +5,8 @@
 //
 // The blocks grow from a small first one, each twice the last: a select of one row (a look-up by
 // statement identifier) allocates and clears a few kilobytes, not the quarter of a megabyte that
-// a load of thousands of rows fills.
+// a load of thousands of rows fills. The first block stays from one matrix to the next, so that
+// such a select allocates nothing for its cells.
 //
 // No lock: the results that own it are read under the database lock.
 
@@ -15,14 +16,16 @@
 class CResultCellArena {
  public:
   CResultCellArena() = default;
-  ~CResultCellArena() { FreeAll(); }
+  ~CResultCellArena();
 
   // Zeroed bytes that stay valid until FreeAll; null for a size below 1 or when memory runs out.
   void* Allocate(int32_t bytes);
+  // Frees every block but the first.
   void FreeAll();
 
  private:
-  std::vector<uint8_t*> m_blocks;  // ordinary blocks and the cells too large for one
+  uint8_t* m_pFirst = nullptr;     // the first ordinary block, kept by FreeAll
+  std::vector<uint8_t*> m_blocks;  // the ordinary blocks after it and the cells too large for one
   uint8_t* m_pNext = nullptr;      // free space in the last ordinary block
   int64_t m_nLeft = 0;
   int64_t m_nBlockBytes = 0;  // the size of the last ordinary block

@@ -43,11 +43,12 @@ static bool StringRecordFits(const uint8_t* payload, int64_t n) {
 }
 
 bool DecodeTextRecord(CCompressionManager* compressor, const uint8_t* record, int64_t size,
-                      CKeelString* text) {
+                      CKeelString* text, std::vector<uint8_t>* scratch) {
   if (size < kTextRecordHeaderSize) return false;
   int64_t n = static_cast<int32_t>(GetI64LE(record + 2));
   int64_t payload = size - kTextRecordHeaderSize;
-  std::vector<uint8_t> plain;
+  std::vector<uint8_t> own;
+  std::vector<uint8_t>& plain = scratch ? *scratch : own;
   const uint8_t* start = record + kTextRecordHeaderSize;
   if (record[0]) {
     if (n < 1 || payload < 1 || n > payload * kMaxImplodeRatio + 1024) return false;
@@ -123,7 +124,9 @@ bool CTextManager::ReadText(int64_t id, CKeelString* text) {
   std::vector<uint8_t>& record = size > kKeptReadBufferBytes ? large : m_readBuffer;
   if (record.size() < static_cast<size_t>(size)) record.resize(static_cast<size_t>(size));
   if (!m_data.ReadRecord(record.data(), size, entry->recordOffset)) return false;
-  return DecodeTextRecord(&m_compressor, record.data(), size, text);
+  if (m_plainBuffer.capacity() > static_cast<size_t>(kKeptReadBufferBytes))
+    std::vector<uint8_t>().swap(m_plainBuffer);
+  return DecodeTextRecord(&m_compressor, record.data(), size, text, &m_plainBuffer);
 }
 
 bool CTextManager::DeleteText(int64_t id) {

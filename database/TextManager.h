@@ -46,15 +46,17 @@ class CTextManager : public CRecordStore {
   CCompressionManager m_compressor;
   bool m_bCompress = true;
   std::vector<uint8_t> m_readBuffer;  // ReadText's record, kept between reads (under the lock)
+  std::vector<uint8_t> m_plainBuffer;  // and the record's exploded payload
 
   CTextManager(const CTextManager&) = delete;
   CTextManager& operator=(const CTextManager&) = delete;
 };
 
 // Decodes a text record as read from a data file; false when it is damaged (a size the record
-// cannot hold, a payload that does not explode). Shared with the integrity check.
+// cannot hold, a payload that does not explode). Shared with the integrity check. An imploded
+// payload explodes into scratch when one is given (kept by a caller that reads many texts).
 bool DecodeTextRecord(CCompressionManager* compressor, const uint8_t* record, int64_t size,
-                      CKeelString* text);
+                      CKeelString* text, std::vector<uint8_t>* scratch = nullptr);
 // Builds the record of a text into out.
 bool EncodeTextRecord(CCompressionManager* compressor, bool compress, const CKeelString& text,
                       std::vector<uint8_t>* out);

@@ -18,7 +18,7 @@
 template <typename Entry, typename Read>
 bool FillEntryMap(CNoSQLDatabaseResults& results, CKeelOptimizedMap* map, Read read) {
   bool added = false;
-  const int64_t idColumn = GetNameId(kRowIdColumn);
+  static const int64_t idColumn = GetNameId(kRowIdColumn);
   // An empty map is sized for every row at once instead of growing (and rehashing) as it fills.
   map->InitHashTableForCount(results.GetRowCount());
   // The records of one load are built at one moment: the clock is read once, not once or more

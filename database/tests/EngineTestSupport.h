@@ -49,14 +49,16 @@ class CFakeClock : public CEngineClock {
 // Every index of the process gives its maps up after this many appends while it lives.
 class CAppendsBeforeUnloadScope {
  public:
-  explicit CAppendsBeforeUnloadScope(int64_t appends)
-      : m_nSaved(CIndexManager::GetAppendsBeforeUnload()) {
-    CIndexManager::SetAppendsBeforeUnload(appends);
+  explicit CAppendsBeforeUnloadScope(int64_t appends, bool alsoTheRowsHeld = false)
+      : m_nSaved(CIndexManager::GetAppendsBeforeUnload()),
+        m_bSavedAlsoRows(CIndexManager::GetAppendsBeforeUnloadAlsoTheRowsHeld()) {
+    CIndexManager::SetAppendsBeforeUnload(appends, alsoTheRowsHeld);
   }
-  ~CAppendsBeforeUnloadScope() { CIndexManager::SetAppendsBeforeUnload(m_nSaved); }
+  ~CAppendsBeforeUnloadScope() { CIndexManager::SetAppendsBeforeUnload(m_nSaved, m_bSavedAlsoRows); }
 
  private:
   int64_t m_nSaved;
+  bool m_bSavedAlsoRows;
 };
 
 // One short pause of a polling loop that waits for a timer thread.

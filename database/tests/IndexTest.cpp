@@ -281,6 +281,39 @@ TEST_F(IndexTest, ARunOfAppendsGivesTheMapsUpUntilTheNextRead) {
   }
 }
 
+// A large index keeps its maps through a run of appends shorter than the rows it held before
+// the run (a reload would cost more than the run), and gives them up once the run reaches them.
+TEST_F(IndexTest, ARunOfAppendsMustAlsoReachTheRowsTheIndexHeld) {
+  CAppendsBeforeUnloadScope appends(4, true);
+  ASSERT_TRUE(m_index.Open());
+  for (int64_t row = 0; row < 10; ++row) ASSERT_TRUE(m_index.Add(row, row % 3));
+  ASSERT_TRUE(m_index.EnsureOpen());  // a read: the maps are loaded, the run starts again
+  ASSERT_FALSE(m_index.HasUnloadedMaps());
+  for (int64_t row = 10; row < 19; ++row) ASSERT_TRUE(m_index.Add(row, row % 3));
+  EXPECT_FALSE(m_index.HasUnloadedMaps());  // 9 appends after 10 rows
+  ASSERT_TRUE(m_index.Add(19, 1));
+  EXPECT_TRUE(m_index.HasUnloadedMaps());
+  EXPECT_EQ(m_index.GetRowCount(), 20);
+}
+
+// A look-up walk stamps the index's use as it ends: a walk that lasts is not taken for idleness
+// by the tick that follows it.
+TEST_F(IndexTest, ALookUpWalkStampsItsUseAsItEnds) {
+  std::vector<uint8_t> file = IndexHeader(1, 1, false);
+  AppendIndexEntry(&file, 1, 7, 0);
+  ASSERT_TRUE(WriteWholeFile(m_folder.File("Table_0_index_42.dat"), file));
+  {
+    CIndexLookupScope hold(&m_index);
+    ASSERT_NE(m_index.FindValueSet(7), nullptr);
+    m_clock.Advance(300);
+  }
+  m_index.OnIdleTick();
+  EXPECT_TRUE(m_index.IsOpen());
+  m_clock.Advance(300);
+  m_index.OnIdleTick();
+  EXPECT_FALSE(m_index.IsOpen());
+}
+
 // An insert opens an index that is not open without loading its maps: a scan of the file gives
 // the counts that a load reaches (removed entries and rows of -1 left out, whatever the header
 // says), and the appends that follow leave the file, header included, as a loaded index leaves

@@ -461,6 +461,53 @@ TEST(RowDictionary, LoadsAcrossReadBlocks) {
   EXPECT_EQ(dict.GetNextId(), count);
 }
 
+// Entries are found by identifier whatever order the file holds them in (a rewrite writes them
+// in bucket order) and however far apart the identifiers lie, before and after deleted entries
+// are dropped, and identifiers never handed out or dropped are not found.
+TEST(RowDictionary, FindsEveryEntryByIdentifierInAnyOrderAndSpacing) {
+  CTestFolder folder;
+  struct Entry {
+    int64_t id;
+    int32_t deleted;
+  };
+  const Entry entries[] = {{7, 0}, {3, 1}, {0, 0}, {4999999, 0}, {2500, 1}, {1, 0}, {6, 0}};
+  std::vector<uint8_t> file = DictionaryHeader(5000000);
+  int64_t own = 62;
+  for (const Entry& e : entries) {
+    AppendEntry(&file, e.id, own, e.id * 10, 10, e.deleted);
+    own += 36;
+  }
+  ASSERT_TRUE(WriteWholeFile(folder.File("d.dat"), file));
+  CDictionaryManager dict;
+  dict.SetFileName(folder.KeelFile("d.dat"));
+  ASSERT_TRUE(dict.Open());
+  ASSERT_EQ(dict.AddEntry(123, 4), 5000000);  // far past the entries held
+  for (int pass = 0; pass < 3; ++pass) {
+    const bool dropped = pass > 0;  // rewritten without the deleted entries (pass 2: reloaded)
+    for (const Entry& e : entries) {
+      CDictionaryEntry* found = dict.Lookup(e.id);
+      if (dropped && e.deleted) {
+        EXPECT_EQ(found, nullptr) << e.id;
+        continue;
+      }
+      ASSERT_NE(found, nullptr) << e.id << " pass " << pass;
+      EXPECT_EQ(found->recordOffset, e.id * 10);
+      EXPECT_EQ(found->deleted, e.deleted);
+    }
+    ASSERT_NE(dict.Lookup(5000000), nullptr);
+    EXPECT_EQ(dict.Lookup(5000000)->recordOffset, 123);
+    for (int64_t absent : {2, 5, 8, 2499, 4000000, 5000001, -1}) {
+      EXPECT_FALSE(dict.Contains(absent)) << absent;
+    }
+    if (pass == 0) {
+      ASSERT_TRUE(dict.Rewrite(true));
+    } else if (pass == 1) {
+      dict.Close();
+      ASSERT_TRUE(dict.Open());
+    }
+  }
+}
+
 // Flushes after every step, some of which leave the list alone: whenever a flush returns, the
 // freed-block file (read by a fresh list) holds exactly the blocks of the store's list.
 TEST(DataStore, EachFlushLeavesTheFreedBlockFileAsTheListStands) {

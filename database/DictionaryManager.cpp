@@ -185,6 +185,11 @@ bool CDictionaryManager::Load() {
 bool CDictionaryManager::HasOverlappingRecords() {
   std::vector<std::pair<int64_t, int64_t>> live;
   GetLiveRanges(&live);
+  return RangesOverlap(&live);
+}
+
+bool CDictionaryManager::RangesOverlap(std::vector<std::pair<int64_t, int64_t>>* ranges) {
+  std::vector<std::pair<int64_t, int64_t>>& live = *ranges;
   std::sort(live.begin(), live.end());
   int64_t end = 0;
   bool any = false;
@@ -497,20 +502,21 @@ bool CDictionaryManager::WriteImage(const CKeelString& path, const CIntegerValue
 
 void CDictionaryManager::WriteImage(CEngineFileWriter* writer, const CIntegerValueMap* newOffsets,
                                     int64_t newSize, bool empty) {
-  // The entries are copied under the lock and encoded and written without it, so that look-ups
-  // on other threads wait only for the copy.
   std::vector<CDictionaryEntry> live;
-  int64_t nextId = 0;
-  {
-    CEngineLockScope lock(m_lock);
-    if (!empty) GetLiveEntries(&live);
-    nextId = m_nNextId;
-  }
+  if (!empty) GetLiveEntries(&live);
+  WriteImage(writer, live, newOffsets, newSize);
+}
+
+void CDictionaryManager::WriteImage(CEngineFileWriter* writer,
+                                    const std::vector<CDictionaryEntry>& live,
+                                    const CIntegerValueMap* newOffsets, int64_t newSize) {
+  // Encoded and written without the lock, so that look-ups on other threads go on meanwhile.
+  const int64_t nextId = GetNextId();
   std::vector<uint8_t> image(kDictionaryHeaderSize + live.size() * kDictionaryEntrySize);
   PutSignature(image.data(), "Dictionary", kDictionaryVersion);
   PutI64LE(image.data() + 54, nextId);
   for (size_t k = 0; k < live.size(); ++k) {
-    CDictionaryEntry& copy = live[k];
+    CDictionaryEntry copy = live[k];
     copy.slot = static_cast<int32_t>(k);
     if (newOffsets) {
       const int64_t* moved = newOffsets->Lookup(copy.id);

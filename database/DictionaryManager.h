@@ -204,6 +204,10 @@ class CDictionaryManager {
   // finish (and so to sync) beside other files.
   void WriteImage(CEngineFileWriter* writer, const CIntegerValueMap* newOffsets, int64_t newSize,
                   bool empty);
+  // The same image of live, the live entries as GetLiveEntries gave them (and as they still
+  // are), for a caller that walked them already.
+  void WriteImage(CEngineFileWriter* writer, const std::vector<CDictionaryEntry>& live,
+                  const CIntegerValueMap* newOffsets, int64_t newSize);
   // After the switch replaced the file with that image: applies the same changes in memory and
   // reopens the file.
   bool AdoptImage(const CIntegerValueMap* newOffsets, int64_t newSize, bool empty);
@@ -223,6 +227,8 @@ class CDictionaryManager {
   int64_t GetLoadedRecordsEnd() const { return m_nLoadedRecordsEnd; }
   // Whether two live records share a byte of the data file.
   bool HasOverlappingRecords();
+  // Whether two of these [offset, end) ranges share a byte; sorts them.
+  static bool RangesOverlap(std::vector<std::pair<int64_t, int64_t>>* ranges);
   // Entry slots in the file (the next append goes after them).
   int64_t GetFileEntryCount() const { return m_nFileEntries; }
   // After a stop without flush, entries from slot fromSlot on are writes the disk may have

@@ -28,7 +28,15 @@ ECompactResult CStoreCompaction::Prepare() {
   if (!dict->IsOpen() || !data->IsOpen()) return kCompactFailed;
   // The rewritten dictionary would hold only the first entry of a repeated identifier, and
   // copies of overlapping records would hide that they overlapped: damage stays for the check.
-  if (dict->GetLoadDamage().Any() || dict->HasOverlappingRecords()) return kCompactFailed;
+  if (dict->GetLoadDamage().Any()) return kCompactFailed;
+  // The live entries are walked once, for that check, the copy and the dictionary's image.
+  std::vector<CDictionaryEntry> live;
+  dict->GetLiveEntries(&live);
+  std::vector<std::pair<int64_t, int64_t>> ranges;
+  ranges.reserve(live.size());
+  for (const CDictionaryEntry& e : live)
+    ranges.push_back({e.recordOffset, e.recordOffset + e.recordSize});
+  if (CDictionaryManager::RangesOverlap(&ranges)) return kCompactFailed;
   m_dataPath = data->GetFileName();
   m_dictPath = dict->GetFileName();
   const int64_t dataEnd = data->GetFileSize() - kDataHeaderSize;
@@ -42,9 +50,7 @@ ECompactResult CStoreCompaction::Prepare() {
   uint8_t header[kDataHeaderSize];
   CDataStore::MakeHeader(header);
   m_dataCopy->Append(header, kDataHeaderSize);
-  m_newOffsets.InitHashTableForCount(dict->GetLiveCount());
-  std::vector<CDictionaryEntry> live;
-  dict->GetLiveEntries(&live);
+  m_newOffsets.InitHashTableForCount(static_cast<int32_t>(live.size()));
   // The copy goes in dictionary order, the reads of each part of it in file order: rows that
   // took freed blocks lie away from their neighbours in the dictionary.
   bool ok = true;
@@ -90,7 +96,7 @@ ECompactResult CStoreCompaction::Prepare() {
     m_dataCopy->Abandon();
     return kCompactFailed;
   }
-  dict->WriteImage(m_dictCopy.get(), &m_newOffsets, m_nRecordSize, false);
+  dict->WriteImage(m_dictCopy.get(), live, &m_newOffsets, m_nRecordSize);
   m_switch.reset(new CPendingSwitch(m_switchPath, {m_dataPath, m_dictPath}));
   if (!m_dictCopy->Ok() || !m_switch->WriteCopy()) {
     m_dictCopy->Abandon();

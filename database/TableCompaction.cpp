@@ -42,21 +42,29 @@ bool CTableManager::Compaction::Begin() {
 // rows name the same texts either way.
 void CTableManager::Compaction::Copy() {
   if (!m_bBegun || m_bFlushed) return;
-  // Deferred releases name blocks of the file that compaction replaces, and the log's records
-  // places in it: the compaction is a checkpoint of its own, whose releases wait for the rows.
-  m_bFlushed = m_table->FlushStores(&m_syncs, {});
-  if (!m_bFlushed) return;
-  if (!m_table->ReleaseDeferredUnsynced()) return;
   CStoreCompaction* rows = m_rows.get();
   CStoreCompaction* texts = m_texts.get();
-  // The two stores share no file: their copies are written side by side.
+  // The copy of the rows is written beside the flush: the releases that wait for it free
+  // blocks that no live row uses and texts, which only the copy of the texts leaves out. The two
+  // stores share no file.
   ECompactResult rowsPrepared = kCompactFailed;
+  bool released = false;
   RunSideBySide({[rows, &rowsPrepared] {
                    rowsPrepared = rows->Prepare();
                    return true;
                  },
-                 [texts] { return texts->Prepare() == kCompactDone; }});
-  if (rowsPrepared != kCompactDone) {
+                 [this, texts, &released] {
+                   // Deferred releases name blocks of the file that compaction replaces, and
+                   // the log's records places in it: the compaction is a checkpoint of its own,
+                   // whose releases wait for the rows.
+                   m_bFlushed = m_table->FlushStores(&m_syncs, {});
+                   released = m_bFlushed && m_table->ReleaseDeferredUnsynced();
+                   // A text store without deleted texts has nothing to copy.
+                   if (released) texts->Prepare();
+                   return true;
+                 }});
+  if (rowsPrepared != kCompactDone || !released) {
+    rows->Abandon();
     texts->Abandon();
     return;
   }

@@ -27,15 +27,19 @@ class CRecursiveLock {
   void Unlock();
 
  private:
-  // Takes the lock for the calling thread when it is free or already the caller's. Needs m_guard.
-  bool Acquire(uint32_t thread);
+  // Takes the lock for the calling thread when it is free: one exchange, no guard.
+  bool Acquire(uint64_t thread);
 
-  // m_guard is taken only to change the owner (the first acquisition and the last release);
-  // waiters sleep on m_released, which the final Unlock signals. A nested acquisition or release
-  // touches only the count: the owner alone reads or writes it while it owns the lock, and only
-  // the owner can find its own identifier in m_owner.
+  // m_state is the owner's thread identifier shifted by one (0 while the lock is free), its low
+  // bit the mark that threads wait for it. An acquisition of a free lock and the last release
+  // of an unmarked one are one exchange each; m_guard is taken only to wait (a waiter marks the
+  // lock under it before it sleeps) and to release a marked lock, which wakes the waiters on
+  // m_released. A nested acquisition or release touches only the count: the owner alone reads
+  // or writes it while it owns the lock, and only the owner can find its own identifier in
+  // m_state.
   std::mutex m_guard;
   std::condition_variable m_released;
-  std::atomic<uint32_t> m_owner;  // thread identifier of the owner, 0 while the lock is free
-  int32_t m_count;                // acquisitions the owner has not released yet
+  std::atomic<uint64_t> m_state;
+  int32_t m_count;        // acquisitions the owner has not released yet
+  int32_t m_waiters = 0;  // threads in Lock's wait, under m_guard
 };

@@ -60,21 +60,28 @@ bool CVLStringManager::WriteString(const CKeelString& text) {
 
 bool CVLStringManager::ReadString(CKeelString* text) {
   if (text == nullptr) return false;
-  *text = "";
-  if (m_cursor == nullptr || m_available < kHeaderSize) return false;
+  // Every way out but the text's own assignment leaves the string empty; a read that succeeds
+  // assigns once (a load reads a text for every cell).
+  if (m_cursor == nullptr || m_available < kHeaderSize) {
+    *text = "";
+    return false;
+  }
   const int32_t n = GetInt32(m_cursor);
   const bool wide = m_cursor[4] != 0;
   if (n < 1) {
     // A negative count is damage; it reads as the empty record it most likely was.
+    *text = "";
     Advance(kFootprintExtra);
     return false;
   }
   const int64_t unit = wide ? 2 : 1;
   const int64_t written = kHeaderSize + unit * (static_cast<int64_t>(n) + 1);
-  if (written > m_available) return false;
   const uint8_t* chars = m_cursor + kHeaderSize;
-  const uint8_t* terminator = chars + unit * n;
-  if (terminator[0] != 0 || (wide && terminator[1] != 0)) return false;
+  if (written > m_available ||
+      chars[unit * n] != 0 || (wide && chars[unit * n + 1] != 0)) {
+    *text = "";
+    return false;
+  }
   if (wide) {
     // Copied out unit by unit: the record has no alignment.
     std::vector<char16_t> units(static_cast<size_t>(n) + 1);

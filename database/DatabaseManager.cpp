@@ -4,6 +4,7 @@
 #include "database/DatabaseRestore.h"
 #include "database/IntegrityCheck.h"
 
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "database/EngineFiles.h"
 #include "database/EngineLock.h"
 #include "database/NameId.h"
+#include "database/SideBySide.h"
 #include "foundation/KeelFormat.h"
 #include "foundation/KeelList.h"
 #include "foundation/os/OsFile.h"
@@ -215,6 +217,7 @@ bool CDatabaseManager::LoadSchema() {
   int64_t count = GetI32LE(header + 54);
   int64_t fits = (size - kSchemaHeaderSize) / kSchemaRecordSize;
   bool ok = true;
+  std::vector<CTableManager*> tables;
   if (count > fits) {
     count = fits;
     ok = false;
@@ -255,9 +258,20 @@ bool CDatabaseManager::LoadSchema() {
       ok = false;
       continue;
     }
-    if (!table->Open()) {
-      ok = false;
-      if (!m_nLastError) m_nLastError = table->GetLastErrorCode();
+    tables.push_back(table);
+  }
+  // The tables share no file and no lock (each opens, and repairs, only its own), and a book's
+  // many small ones are mostly the waits of their files' opens: they open side by side. The
+  // error is still that of the first in schema order that failed.
+  std::vector<char> opened(tables.size(), 0);
+  std::vector<std::function<bool()>> opens;
+  for (size_t i = 0; i < tables.size(); ++i) {
+    opens.push_back([&tables, &opened, i] { return (opened[i] = tables[i]->Open()) != 0; });
+  }
+  if (!RunSideBySide(opens)) {
+    ok = false;
+    for (size_t i = 0; i < tables.size(); ++i) {
+      if (!opened[i] && !m_nLastError) m_nLastError = tables[i]->GetLastErrorCode();
     }
   }
   return ok;

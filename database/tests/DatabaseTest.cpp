@@ -195,6 +195,47 @@ TEST_F(DatabaseTest, LostSchemaOrStoreFileIsNotANewDatabase) {
   EXPECT_FALSE(FileThere(m_folder.File("Table_1_dict.dat")));
 }
 
+// The tables open side by side; of two damaged ones the database reports the error of the
+// first in schema order, whichever fails first, and each keeps its own.
+TEST_F(DatabaseTest, TheFirstDamagedTableInSchemaOrderGivesTheError) {
+  Populate();
+  int32_t n = -1;
+  ASSERT_TRUE(m_db.PrepareNewRow("Account", &n));
+  ASSERT_TRUE(m_db.SetTextValue(n, "Name", "Checking"));
+  ASSERT_EQ(m_db.InsertRow(n), 0);  // a table with rows misses a lost dictionary
+  m_db.Close();
+  const std::vector<uint8_t> accountDict = Bytes("Table_0_dict.dat");
+  const std::vector<uint8_t> payeeDict = Bytes("Table_1_dict.dat");
+  std::vector<uint8_t> badHeader = payeeDict;
+  badHeader[0] = 'X';
+  struct Case {
+    bool accountHeader;  // the account table's dictionary damaged, else missing
+    int32_t account;
+    int32_t payee;
+  };
+  const Case cases[] = {{true, kEngineErrorBadHeader, kEngineErrorMissingCompanion},
+                        {false, kEngineErrorMissingCompanion, kEngineErrorBadHeader}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> damaged = accountDict;
+    damaged[0] = 'X';
+    if (c.accountHeader) {
+      Put("Table_0_dict.dat", damaged);
+      ASSERT_TRUE(OsDeleteFile(m_folder.File("Table_1_dict.dat").c_str()));
+    } else {
+      ASSERT_TRUE(OsDeleteFile(m_folder.File("Table_0_dict.dat").c_str()));
+      Put("Table_1_dict.dat", badHeader);
+    }
+    EXPECT_FALSE(m_db.Open());
+    EXPECT_EQ(m_db.GetLastErrorCode(), c.account);
+    EXPECT_EQ(m_db.FindTable("Account")->GetLastErrorCode(), c.account);
+    EXPECT_EQ(m_db.FindTable("Payee")->GetLastErrorCode(), c.payee);
+    m_db.Close();
+    Put("Table_0_dict.dat", accountDict);
+    Put("Table_1_dict.dat", payeeDict);
+  }
+  EXPECT_TRUE(m_db.Open());
+}
+
 // A freed-block list saved before one of its blocks was reused (a kill before the next save) is
 // read on open: the stale block is dropped, the block that is still free is handed out.
 TEST_F(DatabaseTest, StaleFreedBlocksNeverHandOutLiveRows) {

@@ -15,15 +15,14 @@
 // takes the row's other cells. Every row fills a fresh record, so a cell that cannot be read keeps
 // the record's default and never inherits the previous row's value. Empties the results; true
 // when at least one entry was added.
+// The records of one load are built at one moment, now: the clock is read once, not once or
+// more for each record (a system call each under Wine).
 template <typename Entry, typename Read>
-bool FillEntryMap(CNoSQLDatabaseResults& results, CKeelOptimizedMap* map, Read read) {
+bool FillEntryMap(CNoSQLDatabaseResults& results, CKeelOptimizedMap* map, Read read, int64_t now) {
   bool added = false;
   static const int64_t idColumn = GetNameId(kRowIdColumn);
   // An empty map is sized for every row at once instead of growing (and rehashing) as it fills.
   map->InitHashTableForCount(results.GetRowCount());
-  // The records of one load are built at one moment: the clock is read once, not once or more
-  // for each record (a system call each under Wine).
-  const int64_t now = GetCurrentFileTime();
   for (int32_t r = 0; r < results.GetRowCount(); ++r) {
     int64_t id = -1;
     if (!results.GetInt64Value(r, idColumn, &id) || map->Lookup(id) != nullptr) continue;
@@ -43,4 +42,9 @@ bool FillEntryMap(CNoSQLDatabaseResults& results, CKeelOptimizedMap* map, Read r
   }
   results.RemoveAll();
   return added;
+}
+
+template <typename Entry, typename Read>
+bool FillEntryMap(CNoSQLDatabaseResults& results, CKeelOptimizedMap* map, Read read) {
+  return FillEntryMap<Entry>(results, map, read, GetCurrentFileTime());
 }

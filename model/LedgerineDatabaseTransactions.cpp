@@ -317,8 +317,10 @@ bool CLedgerineDatabaseInterface::ReadTransactionResults(CKeelOptimizedMap* tran
     m_results.GetInt64Value(r, kFitId, &entry->FitID);
     m_results.GetTextValue(r, kMemo, &entry->Memo);
   };
-  bool added = FillEntryMap<CTransactionEntry>(m_results, transactions, read);
-  CLedgerineSortManager::SortTransactionMap(transactions, m_pMainFrame);
+  // The entries and their sort keys share one reading of the clock.
+  const int64_t now = GetCurrentFileTime();
+  bool added = FillEntryMap<CTransactionEntry>(m_results, transactions, read, now);
+  CLedgerineSortManager::SortTransactionMap(transactions, m_pMainFrame, now);
   return added;
 }
 

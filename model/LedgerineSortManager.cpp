@@ -75,13 +75,17 @@ int32_t CLedgerineSortManager::Compare(const void* a, const void* b) {
 }
 
 bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerineHost* host) {
+  // One reading of the clock for every key the sort resets (one is a system call under Wine).
+  return SortTransactionMap(map, host, GetCurrentFileTime());
+}
+
+bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerineHost* host,
+                                               int64_t now) {
   if (map == nullptr || map->GetCount() < 1) return false;
   CSortManagerElementArray elements;
   if (!elements.SetSize(map->GetCount())) return false;
   void** data = elements.GetData();
   int32_t count = 0;
-  // One reading of the clock for every key the sort resets (one is a system call under Wine).
-  const int64_t now = GetCurrentFileTime();
   for (void* value = map->GetFirst(); value != nullptr && count < elements.GetCount();
        value = map->GetNext()) {
     CTransactionEntry* entry = static_cast<CTransactionEntry*>(value);

@@ -28,4 +28,6 @@ class CLedgerineSortManager : public CSortManager {
   // host); both text keys are emptied again afterwards, and PayeeName holds the payee's name. False, with the order unchanged, for fewer than two entries or when
   // memory runs out.
   static bool SortTransactionMap(CKeelOptimizedMap* map, CLedgerineHost* host);
+  // The same, for entries built at now (the moment their sort keys are reset to).
+  static bool SortTransactionMap(CKeelOptimizedMap* map, CLedgerineHost* host, int64_t now);
 };

@@ -394,10 +394,11 @@ int32_t CIntegrityCheck::CheckRowTexts(CTextManager* texts, const std::vector<Te
       result = kIntegrityTextType;
       continue;
     }
-    if (!texts->ReadText(value->textId, &value->text)) {
+    bool live = false;
+    if (!texts->ReadText(value->textId, &value->text, &live)) {
       value->text = CKeelString();
       result = kIntegrityTextUnreadable;
-    } else if (!texts->TextExists(value->textId)) {
+    } else if (!live) {
       result = kIntegrityTextIdMissing;
     }
   }

@@ -109,11 +109,14 @@ bool CTextManager::AddTexts(const std::vector<const CKeelString*>& texts,
   return m_dictionary.AddEntries(offsets, sizes, ids);
 }
 
-bool CTextManager::ReadText(int64_t id, CKeelString* text) {
+bool CTextManager::ReadText(int64_t id, CKeelString* text) { return ReadText(id, text, nullptr); }
+
+bool CTextManager::ReadText(int64_t id, CKeelString* text, bool* live) {
   CEngineLockScope lock(m_lock);
   if (id == -1 || !text) return false;
   CDictionaryEntry* entry = m_dictionary.Lookup(id);
   if (!entry || entry->recordSize < kTextRecordHeaderSize) return false;
+  if (live) *live = !entry->deleted;
   int64_t size = entry->recordSize;
   // Compared without adding offset and size: a damaged entry's sum need not fit in 64 bits.
   const int64_t stored = m_data.GetFileSize() - kDataHeaderSize;

@@ -36,6 +36,8 @@ class CTextManager : public CRecordStore {
   bool AddTexts(const std::vector<const CKeelString*>& texts, std::vector<int64_t>* ids);
   // The entry's deleted flag is not looked at: a deleted text reads until the next compaction.
   bool ReadText(int64_t id, CKeelString* text);
+  // The same read, telling as well whether the entry is live (as TextExists) once it read.
+  bool ReadText(int64_t id, CKeelString* text, bool* live);
   bool DeleteText(int64_t id);
   // DeleteText of each, the dictionary's flags written together (DeleteEntries).
   bool DeleteTexts(const std::vector<int64_t>& ids);

@@ -22,7 +22,7 @@ class CDeviceMeasurer : public CColumnViewTextMeasurer {
   }
   // Measures on a DC of the window, fetched when first needed, with the list's font.
   CDeviceMeasurer(HWND window, CColumnViewControl* list, HFONT listFont)
-      : m_window(window), m_list(list), m_listFont(listFont) {
+      : m_list(list), m_listFont(listFont), m_window(window) {
     m_font = listFont;
   }
   ~CDeviceMeasurer() override {

@@ -305,7 +305,9 @@ void CColumnViewControl::SetBarState(CScrollBar& bar, bool shown, int maximum) {
   SCROLLINFO now = {};
   bar.GetScrollInfo(&now, SIF_RANGE | SIF_PAGE);
   if (now.nMin == 0 && now.nMax == maximum && now.nPage == 0) return;
-  SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE};
+  SCROLLINFO info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE;
   info.nMax = maximum;
   // Painted with the window's next paint, as a moved thumb is: painting it here at once made the
   // first paint after a fill wait for the bar twice.
@@ -348,10 +350,12 @@ bool CColumnViewControl::UpdateScrollPositions() {
   // moves the thumb by a fraction of a pixel, and the bar's picture would come out the same.
   const auto place = [](CScrollBar& bar, int position) {
     if (!BarEnabled(bar) || bar.GetScrollPos() == position) return;
-    SCROLLBARINFO before = {sizeof before};
+    SCROLLBARINFO before = {};
+    before.cbSize = sizeof before;
     const bool known = ::GetScrollBarInfo(bar.m_hWnd, OBJID_CLIENT, &before) != FALSE;
     bar.SetScrollPos(position, FALSE);
-    SCROLLBARINFO after = {sizeof after};
+    SCROLLBARINFO after = {};
+    after.cbSize = sizeof after;
     if (known && ::GetScrollBarInfo(bar.m_hWnd, OBJID_CLIENT, &after) && after.xyThumbTop == before.xyThumbTop &&
         after.xyThumbBottom == before.xyThumbBottom)
       return;
@@ -608,7 +612,9 @@ bool CColumnViewControl::WidenColumnsToTitles() {
 void CColumnViewControl::OnVScroll(UINT code, UINT pos, CScrollBar*) {
   if (!AcceptsInput()) return;
   Guard guard(this);
-  SCROLLINFO info = {sizeof info, SIF_RANGE};
+  SCROLLINFO info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE;
   ::GetScrollInfo(m_verticalBar.m_hWnd, SB_CTL, &info);
   // The message's 16-bit position suffices: the range never exceeds 30000 units.
   m_separatorColumn.ResetLastValue();
@@ -619,7 +625,9 @@ void CColumnViewControl::OnVScroll(UINT code, UINT pos, CScrollBar*) {
 
 void CColumnViewControl::OnHScroll(UINT code, UINT pos, CScrollBar*) {
   if (!AcceptsInput()) return;
-  SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_TRACKPOS};
+  SCROLLINFO info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_TRACKPOS;
   ::GetScrollInfo(m_horizontalBar.m_hWnd, SB_CTL, &info);
   switch (code) {
     case SB_LINEDOWN:

@@ -110,7 +110,7 @@ void MakeBook(CLedgerineDatabaseInterface* db, CLedgerineHost* host, int transac
   }
 }
 
-double Milliseconds(const std::function<void()>& work) {
+inline double Milliseconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -132,7 +132,9 @@ int main(int argc, char** argv) {
   Paint(&list);
   results.push_back({"first paint (the vertical bar shown)", Now() - t0, "< 16"});
 
-  SCROLLINFO info = {sizeof info, SIF_RANGE};
+  SCROLLINFO info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE;
   ::GetScrollInfo(list.GetVerticalBar()->m_hWnd, SB_CTL, &info);
   HWND bar = list.GetVerticalBar()->m_hWnd;
   t0 = Now();

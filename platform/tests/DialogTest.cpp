@@ -41,6 +41,7 @@ class ScriptedDialog : public CDialog {
     parentDisabledWhileOpen = m_pParentWnd && !m_pParentWnd->IsWindowEnabled();
     HWND edit = GetDlgItem(IDC_TEST_EDIT)->m_hWnd;
     switch (m_action) {
+      case Action::EndInInit: break;  // ended before its loop began
       case Action::EndInIdle: Finish(IDRETRY); break;
       case Action::PressEscape: gui::PostKey(edit, VK_ESCAPE); break;
       case Action::PressEnter: gui::PostKey(edit, VK_RETURN); break;

@@ -182,7 +182,9 @@ TEST_F(ToolBarTest, ChangesTouchTheirButtonsAndTheImageListsStayInUse) {
   HIMAGELIST shown = (HIMAGELIST)toolbar->SendMessage(TB_GETIMAGELIST);
   ASSERT_NE(nullptr, shown);
   LRESULT count = toolbar->SendMessage(TB_BUTTONCOUNT);
-  TBBUTTONINFOA mark = {sizeof mark, TBIF_BYINDEX | TBIF_LPARAM};
+  TBBUTTONINFOA mark = {};
+  mark.cbSize = sizeof mark;
+  mark.dwMask = TBIF_BYINDEX | TBIF_LPARAM;
   mark.lParam = 0x5151;  // a rebuilt button would lose this mark
   toolbar->SendMessage(TB_SETBUTTONINFOA, 0, (LPARAM)&mark);
   CXTPControl* edit = toolbar->GetControls()->FindControl(ID_EDIT_TRANSACTION);

@@ -17,7 +17,7 @@ namespace {
 
 std::string UnixPath(const std::string& windowsPath) {
   typedef char*(__cdecl * Convert)(LPCWSTR);
-  Convert convert = (Convert)::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+  Convert convert = (Convert)(void*)::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
   if (convert == nullptr) return std::string();
   std::wstring wide(windowsPath.begin(), windowsPath.end());
   char* unix = convert(wide.c_str());

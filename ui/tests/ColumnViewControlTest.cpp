@@ -405,7 +405,9 @@ TEST_F(StretchedList, ColumnsWiderThanTheAreaStillScrollToTheLastColumnsEdge) {
   gui::Drag(header->m_hWnd, item.right - 1, 10, item.right + 300, 10);
   ASSERT_GT(list.GetColumnWidth(0), 350);
   EXPECT_TRUE(Shown(list.GetHorizontalBar()));
-  SCROLLINFO info = {sizeof info, SIF_RANGE};
+  SCROLLINFO info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE;
   list.GetHorizontalBar()->GetScrollInfo(&info, SIF_RANGE);
   EXPECT_EQ(list.GetExtentRight() - RowsAreaWidth(), info.nMax);
   for (int i = 0; i * 50 < info.nMax + 50; ++i)

@@ -134,6 +134,9 @@ bool CDatabaseManager::Open() {
       return false;
     }
   }
+  // Past the guard nothing else works on these files: the checks for the companion and
+  // temporary files of every table answer from one listing of the folder.
+  CEngineFolderListing listing(m_folder);
   bool ok;
   CKeelString schemaTemp = GetEngineTempPath(m_schemaPath);
   if (EngineFileExists(schemaTemp)) EngineDeleteFile(schemaTemp);

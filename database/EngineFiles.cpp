@@ -1,7 +1,10 @@
 #include "database/EngineFiles.h"
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "foundation/os/OsFile.h"
 
@@ -81,19 +84,150 @@ bool IsEngineFileName(const char* name, const char* prefix) {
   return true;
 }
 
+struct CEngineFolderListing::Listing {
+  std::string folder;
+  std::unordered_set<std::string> names;  // as NameKey gives them
+  uint64_t changes = 0;                   // g_folderChanges when it was last current
+  uint64_t creates = 0;                   // CFileInterface::GetCreateCount() when taken
+  bool current = false;
+};
+
+namespace {
+
+// Counts the engine's deletes and moves, once before and once after each, so that a listing
+// sees one made on another thread even while it is under way.
+std::atomic<uint64_t> g_folderChanges(0);
+thread_local CEngineFolderListing::Listing* t_listing = nullptr;
+
+std::string NameKey(const std::string& name) {
+#ifdef _WIN32
+  // The system finds a file whatever the case of its name, and drops trailing dots and spaces.
+  size_t end = name.size();
+  while (end > 0 && (name[end - 1] == '.' || name[end - 1] == ' ')) --end;
+  std::string key = name.substr(0, end);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+#else
+  return name;
+#endif
+}
+
+CEngineFolderListing::Listing* CurrentListing() {
+  CEngineFolderListing::Listing* listing = t_listing;
+  if (!listing || !listing->current) return nullptr;
+  if (g_folderChanges.load() != listing->changes ||
+      CFileInterface::GetCreateCount() != listing->creates) {
+    listing->current = false;
+    return nullptr;
+  }
+  return listing;
+}
+
+// False for a path outside the listed folder, and for a name the listing cannot answer for: a
+// '~' may be a short name of another file, a ':' a stream of one.
+bool KeyInListing(const CEngineFolderListing::Listing& listing, const std::string& path,
+                  std::string* key) {
+  const std::string& folder = listing.folder;
+  if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
+  const std::string name = path.substr(folder.size());
+  if (name.find_first_of("\\/~:") != std::string::npos) return false;
+  *key = NameKey(name);
+  return true;
+}
+
+// Runs a delete or a move of files. The listing of this thread follows it through apply when
+// nothing else changed the folder meanwhile, and is dropped otherwise.
+template <typename Change, typename Apply>
+bool ChangeFolder(Change change, Apply apply) {
+  CEngineFolderListing::Listing* listing = CurrentListing();
+  const uint64_t before = g_folderChanges.fetch_add(1);
+  const bool ok = change();
+  const uint64_t after = g_folderChanges.fetch_add(1);
+  if (listing) {
+    if (before == listing->changes && after == before + 1 &&
+        CFileInterface::GetCreateCount() == listing->creates && apply(ok, listing)) {
+      listing->changes = after + 1;
+    } else {
+      listing->current = false;
+    }
+  }
+  return ok;
+}
+
+}  // namespace
+
+CEngineFolderListing::CEngineFolderListing(const CKeelString& folder) {
+  if (t_listing) return;
+  std::unique_ptr<Listing> listing(new Listing);
+  listing->folder = NarrowEngineText(folder);
+  if (listing->folder.empty()) return;
+  const char last = listing->folder.back();
+  if (last != '\\' && last != '/') return;
+  listing->changes = g_folderChanges.load();
+  listing->creates = CFileInterface::GetCreateCount();
+  std::vector<OsFolderEntry> entries;
+  if (!OsListFolder(listing->folder.c_str(), &entries)) return;
+  for (const OsFolderEntry& entry : entries) {
+    if (!entry.isFolder) listing->names.insert(NameKey(entry.name));
+  }
+  listing->current = true;
+  m_pListing = listing.release();
+  t_listing = m_pListing;
+}
+
+CEngineFolderListing::~CEngineFolderListing() {
+  if (!m_pListing) return;
+  t_listing = nullptr;
+  delete m_pListing;
+}
+
 bool EngineFileExists(const CKeelString& path) {
   if (path.GetLength() == 0) return false;
-  return OsGetPathKind(NarrowEngineText(path).c_str()) == kOsPathFile;
+  const std::string narrow = NarrowEngineText(path);
+  if (const CEngineFolderListing::Listing* listing = CurrentListing()) {
+    std::string key;
+    if (KeyInListing(*listing, narrow, &key) && listing->names.count(key) == 0) return false;
+  }
+  return OsGetPathKind(narrow.c_str()) == kOsPathFile;
 }
 
 bool EngineDeleteFile(const CKeelString& path) {
   if (path.GetLength() == 0) return false;
-  return OsDeleteFile(NarrowEngineText(path).c_str());
+  const std::string narrow = NarrowEngineText(path);
+  // A delete that failed removed nothing and created nothing: the listing still holds.
+  return ChangeFolder([&] { return OsDeleteFile(narrow.c_str()); },
+                      [&](bool ok, CEngineFolderListing::Listing* listing) {
+                        std::string key;
+                        if (ok && KeyInListing(*listing, narrow, &key)) listing->names.erase(key);
+                        return true;
+                      });
 }
+
+namespace {
+
+// A move that failed may have left some of the earlier ones done: the listing is dropped.
+bool NoteMoves(bool ok, CEngineFolderListing::Listing* listing,
+               const std::vector<std::string>& names) {
+  if (!ok) return false;
+  for (size_t i = 0; i + 1 < names.size(); i += 2) {
+    std::string key;
+    if (KeyInListing(*listing, names[i], &key)) listing->names.erase(key);
+    if (KeyInListing(*listing, names[i + 1], &key)) listing->names.insert(key);
+  }
+  return true;
+}
+
+}  // namespace
 
 bool EngineReplaceFile(const CKeelString& source, const CKeelString& target) {
   if (source.GetLength() == 0 || target.GetLength() == 0) return false;
-  return OsReplaceFile(NarrowEngineText(source).c_str(), NarrowEngineText(target).c_str());
+  const std::vector<std::string> names = {NarrowEngineText(source), NarrowEngineText(target)};
+  return ChangeFolder([&] { return OsReplaceFile(names[0].c_str(), names[1].c_str()); },
+                      [&](bool ok, CEngineFolderListing::Listing* listing) {
+                        return NoteMoves(ok, listing, names);
+                      });
 }
 
 bool EngineReplaceFiles(const std::vector<std::pair<CKeelString, CKeelString>>& moves) {
@@ -109,7 +243,11 @@ bool EngineReplaceFiles(const std::vector<std::pair<CKeelString, CKeelString>>& 
     sources.push_back(names[i].c_str());
     targets.push_back(names[i + 1].c_str());
   }
-  return OsReplaceFiles(sources.data(), targets.data(), static_cast<int32_t>(sources.size()));
+  return ChangeFolder(
+      [&] {
+        return OsReplaceFiles(sources.data(), targets.data(), static_cast<int32_t>(sources.size()));
+      },
+      [&](bool ok, CEngineFolderListing::Listing* listing) { return NoteMoves(ok, listing, names); });
 }
 
 // One call each (no seek first): every engine file is read and written at explicit offsets.

@@ -29,6 +29,27 @@ CKeelString JoinEnginePath(const CKeelString& folder, const CKeelString& name);
 bool IsEngineFileName(const char* name, const char* prefix);
 
 bool EngineFileExists(const CKeelString& path);
+
+// While one lives, EngineFileExists answers "missing" for the files of one folder from a listing
+// taken once: an open asks for dozens of companion and temporary files per table, most of which
+// do not exist, and asking the system for each was much of the time of opening a book. A name
+// the listing holds is still asked of the system, so only absence is taken from it. The engine's
+// deletes and moves on this thread keep it current; any other change (a file created anywhere,
+// a move that failed, a delete or move on another thread) drops it, and every check after that
+// asks the system again. Take it before anything in the folder changes; one made while another
+// lives on the thread does nothing.
+class CEngineFolderListing {
+ public:
+  explicit CEngineFolderListing(const CKeelString& folder);  // with its trailing separator
+  ~CEngineFolderListing();
+  CEngineFolderListing(const CEngineFolderListing&) = delete;
+  CEngineFolderListing& operator=(const CEngineFolderListing&) = delete;
+
+  struct Listing;
+
+ private:
+  Listing* m_pListing = nullptr;
+};
 bool EngineDeleteFile(const CKeelString& path);
 // Moves source over target in one step (the target is either the old or the new file, never a
 // mixture) and makes the move durable before it returns.

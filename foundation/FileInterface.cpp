@@ -1,6 +1,14 @@
 #include "foundation/FileInterface.h"
 
+#include <atomic>
+
 #include "foundation/PathUtilities.h"
+
+namespace {
+std::atomic<uint64_t> g_createCount(0);
+}  // namespace
+
+uint64_t CFileInterface::GetCreateCount() { return g_createCount.load(); }
 
 CFileInterface::CFileInterface()
     : m_file(nullptr), m_bytesRead(0), m_bytesWritten(0), m_lastError(0) {}
@@ -12,6 +20,7 @@ bool CFileInterface::Open(const CKeelString& path, uint32_t access, uint32_t sha
   Close();
   if (path.GetLength() == 0) return false;
   m_path = path;
+  if (disposition != kOsOpenExisting) g_createCount.fetch_add(1);
   CKeelString narrow = path;
   m_file = OsOpenFile(narrow.GetNarrowText(), access, share, disposition);
   m_lastError = OsGetLastError();

@@ -61,6 +61,9 @@ class CFileInterface {
 
   // Creates the folder part of path when it does not exist.
   static void CreateFolderForFile(const CKeelString& path);
+  // Counts every open of the process that may create a file, so that one who listed a folder
+  // can tell the listing may since have missed a new file.
+  static uint64_t GetCreateCount();
 
  private:
   CFileInterface(const CFileInterface&);

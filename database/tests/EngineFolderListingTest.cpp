@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "database/EngineFiles.h"
+#include "database/tests/EngineTestSupport.h"
+#include "foundation/FileInterface.h"
+
+namespace {
+
+bool CreateFile(const CKeelString& path) {
+  CFileInterface file;
+  return file.Create(path) && file.Close();
+}
+
+}  // namespace
+
+// The listing answers only while nothing changed the folder behind it: every file the engine
+// creates, moves or deletes after it was taken must be seen as it is on disk.
+TEST(EngineFolderListing, FollowsTheFilesTheEngineCreatesMovesAndDeletes) {
+  CTestFolder folder;
+  ASSERT_TRUE(WriteWholeFile(folder.File("Table_1.dat"), {1}));
+  ASSERT_TRUE(WriteWholeFile(folder.File("Table_1.dat_tmp"), {2}));
+  CEngineFolderListing listing(CKeelString(folder.Path().c_str()));
+  EXPECT_TRUE(EngineFileExists(folder.KeelFile("Table_1.dat")));
+  EXPECT_FALSE(EngineFileExists(folder.KeelFile("Table_1_dict.dat")));
+
+  ASSERT_TRUE(EngineReplaceFile(folder.KeelFile("Table_1.dat_tmp"), folder.KeelFile("Table_2.dat")));
+  EXPECT_FALSE(EngineFileExists(folder.KeelFile("Table_1.dat_tmp")));
+  EXPECT_TRUE(EngineFileExists(folder.KeelFile("Table_2.dat")));
+
+  ASSERT_TRUE(EngineDeleteFile(folder.KeelFile("Table_1.dat")));
+  EXPECT_FALSE(EngineFileExists(folder.KeelFile("Table_1.dat")));
+  EXPECT_FALSE(EngineDeleteFile(folder.KeelFile("Table_1.dat")));
+
+  ASSERT_TRUE(CreateFile(folder.KeelFile("Table_1_dict.dat")));
+  EXPECT_TRUE(EngineFileExists(folder.KeelFile("Table_1_dict.dat")));
+  // Dropped by the create, the listing stays out of every later answer.
+  ASSERT_TRUE(WriteWholeFile(folder.File("Table_3.dat"), {3}));
+  EXPECT_TRUE(EngineFileExists(folder.KeelFile("Table_3.dat")));
+}
+
+TEST(EngineFolderListing, AMoveOnAnotherThreadDropsIt) {
+  CTestFolder folder;
+  ASSERT_TRUE(WriteWholeFile(folder.File("Table_1.dat_tmp"), {1}));
+  CEngineFolderListing listing(CKeelString(folder.Path().c_str()));
+  EXPECT_FALSE(EngineFileExists(folder.KeelFile("Table_1.dat")));
+  std::thread other([&] {
+    EXPECT_TRUE(EngineReplaceFile(folder.KeelFile("Table_1.dat_tmp"), folder.KeelFile("Table_1.dat")));
+  });
+  other.join();
+  EXPECT_TRUE(EngineFileExists(folder.KeelFile("Table_1.dat")));
+}
+
+// Names the listing cannot speak for, and files elsewhere, are asked of the system.
+TEST(EngineFolderListing, AnswersOnlyForPlainNamesOfItsFolder) {
+  CTestFolder folder;
+  CEngineFolderListing listing(CKeelString(folder.Path().c_str()));
+  ASSERT_TRUE(WriteWholeFile(folder.File("Table_~1.dat"), {1}));
+  EXPECT_TRUE(EngineFileExists(folder.KeelFile("Table_~1.dat")));
+  CTestFolder other;
+  ASSERT_TRUE(WriteWholeFile(other.File("Table_1.dat"), {1}));
+  EXPECT_TRUE(EngineFileExists(other.KeelFile("Table_1.dat")));
+  EXPECT_FALSE(EngineFileExists(other.KeelFile("Table_2.dat")));
+}

@@ -114,6 +114,9 @@ bool CFileSwitch::Recover(const CKeelString& switchPath, const std::vector<CKeel
     CKeelString temp = GetEngineTempPath(own);
     if (EngineFileExists(temp)) EngineDeleteFile(temp);
   }
-  EngineDeleteFile(GetEngineTempPath(switchPath));
+  // Asked first, as the others are: a delete of a file that is not there costs the system two
+  // look-ups, and an open finds no copy of the switch file nearly every time.
+  CKeelString switchTemp = GetEngineTempPath(switchPath);
+  if (EngineFileExists(switchTemp)) EngineDeleteFile(switchTemp);
   return true;
 }

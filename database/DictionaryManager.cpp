@@ -118,9 +118,7 @@ bool CDictionaryManager::Load() {
   // The count comes from the file's size, so it can never exceed what the file holds.
   int64_t slots = bytes / kDictionaryEntrySize;
   if (slots > 0x3FFFFFFF) slots = 0x3FFFFFFF;
-  // The file's entries are in no set order (a rewrite writes them in bucket order): the array
-  // is sized for every identifier the header has handed out, so that each finds its slot.
-  m_entries.InitHashTableForCount(static_cast<int32_t>(slots), headerNext);
+  m_entries.InitHashTableForCount(static_cast<int32_t>(slots));
   // A small dictionary reads into a block of its own size: most tables of a book are small.
   std::vector<uint8_t> block(
       static_cast<size_t>(std::min<int64_t>(slots, kDictionaryLoadBlockEntries)) *

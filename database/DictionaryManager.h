@@ -64,45 +64,21 @@ struct CDictionaryEntry {
 // Identifier -> entry, the entries held in the table's slabs (no allocation per entry). Iteration
 // runs in bucket order, most recently added first within a bucket; this is the order of table
 // scans and of compaction.
-//
-// Identifiers are handed out in order and never reused, so beside the table the entries are also
-// placed by identifier in a plain array: a look-up of a row at random (a look-up by key, a text
-// of it) then meets one slot and its entry instead of a bucket and its chain. An identifier far
-// beyond the entries held (a book that deleted most of its rows) stays in the table alone, so
-// that the array never outgrows the entries by much; a slot left empty sends the look-up on to
-// the table.
 class CDictionaryEntries {
  public:
-  bool RemoveAll() {
-    std::vector<CDictionaryEntry*>().swap(m_byId);
-    return m_table.Clear();
-  }
+  bool RemoveAll() { return m_table.Clear(); }
   // A new entry for id, its other fields for the caller to fill; null when memory runs out.
-  CDictionaryEntry* Add(int64_t id) {
-    CDictionaryEntry* entry = m_table.Insert(id);
-    if (entry) Place(id, entry);
-    return entry;
-  }
+  CDictionaryEntry* Add(int64_t id) { return m_table.Insert(id); }
   bool Remove(int64_t id) {
-    if (!m_table.RemoveFirst(id, [id](const CDictionaryEntry& e) { return e.id == id; }))
-      return false;
-    // The table's answer for the identifier from now on (an older entry of it, or none).
-    if (id >= 0 && static_cast<uint64_t>(id) < m_byId.size())
-      m_byId[static_cast<size_t>(id)] = FindInTable(id);
-    return true;
+    return m_table.RemoveFirst(id, [id](const CDictionaryEntry& e) { return e.id == id; });
   }
   bool Contains(int64_t id) const { return Lookup(id) != nullptr; }
   CDictionaryEntry* Lookup(int64_t id) const {
-    if (id >= 0 && static_cast<uint64_t>(id) < m_byId.size()) {
-      if (CDictionaryEntry* entry = m_byId[static_cast<size_t>(id)]) return entry;
-    }
-    return FindInTable(id);
+    return m_table.Find(id, [id](const CDictionaryEntry& e) { return e.id == id; });
   }
-  // Only while empty: sizes the table for count entries, and the array for identifiers below
-  // ids when they are not far more than the entries.
-  bool InitHashTableForCount(int32_t count, int64_t ids = 0) {
+  // Only while empty: sizes the table for count entries.
+  bool InitHashTableForCount(int32_t count) {
     if (m_table.GetCount() != 0) return false;
-    if (ids > 0 && ids <= ArrayLimit(count)) m_byId.reserve(static_cast<size_t>(ids));
     return m_table.Reallocate(CEngineBucketTable<CDictionaryEntry>::BucketsForCount(count));
   }
   CDictionaryEntry* GetFirst() { return m_table.First(); }
@@ -111,26 +87,7 @@ class CDictionaryEntries {
   int32_t GetCount() const { return m_table.GetCount(); }
 
  private:
-  static int64_t ArrayLimit(int64_t entries) { return 2 * entries + 1024; }
-  CDictionaryEntry* FindInTable(int64_t id) const {
-    return m_table.Find(id, [id](const CDictionaryEntry& e) { return e.id == id; });
-  }
-  void Place(int64_t id, CDictionaryEntry* entry) {
-    if (id < 0) return;
-    if (static_cast<uint64_t>(id) >= m_byId.size()) {
-      if (id >= ArrayLimit(m_table.GetCount()) && static_cast<uint64_t>(id) >= m_byId.capacity())
-        return;
-      // Grown by a quarter at a time: doubling would leave up to half the array unused.
-      const size_t want = static_cast<size_t>(id) + 1;
-      if (want > m_byId.capacity()) m_byId.reserve(want + want / 4 + 1024);
-      m_byId.resize(want, nullptr);
-    }
-    // The newest entry of an identifier, as the table's chain gives it first.
-    m_byId[static_cast<size_t>(id)] = entry;
-  }
-
   CEngineBucketTable<CDictionaryEntry> m_table;
-  std::vector<CDictionaryEntry*> m_byId;  // by identifier; null where the table must be asked
 };
 
 class CDictionaryManager {

@@ -27,11 +27,10 @@
 namespace {
 
 struct Options {
-  std::vector<int32_t> sizes = {10000, 100000};
+  std::vector<int32_t> sizes = {10000, 100000, 1000000};
   std::vector<int32_t> flushSizes = {10000};
-  // The full workload at this size takes hours on the engine as it stands (removing index
-  // entries of a value that many rows share), so by default it runs the loads only.
-  std::vector<int32_t> loadSizes = {1000000};
+  // Insert, open and loads only, for sizes where the whole workload would take too long.
+  std::vector<int32_t> loadSizes;
   uint64_t seed = 20240317;
   int32_t repeats = 1;
   std::string folder = "bench/out";

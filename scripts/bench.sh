@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Builds the benchmark natively with g++ -O2 (build/bench, no sanitizers) and runs it. The
 # databases go to bench/out/ (not in git).
-#   scripts/bench.sh              the standard run: the whole workload at 10,000 and 100,000
-#                                 transactions, insert, open and loads at 1,000,000, and 10,000
-#                                 with a flush after every operation; the table goes to
-#                                 bench/RESULTS.md
-#   scripts/bench.sh --sizes=1000000 --load-sizes= --flush-sizes=   any other run; the table
-#                                 goes to bench/out/latest.md
+#   scripts/bench.sh              the standard run: the whole workload at 10,000, 100,000 and
+#                                 1,000,000 transactions, and 10,000 with a flush after every
+#                                 operation; the table goes to bench/RESULTS.md
+#   scripts/bench.sh --sizes=100000 --flush-sizes=   any other run (--load-sizes=N runs insert,
+#                                 open and loads only at N); the table goes to bench/out/latest.md
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build/bench"

@@ -58,12 +58,19 @@ class ImportInTheProgram : public ::testing::Test {
       EXPECT_EQ(0, m_program->WaitForExit());
     }
   }
-  // The Import tab's QFX button, as a user clicks it; the open dialog it brings.
+  // The Import tab's QFX button, as a user clicks it; the open dialog it brings. On a loaded
+  // machine a click that came while the tab was still being laid out can be lost (the button
+  // shows the mouse over it and nothing opens), so a user's second click is allowed: while the
+  // dialog is open the frame takes no clicks, so a second one never opens a second dialog.
   HWND OpenQfxDialog() {
-    e2e::Focus(m_frame);
-    e2e::ClickClient(m_ribbon, kImportTab.x, kImportTab.y);
-    e2e::ClickClient(m_ribbon, kImportQfxButton.x, kImportQfxButton.y);
-    HWND dialog = m_program->WaitForWindow("Import QFX Transaction Data", 20000, kDialogClass);
+    HWND dialog = nullptr;
+    for (int attempt = 0; attempt < 2 && dialog == nullptr; ++attempt) {
+      e2e::Focus(m_frame);
+      e2e::ClickClient(m_ribbon, kImportTab.x, kImportTab.y);
+      EXPECT_TRUE(e2e::Settle(m_ribbon));
+      e2e::ClickClient(m_ribbon, kImportQfxButton.x, kImportQfxButton.y);
+      dialog = m_program->WaitForWindow("Import QFX Transaction Data", 15000, kDialogClass);
+    }
     if (dialog == nullptr) gui::SavePng(gui::CaptureWithPopups(m_frame), CapturePath("import-failed.png"));
     return dialog;
   }

@@ -224,6 +224,12 @@ class CTableManager {
   void SetStoreFiles();
   void SetIndexFile(CTableColumn* column);
   std::vector<CKeelString> GetSwitchableFiles() const;
+  // A column change's last step: closes the stores and moves the rewritten data, dictionary and
+  // definition files in place of the old ones. A switch that did not complete is settled; when
+  // the old files stay, they are reopened (*reopened false when that failed).
+  enum class SwitchOutcome { kSwitched, kKeptOldFiles, kUnsettled };
+  SwitchOutcome SwitchInRewrittenFiles(const CKeelString& dataPath, const CKeelString& dictPath,
+                                       bool* reopened);
   bool CheckCompanions();
   bool HasStoreFiles() const;
   void DeleteColumns();

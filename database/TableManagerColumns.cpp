@@ -311,25 +311,17 @@ bool CTableManager::ConvertRows(const std::vector<CTableColumn*>& oldColumns,
   if (ok) ok = m_texts.Flush();
   bool switched = false;
   if (ok) {
-    m_data.ClearFreedBlocks();
-    m_dictionary.CloseFile();
-    m_data.CloseFile();
-    std::vector<CKeelString> targets = {dataPath, dictPath, m_definitionPath};
-    switched = CFileSwitch::Commit(GetCompanionFilePath("_switch"), targets);
-    if (!switched) {
-      bool newFiles = false;
-      std::vector<CKeelString> own = GetSwitchableFiles();
-      if (!SettleInterruptedSwitch(GetCompanionFilePath("_switch"), own.data(),
-                                   static_cast<int>(own.size()), &newFiles)) {
-        m_bFatal = true;
-        m_nLastError = kEngineErrorSwitchFailed;
-        return false;
-      }
-      switched = newFiles;
-      if (!switched && (!m_dictionary.ReopenFile() || !m_data.Open())) {
-        m_bFatal = true;
-        m_nLastError = kEngineErrorSwitchFailed;
-      }
+    bool reopened = true;
+    const SwitchOutcome outcome = SwitchInRewrittenFiles(dataPath, dictPath, &reopened);
+    if (outcome == SwitchOutcome::kUnsettled) {
+      m_bFatal = true;
+      m_nLastError = kEngineErrorSwitchFailed;
+      return false;
+    }
+    switched = outcome == SwitchOutcome::kSwitched;
+    if (!reopened) {
+      m_bFatal = true;
+      m_nLastError = kEngineErrorSwitchFailed;
     }
   }
   if (!switched) {
@@ -388,23 +380,16 @@ bool CTableManager::ConvertToNoColumns(const std::vector<CTableColumn*>& oldColu
     EngineDeleteFile(definitionTemp);
     return false;
   }
-  m_data.ClearFreedBlocks();
-  m_dictionary.CloseFile();
-  m_data.CloseFile();
-  std::vector<CKeelString> targets = {dataPath, dictPath, m_definitionPath};
-  if (!CFileSwitch::Commit(GetCompanionFilePath("_switch"), targets)) {
-    bool newFiles = false;
-    std::vector<CKeelString> own = GetSwitchableFiles();
-    if (!SettleInterruptedSwitch(GetCompanionFilePath("_switch"), own.data(),
-                                 static_cast<int>(own.size()), &newFiles)) {
-      m_bFatal = true;
-      m_nLastError = kEngineErrorSwitchFailed;
-      return false;
-    }
-    if (!newFiles) {
-      if (!m_dictionary.ReopenFile() || !m_data.Open()) m_bFatal = true;
-      return false;
-    }
+  bool reopened = true;
+  const SwitchOutcome outcome = SwitchInRewrittenFiles(dataPath, dictPath, &reopened);
+  if (outcome == SwitchOutcome::kUnsettled) {
+    m_bFatal = true;
+    m_nLastError = kEngineErrorSwitchFailed;
+    return false;
+  }
+  if (outcome == SwitchOutcome::kKeptOldFiles) {
+    if (!reopened) m_bFatal = true;
+    return false;
   }
   if (!m_dictionary.AdoptImage(nullptr, 0, true) || !m_data.Open()) m_bFatal = true;
   // Every text belonged to a row that is gone; a kill before this reset only leaves dead texts.
@@ -412,4 +397,24 @@ bool CTableManager::ConvertToNoColumns(const std::vector<CTableColumn*>& oldColu
   NoteRewrittenDictionaries();
   BuildRowInfos();
   return true;
+}
+
+CTableManager::SwitchOutcome CTableManager::SwitchInRewrittenFiles(const CKeelString& dataPath,
+                                                                   const CKeelString& dictPath,
+                                                                   bool* reopened) {
+  *reopened = true;
+  m_data.ClearFreedBlocks();
+  m_dictionary.CloseFile();
+  m_data.CloseFile();
+  std::vector<CKeelString> targets = {dataPath, dictPath, m_definitionPath};
+  if (CFileSwitch::Commit(GetCompanionFilePath("_switch"), targets)) return SwitchOutcome::kSwitched;
+  bool newFiles = false;
+  std::vector<CKeelString> own = GetSwitchableFiles();
+  if (!SettleInterruptedSwitch(GetCompanionFilePath("_switch"), own.data(), static_cast<int>(own.size()),
+                               &newFiles)) {
+    return SwitchOutcome::kUnsettled;
+  }
+  if (newFiles) return SwitchOutcome::kSwitched;
+  *reopened = m_dictionary.ReopenFile() && m_data.Open();
+  return SwitchOutcome::kKeptOldFiles;
 }

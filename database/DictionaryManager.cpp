@@ -1,3 +1,4 @@
+#include <cstdint>
 #include "database/DictionaryManager.h"
 
 #include <algorithm>
@@ -468,8 +469,14 @@ void CDictionaryManager::GetLiveRanges(std::vector<std::pair<int64_t, int64_t>>*
   std::vector<CDictionaryEntry*> live;
   CollectLive(&live);
   out->reserve(out->size() + live.size());
-  for (CDictionaryEntry* e : live)
-    out->push_back({e->recordOffset, e->recordOffset + e->recordSize});
+  for (CDictionaryEntry* e : live) {
+    // A damaged entry can hold any offset and size: an end past the largest offset stands at it,
+    // so that the check still sees the record reach beyond everything after it.
+    int64_t end = 0;
+    if (__builtin_add_overflow(e->recordOffset, e->recordSize, &end))
+      end = e->recordSize > 0 ? INT64_MAX : INT64_MIN;
+    out->push_back({e->recordOffset, end});
+  }
 }
 
 void CDictionaryManager::GetLiveEntries(std::vector<CDictionaryEntry>* out) {

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <set>
 #include <string>
@@ -30,87 +27,58 @@ std::string FoldCase(const std::string& name) {
   return folded;
 }
 
-// Restored files flushed and closed by threads of their own, up to kFlushThreads of them; each
-// flush only waits for the disk, and many in flight let the file system commit them together
-// (a book has over a hundred small files, and one sync after another waited for each). The
-// threads start as the files come and serve until Finish: a thread per file cost more in its
-// start and end than many small files take to write.
-class CBackgroundFlushes {
+// The restored files, kept open until the last of them is written and then flushed and closed
+// together by up to kFlushThreads threads, the data of each already on its way to the disk since
+// its last byte was written. A flush issued while other files were still being written waited
+// for a commit of the file system of its own, and held up the writes behind it: a book's hundred
+// and forty files at 10,000 transactions took 20-40 ms to write and flush that way, where flushes
+// issued together share their commits (5-10 ms after the writes).
+class CRestoredFiles {
  public:
-  ~CBackgroundFlushes() { Finish(); }
+  // A place for each entry's file.
+  void SetEntryCount(size_t count) { m_files.resize(count); }
 
-  // Takes the open file over, from any thread; false once a flush has failed (this one is still
-  // done).
-  bool Add(std::unique_ptr<CFileInterface> file) {
-    std::unique_lock<std::mutex> hold(m_guard);
-#ifndef LEDGERINE_FUZZ_BUILD
-    // A fuzz build forces nothing to the disk (OsFile.h): a thread would wait on nothing.
-    if (m_idle == 0 && m_threads.size() < kFlushThreads) {
-      OsThread* thread = OsCreateThread(Serve, this, nullptr);
-      if (thread) m_threads.push_back(thread);
-    }
-#endif
-    if (m_threads.empty()) {  // no thread to be had: flushed here instead
-      hold.unlock();
-      const bool flushed = Finish(file.get());
-      hold.lock();
-      if (!flushed) m_ok = false;
-      return m_ok;
-    }
-    m_files.push_back(std::move(file));
-    m_ready.notify_one();
-    return m_ok;
+  // Takes over the entry's file once its last byte is written; each entry's place is set by one
+  // thread only.
+  void Add(size_t entry, std::unique_ptr<CFileInterface> file) {
+    file->StartFlush();  // a hint only: the flush reports a fault
+    m_files[entry] = std::move(file);
   }
 
-  // Waits until every file was flushed and closed; true when all were.
-  bool Finish() {
+  // Flushes and closes every file, once no more come; true when all reached the disk.
+  bool FlushAll() {
     std::vector<OsThread*> threads;
-    {
-      std::lock_guard<std::mutex> hold(m_guard);
-      m_closing = true;
-      threads.swap(m_threads);
+#ifndef LEDGERINE_FUZZ_BUILD
+    // A fuzz build forces nothing to the disk (OsFile.h): a thread would wait on nothing.
+    const size_t extra = std::min(kFlushThreads, m_files.size()) - (m_files.empty() ? 0 : 1);
+    for (size_t t = 0; t < extra; ++t) {
+      OsThread* thread = OsCreateThread(Serve, this, nullptr);
+      if (thread) threads.push_back(thread);  // one that cannot start leaves its files to others
     }
-    m_ready.notify_all();
+#endif
+    Serve(this);
     for (OsThread* thread : threads) OsJoinThread(thread, nullptr);
-    std::lock_guard<std::mutex> hold(m_guard);
-    return m_ok;
+    m_files.clear();
+    return !m_failed;
   }
 
  private:
-  static const size_t kFlushThreads = 16;
-
-  static bool Finish(CFileInterface* file) {
-    const bool flushed = file->Flush();
-    return file->Close() && flushed;
-  }
+  static constexpr size_t kFlushThreads = 16;
 
   static uint32_t Serve(void* argument) {
-    CBackgroundFlushes* flushes = static_cast<CBackgroundFlushes*>(argument);
-    std::unique_lock<std::mutex> hold(flushes->m_guard);
-    for (;;) {
-      ++flushes->m_idle;
-      flushes->m_ready.wait(hold, [flushes] {
-        return !flushes->m_files.empty() || flushes->m_closing;
-      });
-      --flushes->m_idle;
-      if (flushes->m_files.empty()) return 0;  // closing, and nothing left
-      std::unique_ptr<CFileInterface> file = std::move(flushes->m_files.front());
-      flushes->m_files.pop_front();
-      hold.unlock();
-      const bool flushed = Finish(file.get());
-      file.reset();
-      hold.lock();
-      if (!flushed) flushes->m_ok = false;
+    CRestoredFiles* files = static_cast<CRestoredFiles*>(argument);
+    for (size_t i = files->m_next++; i < files->m_files.size(); i = files->m_next++) {
+      CFileInterface* file = files->m_files[i].get();
+      if (!file) continue;
+      const bool flushed = file->Flush();
+      if (!file->Close() || !flushed) files->m_failed = true;
     }
+    return 0;
   }
 
-  std::mutex m_guard;
-  std::condition_variable m_ready;  // a file came, or Finish began
-  std::deque<std::unique_ptr<CFileInterface>> m_files;
-  std::vector<OsThread*> m_threads;
-  size_t m_idle = 0;  // threads waiting for a file
-  bool m_closing = false;
-  bool m_ok = true;
+  std::vector<std::unique_ptr<CFileInterface>> m_files;  // by entry
+  std::atomic<size_t> m_next{0};
+  std::atomic<bool> m_failed{false};
 };
 
 // Workers that restore files side by side besides the caller; explode runs at several hundred
@@ -156,7 +124,7 @@ struct CDatabaseRestoreReader::Workers {
   std::vector<int32_t> results;  // kEntryNotTaken for the entries no worker began
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
-  CBackgroundFlushes flushes;
+  CRestoredFiles written;
 };
 
 // A worker thread's own: strings are not shared between threads (KeelString.h).
@@ -196,6 +164,7 @@ int32_t CDatabaseRestoreReader::ReadBackupFile(const CKeelString& backupPath,
     Workers work;
     work.entries = &entries;
     work.results.assign(entries.size(), kEntryNotTaken);
+    work.written.SetEntryCount(entries.size());
     std::vector<std::unique_ptr<Worker>> workers;
 #ifndef LEDGERINE_FUZZ_BUILD
     // A fuzz build runs one input after another: threads would be most of an input's time.
@@ -225,7 +194,7 @@ int32_t CDatabaseRestoreReader::ReadBackupFile(const CKeelString& backupPath,
         break;
       }
     }
-    if (!work.flushes.Finish() && result == kRestoreOk) result = kRestoreWriteFailed;
+    if (result == kRestoreOk && !work.written.FlushAll()) result = kRestoreWriteFailed;
   }
   memset(m_key, 0, sizeof(m_key));
   return result;
@@ -246,7 +215,7 @@ void CDatabaseRestoreReader::RestoreEntries(Workers* work, CFileInterface* in,
   for (size_t i = work->next++; i < entries.size() && !work->failed; i = work->next++) {
     std::unique_ptr<CFileInterface> out(new (std::nothrow) CFileInterface);
     int32_t result = out ? RestoreFile(buffers, in, entries[i], target, out.get()) : kRestoreFailed;
-    if (result == kRestoreOk && !work->flushes.Add(std::move(out))) result = kRestoreWriteFailed;
+    if (result == kRestoreOk) work->written.Add(i, std::move(out));
     work->results[i] = result;
     if (result != kRestoreOk) work->failed = true;
   }

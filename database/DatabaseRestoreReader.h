@@ -10,10 +10,11 @@
 // disk before the restore returns kRestoreOk.
 //
 // A few files are restored side by side, each by a worker with its own handle on the backup and
-// its own buffers, taking the entries in order; the flushes run on threads of their own (up to
-// 16 at a time) while the next files are decrypted and exploded, so the disk's waits overlap.
-// The result is that of the first entry in order that failed, as if they had been restored one
-// after the other; once one has failed no worker begins another.
+// its own buffers, taking the entries in order. Each file's data starts on its way to the disk as
+// its last byte is written; once all are written, they are flushed together on threads of their
+// own, so the disk's waits overlap. The result is that of the first entry in order that failed,
+// as if they had been restored one after the other; once one has failed no worker begins
+// another.
 
 #include <cstdint>
 #include <vector>

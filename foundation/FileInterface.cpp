@@ -141,6 +141,13 @@ bool CFileInterface::FlushData() {
   return ok;
 }
 
+bool CFileInterface::StartFlush() {
+  if (m_file == nullptr) return false;
+  const bool ok = OsStartFlushFile(m_file);
+  m_lastError = OsGetLastError();
+  return ok;
+}
+
 void CFileInterface::CreateFolderForFile(const CKeelString& path) {
   const CKeelString folder = GetFolderFromPath(path);
   if (folder.GetLength() > 0 && !PathExists(folder)) CreateFolderPath(folder);

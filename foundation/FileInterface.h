@@ -53,6 +53,8 @@ class CFileInterface {
   bool Flush();
   // The same for the data alone, without the time of the last change (OsFlushFileData).
   bool FlushData();
+  // Starts the written data on its way to the disk without waiting (OsStartFlushFile).
+  bool StartFlush();
 
   uint64_t GetBytesRead() const { return m_bytesRead; }
   uint64_t GetBytesWritten() const { return m_bytesWritten; }

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <utility>
@@ -444,6 +446,15 @@ TEST_F(BackupFormatTest, DefaultChunkSize) {
 
 namespace {
 
+// The path of an open descriptor: the restore's workers write from threads of their own.
+std::string PathOf(int fd) {
+  char link[64];
+  char path[PATH_MAX] = {0};
+  snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+  if (readlink(link, path, sizeof(path) - 1) < 0) return std::string();
+  return path;
+}
+
 // Refuses, as a full disk does, every write to the file whose name ends with the given text;
 // the restore's workers write from threads of their own, so the file is found by descriptor.
 class CRefuseWritesTo : public COsFileFaultHook {
@@ -456,11 +467,7 @@ class CRefuseWritesTo : public COsFileFaultHook {
   void BeforeDelete(const char*) override {}
   bool RefuseWrite(int fd) override {
     if (m_name.empty()) return false;
-    char link[64];
-    char path[PATH_MAX] = {0};
-    snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
-    if (readlink(link, path, sizeof(path) - 1) < 0) return false;
-    const std::string text(path);
+    const std::string text = PathOf(fd);
     return text.size() >= m_name.size() &&
            text.compare(text.size() - m_name.size(), m_name.size(), m_name) == 0;
   }
@@ -505,6 +512,58 @@ TEST_F(BackupFormatTest, FilesRestoredSideBySideReportTheFirstFault) {
     const int32_t code = Restore(target.Path("case" + std::to_string(++n)));
     OsSetFileFaultHook(nullptr);
     EXPECT_EQ(c.code, code) << "damaged " << c.damaged << ", refused " << c.refused;
+  }
+}
+
+// Which files reached the disk with every byte written to them, and which were written after
+// their last flush (or never flushed).
+class CFlushWatch : public COsFileFaultHook {
+ public:
+  void BeforeWrite(int fd, int64_t, const void*, uint32_t) override { Mark(fd, false); }
+  void BeforeTruncate(int fd) override { Mark(fd, false); }
+  void AfterFlush(int fd) override { Mark(fd, true); }
+  void BeforeReplace(const char*, const char*) override {}
+  void BeforeDelete(const char*) override {}
+
+  // The file's name once it reached the disk whole, else "not flushed: name".
+  std::string State(const std::string& name) {
+    std::lock_guard<std::mutex> hold(m_guard);
+    for (const auto& file : m_flushed) {
+      if (fs::path(file.first).filename() == name) return file.second ? name : "not flushed: " + name;
+    }
+    return "not flushed: " + name;
+  }
+
+ private:
+  void Mark(int fd, bool flushed) {
+    const std::string path = PathOf(fd);
+    std::lock_guard<std::mutex> hold(m_guard);
+    m_flushed[path] = flushed;
+  }
+
+  std::mutex m_guard;
+  std::map<std::string, bool> m_flushed;  // by path: flushed since its last write
+};
+
+// The restore reports success only once every file it wrote reached the disk after its last
+// write, however the writes and flushes of many files interleave.
+TEST_F(BackupFormatTest, EveryRestoredFileReachesTheDiskBeforeSuccess) {
+  std::vector<std::pair<std::string, Bytes>> files = {{"DatabaseSchema.dat", Compressible(300)}};
+  for (int i = 1; i < 40; ++i) {
+    char name[32];
+    snprintf(name, sizeof(name), "Table_%02d.dat", i);
+    files.push_back({name, i % 3 ? Compressible(static_cast<size_t>(i % 4) * kChunk + 31 * i)
+                                 : Noise(static_cast<size_t>(i) * 211, i)});
+  }
+  MakeBackup(files);
+  CFlushWatch watch;
+  OsSetFileFaultHook(&watch);
+  const int32_t code = Restore(target.Path("restored"));
+  OsSetFileFaultHook(nullptr);
+  ASSERT_EQ(kRestoreOk, code);
+  for (const auto& file : files) {
+    EXPECT_EQ(file.first, watch.State(file.first));
+    EXPECT_TRUE(file.second == ReadAll(target.Path("restored/" + file.first))) << file.first;
   }
 }
 

@@ -87,6 +87,11 @@ bool OsFlushFile(OsFileHandle file);
 // change), where the system can leave it out: a file written over in place then costs one write
 // of its data per flush.
 bool OsFlushFileData(OsFileHandle file);
+// Starts writing the file's data to the disk and returns without waiting for it, so that the
+// flushes of many files made afterwards find their data written and wait for the disk together.
+// Where the system offers no such call (Windows) it does nothing; true either way unless the
+// handle is not open for writing.
+bool OsStartFlushFile(OsFileHandle file);
 
 bool OsDeleteFile(const char* path);
 // Puts source in target's place in one step, replacing target, and returns once the change of

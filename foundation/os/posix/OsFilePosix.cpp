@@ -355,6 +355,15 @@ bool OsFlushFileData(OsFileHandle file) {
   return Succeed();
 }
 
+bool OsStartFlushFile(OsFileHandle file) {
+  if (!CheckFile(file, kOsAccessWrite)) return false;
+#if defined(__linux__) && !defined(LEDGERINE_FUZZ_BUILD)
+  // Only a hint: the later flush reports any fault the writing meets.
+  sync_file_range(file->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  return Succeed();
+}
+
 void OsSetFileFaultHook(COsFileFaultHook* hook) { g_faultHook.store(hook); }
 
 COsFileFaultHook* OsGetFileFaultHook() { return g_faultHook.load(); }

@@ -150,6 +150,10 @@ bool OsFlushFile(OsFileHandle file) {
 
 bool OsFlushFileData(OsFileHandle file) { return OsFlushFile(file); }
 
+bool OsStartFlushFile(OsFileHandle file) {
+  return file == nullptr ? FailWith(kOsErrorInvalidHandle) : Succeed();
+}
+
 bool OsDeleteFile(const char* path) {
   if (!CheckPath(path)) return false;
   return DeleteFileA(path) ? Succeed() : Fail();

@@ -372,6 +372,13 @@ bool CDatabaseManager::AddColumn(const CKeelString& table, const CKeelString& co
   return t && t->AddColumn(column, type, indexed, pairIndex);
 }
 
+bool CDatabaseManager::AddColumns(const CKeelString& table, const std::vector<SNewColumn>& columns) {
+  CEngineLockScope lock(m_lock);
+  Stamp();
+  CTableManager* t = FindTable(table);
+  return t && t->AddColumns(columns);
+}
+
 bool CDatabaseManager::DropColumn(const CKeelString& table, const CKeelString& column) {
   CEngineLockScope lock(m_lock);
   Stamp();

@@ -75,6 +75,7 @@ class CDatabaseManager {
   bool CreateTable(const CKeelString& name);
   bool AddColumn(const CKeelString& table, const CKeelString& column, int32_t type, bool indexed,
                  bool pairIndex);
+  bool AddColumns(const CKeelString& table, const std::vector<SNewColumn>& columns);
   bool DropColumn(const CKeelString& table, const CKeelString& column);
   int32_t GetRowCount(const CKeelString& table);
   int32_t GetTableCount() const { return m_tablesById.GetCount(); }

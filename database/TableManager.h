@@ -107,6 +107,14 @@ static const int32_t kUnflushedMarkerVersion = 3;
 static const int64_t kReservedRowIds = 256;
 static const int64_t kMaxReservedRowIds = 65536;
 
+// A column to add (CTableManager::AddColumns); its type is a TableColumn.h type.
+struct SNewColumn {
+  CKeelString name;
+  int32_t type;
+  bool indexed;
+  bool pairIndex;
+};
+
 class CTableManager {
  public:
   CTableManager();
@@ -152,6 +160,9 @@ class CTableManager {
   // A column change rewrites every row and the definition as one switch: on false the table,
   // its files and its texts are as they were.
   bool AddColumn(const CKeelString& name, int32_t type, bool indexed, bool pairIndex);
+  // Several columns in one change, in order: a new table gets all its columns with one write of
+  // its definition instead of one for each.
+  bool AddColumns(const std::vector<SNewColumn>& columns);
   bool DropColumn(const CKeelString& name);
 
   bool ResetPendingValues();

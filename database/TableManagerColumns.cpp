@@ -159,22 +159,32 @@ bool CTableManager::ListFiles(CKeelList* files) {
 
 bool CTableManager::AddColumn(const CKeelString& name, int32_t type, bool indexed,
                               bool pairIndex) {
+  return AddColumns({SNewColumn{name, type, indexed, pairIndex}});
+}
+
+bool CTableManager::AddColumns(const std::vector<SNewColumn>& columns) {
   CEngineLockScope lock(m_lock);
-  if (m_bFatal || name.GetLength() == 0 || FindColumn(name)) return false;
-  if (NarrowEngineText(name).size() >= static_cast<size_t>(kNameFieldSize)) return false;
+  if (m_bFatal || columns.empty()) return false;
+  for (const SNewColumn& column : columns) {
+    if (column.name.GetLength() == 0 || FindColumn(column.name)) return false;
+    if (NarrowEngineText(column.name).size() >= static_cast<size_t>(kNameFieldSize)) return false;
+  }
   if (!SettleBeforeConversion()) return false;
   std::vector<CTableColumn*> oldColumns = m_columns;
-  if (!AddColumnCore(name, type, indexed, pairIndex)) return false;
-  CTableColumn* column = m_columns.back();
-  if (indexed) SetIndexFile(column);
-  if (!ConvertRows(oldColumns, m_columns)) {
-    m_columns = oldColumns;
-    RebuildColumnMap();
-    delete column;
-    if (IsOpen()) BuildRowInfos();
-    return false;
+  bool ok = true;
+  for (const SNewColumn& column : columns) {
+    // A name given twice is found by the first of them.
+    ok = AddColumnCore(column.name, column.type, column.indexed, column.pairIndex);
+    if (!ok) break;
+    if (column.indexed) SetIndexFile(m_columns.back());
   }
-  return true;
+  if (ok && ConvertRows(oldColumns, m_columns)) return true;
+  std::vector<CTableColumn*> added(m_columns.begin() + oldColumns.size(), m_columns.end());
+  m_columns = oldColumns;
+  RebuildColumnMap();
+  for (CTableColumn* column : added) delete column;
+  if (IsOpen()) BuildRowInfos();
+  return false;
 }
 
 bool CTableManager::DropColumn(const CKeelString& name) {

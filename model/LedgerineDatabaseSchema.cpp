@@ -1,6 +1,7 @@
 // The schema check: creates the tables a database lacks, with their default rows.
 
 #include <cstring>
+#include <vector>
 
 #include "database/EngineLock.h"
 #include "model/LedgerineDatabaseInterface.h"
@@ -67,11 +68,15 @@ void CLedgerineDatabaseInterface::CompleteTables() {
 bool CLedgerineDatabaseInterface::CreateSchemaTable(const char* name) {
   const SLedgerineTable* table = FindLedgerineTable(name);
   if (table == nullptr || !CreateTable(name)) return false;
-  bool ok = AddTimestampColumns(name, false);
-  for (int32_t c = 0; ok && c < table->columnCount; ++c) {
+  // All in one change: the definition is written once, not once for each column.
+  std::vector<SNewColumn> columns = {
+      {CKeelString(kRecordCreationTimestamp), kFieldDateTime, false, true},
+      {CKeelString(kRecordLastModTimestamp), kFieldDateTime, false, true}};
+  for (int32_t c = 0; c < table->columnCount; ++c) {
     const SLedgerineColumn& column = table->columns[c];
-    ok = AddColumn(name, column.name, column.type, column.indexed, column.pair);
+    columns.push_back({CKeelString(column.name), column.type, column.indexed, column.pair});
   }
+  const bool ok = AddColumns(CKeelString(name), columns);
   return OpenNewTable(name) && ok;
 }
 

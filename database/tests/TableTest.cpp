@@ -238,6 +238,78 @@ TEST_F(TableTest, AddingAndDroppingColumnsRewritesRows) {
   EXPECT_EQ(Table()->GetPendingValues()->FindValue(GetNameId("Amount"))->doubleValue, 7);
 }
 
+// The columns of one AddColumns land in the definition exactly as the same columns added one
+// at a time, and the rows of an open table get them as they would get each.
+TEST_F(TableTest, SeveralColumnsAddedAtOnceMatchOneAtATime) {
+  const std::vector<SNewColumn> columns = {{"Name", 0, true, false},
+                                           {"Amount", 4, true, true},
+                                           {"Stamp", 5, false, true},
+                                           {"Count", 2, false, false}};
+  std::vector<uint8_t> definitions[2];
+  for (int batch = 0; batch < 2; ++batch) {
+    CTestFolder folder;
+    CDatabaseManager db;
+    db.SetClock(&m_clock);
+    db.SetDatabaseFolder(CKeelString(folder.Path().c_str()));
+    ASSERT_TRUE(db.Open());
+    ASSERT_TRUE(db.CreateTable("Entry"));
+    if (batch) {
+      ASSERT_TRUE(db.AddColumns("Entry", columns));
+    } else {
+      for (const SNewColumn& c : columns)
+        ASSERT_TRUE(db.AddColumn("Entry", c.name, c.type, c.indexed, c.pairIndex));
+    }
+    db.Close();
+    ReadWholeFile(folder.File("Table_0.dat"), &definitions[batch]);
+  }
+  EXPECT_EQ(definitions[0].size(), 182u + 4 * 246);
+  EXPECT_EQ(definitions[1], definitions[0]);
+
+  int64_t row = Insert("Grocer", 7);
+  m_clock.Advance(100);
+  ASSERT_TRUE(m_db.AddColumns("Ledger", {{"Memo", 0, false, false}, {"Due", 5, false, false}}));
+  ASSERT_TRUE(Table()->ReadRow(row));
+  CTableRowUpdateInfo* values = Table()->GetPendingValues();
+  EXPECT_EQ(values->GetRecordSize(), 37 + 8 + 8);
+  EXPECT_TRUE(values->FindValue(GetNameId("Memo"))->text == CKeelString(""));
+  EXPECT_NE(values->FindValue(GetNameId("Memo"))->textId, -1);
+  EXPECT_EQ(values->FindValue(GetNameId("Due"))->dateTimeValue, m_clock.Now());
+  EXPECT_EQ(PayeeOf(row), "Grocer");
+  m_db.Close();
+  ASSERT_TRUE(m_db.Open());
+  EXPECT_NE(m_db.GetColumnId("Ledger", "Due"), 0);
+  EXPECT_EQ(PayeeOf(row), "Grocer");
+}
+
+// One bad column refuses the whole change: no column of it is added, the definition on disk
+// and the rows stay as they were.
+TEST_F(TableTest, AnAddOfColumnsWithOneBadColumnAddsNone) {
+  int64_t row = Insert("Grocer", 7);
+  std::vector<uint8_t> before;
+  ReadWholeFile(m_folder.File("Table_0.dat"), &before);
+  const std::string tooLong(120, 'x');
+  const struct {
+    const char* what;
+    std::vector<SNewColumn> columns;
+  } cases[] = {
+      {"none", {}},
+      {"an existing name", {{"Memo", 0, false, false}, {"payee", 0, false, false}}},
+      {"a name twice", {{"Memo", 0, false, false}, {"MEMO", 2, false, false}}},
+      {"an empty name", {{"Memo", 0, false, false}, {"", 2, false, false}}},
+      {"a name too long", {{"Memo", 0, false, false}, {tooLong.c_str(), 2, false, false}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(m_db.AddColumns("Ledger", c.columns)) << c.what;
+    EXPECT_EQ(Table()->GetColumnCount(), 6) << c.what;
+    EXPECT_EQ(m_db.GetColumnId("Ledger", "Memo"), 0) << c.what;
+    std::vector<uint8_t> after;
+    ReadWholeFile(m_folder.File("Table_0.dat"), &after);
+    EXPECT_EQ(after, before) << c.what;
+    EXPECT_EQ(PayeeOf(row), "Grocer") << c.what;
+  }
+  EXPECT_EQ(Insert("Baker", 8), 1);
+}
+
 TEST_F(TableTest, DroppingTheOnlyColumnEmptiesTheTable) {
   ASSERT_TRUE(m_db.CreateTable("Single"));
   ASSERT_TRUE(m_db.AddColumn("Single", "Name", 0, false, false));

@@ -37,6 +37,8 @@ class CRestoredFiles {
  public:
   // A place for each entry's file.
   void SetEntryCount(size_t count) { m_files.resize(count); }
+  // The folders that hold the names of the files and of the folders the restore creates.
+  void SetFolders(std::vector<std::string> folders) { m_folders = std::move(folders); }
 
   // Takes over the entry's file once its last byte is written; each entry's place is set by one
   // thread only.
@@ -45,12 +47,14 @@ class CRestoredFiles {
     m_files[entry] = std::move(file);
   }
 
-  // Flushes and closes every file, once no more come; true when all reached the disk.
+  // Flushes and closes every file and flushes the folders, once no more files come; true when
+  // all reached the disk.
   bool FlushAll() {
     std::vector<OsThread*> threads;
 #ifndef LEDGERINE_FUZZ_BUILD
     // A fuzz build forces nothing to the disk (OsFile.h): a thread would wait on nothing.
-    const size_t extra = std::min(kFlushThreads, m_files.size()) - (m_files.empty() ? 0 : 1);
+    const size_t count = m_folders.size() + m_files.size();
+    const size_t extra = std::min(kFlushThreads, count) - (count == 0 ? 0 : 1);
     for (size_t t = 0; t < extra; ++t) {
       OsThread* thread = OsCreateThread(Serve, this, nullptr);
       if (thread) threads.push_back(thread);  // one that cannot start leaves its files to others
@@ -65,10 +69,16 @@ class CRestoredFiles {
  private:
   static constexpr size_t kFlushThreads = 16;
 
+  // The folders go first: their syncs then wait for the same commit as the first files'.
   static uint32_t Serve(void* argument) {
     CRestoredFiles* files = static_cast<CRestoredFiles*>(argument);
-    for (size_t i = files->m_next++; i < files->m_files.size(); i = files->m_next++) {
-      CFileInterface* file = files->m_files[i].get();
+    const size_t folders = files->m_folders.size();
+    for (size_t i = files->m_next++; i < folders + files->m_files.size(); i = files->m_next++) {
+      if (i < folders) {
+        if (!OsFlushFolder(files->m_folders[i].c_str())) files->m_failed = true;
+        continue;
+      }
+      CFileInterface* file = files->m_files[i - folders].get();
       if (!file) continue;
       const bool flushed = file->Flush();
       if (!file->Close() || !flushed) files->m_failed = true;
@@ -76,10 +86,28 @@ class CRestoredFiles {
     return 0;
   }
 
+  std::vector<std::string> m_folders;
   std::vector<std::unique_ptr<CFileInterface>> m_files;  // by entry
   std::atomic<size_t> m_next{0};
   std::atomic<bool> m_failed{false};
 };
+
+// The target folder, which will hold the restored files' names, and the parent of each folder
+// that is still to be created, up to the first that exists (a relative path's current folder
+// aside).
+std::vector<std::string> FoldersOfNewNames(const CKeelString& target) {
+  std::vector<std::string> folders;
+  CKeelString folder = target;
+  for (;;) {
+    CKeelString narrow = folder;
+    folders.push_back(narrow.GetNarrowText() ? narrow.GetNarrowText() : "");
+    if (PathExists(folder)) break;
+    CKeelString parent = GetFolderFromPath(folder);
+    if (parent.IsEmpty() || parent == folder) break;
+    folder = parent;
+  }
+  return folders;
+}
 
 // Workers that restore files side by side besides the caller; explode runs at several hundred
 // MB/s, and more would mostly queue at the disk.
@@ -158,6 +186,7 @@ int32_t CDatabaseRestoreReader::ReadBackupFile(const CKeelString& backupPath,
 
   std::vector<CBackupEntry> entries;
   int32_t result = ReadContents(&in, &entries, true);
+  const std::vector<std::string> folders = FoldersOfNewNames(target);
   if (result == kRestoreOk && !PathExists(target) && !CreateFolderPath(target))
     result = kRestoreWriteFailed;
   if (result == kRestoreOk) {
@@ -165,6 +194,7 @@ int32_t CDatabaseRestoreReader::ReadBackupFile(const CKeelString& backupPath,
     work.entries = &entries;
     work.results.assign(entries.size(), kEntryNotTaken);
     work.written.SetEntryCount(entries.size());
+    work.written.SetFolders(folders);
     std::vector<std::unique_ptr<Worker>> workers;
 #ifndef LEDGERINE_FUZZ_BUILD
     // A fuzz build runs one input after another: threads would be most of an input's time.

@@ -6,8 +6,8 @@
 // and the entries must include the schema file; every chunk header is checked before its sizes
 // are used, the exploded size must match, and each file's chunks must add up to the bytes its
 // entry declares. The first fault ends the restore with an error; nothing is skipped silently.
-// Files written before a fault stay in the target folder. Every restored file is flushed to the
-// disk before the restore returns kRestoreOk.
+// Files written before a fault stay in the target folder. Every restored file, and the names of
+// the files and of the folders the restore created, reach the disk before it returns kRestoreOk.
 //
 // A few files are restored side by side, each by a worker with its own handle on the backup and
 // its own buffers, taking the entries in order. Each file's data starts on its way to the disk as

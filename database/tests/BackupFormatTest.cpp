@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
 #include <random>
 #include <string>
 #include <utility>
@@ -515,8 +516,8 @@ TEST_F(BackupFormatTest, FilesRestoredSideBySideReportTheFirstFault) {
   }
 }
 
-// Which files reached the disk with every byte written to them, and which were written after
-// their last flush (or never flushed).
+// Which files reached the disk with every byte written to them, which were written after their
+// last flush (or never flushed), and which folders were flushed once they held a name.
 class CFlushWatch : public COsFileFaultHook {
  public:
   void BeforeWrite(int fd, int64_t, const void*, uint32_t) override { Mark(fd, false); }
@@ -524,6 +525,15 @@ class CFlushWatch : public COsFileFaultHook {
   void AfterFlush(int fd) override { Mark(fd, true); }
   void BeforeReplace(const char*, const char*) override {}
   void BeforeDelete(const char*) override {}
+  void AfterFlushFolder(const char* path) override {
+    std::lock_guard<std::mutex> hold(m_guard);
+    if (!fs::is_empty(path)) m_folders.insert(fs::canonical(path).string());
+  }
+
+  bool FolderFlushed(const std::string& path) {
+    std::lock_guard<std::mutex> hold(m_guard);
+    return m_folders.count(fs::canonical(path).string()) > 0;
+  }
 
   // The file's name once it reached the disk whole, else "not flushed: name".
   std::string State(const std::string& name) {
@@ -543,10 +553,12 @@ class CFlushWatch : public COsFileFaultHook {
 
   std::mutex m_guard;
   std::map<std::string, bool> m_flushed;  // by path: flushed since its last write
+  std::set<std::string> m_folders;
 };
 
 // The restore reports success only once every file it wrote reached the disk after its last
-// write, however the writes and flushes of many files interleave.
+// write, however the writes and flushes of many files interleave, and so did the names of the
+// files and of the folders it created, in the folders that hold them.
 TEST_F(BackupFormatTest, EveryRestoredFileReachesTheDiskBeforeSuccess) {
   std::vector<std::pair<std::string, Bytes>> files = {{"DatabaseSchema.dat", Compressible(300)}};
   for (int i = 1; i < 40; ++i) {
@@ -558,13 +570,15 @@ TEST_F(BackupFormatTest, EveryRestoredFileReachesTheDiskBeforeSuccess) {
   MakeBackup(files);
   CFlushWatch watch;
   OsSetFileFaultHook(&watch);
-  const int32_t code = Restore(target.Path("restored"));
+  const int32_t code = Restore(target.Path("new/restored"));
   OsSetFileFaultHook(nullptr);
   ASSERT_EQ(kRestoreOk, code);
   for (const auto& file : files) {
     EXPECT_EQ(file.first, watch.State(file.first));
-    EXPECT_TRUE(file.second == ReadAll(target.Path("restored/" + file.first))) << file.first;
+    EXPECT_TRUE(file.second == ReadAll(target.Path("new/restored/" + file.first))) << file.first;
   }
+  for (const char* folder : {"new/restored", "new", ""})
+    EXPECT_TRUE(watch.FolderFlushed(target.Path(folder))) << "folder " << folder;
 }
 
 }  // namespace

@@ -112,6 +112,10 @@ OsPathKind OsGetPathKind(const char* path);
 bool OsCreateFolder(const char* path);
 // Only an empty folder (kOsErrorFolderNotEmpty otherwise).
 bool OsRemoveFolder(const char* path);
+// Returns once the names made in the folder (files and folders created in it) reached the disk.
+// On Windows the file system logs a new name before the file's own changes, and the flush of the
+// file forces the log: only a missing folder fails there.
+bool OsFlushFolder(const char* path);
 
 struct OsFolderEntry {
   std::string name;

@@ -21,6 +21,8 @@ class COsFileFaultHook {
   // source is about to be renamed over target, and the folder flushed after.
   virtual void BeforeReplace(const char* source, const char* target) = 0;
   virtual void BeforeDelete(const char* path) = 0;
+  // The names made in the folder (the native path) reached the disk.
+  virtual void AfterFlushFolder(const char* path) { (void)path; }
   // True makes the write about to be made to fd fail as on a full disk, writing nothing.
   virtual bool RefuseWrite(int fd) {
     (void)fd;

@@ -30,7 +30,9 @@ bool SyncFolder(const std::string& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = fsync(fd) == 0;
+  const int error = errno;
   close(fd);
+  errno = error;
   return ok;
 }
 
@@ -139,6 +141,14 @@ bool OsRemoveFolder(const char* path) {
     }
   }
   return Fail(errno, native);
+}
+
+bool OsFlushFolder(const char* path) {
+  std::string native;
+  if (!ToNativePath(path, &native)) return false;
+  if (!SyncFolder(native)) return Fail(errno, native);
+  if (COsFileFaultHook* hook = OsGetFileFaultHook()) hook->AfterFlushFolder(native.c_str());
+  return Succeed();
 }
 
 bool OsListFolder(const char* folder, std::vector<OsFolderEntry>* entries) {

@@ -199,6 +199,13 @@ bool OsRemoveFolder(const char* path) {
   return RemoveDirectoryA(path) ? Succeed() : Fail();
 }
 
+bool OsFlushFolder(const char* path) {
+  if (!CheckPath(path)) return false;
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Fail();
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Succeed() : FailWith(kOsErrorNotAFolder);
+}
+
 bool OsListFolder(const char* folder, std::vector<OsFolderEntry>* entries) {
   if (!CheckPath(folder)) return false;
   std::string pattern = WithoutTrailingSeparator(folder);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "database/EngineBytes.h"
@@ -357,58 +358,75 @@ bool CDictionaryManager::DeleteEntries(const std::vector<int64_t>& ids) {
     CDictionaryEntry* entry = id == -1 ? nullptr : m_entries.Lookup(id);
     if (entry && !entry->deleted) entries.push_back(entry);
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const CDictionaryEntry* a, const CDictionaryEntry* b) { return a->slot < b->slot; });
-  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
   uint8_t flag[4];
   PutI32LE(flag, 1);
+  return WriteEntryFields(&entries, 32, 4,
+                          [&flag](const CDictionaryEntry*, uint8_t* field) { memcpy(field, flag, 4); },
+                          [this](CDictionaryEntry* entry) {
+                            entry->deleted = 1;
+                            if (m_nLiveCount > 0) --m_nLiveCount;
+                          });
+}
+
+bool CDictionaryManager::WriteEntryLocations(const std::vector<int64_t>& ids) {
+  CEngineLockScope lock(m_lock);
+  if (!m_file.IsOpen()) return ids.empty();
+  std::vector<CDictionaryEntry*> entries;
+  for (int64_t id : ids) {
+    if (id == -1) return false;
+    // An entry dropped since has no place left to write: a rewrite already wrote where it lay.
+    CDictionaryEntry* entry = m_entries.Lookup(id);
+    if (entry) entries.push_back(entry);
+  }
+  return WriteEntryFields(&entries, 16, 16,
+                          [](const CDictionaryEntry* entry, uint8_t* field) {
+                            PutI64LE(field, entry->recordOffset);
+                            PutI64LE(field + 8, entry->recordSize);
+                          },
+                          [](CDictionaryEntry*) {});
+}
+
+bool CDictionaryManager::WriteEntryFields(
+    std::vector<CDictionaryEntry*>* entries, int32_t at, int32_t size,
+    const std::function<void(const CDictionaryEntry*, uint8_t*)>& fill,
+    const std::function<void(CDictionaryEntry*)>& written) {
+  std::vector<CDictionaryEntry*>& list = *entries;
+  std::sort(list.begin(), list.end(),
+            [](const CDictionaryEntry* a, const CDictionaryEntry* b) { return a->slot < b->slot; });
+  list.erase(std::unique(list.begin(), list.end()), list.end());
   std::vector<uint8_t> run;
+  uint8_t field[16];
   bool ok = true;
-  for (size_t first = 0; first < entries.size();) {
+  for (size_t first = 0; first < list.size();) {
     size_t last = first + 1;
-    while (last < entries.size() &&
-           entries[last]->slot - entries[last - 1]->slot <= kDeleteRunGap &&
-           entries[last]->slot - entries[first]->slot < kDeleteRunSlots)
+    while (last < list.size() && list[last]->slot - list[last - 1]->slot <= kDeleteRunGap &&
+           list[last]->slot - list[first]->slot < kDeleteRunSlots)
       ++last;
-    const int64_t from = SlotOffset(entries[first]->slot);
-    const int64_t to = SlotOffset(entries[last - 1]->slot) + kDictionaryEntrySize;
+    const int64_t from = SlotOffset(list[first]->slot);
+    const int64_t to = SlotOffset(list[last - 1]->slot) + kDictionaryEntrySize;
     run.resize(static_cast<size_t>(to - from));
     m_bSynced = false;
-    bool written = ReadFileAt(&m_file, from, run.data(), static_cast<int32_t>(to - from));
-    if (written) {
+    bool runWritten = ReadFileAt(&m_file, from, run.data(), static_cast<int32_t>(to - from));
+    if (runWritten) {
       for (size_t i = first; i < last; ++i)
-        memcpy(run.data() + (SlotOffset(entries[i]->slot) + 32 - from), flag, 4);
-      written = WriteAt(from, run.data(), static_cast<int32_t>(to - from));
+        fill(list[i], run.data() + (SlotOffset(list[i]->slot) + at - from));
+      runWritten = WriteAt(from, run.data(), static_cast<int32_t>(to - from));
     }
     for (size_t i = first; i < last; ++i) {
-      // A run that did not read is written flag by flag.
-      if (!written && !WriteAt(SlotOffset(entries[i]->slot) + 32, flag, 4)) {
-        m_nLastError = kEngineErrorWriteFailed;
-        ok = false;
-        continue;
+      // A run that did not read is written field by field.
+      if (!runWritten) {
+        fill(list[i], field);
+        if (!WriteAt(SlotOffset(list[i]->slot) + at, field, size)) {
+          m_nLastError = kEngineErrorWriteFailed;
+          ok = false;
+          continue;
+        }
       }
-      entries[i]->deleted = 1;
-      if (m_nLiveCount > 0) --m_nLiveCount;
+      written(list[i]);
     }
     first = last;
   }
   return ok;
-}
-
-bool CDictionaryManager::WriteEntryLocation(int64_t id) {
-  CEngineLockScope lock(m_lock);
-  if (id == -1 || !m_file.IsOpen()) return false;
-  CDictionaryEntry* entry = m_entries.Lookup(id);
-  if (!entry) return true;  // dropped since (a rewrite already wrote where it lay)
-  uint8_t location[16];
-  PutI64LE(location, entry->recordOffset);
-  PutI64LE(location + 8, entry->recordSize);
-  m_bSynced = false;
-  if (!WriteAt(SlotOffset(entry->slot) + 16, location, 16)) {
-    m_nLastError = kEngineErrorWriteFailed;
-    return false;
-  }
-  return true;
 }
 
 bool CDictionaryManager::Contains(int64_t id) {

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "database/EngineBucketTable.h"
@@ -41,8 +42,8 @@ struct CDictionaryDamage {
 static const int32_t kDictionaryHeaderSize = 62;
 static const int32_t kDictionaryEntrySize = 36;
 static const int32_t kDictionaryVersion = 1;
-// DeleteEntries writes the flags of entries at most this many slots apart together, in runs of
-// at most kDeleteRunSlots slots.
+// DeleteEntries and WriteEntryLocations write the fields of entries at most this many slots
+// apart together, in runs of at most kDeleteRunSlots slots.
 static const int32_t kDeleteRunGap = 64;
 static const int32_t kDeleteRunSlots = 2048;
 
@@ -127,9 +128,12 @@ class CDictionaryManager {
   // releases the texts of every row deleted or changed since the last one. False when any
   // flag could not be written (its entry stays live).
   bool DeleteEntries(const std::vector<int64_t>& ids);
-  // Writes the entry's record offset and size, as held in memory, over its place in the file
-  // (a record that moved; the flush writes it once the record is durable).
-  bool WriteEntryLocation(int64_t id);
+  // Writes each entry's record offset and size, as held in memory, over its place in the file
+  // (records that moved; the flush writes them once the records are durable), in runs as
+  // DeleteEntries writes its flags and under one hold of the lock: look-ups on other threads
+  // (an integrity check's row walk beside its compaction's flush) wait for it once, not once
+  // per row. False when any could not be written.
+  bool WriteEntryLocations(const std::vector<int64_t>& ids);
   virtual bool Contains(int64_t id);
   virtual CDictionaryEntry* Lookup(int64_t id);
   // All entries, deleted ones included, in the entry map's bucket order.
@@ -202,7 +206,7 @@ class CDictionaryManager {
   bool AddHeaderTo(CFlushLogRecord* record, uint8_t code);
   // The bytes of the written ranges as the file holds them now, as pieces of the given code.
   bool AddWrittenTo(CFlushLogRecord* record, uint8_t code);
-  // The piece that WriteEntryLocation will write for the entry (nothing for an entry since
+  // The piece that WriteEntryLocations will write for the entry (nothing for an entry since
   // dropped); false when the record would grow too large.
   bool AddEntryLocationTo(int64_t id, CFlushLogRecord* record, uint8_t code);
   void ForgetWritten();
@@ -212,6 +216,13 @@ class CDictionaryManager {
   bool WriteHeader();
   // Every write of the open file goes through here, so that the written ranges see it.
   bool WriteAt(int64_t offset, const uint8_t* bytes, int32_t size);
+  // Writes a field of size bytes at offset at of each entry's slot (fill gives its bytes), with
+  // one read and one write for entries whose slots lie near each other (the bytes between are
+  // written back as the file holds them); written is called for each entry whose field was
+  // written. False when any field could not be written. The lock is held.
+  bool WriteEntryFields(std::vector<CDictionaryEntry*>* entries, int32_t at, int32_t size,
+                        const std::function<void(const CDictionaryEntry*, uint8_t*)>& fill,
+                        const std::function<void(CDictionaryEntry*)>& written);
   int64_t HeaderNextId() const;
   // Rewrites the file as WriteImage(empty) describes it and adopts that image; the lock is held.
   bool ReplaceWithImage(bool empty);

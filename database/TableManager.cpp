@@ -322,8 +322,9 @@ bool CTableManager::FlushStores(std::vector<std::function<bool()>>* syncLater,
 }
 
 bool CTableManager::WriteMovedEntries() {
-  for (int64_t row : m_movedRows)
-    if (!m_dictionary.WriteEntryLocation(row)) return false;
+  if (m_movedRows.empty()) return true;
+  if (!m_dictionary.WriteEntryLocations(std::vector<int64_t>(m_movedRows.begin(), m_movedRows.end())))
+    return false;
   m_movedRows.clear();
   return true;
 }

@@ -164,6 +164,51 @@ TEST_F(TableTest, UpdateKeepsOrReplacesTextsAndMovesIndexEntries) {
   EXPECT_EQ(m_db.GetRowCount("Ledger"), 1);
 }
 
+// The places of rows that moved reach the dictionary file at the checkpoint, several written
+// together where their entries lie near each other: every entry in the file must then say where
+// its row lies, and the entries between them must stay as they were.
+TEST_F(TableTest, TheCheckpointWritesWhereEveryMovedRowLies) {
+  std::vector<int64_t> rows;
+  for (int i = 0; i < 400; ++i) rows.push_back(Insert(("P" + std::to_string(i)).c_str(), i));
+  ASSERT_TRUE(Table()->Checkpoint());
+  // Neighbours, rows a few slots apart, rows farther apart than any run, the first and last.
+  std::vector<size_t> moved = {0, 1, 2, 5, 9, 70, 71, 200, 264, 399};
+  for (size_t i = 120; i < 180; i += 3) moved.push_back(i);
+  for (size_t i : moved) {
+    int32_t n = -1;
+    ASSERT_TRUE(m_db.PrepareRowForUpdate("Ledger", rows[i], &n));
+    m_db.SetDoubleValue(n, "Amount", 1000.0 + static_cast<double>(i));
+    ASSERT_TRUE(m_db.CommitRow(n));
+  }
+  ASSERT_TRUE(Table()->Checkpoint());
+  std::vector<std::pair<int64_t, int64_t>> places;
+  for (int64_t row : rows) {
+    const CDictionaryEntry* entry = Table()->GetDictionary().Lookup(row);
+    ASSERT_NE(entry, nullptr);
+    places.push_back({entry->recordOffset, entry->recordSize});
+  }
+  EXPECT_NE(places[0].first, 0);
+  m_db.Close();
+  std::vector<uint8_t> dict;
+  ASSERT_TRUE(ReadWholeFile(m_folder.File("Table_0_dict.dat"), &dict));
+  ASSERT_EQ(dict.size(), 62 + rows.size() * 36);
+  for (size_t slot = 0; slot < rows.size(); ++slot) {
+    const size_t at = 62 + slot * 36;
+    ASSERT_EQ(I64At(dict, at), rows[slot]);
+    EXPECT_EQ(I64At(dict, at + 8), static_cast<int64_t>(at)) << slot;
+    EXPECT_EQ(I64At(dict, at + 16), places[slot].first) << slot;
+    EXPECT_EQ(I64At(dict, at + 24), places[slot].second) << slot;
+    EXPECT_EQ(I32At(dict, at + 32), 0) << slot;
+  }
+  ASSERT_TRUE(m_db.Open());
+  for (size_t i : moved) {
+    ASSERT_TRUE(Table()->ReadRow(rows[i]));
+    EXPECT_EQ(Table()->GetPendingValues()->FindValue(GetNameId("Amount"))->doubleValue,
+              1000.0 + static_cast<double>(i));
+  }
+  EXPECT_EQ(PayeeOf(rows[100]), "P100");
+}
+
 TEST_F(TableTest, DeleteFreesTheBlockForTheNextInsert) {
   int64_t a = Insert("A", 1);
   int64_t b = Insert("B", 2);

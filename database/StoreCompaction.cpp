@@ -1,5 +1,6 @@
 #include "database/StoreCompaction.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "database/DataStore.h"
@@ -21,10 +22,11 @@ CStoreCompaction::~CStoreCompaction() {
   if (m_bPrepared) Abandon();
 }
 
-ECompactResult CStoreCompaction::Prepare() {
+ECompactResult CStoreCompaction::Prepare(const std::vector<int64_t>& leaveOut) {
   CDictionaryManager* dict = m_pDict;
   CDataStore* data = m_pData;
-  if (dict->GetEntryCount() == 0 || !dict->HasDeletedEntries()) return kCompactNothingToDo;
+  if (dict->GetEntryCount() == 0 || (!dict->HasDeletedEntries() && leaveOut.empty()))
+    return kCompactNothingToDo;
   if (!dict->IsOpen() || !data->IsOpen()) return kCompactFailed;
   // The rewritten dictionary would hold only the first entry of a repeated identifier, and
   // copies of overlapping records would hide that they overlapped: damage stays for the check.
@@ -32,6 +34,15 @@ ECompactResult CStoreCompaction::Prepare() {
   // The live entries are walked once, for that check, the copy and the dictionary's image.
   std::vector<CDictionaryEntry> live;
   dict->GetLiveEntries(&live);
+  if (!leaveOut.empty()) {
+    const size_t before = live.size();
+    live.erase(std::remove_if(live.begin(), live.end(),
+                              [&leaveOut](const CDictionaryEntry& e) {
+                                return std::binary_search(leaveOut.begin(), leaveOut.end(), e.id);
+                              }),
+               live.end());
+    if (live.size() == before && !dict->HasDeletedEntries()) return kCompactNothingToDo;
+  }
   std::vector<std::pair<int64_t, int64_t>> ranges;
   ranges.reserve(live.size());
   for (const CDictionaryEntry& e : live)

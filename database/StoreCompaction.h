@@ -46,8 +46,9 @@ class CStoreCompaction {
   ~CStoreCompaction();
 
   // Writes the copies of the data file, the dictionary and the switch file, none synced yet.
-  // kCompactDone: they are written; otherwise nothing is left.
-  ECompactResult Prepare();
+  // kCompactDone: they are written; otherwise nothing is left. The entries named by leaveOut
+  // (sorted) are copied as if deleted: the caller deletes them before the switch.
+  ECompactResult Prepare(const std::vector<int64_t>& leaveOut = {});
   // While the copies are written and none failed to reach the disk.
   bool IsPrepared() const { return m_bPrepared; }
   // The syncs of the copies, one step each, for RunSideBySide; a failed one makes the

@@ -1,5 +1,9 @@
 #include "database/TableManager.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "database/EngineError.h"
 #include "database/EngineLock.h"
 #include "database/SideBySide.h"
@@ -16,8 +20,7 @@ bool CTableManager::Compaction::Begin() {
   // Nothing to drop: nothing to flush or to copy.
   CDictionaryManager& dictionary = table->m_dictionary;
   if (dictionary.GetEntryCount() == 0 || !dictionary.HasDeletedEntries()) return false;
-  // The dictionary's and the indexes' syncs wait for the copies' and go with them: the marker
-  // goes only once all are done. Which indexes are open is asked here, before anything may
+  // The indexes are synced with the flush. Which are open is asked here, before anything may
   // load the others beside the copies.
   m_syncs.clear();
   table->AddIndexSyncs(&m_syncs);
@@ -33,46 +36,53 @@ bool CTableManager::Compaction::Begin() {
   return true;
 }
 
-// A compaction ends the checkpoint it needs and shares that checkpoint's last waits: once the
-// rows are durable, the releases that waited for them, the copies of the rows and of the texts
-// (which leave the released texts out) and the switch files' copies all go to the disk side by
-// side. Only then does the marker go, since a copy may replace files that it covered; the two
-// switches follow together. The text store is compacted only with the rows, as a switch of its
-// own: a stop between the two switches leaves the rows and the texts each old or new, and the
-// rows name the same texts either way.
+// A compaction ends the checkpoint it needs and shares that checkpoint's waits: the copies of
+// the rows and of the texts are written and synced (each with its switch file's copy) beside
+// the flush that makes the rows durable, since no copy counts before its switch. The releases
+// that waited for the rows follow the flush, and their syncs are the only wait of their own;
+// the copy of the texts already leaves out the texts they release. Only then does the marker
+// go, since a copy may replace files that it covered; the two switches follow together. The
+// text store is compacted only with the rows, as a switch of its own: a stop between the two
+// switches leaves the rows and the texts each old or new, and the rows name the same texts
+// either way.
 void CTableManager::Compaction::Copy() {
   if (!m_bBegun || m_bFlushed) return;
   CStoreCompaction* rows = m_rows.get();
   CStoreCompaction* texts = m_texts.get();
-  // The copy of the rows is written beside the flush: the releases that wait for it free
-  // blocks that no live row uses and texts, which only the copy of the texts leaves out. The two
+  std::vector<int64_t> released = m_table->m_deferredTexts;
+  std::sort(released.begin(), released.end());
+  // The copies read what the flush writes out and change nothing that it writes; the two
   // stores share no file.
   ECompactResult rowsPrepared = kCompactFailed;
-  bool released = false;
+  std::vector<std::function<bool()>> later;
   RunSideBySide({[rows, &rowsPrepared] {
                    rowsPrepared = rows->Prepare();
+                   if (rowsPrepared == kCompactDone) SyncCompactions({rows}, {});
                    return true;
                  },
-                 [this, texts, &released] {
-                   // Deferred releases name blocks of the file that compaction replaces, and
-                   // the log's records places in it: the compaction is a checkpoint of its own,
-                   // whose releases wait for the rows.
-                   m_bFlushed = m_table->FlushStores(&m_syncs, {});
-                   released = m_bFlushed && m_table->ReleaseDeferredUnsynced();
-                   // A text store without deleted texts has nothing to copy.
-                   if (released) texts->Prepare();
+                 [texts, &released] {
+                   // A text store with nothing to drop has nothing to copy.
+                   if (texts->Prepare(released) == kCompactDone) SyncCompactions({texts}, {});
+                   return true;
+                 },
+                 [this, &later] {
+                   // The indexes are synced with the stores, as any checkpoint syncs them.
+                   m_bFlushed = m_table->FlushStores(&later, m_syncs);
                    return true;
                  }});
-  if (rowsPrepared != kCompactDone || !released) {
+  // Deferred releases name blocks of the file that compaction replaces, and the log's records
+  // places in it: the compaction is a checkpoint of its own, whose releases wait for the rows.
+  const bool freed = m_bFlushed && m_table->ReleaseDeferredUnsynced();
+  if (rowsPrepared != kCompactDone || !rows->IsPrepared() || !freed) {
     rows->Abandon();
     texts->Abandon();
     return;
   }
   CDictionaryManager* textDictionary = &m_table->m_texts.GetDictionary();
   CDataStore* textData = &m_table->m_texts.GetDataStore();
-  m_syncs.push_back([textDictionary] { return textDictionary->FlushBesideReaders(); });
-  m_syncs.push_back([textData] { return textData->FlushBesideReaders(); });
-  const bool flushed = SyncCompactions({rows, texts}, m_syncs);
+  later.push_back([textDictionary] { return textDictionary->FlushBesideReaders(); });
+  later.push_back([textData] { return textData->FlushBesideReaders(); });
+  const bool flushed = RunSideBySide(later);
   m_bCopied = flushed && rows->IsPrepared();
 }
 

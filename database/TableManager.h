@@ -391,7 +391,7 @@ class CTableManager::Compaction {
 
  private:
   CTableManager* m_table;
-  std::vector<std::function<bool()>> m_syncs;  // the flush's syncs left to go with the copies'
+  std::vector<std::function<bool()>> m_syncs;  // the indexes' syncs, which go with the flush's
   std::unique_ptr<CStoreCompaction> m_rows;
   std::unique_ptr<CStoreCompaction> m_texts;
   bool m_bBegun = false;

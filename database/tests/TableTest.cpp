@@ -209,6 +209,33 @@ TEST_F(TableTest, TheCheckpointWritesWhereEveryMovedRowLies) {
   EXPECT_EQ(PayeeOf(rows[100]), "P100");
 }
 
+// The texts of rows deleted or changed since the last checkpoint are released by the
+// compaction's own checkpoint, and its copy of the texts leaves them out already.
+TEST_F(TableTest, CompactionDropsTheTextsReleasedByItsOwnCheckpoint) {
+  std::vector<int64_t> rows;
+  for (int i = 0; i < 6; ++i) rows.push_back(Insert(("P" + std::to_string(i)).c_str(), i));
+  ASSERT_TRUE(Table()->Checkpoint());
+  for (int i : {0, 3}) ASSERT_TRUE(m_db.DeleteRow("Ledger", rows[i]));
+  int32_t n = -1;
+  ASSERT_TRUE(m_db.PrepareRowForUpdate("Ledger", rows[4], &n));
+  m_db.SetTextValue(n, "Payee", "Q4");
+  ASSERT_TRUE(m_db.CommitRow(n));
+  // Nothing deleted in the text store yet: its three texts wait for the checkpoint.
+  EXPECT_FALSE(Table()->GetTextStore().GetDictionary().HasDeletedEntries());
+  ASSERT_TRUE(Table()->Compact());
+  CDictionaryManager& texts = Table()->GetTextStore().GetDictionary();
+  EXPECT_EQ(texts.GetEntryCount(), 4);
+  EXPECT_FALSE(texts.HasDeletedEntries());
+  for (int i : {0, 3}) EXPECT_FALSE(Table()->GetTextStore().TextExists(i));
+  EXPECT_FALSE(Table()->GetTextStore().TextExists(4));
+  m_db.Close();
+  EXPECT_EQ(SizeOf(m_folder.File("Table_0_textdict.dat")), 62 + 4 * 36);
+  ASSERT_TRUE(m_db.Open());
+  for (int i : {1, 2, 5}) EXPECT_EQ(PayeeOf(rows[i]), "P" + std::to_string(i));
+  EXPECT_EQ(PayeeOf(rows[4]), "Q4");
+  EXPECT_EQ(m_db.CheckIntegrity(), 0);
+}
+
 TEST_F(TableTest, DeleteFreesTheBlockForTheNextInsert) {
   int64_t a = Insert("A", 1);
   int64_t b = Insert("B", 2);

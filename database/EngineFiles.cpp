@@ -156,6 +156,22 @@ bool ChangeFolder(Change change, Apply apply) {
   return ok;
 }
 
+// A file this thread creates in the folder joins the listing; one created anywhere else, or
+// under a name the listing cannot answer for, or beside another thread's create, drops it.
+void NoteCreate(void* context, const char* path) {
+  CEngineFolderListing::Listing* listing = static_cast<CEngineFolderListing::Listing*>(context);
+  if (listing != t_listing || !listing->current) return;
+  // Counted already: this create is the one more that the listing may have seen.
+  ++listing->creates;
+  std::string key;
+  if (path == nullptr || g_folderChanges.load() != listing->changes ||
+      CFileInterface::GetCreateCount() != listing->creates || !KeyInListing(*listing, path, &key)) {
+    listing->current = false;
+    return;
+  }
+  listing->names.insert(key);
+}
+
 }  // namespace
 
 CEngineFolderListing::CEngineFolderListing(const CKeelString& folder) {
@@ -175,10 +191,12 @@ CEngineFolderListing::CEngineFolderListing(const CKeelString& folder) {
   listing->current = true;
   m_pListing = listing.release();
   t_listing = m_pListing;
+  CFileInterface::SetThreadCreateObserver(&NoteCreate, m_pListing);
 }
 
 CEngineFolderListing::~CEngineFolderListing() {
   if (!m_pListing) return;
+  CFileInterface::SetThreadCreateObserver(nullptr, nullptr);
   t_listing = nullptr;
   delete m_pListing;
 }

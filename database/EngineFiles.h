@@ -34,9 +34,9 @@ bool EngineFileExists(const CKeelString& path);
 // taken once: an open asks for dozens of companion and temporary files per table, most of which
 // do not exist, and asking the system for each was much of the time of opening a book. A name
 // the listing holds is still asked of the system, so only absence is taken from it. The engine's
-// deletes and moves on this thread keep it current; any other change (a file created anywhere,
-// a move that failed, a delete or move on another thread) drops it, and every check after that
-// asks the system again. Take it before anything in the folder changes; one made while another
+// deletes and moves and the files created on this thread (CFileInterface) keep it current; any
+// other change (a file created on another thread or outside the folder, a move that failed, a
+// delete or move on another thread) drops it, and every check after that asks the system again. Take it before anything in the folder changes; one made while another
 // lives on the thread does nothing.
 class CEngineFolderListing {
  public:

@@ -6,9 +6,16 @@
 
 namespace {
 std::atomic<uint64_t> g_createCount(0);
+thread_local CFileInterface::CreateObserver t_createObserver = nullptr;
+thread_local void* t_createObserverContext = nullptr;
 }  // namespace
 
 uint64_t CFileInterface::GetCreateCount() { return g_createCount.load(); }
+
+void CFileInterface::SetThreadCreateObserver(CreateObserver observer, void* context) {
+  t_createObserver = observer;
+  t_createObserverContext = observer ? context : nullptr;
+}
 
 CFileInterface::CFileInterface()
     : m_file(nullptr), m_bytesRead(0), m_bytesWritten(0), m_lastError(0) {}
@@ -20,9 +27,13 @@ bool CFileInterface::Open(const CKeelString& path, uint32_t access, uint32_t sha
   Close();
   if (path.GetLength() == 0) return false;
   m_path = path;
-  if (disposition != kOsOpenExisting) g_createCount.fetch_add(1);
   CKeelString narrow = path;
-  m_file = OsOpenFile(narrow.GetNarrowText(), access, share, disposition);
+  const char* text = narrow.GetNarrowText();
+  if (disposition != kOsOpenExisting) {
+    g_createCount.fetch_add(1);
+    if (t_createObserver) t_createObserver(t_createObserverContext, text);
+  }
+  m_file = OsOpenFile(text, access, share, disposition);
   m_lastError = OsGetLastError();
   if (m_file == nullptr) return false;
   // The open's own code stays: creating over an existing file reports "already exists".

@@ -66,6 +66,11 @@ class CFileInterface {
   // Counts every open of the process that may create a file, so that one who listed a folder
   // can tell the listing may since have missed a new file.
   static uint64_t GetCreateCount();
+  // Told of each open of this thread that may create a file, with its path, once it is counted
+  // and before the system is asked: one who listed a folder can then keep the listing current
+  // through its own thread's creates. One at a time per thread; nullptr ends it.
+  typedef void (*CreateObserver)(void* context, const char* path);
+  static void SetThreadCreateObserver(CreateObserver observer, void* context);
 
  private:
   CFileInterface(const CFileInterface&);

@@ -35,9 +35,37 @@ TEST(EngineFolderListing, FollowsTheFilesTheEngineCreatesMovesAndDeletes) {
 
   ASSERT_TRUE(CreateFile(folder.KeelFile("Table_1_dict.dat")));
   EXPECT_TRUE(EngineFileExists(folder.KeelFile("Table_1_dict.dat")));
-  // Dropped by the create, the listing stays out of every later answer.
+  // Still answering after the create: a file made behind the engine's back is not seen.
   ASSERT_TRUE(WriteWholeFile(folder.File("Table_3.dat"), {3}));
-  EXPECT_TRUE(EngineFileExists(folder.KeelFile("Table_3.dat")));
+  EXPECT_FALSE(EngineFileExists(folder.KeelFile("Table_3.dat")));
+}
+
+// A create the listing cannot follow drops it, and every answer after that is the system's.
+TEST(EngineFolderListing, ACreateElsewhereOrOnAnotherThreadDropsIt) {
+  const struct {
+    const char* what;
+    bool otherThread;
+    bool otherFolder;
+    const char* name;
+  } cases[] = {
+      {"another thread", true, false, "Table_1_dict.dat"},
+      {"another folder", false, true, "Table_1_dict.dat"},
+      {"a name it cannot answer for", false, false, "Table_~1.dat"},
+      {"a subfolder", false, false, "sub/Table_1.dat"},
+  };
+  for (const auto& c : cases) {
+    CTestFolder folder, other;
+    CEngineFolderListing listing(CKeelString(folder.Path().c_str()));
+    const CKeelString path = (c.otherFolder ? other : folder).KeelFile(c.name);
+    if (c.otherThread) {
+      std::thread creating([&] { EXPECT_TRUE(CreateFile(path)); });
+      creating.join();
+    } else {
+      EXPECT_TRUE(CreateFile(path)) << c.what;
+    }
+    ASSERT_TRUE(WriteWholeFile(folder.File("Table_3.dat"), {3}));
+    EXPECT_TRUE(EngineFileExists(folder.KeelFile("Table_3.dat"))) << c.what;
+  }
 }
 
 TEST(EngineFolderListing, AMoveOnAnotherThreadDropsIt) {

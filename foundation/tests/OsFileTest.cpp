@@ -217,6 +217,34 @@ TEST_F(OsFileTest, ReplaceManyStopsAtTheFirstMoveThatFails) {
   EXPECT_TRUE(OsReplaceFiles(sources, targets, 0));
 }
 
+// A look for a missing file tells a missing file from a missing folder only when the error is
+// asked for; the error asked for is still that of the last call, whatever came between.
+TEST_F(OsFileTest, TheLastErrorIsTheLastCallsAfterAMissingFile) {
+  const std::string present = m_temp.Path("present.dat");
+  ASSERT_TRUE(WriteWholeFile(present, "x"));
+  const std::string missing = m_temp.Path("missing.dat"), deep = m_temp.Path("none\\missing.dat");
+  const struct {
+    std::string first, second;
+    OsPathKind secondKind;
+    uint32_t error;
+  } cases[] = {
+      {missing, missing, kOsPathMissing, kOsErrorFileNotFound},
+      {missing, present, kOsPathFile, kOsErrorNone},
+      {deep, missing, kOsPathMissing, kOsErrorFileNotFound},
+      {missing, deep, kOsPathMissing, kOsErrorPathNotFound},
+      {missing, m_temp.Path(""), kOsPathFolder, kOsErrorNone},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kOsPathMissing, OsGetPathKind(c.first.c_str())) << c.first;
+    EXPECT_EQ(c.secondKind, OsGetPathKind(c.second.c_str())) << c.second;
+    EXPECT_EQ(c.error, OsGetLastError()) << c.first << " then " << c.second;
+    EXPECT_EQ(c.error, OsGetLastError()) << "asked again";
+  }
+  EXPECT_EQ(kOsPathMissing, OsGetPathKind(missing.c_str()));
+  EXPECT_FALSE(OsCreateFolder(m_temp.Path("").c_str()));
+  EXPECT_EQ(kOsErrorAlreadyExists, OsGetLastError());
+}
+
 TEST_F(OsFileTest, FoldersCreateListAndRemove) {
   const std::string sub = m_temp.Path("sub"), nested = m_temp.Path("sub\\inner");
   EXPECT_FALSE(OsCreateFolder(m_temp.Path("no\\such").c_str()));

@@ -128,12 +128,10 @@ bool CheckFile(OsFileHandle file, uint32_t neededAccess) {
 
 namespace posix_support {
 
-bool IsFileOpenInProcess(const std::string& nativePath) {
-  struct stat st;
-  if (stat(nativePath.c_str(), &st) != 0) return false;
+bool IsFileOpenInProcess(const struct stat& file) {
   std::lock_guard<std::mutex> guard(g_registryMutex);
   for (const OsFile* open : OpenFiles()) {
-    if (open->device == st.st_dev && open->inode == st.st_ino) return true;
+    if (open->device == file.st_dev && open->inode == file.st_ino) return true;
   }
   return false;
 }

@@ -46,7 +46,7 @@ bool OsDeleteFile(const char* path) {
   struct stat st;
   if (!StatPath(native, &st)) return Fail(errno, native);
   if (S_ISDIR(st.st_mode)) return Fail(EISDIR, native);
-  if (IsFileOpenInProcess(native)) return Fail(EAGAIN, native);
+  if (IsFileOpenInProcess(st)) return Fail(EAGAIN, native);
   if (COsFileFaultHook* hook = OsGetFileFaultHook()) hook->BeforeDelete(native.c_str());
   return unlink(native.c_str()) == 0 ? Succeed() : Fail(errno, native);
 }
@@ -57,11 +57,14 @@ namespace {
 bool MoveOne(const char* source, const char* target, std::vector<std::string>* folders) {
   std::string from, to;
   if (!ToNativePath(source, &from) || !ToNativePath(target, &to)) return false;
-  struct stat st;
+  struct stat st, targetSt;
   if (!StatPath(from, &st)) return Fail(errno, from);
   if (S_ISDIR(st.st_mode)) return Fail(EISDIR, from);
-  if (StatPath(to, &st) && S_ISDIR(st.st_mode)) return Fail(EISDIR, to);
-  if (IsFileOpenInProcess(from) || IsFileOpenInProcess(to)) return Fail(EAGAIN, to);
+  const bool targetThere = StatPath(to, &targetSt);
+  if (targetThere && S_ISDIR(targetSt.st_mode)) return Fail(EISDIR, to);
+  if (IsFileOpenInProcess(st) || (targetThere && IsFileOpenInProcess(targetSt))) {
+    return Fail(EAGAIN, to);
+  }
   if (COsFileFaultHook* hook = OsGetFileFaultHook()) {
     hook->BeforeReplace(from.c_str(), to.c_str());
   }

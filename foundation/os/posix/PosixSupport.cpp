@@ -7,13 +7,27 @@
 
 namespace {
 thread_local uint32_t t_lastError = 0;
+// A missing file's error is told from a missing folder's only when someone asks for it: most
+// calls that find no file (a check whether a file is there) never ask, and looking at the
+// folder was a second system call for each of them.
+thread_local bool t_notFoundPending = false;
+thread_local std::string t_notFoundPath;
 }
 
-uint32_t OsGetLastError() { return t_lastError; }
+uint32_t OsGetLastError() {
+  if (t_notFoundPending) {
+    t_notFoundPending = false;
+    t_lastError = posix_support::ErrorFromErrno(ENOENT, t_notFoundPath);
+  }
+  return t_lastError;
+}
 
 namespace posix_support {
 
-void SetLastError(uint32_t code) { t_lastError = code; }
+void SetLastError(uint32_t code) {
+  t_notFoundPending = false;
+  t_lastError = code;
+}
 
 std::string ParentOf(const std::string& path) {
   std::string::size_type end = path.size();
@@ -56,6 +70,11 @@ uint32_t ErrorFromErrno(int error, const std::string& path) {
 }
 
 bool Fail(int error, const std::string& path) {
+  if (error == ENOENT) {
+    t_notFoundPath.assign(path);  // keeps its buffer from one failure to the next
+    t_notFoundPending = true;
+    return false;
+  }
   SetLastError(ErrorFromErrno(error, path));
   return false;
 }

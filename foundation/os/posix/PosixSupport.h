@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the POSIX backend files: the thread's last error, errno mapping, path conversion.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 
@@ -10,13 +12,16 @@ void SetLastError(uint32_t code);
 // Maps errno to the Win32 number. For ENOENT it tells a missing file (2) from a missing folder
 // on the way (3) by looking at the parent folder of path.
 uint32_t ErrorFromErrno(int error, const std::string& path);
+// Sets the last error from errno; for ENOENT the parent folder is looked at only once the error
+// is asked for (OsGetLastError).
 bool Fail(int error, const std::string& path);
 bool Succeed();
 // Backslashes become slashes; false (kOsErrorInvalidParameter) for null or empty text.
 bool ToNativePath(const char* path, std::string* out);
 // The parent folder of a native path ("." for a bare name).
 std::string ParentOf(const std::string& path);
-// True when the file with this device and inode is open through OsOpenFile with data access.
-bool IsFileOpenInProcess(const std::string& nativePath);
+// True when the file that stat described (its device and inode) is open through OsOpenFile
+// with data access.
+bool IsFileOpenInProcess(const struct stat& file);
 
 }  // namespace posix_support

@@ -35,12 +35,9 @@ bool CFileInterface::Open(const CKeelString& path, uint32_t access, uint32_t sha
   }
   m_file = OsOpenFile(text, access, share, disposition);
   m_lastError = OsGetLastError();
-  if (m_file == nullptr) return false;
-  // The open's own code stays: creating over an existing file reports "already exists".
-  const uint32_t openError = m_lastError;
-  SeekToStart();
-  m_lastError = openError;
-  return true;
+  // A file the system has just opened is at its start: no seek is needed. The open's own code
+  // stays, so creating over an existing file reports "already exists".
+  return m_file != nullptr;
 }
 
 bool CFileInterface::OpenForReading(const CKeelString& path) {

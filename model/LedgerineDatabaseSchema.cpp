@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "database/EngineFiles.h"
 #include "database/EngineLock.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/LedgerineSchema.h"
@@ -11,12 +12,17 @@ bool CLedgerineDatabaseInterface::CreateMissingTables() {
   CEngineLockScope lock(GetLock());
   if (!IsOpen()) return false;
   bool created = false;
-  for (int32_t i = 0; i < kLedgerineTableCount; ++i) {
-    const char* name = kLedgerineTables[i].name;
-    if (TableExists(name)) continue;
-    if (!CreateSchemaTable(name)) continue;
-    AddDefaultRows(name);
-    created = true;
+  {
+    // A new table asks for each of its files whether it is there before it creates it: one
+    // listing of the folder answers for those that are not, as it does for the open.
+    CEngineFolderListing listing(GetDatabaseFolder());
+    for (int32_t i = 0; i < kLedgerineTableCount; ++i) {
+      const char* name = kLedgerineTables[i].name;
+      if (TableExists(name)) continue;
+      if (!CreateSchemaTable(name)) continue;
+      AddDefaultRows(name);
+      created = true;
+    }
   }
   CompleteTables();
   RestoreSingleRows();
@@ -45,11 +51,12 @@ void CLedgerineDatabaseInterface::CompleteTables() {
   for (int32_t i = 0; i < kLedgerineTableCount; ++i) {
     const SLedgerineTable& table = kLedgerineTables[i];
     if (!TableExists(table.name)) continue;
+    // One change for all of a table's missing columns: each would rewrite every row.
+    std::vector<SNewColumn> missing;
     const char* stamps[] = {kRecordCreationTimestamp, kRecordLastModTimestamp};
     for (const char* stamp : stamps) {
-      if (GetColumnId(table.name, stamp) == 0 &&
-          AddColumn(table.name, stamp, kFieldDateTime, false, true)) {
-        added = true;
+      if (GetColumnId(table.name, stamp) == 0) {
+        missing.push_back({CKeelString(stamp), kFieldDateTime, false, true});
       }
     }
     for (int32_t c = 0; c < table.columnCount; ++c) {
@@ -57,10 +64,9 @@ void CLedgerineDatabaseInterface::CompleteTables() {
       if (GetColumnId(table.name, column.name) != 0 || IsUpgradeColumn(table.name, column.name)) {
         continue;
       }
-      if (AddColumn(table.name, column.name, column.type, column.indexed, column.pair)) {
-        added = true;
-      }
+      missing.push_back({CKeelString(column.name), column.type, column.indexed, column.pair});
     }
+    if (!missing.empty() && AddColumns(CKeelString(table.name), missing)) added = true;
   }
   if (added) ReopenAfterUpgradeStep();
 }

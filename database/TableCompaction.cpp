@@ -41,10 +41,11 @@ bool CTableManager::Compaction::Begin() {
 // the flush that makes the rows durable, since no copy counts before its switch. The releases
 // that waited for the rows follow the flush, and their syncs are the only wait of their own;
 // the copy of the texts already leaves out the texts they release. Only then does the marker
-// go, since a copy may replace files that it covered; the two switches follow together. The
-// text store is compacted only with the rows, as a switch of its own: a stop between the two
-// switches leaves the rows and the texts each old or new, and the rows name the same texts
-// either way.
+// go, since a copy may replace files that it covered; it goes at once, as a checkpoint's does,
+// so that the switch after an integrity check's row walk does not wait for it (nothing is
+// written between the two). The two switches follow together. The text store is compacted
+// only with the rows, as a switch of its own: a stop between the two switches leaves the rows
+// and the texts each old or new, and the rows name the same texts either way.
 void CTableManager::Compaction::Copy() {
   if (!m_bBegun || m_bFlushed) return;
   CStoreCompaction* rows = m_rows.get();
@@ -83,14 +84,14 @@ void CTableManager::Compaction::Copy() {
   later.push_back([textDictionary] { return textDictionary->FlushBesideReaders(); });
   later.push_back([textData] { return textData->FlushBesideReaders(); });
   const bool flushed = RunSideBySide(later);
-  m_bCopied = flushed && rows->IsPrepared();
+  m_bCopied = flushed && rows->IsPrepared() && m_table->EndUnflushed();
 }
 
 bool CTableManager::Compaction::Finish() {
   if (!m_bBegun) return false;
   CTableManager* table = m_table;
   CEngineLockScope lock(table->m_lock);
-  if (!m_bCopied || !table->EndUnflushed()) {
+  if (!m_bCopied) {
     Abandon();
     return false;
   }

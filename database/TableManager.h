@@ -396,7 +396,7 @@ class CTableManager::Compaction {
   std::unique_ptr<CStoreCompaction> m_texts;
   bool m_bBegun = false;
   bool m_bFlushed = false;
-  bool m_bCopied = false;  // both copies, and what goes with them, are on the disk
+  bool m_bCopied = false;  // both copies and what goes with them on the disk, the marker gone
 
   Compaction(const Compaction&) = delete;
   Compaction& operator=(const Compaction&) = delete;

@@ -34,12 +34,28 @@ void CDictionaryManager::SetFileName(const CKeelString& path) {
   m_path = path;
 }
 
-void CDictionaryManager::EncodeEntry(const CDictionaryEntry& entry, uint8_t* out) {
+void CDictionaryManager::EncodeEntry(const CDictionaryEntry& entry, uint8_t* out) const {
   PutI64LE(out, entry.id);
   PutI64LE(out + 8, SlotOffset(entry.slot));
   PutI64LE(out + 16, entry.recordOffset);
-  PutI64LE(out + 24, entry.recordSize);
+  PutI64LE(out + 24, FileRecordSize(entry));
   PutI32LE(out + 32, entry.deleted);
+}
+
+int64_t CDictionaryManager::FileRecordSize(const CDictionaryEntry& entry) const {
+  if (entry.recordSize != INT32_MIN && entry.recordSize != INT32_MAX) return entry.recordSize;
+  auto wide = m_wideSizes.find(entry.id);
+  return wide == m_wideSizes.end() ? entry.recordSize : wide->second;
+}
+
+void CDictionaryManager::SetWideRecordSize(CDictionaryEntry* entry, int64_t size) {
+  if (size >= INT32_MIN && size <= INT32_MAX) {
+    entry->recordSize = static_cast<int32_t>(size);
+    if (!m_wideSizes.empty()) m_wideSizes.erase(entry->id);
+    return;
+  }
+  entry->recordSize = size < 0 ? INT32_MIN : INT32_MAX;
+  m_wideSizes[entry->id] = size;
 }
 
 int64_t CDictionaryManager::HeaderNextId() const {
@@ -64,6 +80,7 @@ bool CDictionaryManager::WriteAt(int64_t offset, const uint8_t* bytes, int32_t s
 
 void CDictionaryManager::FreeEntries() {
   m_entries.RemoveAll();
+  m_wideSizes.clear();
   m_nLiveCount = 0;
 }
 
@@ -157,16 +174,22 @@ bool CDictionaryManager::Load() {
         ok = false;
         continue;
       }
+      // Made whole and copied in: a store to the slot's bits alone reads their word first, and
+      // the first touch of a fresh page by a read costs a second fault to write it.
+      CDictionaryEntry loaded;
+      loaded.id = id;
+      loaded.next = entry->next;
       // The entry's own offset is where it lies, whatever the field says.
-      entry->slot = static_cast<int32_t>(slot + i);
-      entry->recordOffset = GetI64LE(p + 16);
-      entry->recordSize = GetI64LE(p + 24);
-      entry->deleted = GetI32LE(p + 32) != 0 ? 1 : 0;
+      loaded.slot = static_cast<uint32_t>(slot + i);
+      loaded.recordOffset = GetI64LE(p + 16);
+      const int64_t size = GetI64LE(p + 24);
+      SetFileRecordSize(&loaded, size);
+      loaded.deleted = GetI32LE(p + 32) != 0 ? 1 : 0;
+      *entry = loaded;
       if (id > largest) largest = id;
-      if (!entry->deleted) {
+      if (!loaded.deleted) {
         ++live;
-        const int64_t at = entry->recordOffset;
-        const int64_t size = entry->recordSize;
+        const int64_t at = loaded.recordOffset;
         if (at < 0 || size < 1 || at > INT64_MAX - size)
           m_nLoadedRecordsEnd = INT64_MAX;
         else if (at + size > m_nLoadedRecordsEnd)
@@ -303,13 +326,14 @@ bool CDictionaryManager::DeleteFile() {
 
 int64_t CDictionaryManager::AddEntry(int64_t recordOffset, int64_t recordSize) {
   CEngineLockScope lock(m_lock);
-  if (!m_file.IsOpen() || recordOffset < 0 || recordSize < 1 || m_nFileEntries >= INT32_MAX)
+  if (!m_file.IsOpen() || recordOffset < 0 || recordSize < 1 || recordSize > INT32_MAX ||
+      m_nFileEntries >= INT32_MAX)
     return -1;
   CDictionaryEntry written;
   written.id = m_nNextId;
   written.slot = static_cast<int32_t>(m_nFileEntries);
   written.recordOffset = recordOffset;
-  written.recordSize = recordSize;
+  written.recordSize = static_cast<int32_t>(recordSize);
   uint8_t bytes[kDictionaryEntrySize];
   EncodeEntry(written, bytes);
   m_bSynced = false;
@@ -324,10 +348,8 @@ int64_t CDictionaryManager::AddEntry(int64_t recordOffset, int64_t recordSize) {
     ++m_nNextId;
     return -1;
   }
-  entry->slot = written.slot;
-  entry->recordOffset = recordOffset;
-  entry->recordSize = recordSize;
-  entry->deleted = 0;
+  written.next = entry->next;
+  *entry = written;  // whole, as the load makes its entries
   ++m_nLiveCount;
   m_nNextId = written.id + 1;
   return written.id;
@@ -379,9 +401,9 @@ bool CDictionaryManager::WriteEntryLocations(const std::vector<int64_t>& ids) {
     if (entry) entries.push_back(entry);
   }
   return WriteEntryFields(&entries, 16, 16,
-                          [](const CDictionaryEntry* entry, uint8_t* field) {
+                          [this](const CDictionaryEntry* entry, uint8_t* field) {
                             PutI64LE(field, entry->recordOffset);
-                            PutI64LE(field + 8, entry->recordSize);
+                            PutI64LE(field + 8, FileRecordSize(*entry));
                           },
                           [](CDictionaryEntry*) {});
 }
@@ -490,9 +512,10 @@ void CDictionaryManager::GetLiveRanges(std::vector<std::pair<int64_t, int64_t>>*
   for (CDictionaryEntry* e : live) {
     // A damaged entry can hold any offset and size: an end past the largest offset stands at it,
     // so that the check still sees the record reach beyond everything after it.
+    const int64_t size = FileRecordSize(*e);
     int64_t end = 0;
-    if (__builtin_add_overflow(e->recordOffset, e->recordSize, &end))
-      end = e->recordSize > 0 ? INT64_MAX : INT64_MIN;
+    if (__builtin_add_overflow(e->recordOffset, size, &end))
+      end = size > 0 ? INT64_MAX : INT64_MIN;
     out->push_back({e->recordOffset, end});
   }
 }
@@ -545,8 +568,9 @@ void CDictionaryManager::WriteImage(CEngineFileWriter* writer,
       const int64_t* moved = newOffsets->Lookup(copy.id);
       if (moved) copy.recordOffset = *moved;
     }
-    if (newSize > 0) copy.recordSize = newSize;
-    EncodeEntry(copy, image.data() + SlotOffset(copy.slot));
+    uint8_t* encoded = image.data() + SlotOffset(copy.slot);
+    EncodeEntry(copy, encoded);
+    if (newSize > 0) PutI64LE(encoded + 24, newSize);
   }
   writer->Append(image.data(), static_cast<int32_t>(image.size()));
 }
@@ -571,7 +595,7 @@ bool CDictionaryManager::AdoptImage(const CIntegerValueMap* newOffsets, int64_t 
       const int64_t* moved = newOffsets->Lookup(entry->id);
       if (moved) entry->recordOffset = *moved;
     }
-    if (newSize > 0) entry->recordSize = newSize;
+    if (newSize > 0) SetFileRecordSize(entry, newSize);
   }
   m_nFileEntries = k;
   m_nLiveCount = static_cast<int32_t>(k);
@@ -649,12 +673,12 @@ bool CDictionaryManager::AddEntries(const std::vector<int64_t>& recordOffsets,
   if (count == 0) return true;
   std::vector<uint8_t> bytes(count * kDictionaryEntrySize);
   for (size_t i = 0; i < count; ++i) {
-    if (recordOffsets[i] < 0 || recordSizes[i] < 1) return false;
+    if (recordOffsets[i] < 0 || recordSizes[i] < 1 || recordSizes[i] > INT32_MAX) return false;
     CDictionaryEntry written;
     written.id = m_nNextId + static_cast<int64_t>(i);
     written.slot = static_cast<int32_t>(m_nFileEntries + static_cast<int64_t>(i));
     written.recordOffset = recordOffsets[i];
-    written.recordSize = recordSizes[i];
+    written.recordSize = static_cast<int32_t>(recordSizes[i]);
     EncodeEntry(written, bytes.data() + i * kDictionaryEntrySize);
   }
   m_bSynced = false;
@@ -675,10 +699,13 @@ bool CDictionaryManager::AddEntries(const std::vector<int64_t>& recordOffsets,
       all = false;
       continue;
     }
-    entry->slot = firstSlot + static_cast<int32_t>(i);
-    entry->recordOffset = recordOffsets[i];
-    entry->recordSize = recordSizes[i];
-    entry->deleted = 0;
+    CDictionaryEntry made;  // whole, as the load makes its entries
+    made.id = id;
+    made.next = entry->next;
+    made.slot = static_cast<uint32_t>(firstSlot) + static_cast<uint32_t>(i);
+    made.recordOffset = recordOffsets[i];
+    made.recordSize = static_cast<int32_t>(recordSizes[i]);
+    *entry = made;
     ++m_nLiveCount;
     (*ids)[i] = id;
   }
@@ -692,7 +719,7 @@ bool CDictionaryManager::AddEntryLocationTo(int64_t id, CFlushLogRecord* record,
   uint8_t* location = record->AddPiece(code, SlotOffset(entry->slot) + 16, 16);
   if (!location) return false;
   PutI64LE(location, entry->recordOffset);
-  PutI64LE(location + 8, entry->recordSize);
+  PutI64LE(location + 8, FileRecordSize(*entry));
   return true;
 }
 

@@ -17,8 +17,10 @@
 // nothing, and compaction refuses such a dictionary, so that no row is dropped unseen.
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "database/EngineBucketTable.h"
@@ -50,17 +52,24 @@ static const int32_t kDeleteRunSlots = 2048;
 // Entries are the nodes of the dictionary's own table: the identifier is also the table's key,
 // and next chains the entries of one bucket. Where the entry lies in the file follows from its
 // slot (kDictionaryHeaderSize + kDictionaryEntrySize x slot).
+// An entry takes 32 bytes, a book's million transactions three million of them (a row and its two
+// texts): no record is larger than INT32_MAX bytes (the data store writes none), and slots are
+// below INT32_MAX, so the size and the slot with its deleted flag take 32 bits each. A damaged
+// file's size beyond int32 is held here at INT32_MIN or INT32_MAX, just as unreadable, and the
+// dictionary keeps the file's value to write the entry back as the file held it.
 struct CDictionaryEntry {
+  CDictionaryEntry() : slot(0), deleted(0) {}
   union {
     int64_t id = 0;
     int64_t key;
   };
   CDictionaryEntry* next = nullptr;
   int64_t recordOffset = 0;
-  int64_t recordSize = 0;
-  int32_t slot = 0;
-  int32_t deleted = 0;
+  int32_t recordSize = 0;
+  uint32_t slot : 31;
+  uint32_t deleted : 1;
 };
+static_assert(sizeof(CDictionaryEntry) == 32, "a dictionary entry takes 32 bytes");
 
 // Identifier -> entry, the entries held in the table's slabs (no allocation per entry). Iteration
 // runs in bucket order, most recently added first within a bucket; this is the order of table
@@ -77,10 +86,13 @@ class CDictionaryEntries {
   CDictionaryEntry* Lookup(int64_t id) const {
     return m_table.Find(id, [id](const CDictionaryEntry& e) { return e.id == id; });
   }
-  // Only while empty: sizes the table for count entries.
+  // Only while empty: sizes the table for count entries, a bucket each. Identifiers are given in
+  // order, and an identifier's bucket is the identifier modulo the bucket count, so those of a
+  // loaded file fill the buckets one by one and a chain rarely holds two: half as many buckets
+  // again would cost a book of a million transactions 12 MB and shorten no chain.
   bool InitHashTableForCount(int32_t count) {
     if (m_table.GetCount() != 0) return false;
-    return m_table.Reallocate(CEngineBucketTable<CDictionaryEntry>::BucketsForCount(count));
+    return m_table.Reallocate(GetNextPrime(count < 2 ? 2 : count));
   }
   CDictionaryEntry* GetFirst() { return m_table.First(); }
   CDictionaryEntry* GetNext() { return m_table.Next(); }
@@ -228,7 +240,18 @@ class CDictionaryManager {
   bool ReplaceWithImage(bool empty);
   void FreeEntries();
   void CollectLive(std::vector<CDictionaryEntry*>* live);
-  static void EncodeEntry(const CDictionaryEntry& entry, uint8_t* out);
+  void EncodeEntry(const CDictionaryEntry& entry, uint8_t* out) const;
+  // The size as the file holds it, and the entry's size set from a file's value (see
+  // CDictionaryEntry).
+  int64_t FileRecordSize(const CDictionaryEntry& entry) const;
+  void SetFileRecordSize(CDictionaryEntry* entry, int64_t size) {
+    if (size >= INT32_MIN && size <= INT32_MAX && m_wideSizes.empty()) {
+      entry->recordSize = static_cast<int32_t>(size);
+      return;
+    }
+    SetWideRecordSize(entry, size);
+  }
+  void SetWideRecordSize(CDictionaryEntry* entry, int64_t size);
   static int64_t SlotOffset(int64_t slot) {
     return kDictionaryHeaderSize + slot * kDictionaryEntrySize;
   }
@@ -251,6 +274,9 @@ class CDictionaryManager {
   int32_t m_nLastError = 0;
   CDictionaryDamage m_damage;
   int64_t m_nLoadedRecordsEnd = 0;
+  // Identifier -> the file's record size, for entries whose size lies at or beyond int32's
+  // bounds (only damaged files have them).
+  std::unordered_map<int64_t, int64_t> m_wideSizes;
 
   CDictionaryManager(const CDictionaryManager&) = delete;
   CDictionaryManager& operator=(const CDictionaryManager&) = delete;

@@ -208,7 +208,7 @@ void CTableManager::ApplyJournal(const MarkerFields& marker) {
         if (row < marker.firstNewId && entry->recordSize == size)
           m_deferredBlocks.push_back({size, entry->recordOffset});
         entry->recordOffset = e.recordOffset;
-        entry->recordSize = size;
+        entry->recordSize = static_cast<int32_t>(size);  // a row's size, far below INT32_MAX
         m_movedRows.insert(row);
       }
     }

@@ -10,6 +10,7 @@
 #include "database/DataStore.h"
 #include "database/DeletedBlockManager.h"
 #include "database/DictionaryManager.h"
+#include "database/EngineBytes.h"
 #include "database/EngineError.h"
 #include "database/tests/EngineTestSupport.h"
 
@@ -506,6 +507,59 @@ TEST(RowDictionary, FindsEveryEntryByIdentifierInAnyOrderAndSpacing) {
       ASSERT_TRUE(dict.Open());
     }
   }
+}
+
+// Memory holds a record size in 32 bits, no record being larger: a damaged file's sizes beyond
+// that read as unreadable ones of the same sign, and every write of their entries (a rewrite
+// without deleted entries, a moved record's location) gives the file back the sizes it held.
+TEST(RowDictionary, SizesBeyondThirtyTwoBitsGoBackToTheFileAsItHeldThem) {
+  struct Entry {
+    int64_t size;
+    int32_t heldAs;
+  };
+  const Entry entries[] = {{INT64_C(1) << 40, INT32_MAX},  {-(INT64_C(1) << 40), INT32_MIN},
+                           {INT32_MAX, INT32_MAX},          {INT32_MIN, INT32_MIN},
+                           {INT64_C(0x7FFFFFFF) + 1, INT32_MAX}, {INT64_MIN, INT32_MIN},
+                           {29, 29},                         {-3, -3}};
+  const int32_t count = static_cast<int32_t>(sizeof entries / sizeof entries[0]);
+  CTestFolder folder;
+  std::vector<uint8_t> file = DictionaryHeader(count + 1);
+  for (int32_t i = 0; i < count; ++i) AppendEntry(&file, i, 62 + 36 * i, 100 * i, entries[i].size, 0);
+  AppendEntry(&file, count, 62 + 36 * count, 5, 5, 1);  // dropped by the rewrite
+  ASSERT_TRUE(WriteWholeFile(folder.File("d.dat"), file));
+  CDictionaryManager dict;
+  dict.SetFileName(folder.KeelFile("d.dat"));
+  ASSERT_TRUE(dict.Open());
+  for (int32_t i = 0; i < count; ++i) EXPECT_EQ(dict.Lookup(i)->recordSize, entries[i].heldAs) << i;
+  std::vector<std::pair<int64_t, int64_t>> ranges;
+  dict.GetLiveRanges(&ranges);
+  ASSERT_EQ(ranges.size(), static_cast<size_t>(count));
+  for (const std::pair<int64_t, int64_t>& range :
+       {std::make_pair(INT64_C(0), INT64_C(1) << 40),
+        std::make_pair(INT64_C(100), INT64_C(100) - (INT64_C(1) << 40))})
+    EXPECT_TRUE(std::find(ranges.begin(), ranges.end(), range) != ranges.end()) << range.second;
+
+  // The rewrite keeps the identifiers' order (each has a bucket of its own).
+  ASSERT_TRUE(dict.Rewrite(false));
+  dict.Lookup(0)->recordOffset = 7;
+  ASSERT_TRUE(dict.WriteEntryLocations({0}));
+  dict.Close();
+  std::vector<uint8_t> expected = DictionaryHeader(count + 1);
+  for (int32_t i = 0; i < count; ++i)
+    AppendEntry(&expected, i, 62 + 36 * i, i == 0 ? 7 : 100 * i, entries[i].size, 0);
+  std::vector<uint8_t> actual;
+  ASSERT_TRUE(ReadWholeFile(folder.File("d.dat"), &actual));
+  EXPECT_EQ(actual, expected);
+
+  // Loaded again, a wide size set to an ordinary one is written as that.
+  ASSERT_TRUE(dict.Open());
+  EXPECT_EQ(dict.Lookup(1)->recordSize, INT32_MIN);
+  dict.Lookup(1)->recordSize = 12;
+  ASSERT_TRUE(dict.WriteEntryLocations({1}));
+  dict.Close();
+  ASSERT_TRUE(ReadWholeFile(folder.File("d.dat"), &actual));
+  PutI64LE(expected.data() + 62 + 36 + 24, 12);
+  EXPECT_EQ(actual, expected);
 }
 
 // Flushes after every step, some of which leave the list alone: whenever a flush returns, the

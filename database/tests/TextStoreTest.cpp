@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -161,7 +163,8 @@ TEST_F(TextStoreTest, EntriesPlacedOutsideTheDataFileAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     e->recordOffset = c.offset;
-    e->recordSize = c.size;
+    // As the load holds a size beyond int32's bounds.
+    e->recordSize = static_cast<int32_t>(std::clamp<int64_t>(c.size, INT32_MIN, INT32_MAX));
     EXPECT_FALSE(m_texts.ReadText(id, &back));
   }
   *e = kept;

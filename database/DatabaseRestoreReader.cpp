@@ -30,9 +30,10 @@ std::string FoldCase(const std::string& name) {
 // The restored files, kept open until the last of them is written and then flushed and closed
 // together by up to kFlushThreads threads, the data of each already on its way to the disk since
 // its last byte was written. A flush issued while other files were still being written waited
-// for a commit of the file system of its own, and held up the writes behind it: a book's hundred
-// and forty files at 10,000 transactions took 20-40 ms to write and flush that way, where flushes
-// issued together share their commits (5-10 ms after the writes).
+// for the file system's records of its own (a commit, or the folder's and the inodes' blocks that
+// the next files' creation changed again) and held up the writes behind it: a book's hundred and
+// forty files at 10,000 transactions took 20-40 ms to write and flush that way, where flushes
+// issued together find most of those records written already (5-10 ms after the writes).
 class CRestoredFiles {
  public:
   // A place for each entry's file.

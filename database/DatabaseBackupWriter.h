@@ -2,17 +2,24 @@
 // Writes a list of files into one backup file (layout in DatabaseBackupFormat.h). The caller
 // makes sure nobody writes the files meanwhile (the database is closed under its lock).
 //
+// The files are read, imploded and encrypted side by side by a few workers, which take them in
+// order and hold each file's stored chunks until the caller's thread writes them into the backup
+// in list order; a file larger than a few megabytes is coded by the caller's thread itself when
+// its turn comes (its chunks implode in parts side by side). The backup is the same as when the
+// files were written one after the other, and so is the result: that of the first file in order
+// that failed, after which nothing more is written. What the workers hold ahead of the writing
+// is bounded, so memory stays within a few chunks.
+//
 // The backup is written under the path plus "_tmp", flushed, read back and compared with the
 // files (kBackupWriteFailed when it differs), and only then moved over the final name, so a
 // failed or interrupted backup never destroys an older backup of the same name. A
 // file that cannot be read fails the backup: a backup never leaves a file out.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "database/DatabaseBackupFormat.h"
-#include "foundation/CompressionManager.h"
-#include "foundation/Encrypt.h"
 #include "foundation/KeelString.h"
 
 class CFileInterface;
@@ -47,20 +54,28 @@ class CDatabaseBackupWriter {
                           int64_t id);
 
  private:
+  // One thread's buffers and codec, what the threads share, and a worker thread's own.
+  struct Coder;
+  struct Shared;
+  struct Worker;
+  static uint32_t RunWorker(void* argument);
+
   int32_t WriteAll(const std::vector<CKeelString>& files, CFileInterface* out, int64_t id);
-  int32_t WriteFileChunks(const CKeelString& source, CFileInterface* out, CBackupEntry* entry);
-  int32_t WriteChunk(const uint8_t* data, int64_t size, CFileInterface* out, CBackupEntry* entry);
-  bool AllocateBuffers();
-  void FreeBuffers();
+  // Codes files ahead of the writing, in order, until none is left or the backup has failed.
+  void CodeAhead(Shared* shared, Coder* coder);
+  // The file's stored chunks into its slot, or only its size when it is too large to be held
+  // (the writer then codes it at its turn).
+  void CodeFile(Shared* shared, Coder* coder, size_t index);
+  // The file's chunks coded and written one after the other, at its turn.
+  int32_t WriteLargeFile(const std::string& path, Coder* coder, CFileInterface* out,
+                         CBackupEntry* entry);
+  // The chunk of size bytes in coder's read buffer as it goes into the backup: the 32-byte
+  // header, then the stored bytes, padded and encrypted; *written is their size.
+  int32_t CodeChunk(Coder* coder, int64_t size, uint8_t* target, int64_t* written);
 
   CKeelString m_keyPattern;
   int64_t m_nChunkSize;
   uint8_t m_key[kBackupKeySize];
-  uint8_t* m_pRead = nullptr;    // a chunk as read from the database file
-  uint8_t* m_pStored = nullptr;  // the chunk's stored form, padded and encrypted in place
-  int64_t m_nBufferSize = 0;
-  CCompressionManager m_compressor;
-  CEncrypt m_cipher;
 
   CDatabaseBackupWriter(const CDatabaseBackupWriter&) = delete;
   CDatabaseBackupWriter& operator=(const CDatabaseBackupWriter&) = delete;

@@ -441,6 +441,49 @@ TEST_F(BackupFormatTest, DefaultChunkSize) {
   EXPECT_TRUE(big == ReadAll(target.Path("big/DatabaseSchema.dat")));
 }
 
+// A book's files are coded side by side and written in order: files of every size, more of them
+// held ahead of the writing than the writer lets be held at once and one too large to be held,
+// come back byte for byte, and of two faults the backup reports the earlier file's, as when the
+// files were written one after the other.
+TEST_F(BackupFormatTest, FilesBackedUpSideBySideKeepTheirOrder) {
+  const size_t sizes[] = {300,     0,     97,  3500000, 3500000, 4096,  3500000, 4500000, 3500000,
+                          3500000, 1,     20000, 0,     777,     65536, 3,       4097,    250000};
+  std::vector<std::pair<std::string, Bytes>> files;
+  std::vector<CKeelString> paths;
+  for (size_t i = 0; i < sizeof(sizes) / sizeof(sizes[0]); ++i) {
+    char name[32];
+    snprintf(name, sizeof(name), i == 0 ? "DatabaseSchema.dat" : "Table_%02d.dat",
+             static_cast<int>(i));
+    files.push_back({name, i % 3 == 1 ? Noise(sizes[i], static_cast<uint32_t>(i))
+                                      : Compressible(sizes[i])});
+    WriteAll(source.Path(name), files.back().second);
+    paths.push_back(source.Path(name).c_str());
+  }
+  CDatabaseBackupWriter writer;
+  ASSERT_EQ(kBackupOk, writer.WriteBackupFile(paths, backupPath.c_str(), 42));
+  ASSERT_EQ(kRestoreOk, Restore(target.Path("whole")));
+  for (const auto& file : files)
+    EXPECT_TRUE(file.second == ReadAll(target.Path("whole/" + file.first))) << file.first;
+  const Bytes good = ReadAll(backupPath);
+
+  struct Case {
+    size_t missing;   // a file that is not there
+    size_t repeated;  // a file named as the one before it
+    int32_t code;
+  };
+  const Case cases[] = {{5, 15, kBackupReadFailed}, {15, 5, kBackupFailed},
+                        {17, 2, kBackupFailed}, {1, 16, kBackupReadFailed}};
+  for (const Case& c : cases) {
+    std::vector<CKeelString> bad = paths;
+    bad[c.missing] = source.Path("missing.dat").c_str();
+    bad[c.repeated] = paths[c.repeated - 1];
+    EXPECT_EQ(c.code, writer.WriteBackupFile(bad, backupPath.c_str(), 43))
+        << "missing " << c.missing << ", repeated " << c.repeated;
+    EXPECT_TRUE(good == ReadAll(backupPath));
+    EXPECT_FALSE(fs::exists(backupPath + "_tmp"));
+  }
+}
+
 }  // namespace
 
 #ifndef _WIN32

@@ -22,6 +22,10 @@
 
 namespace {
 
+// Index syncs in flight at a close: a book has dozens of indexes, and many small syncs in
+// flight share the file system's commits.
+const size_t kCloseSyncs = 16;
+
 std::string DefinitionFileName(int32_t number) {
   char name[40];
   KeelFormat(name, sizeof(name), "Table_%ld.dat", number);
@@ -172,6 +176,15 @@ bool CDatabaseManager::Close() {
   m_flushTimer.WaitForTickToEnd();
   m_removeDeletedTimer.WaitForTickToEnd();
   m_blobs.Close();
+  // Each index's sync waits on the disk, and a table closes its indexes one after the other:
+  // those left unsynced (a compaction's, an integrity check's rebuild) sync side by side first,
+  // for every table at once, so that their waits overlap and share the file system's commits.
+  // The indexes are not logged, so their syncs need no order against the tables' own files.
+  std::vector<std::function<bool()>> syncs;
+  for (void* p = m_tablesById.GetFirst(); p; p = m_tablesById.GetNext())
+    static_cast<CTableManager*>(p)->AddOpenIndexSyncs(&syncs);
+  m_tablesById.EndIteration();
+  RunSideBySide(syncs, kCloseSyncs);
   CloseTables();
   m_bOpen = false;
   return true;

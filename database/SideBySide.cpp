@@ -7,9 +7,6 @@
 
 namespace {
 
-// More threads than this would only queue at the disk.
-const size_t kMaxWorkers = 4;
-
 struct SharedSteps {
   const std::vector<std::function<bool()>>* steps;
   std::atomic<size_t> next{0};
@@ -33,7 +30,7 @@ uint32_t BesideRoutine(void* argument) {
 
 }  // namespace
 
-bool RunSideBySide(const std::vector<std::function<bool()>>& steps) {
+bool RunSideBySide(const std::vector<std::function<bool()>>& steps, size_t maxWorkers) {
   SharedSteps shared;
   shared.steps = &steps;
 #ifdef LEDGERINE_FUZZ_BUILD
@@ -43,7 +40,8 @@ bool RunSideBySide(const std::vector<std::function<bool()>>& steps) {
   return shared.ok;
 #endif
   std::vector<OsThread*> workers;
-  const size_t extra = steps.empty() ? 0 : std::min(steps.size(), kMaxWorkers) - 1;
+  const size_t extra =
+      steps.empty() ? 0 : std::min(steps.size(), std::max<size_t>(maxWorkers, 1)) - 1;
   for (size_t w = 0; w < extra; ++w) {
     // A thread that cannot start leaves its steps to the others.
     OsThread* worker = OsCreateThread(&WorkerRoutine, &shared, nullptr);

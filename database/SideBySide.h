@@ -6,8 +6,9 @@
 #include <functional>
 #include <vector>
 
-// True when every step returned true. Steps must not share state that is not locked.
-bool RunSideBySide(const std::vector<std::function<bool()>>& steps);
+// True when every step returned true. Steps must not share state that is not locked. Up to
+// maxWorkers steps run at once.
+bool RunSideBySide(const std::vector<std::function<bool()>>& steps, size_t maxWorkers = 4);
 
 // Runs beside on a worker thread while onCaller runs on the caller's thread, and returns once
 // both are done: for a step that must keep the caller's locks (onCaller) beside one that needs

@@ -277,6 +277,11 @@ bool CTableManager::FlushFiles(std::vector<std::function<bool()>>* syncLater) {
   return FlushStores(syncLater, indexes);
 }
 
+void CTableManager::AddOpenIndexSyncs(std::vector<std::function<bool()>>* steps) {
+  CEngineLockScope lock(m_lock);
+  AddIndexSyncs(steps);
+}
+
 void CTableManager::AddIndexSyncs(std::vector<std::function<bool()>>* steps) {
   for (CTableColumn* column : m_columns) {
     CIndexManager* index = column->GetIndex();

@@ -130,6 +130,9 @@ class CTableManager {
   // Makes every change durable in the table's own files, releases what the rows gave up and
   // deletes the marker: the table is then as a close leaves it.
   bool Checkpoint();
+  // The syncs of what the open indexes hold unsynced, for a database that runs every table's
+  // side by side before it closes them.
+  void AddOpenIndexSyncs(std::vector<std::function<bool()>>* steps);
   virtual bool OpenAllIndexes();
   virtual bool CloseAllIndexes();
   // Opens (loads) those of the columns' indexes that are not open, or whose maps were given up

@@ -154,6 +154,9 @@ struct CDatabaseRestoreReader::Workers {
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   CRestoredFiles written;
+  // Set when the entries are compared with these files instead of restored (narrow, as strings
+  // are not shared between threads).
+  const std::vector<std::string>* sources = nullptr;
 };
 
 // A worker thread's own: strings are not shared between threads (KeelString.h).
@@ -196,39 +199,45 @@ int32_t CDatabaseRestoreReader::ReadBackupFile(const CKeelString& backupPath,
     work.results.assign(entries.size(), kEntryNotTaken);
     work.written.SetEntryCount(entries.size());
     work.written.SetFolders(folders);
-    std::vector<std::unique_ptr<Worker>> workers;
-#ifndef LEDGERINE_FUZZ_BUILD
-    // A fuzz build runs one input after another: threads would be most of an input's time.
-    const size_t extra = std::min<size_t>(
-        {kRestoreWorkers - 1, entries.size() - 1, OsGetProcessorCount() - 1});
-    CKeelString narrowBackup = backupPath;
-    narrowBackup.GetNarrowText();
-    target.GetNarrowText();
-    for (size_t w = 0; w < extra; ++w) {
-      // A worker that cannot start leaves its entries to the others.
-      std::unique_ptr<Worker> worker(new (std::nothrow) Worker);
-      if (!worker) break;
-      worker->reader = this;
-      worker->work = &work;
-      worker->backupPath = narrowBackup;
-      worker->target = target;
-      worker->thread = OsCreateThread(RunWorker, worker.get(), nullptr);
-      if (worker->thread) workers.push_back(std::move(worker));
-    }
-#endif
-    ChunkBuffers buffers;
-    RestoreEntries(&work, &in, &buffers, target);
-    for (const std::unique_ptr<Worker>& worker : workers) OsJoinThread(worker->thread, nullptr);
-    for (int32_t entryResult : work.results) {
-      if (entryResult != kRestoreOk) {
-        result = entryResult == kEntryNotTaken ? kRestoreFailed : entryResult;
-        break;
-      }
-    }
+    result = RunEntries(&work, &in, backupPath, target);
     if (result == kRestoreOk && !work.written.FlushAll()) result = kRestoreWriteFailed;
   }
   memset(m_key, 0, sizeof(m_key));
   return result;
+}
+
+int32_t CDatabaseRestoreReader::RunEntries(Workers* work, CFileInterface* in,
+                                           const CKeelString& backupPath,
+                                           const CKeelString& target) {
+  std::vector<std::unique_ptr<Worker>> workers;
+#ifndef LEDGERINE_FUZZ_BUILD
+  // A fuzz build runs one input after another: threads would be most of an input's time.
+  const size_t extra = std::min<size_t>(
+      {kRestoreWorkers - 1, work->entries->size() - 1, OsGetProcessorCount() - 1});
+  CKeelString narrowBackup = backupPath;
+  narrowBackup.GetNarrowText();
+  CKeelString narrowTarget = target;
+  narrowTarget.GetNarrowText();
+  for (size_t w = 0; w < extra; ++w) {
+    // A worker that cannot start leaves its entries to the others.
+    std::unique_ptr<Worker> worker(new (std::nothrow) Worker);
+    if (!worker) break;
+    worker->reader = this;
+    worker->work = work;
+    worker->backupPath = narrowBackup;
+    worker->target = narrowTarget;
+    worker->thread = OsCreateThread(RunWorker, worker.get(), nullptr);
+    if (worker->thread) workers.push_back(std::move(worker));
+  }
+#endif
+  ChunkBuffers buffers;
+  RestoreEntries(work, in, &buffers, target);
+  for (const std::unique_ptr<Worker>& worker : workers) OsJoinThread(worker->thread, nullptr);
+  for (int32_t entryResult : work->results) {
+    if (entryResult != kRestoreOk)
+      return entryResult == kEntryNotTaken ? kRestoreFailed : entryResult;
+  }
+  return kRestoreOk;
 }
 
 uint32_t CDatabaseRestoreReader::RunWorker(void* argument) {
@@ -244,9 +253,14 @@ void CDatabaseRestoreReader::RestoreEntries(Workers* work, CFileInterface* in,
                                             ChunkBuffers* buffers, const CKeelString& target) {
   const std::vector<CBackupEntry>& entries = *work->entries;
   for (size_t i = work->next++; i < entries.size() && !work->failed; i = work->next++) {
-    std::unique_ptr<CFileInterface> out(new (std::nothrow) CFileInterface);
-    int32_t result = out ? RestoreFile(buffers, in, entries[i], target, out.get()) : kRestoreFailed;
-    if (result == kRestoreOk) work->written.Add(i, std::move(out));
+    int32_t result = kRestoreOk;
+    if (work->sources) {
+      result = VerifyFile(buffers, in, entries[i], CKeelString((*work->sources)[i].c_str()));
+    } else {
+      std::unique_ptr<CFileInterface> out(new (std::nothrow) CFileInterface);
+      result = out ? RestoreFile(buffers, in, entries[i], target, out.get()) : kRestoreFailed;
+      if (result == kRestoreOk) work->written.Add(i, std::move(out));
+    }
     work->results[i] = result;
     if (result != kRestoreOk) work->failed = true;
   }
@@ -260,9 +274,18 @@ int32_t CDatabaseRestoreReader::VerifyBackupFile(const CKeelString& backupPath,
   std::vector<CBackupEntry> entries;
   int32_t result = ReadContents(&in, &entries, false);
   if (result == kRestoreOk && entries.size() != files.size()) result = kRestoreDamaged;
-  ChunkBuffers buffers;
-  for (size_t i = 0; i < entries.size() && result == kRestoreOk; ++i)
-    result = VerifyFile(&buffers, &in, entries[i], files[i]);
+  if (result == kRestoreOk) {
+    std::vector<std::string> sources;
+    for (const CKeelString& file : files) {
+      CKeelString narrow = file;
+      sources.push_back(narrow.GetNarrowText() ? narrow.GetNarrowText() : "");
+    }
+    Workers work;
+    work.entries = &entries;
+    work.results.assign(entries.size(), kEntryNotTaken);
+    work.sources = &sources;
+    result = RunEntries(&work, &in, backupPath, CKeelString());
+  }
   memset(m_key, 0, sizeof(m_key));
   return result;
 }

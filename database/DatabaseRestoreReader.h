@@ -55,7 +55,8 @@ class CDatabaseRestoreReader {
   int32_t ReadBackupFile(const CKeelString& backupPath, const CKeelString& folder);
   // Reads the backup back, through decryption and explode, and compares it with the files it
   // was written from, in order: kRestoreOk when every entry names its file and holds exactly its
-  // bytes; otherwise the code of what went wrong (a difference is kRestoreDamaged).
+  // bytes; otherwise the code of what went wrong (a difference is kRestoreDamaged). The entries
+  // are compared side by side as a restore writes them, with the result of the first in order.
   int32_t VerifyBackupFile(const CKeelString& backupPath, const std::vector<CKeelString>& files);
 
  private:
@@ -64,7 +65,12 @@ class CDatabaseRestoreReader {
   struct Workers;
   struct Worker;
   static uint32_t RunWorker(void* argument);
-  // Takes entries in order and restores them until none is left or one has failed.
+  // Takes the entries on the caller's thread and a few workers; the result of the first entry in
+  // order that failed.
+  int32_t RunEntries(Workers* work, CFileInterface* in, const CKeelString& backupPath,
+                     const CKeelString& target);
+  // Takes entries in order and restores them, or compares them with the files they were written
+  // from, until none is left or one has failed.
   void RestoreEntries(Workers* work, CFileInterface* in, ChunkBuffers* buffers,
                       const CKeelString& target);
 

@@ -482,6 +482,28 @@ TEST_F(BackupFormatTest, FilesBackedUpSideBySideKeepTheirOrder) {
     EXPECT_TRUE(good == ReadAll(backupPath));
     EXPECT_FALSE(fs::exists(backupPath + "_tmp"));
   }
+
+  // The read-back compares the files side by side too, and of two differences reports the
+  // earlier file's.
+  CDatabaseRestoreReader check;
+  EXPECT_EQ(kRestoreOk, check.VerifyBackupFile(backupPath.c_str(), paths));
+  struct Difference {
+    size_t changed;  // a file whose last byte changed since the backup
+    size_t gone;     // a file deleted since
+    int32_t code;
+  };
+  const Difference differences[] = {{3, 13, kRestoreDamaged}, {13, 3, kRestoreOpenFailed},
+                                    {17, 8, kRestoreOpenFailed}, {8, 17, kRestoreDamaged}};
+  for (const Difference& d : differences) {
+    Bytes changed = files[d.changed].second;
+    changed.back() ^= 1;
+    WriteAll(source.Path(files[d.changed].first), changed);
+    fs::remove(source.Path(files[d.gone].first));
+    EXPECT_EQ(d.code, check.VerifyBackupFile(backupPath.c_str(), paths))
+        << "changed " << d.changed << ", gone " << d.gone;
+    WriteAll(source.Path(files[d.changed].first), files[d.changed].second);
+    WriteAll(source.Path(files[d.gone].first), files[d.gone].second);
+  }
 }
 
 }  // namespace

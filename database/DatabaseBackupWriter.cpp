@@ -172,12 +172,19 @@ int32_t CDatabaseBackupWriter::WriteAll(const std::vector<CKeelString>& files, C
   Coder coder;
   for (size_t i = 0; i < files.size() && result == kBackupOk; ++i) {
     Slot& slot = shared.slots[i];
-    size_t untaken = i;
-    if (shared.next.compare_exchange_strong(untaken, i + 1)) {
-      CodeFile(&shared, &coder, i);  // no worker has come to it yet
-    } else {
-      std::unique_lock<std::mutex> hold(shared.guard);
-      shared.coded.wait(hold, [&slot] { return slot.ready; });
+    // Until the file is coded the writer codes the next ones itself, while what is held ahead
+    // leaves room, instead of waiting for a worker that a busy machine may not run for a while.
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> hold(shared.guard);
+        if (slot.ready) break;
+        if (shared.held >= kCodeAheadBudget || shared.next >= files.size()) {
+          shared.coded.wait(hold, [&slot] { return slot.ready; });
+          break;
+        }
+      }
+      const size_t taken = shared.next++;
+      if (taken < files.size()) CodeFile(&shared, &coder, taken, false);
     }
     CBackupEntry& entry = entries[i];
     if (slot.result != kBackupOk) {
@@ -225,10 +232,11 @@ uint32_t CDatabaseBackupWriter::RunWorker(void* argument) {
 void CDatabaseBackupWriter::CodeAhead(Shared* shared, Coder* coder) {
   const size_t count = shared->slots.size();
   for (size_t i = shared->next++; i < count && !shared->ended; i = shared->next++)
-    CodeFile(shared, coder, i);
+    CodeFile(shared, coder, i, true);
 }
 
-void CDatabaseBackupWriter::CodeFile(Shared* shared, Coder* coder, size_t index) {
+void CDatabaseBackupWriter::CodeFile(Shared* shared, Coder* coder, size_t index,
+                                     bool mayWait) {
   Slot& slot = shared->slots[index];
   int32_t result = kBackupOk;
   bool large = false;
@@ -246,9 +254,10 @@ void CDatabaseBackupWriter::CodeFile(Shared* shared, Coder* coder, size_t index)
     if (!large && remaining > 0) {
       {
         std::unique_lock<std::mutex> hold(shared->guard);
-        shared->room.wait(hold, [shared, index, remaining] {
-          return shared->held == 0 || shared->held + remaining <= kCodeAheadBudget ||
-                 shared->turn == index || shared->ended;
+        shared->room.wait(hold, [shared, index, remaining, mayWait] {
+          return !mayWait || shared->held == 0 ||
+                 shared->held + remaining <= kCodeAheadBudget || shared->turn == index ||
+                 shared->ended;
         });
         shared->held += remaining;
         held = remaining;

@@ -2,13 +2,13 @@
 // Writes a list of files into one backup file (layout in DatabaseBackupFormat.h). The caller
 // makes sure nobody writes the files meanwhile (the database is closed under its lock).
 //
-// The files are read, imploded and encrypted side by side by a few workers, which take them in
-// order and hold each file's stored chunks until the caller's thread writes them into the backup
-// in list order; a file larger than a few megabytes is coded by the caller's thread itself when
-// its turn comes (its chunks implode in parts side by side). The backup is the same as when the
-// files were written one after the other, and so is the result: that of the first file in order
-// that failed, after which nothing more is written. What the workers hold ahead of the writing
-// is bounded, so memory stays within a few chunks.
+// The files are read, imploded and encrypted side by side by a few workers and the caller's
+// thread, which take them in order and hold each file's stored chunks until the caller's thread
+// writes them into the backup in list order; a file larger than a few megabytes is coded by the
+// caller's thread itself when its turn comes (its chunks implode in parts side by side). The
+// backup is the same as when the files were written one after the other, and so is the result:
+// that of the first file in order that failed, after which nothing more is written. What is
+// held ahead of the writing is bounded, so memory stays within a few chunks.
 //
 // The backup is written under the path plus "_tmp", flushed, read back and compared with the
 // files (kBackupWriteFailed when it differs), and only then moved over the final name, so a
@@ -64,8 +64,9 @@ class CDatabaseBackupWriter {
   // Codes files ahead of the writing, in order, until none is left or the backup has failed.
   void CodeAhead(Shared* shared, Coder* coder);
   // The file's stored chunks into its slot, or only its size when it is too large to be held
-  // (the writer then codes it at its turn).
-  void CodeFile(Shared* shared, Coder* coder, size_t index);
+  // (the writer then codes it at its turn). A worker waits first (mayWait) while what is held
+  // ahead leaves no room for the file; the writer, which makes the room, never does.
+  void CodeFile(Shared* shared, Coder* coder, size_t index, bool mayWait);
   // The file's chunks coded and written one after the other, at its turn.
   int32_t WriteLargeFile(const std::string& path, Coder* coder, CFileInterface* out,
                          CBackupEntry* entry);

@@ -53,6 +53,10 @@ bool CFileInterface::OpenForQuery(const CKeelString& path) {
 }
 
 bool CFileInterface::Create(const CKeelString& path) {
+  if (Open(path, kOsAccessRead | kOsAccessWrite, 0, kOsCreateAlways)) return true;
+  // The folders are made only for a create that found none: nearly every file goes into a
+  // folder that is there, and looking for it first was one more system call for each.
+  if (m_lastError != kOsErrorPathNotFound) return false;
   CreateFolderForFile(path);
   return Open(path, kOsAccessRead | kOsAccessWrite, 0, kOsCreateAlways);
 }

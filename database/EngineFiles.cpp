@@ -18,6 +18,11 @@ size_t LastSeparator(const std::string& path) {
 }  // namespace
 
 std::string NarrowEngineText(const CKeelString& text) {
+  // 8-bit text is read as it is; only wide text needs a copy to convert.
+  if (!text.IsWide()) {
+    const char* p = text.GetBuffer();
+    return p ? std::string(p) : std::string();
+  }
   CKeelString copy(text);
   const char* p = copy.GetNarrowText();
   return p ? std::string(p) : std::string();

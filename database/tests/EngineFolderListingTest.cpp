@@ -91,3 +91,23 @@ TEST(EngineFolderListing, AnswersOnlyForPlainNamesOfItsFolder) {
   EXPECT_TRUE(EngineFileExists(other.KeelFile("Table_1.dat")));
   EXPECT_FALSE(EngineFileExists(other.KeelFile("Table_2.dat")));
 }
+
+// The 8-bit form of a path, whatever form the string holds it in.
+TEST(EngineFiles, NarrowTextOfEveryForm) {
+  CKeelString wide;
+  ASSERT_TRUE(wide.Assign(u"Table_2.dat"));
+  CKeelString freed("Table_3.dat");
+  freed.Free();
+  const struct {
+    const char* what;
+    CKeelString text;
+    std::string narrow;
+  } cases[] = {
+      {"8-bit", CKeelString("C:\\Books\\Table_1.dat"), "C:\\Books\\Table_1.dat"},
+      {"wide", wide, "Table_2.dat"},
+      {"empty", CKeelString(), ""},
+      {"without a block", freed, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NarrowEngineText(c.text), c.narrow) << c.what;
+  EXPECT_TRUE(wide.IsWide());  // the caller's string is left as it was
+}

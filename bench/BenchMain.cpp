@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
   for (int32_t size : options.loadSizes) runs.push_back({size, kWriteThrough, true});
   for (int32_t size : options.flushSizes) runs.push_back({size, kFlushEach, false});
   for (const Run& run : runs) {
+    // The books before this one leave megabytes on their way to the disk; a flush timed while
+    // that writeback runs measured the last book's disk as much as its own.
+    sync();
     const BenchReport report = RunWorkload(run.size, options.seed, run.durability, run.loadsOnly,
                                            options.repeats, options.folder, sides);
     const std::string text = FormatReport(report);

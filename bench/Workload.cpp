@@ -276,6 +276,16 @@ BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
   run.Step("restore", [&](SideState* side) {
     return side->store->Restore(side->folder + ".backup");
   });
+  BenchRow& restore = report.rows.back();
+  for (int s = 0; s < kSideCount; ++s) {
+    if (!report.available[s]) continue;
+    const double database = static_cast<double>(sides[s].store->BytesOnDisk());
+    const double seconds = restore.measured[s].milliseconds / 1000.0;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s: %.0f MB/s of database", report.sideNames[s].c_str(),
+                  seconds > 0 ? database / 1048576.0 / seconds : 0.0);
+    WorkloadRun::AddNote(&restore, text);
+  }
   FinishSides(&report, sides);
   return report;
 }

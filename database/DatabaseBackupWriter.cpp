@@ -21,8 +21,8 @@
 namespace {
 
 // Workers besides the caller's thread: a book's hundred-odd small files implode one per core,
-// while a large file's chunks already implode in parts side by side.
-const size_t kBackupWorkers = 3;
+// while a large file's chunks already implode in parts side by side. A fuzz build starts none.
+[[maybe_unused]] const size_t kBackupWorkers = 3;
 // A file up to this size is coded ahead of the writing and held whole until written; a larger
 // one is coded chunk by chunk by the writer at its turn.
 const int64_t kCodeAheadLimit = 4 << 20;

@@ -68,7 +68,7 @@ class CRestoredFiles {
   }
 
  private:
-  static constexpr size_t kFlushThreads = 16;
+  [[maybe_unused]] static constexpr size_t kFlushThreads = 16;  // none in a fuzz build
 
   // The folders go first: their syncs then wait for the same commit as the first files'.
   static uint32_t Serve(void* argument) {
@@ -111,8 +111,8 @@ std::vector<std::string> FoldersOfNewNames(const CKeelString& target) {
 }
 
 // Workers that restore files side by side besides the caller; explode runs at several hundred
-// MB/s, and more would mostly queue at the disk.
-const size_t kRestoreWorkers = 4;
+// MB/s, and more would mostly queue at the disk. A fuzz build starts none.
+[[maybe_unused]] const size_t kRestoreWorkers = 4;
 
 }  // namespace
 

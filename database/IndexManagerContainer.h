@@ -32,5 +32,4 @@ class CIndexManagerContainer {
  private:
   int64_t m_nKey = 0;
   CInclusionMap m_rows;
-  bool m_bIterating = false;
 };

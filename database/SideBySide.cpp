@@ -23,7 +23,7 @@ uint32_t WorkerRoutine(void* argument) {
   return 0;
 }
 
-uint32_t BesideRoutine(void* argument) {
+[[maybe_unused]] uint32_t BesideRoutine(void* argument) {  // no thread in a fuzz build
   (*static_cast<const std::function<void()>*>(argument))();
   return 0;
 }

@@ -249,6 +249,7 @@ class CTableManager {
   void DeleteColumns();
   bool AddColumnCore(const CKeelString& name, int32_t type, bool indexed, bool pairIndex);
   bool BuildDefinitionImage(const std::vector<CTableColumn*>& columns, std::vector<uint8_t>* out);
+  bool WriteDefinitionImage(const std::vector<CTableColumn*>& columns, const CKeelString& path);
   void RebuildColumnMap();
   bool BuildRowInfos();
   // Rewrites rows, dictionary and definition for the new column list in one switch.

@@ -116,6 +116,18 @@ bool CTableManager::BuildDefinitionImage(const std::vector<CTableColumn*>& colum
   return true;
 }
 
+// The definition a rewrite switches in with its data and dictionary, written to path (a
+// temporary name).
+bool CTableManager::WriteDefinitionImage(const std::vector<CTableColumn*>& columns,
+                                         const CKeelString& path) {
+  std::vector<uint8_t> definition;
+  if (!BuildDefinitionImage(columns, &definition)) return false;
+  CEngineFileWriter writer;
+  bool ok = writer.Create(path);
+  writer.Append(definition.data(), static_cast<int32_t>(definition.size()));
+  return writer.Finish() && ok;
+}
+
 bool CTableManager::WriteDefinition() {
   CEngineLockScope lock(m_lock);
   if (m_definitionPath.GetLength() == 0) return false;
@@ -303,20 +315,13 @@ bool CTableManager::ConvertRows(const std::vector<CTableColumn*>& oldColumns,
     writer.Append(newInfo.GetBuffer(), static_cast<int32_t>(newSize));
     if (!newOffsets.Add(e.id, at - kDataHeaderSize)) ok = false;
   }
-  std::vector<uint8_t> definition;
   if (ok && writer.Ok()) ok = writer.Finish();
   else {
     writer.Abandon();
     ok = false;
   }
   if (ok) ok = m_dictionary.WriteImage(dictTemp, &newOffsets, newSize, false);
-  if (ok) ok = BuildDefinitionImage(newColumns, &definition);
-  if (ok) {
-    CEngineFileWriter definitionWriter;
-    ok = definitionWriter.Create(definitionTemp);
-    definitionWriter.Append(definition.data(), static_cast<int32_t>(definition.size()));
-    ok = definitionWriter.Finish() && ok;
-  }
+  if (ok) ok = WriteDefinitionImage(newColumns, definitionTemp);
   // The rows about to refer to the new texts must not reach the disk before them.
   if (ok) ok = m_texts.Flush();
   bool switched = false;
@@ -369,7 +374,6 @@ bool CTableManager::ConvertToNoColumns(const std::vector<CTableColumn*>& oldColu
   CKeelString dataPath = m_data.GetFileName();
   CKeelString dictPath = m_dictionary.GetFileName();
   CKeelString definitionTemp = GetEngineTempPath(m_definitionPath);
-  std::vector<uint8_t> definition;
   uint8_t header[kDataHeaderSize];
   CDataStore::MakeHeader(header);
   CEngineFileWriter dataWriter;
@@ -377,13 +381,7 @@ bool CTableManager::ConvertToNoColumns(const std::vector<CTableColumn*>& oldColu
   dataWriter.Append(header, kDataHeaderSize);
   ok = dataWriter.Finish() && ok;
   if (ok) ok = m_dictionary.WriteImage(GetEngineTempPath(dictPath), nullptr, 0, true);
-  if (ok) ok = BuildDefinitionImage(std::vector<CTableColumn*>(), &definition);
-  if (ok) {
-    CEngineFileWriter definitionWriter;
-    ok = definitionWriter.Create(definitionTemp);
-    definitionWriter.Append(definition.data(), static_cast<int32_t>(definition.size()));
-    ok = definitionWriter.Finish() && ok;
-  }
+  if (ok) ok = WriteDefinitionImage(std::vector<CTableColumn*>(), definitionTemp);
   if (!ok) {
     EngineDeleteFile(GetEngineTempPath(dataPath));
     EngineDeleteFile(GetEngineTempPath(dictPath));

@@ -152,7 +152,11 @@ class StocksInTheProgram : public ::testing::Test {
   void Ok(HWND dialog) {
     ASSERT_TRUE(gui::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE; }, 10000));
     e2e::ClickControl(dialog, IDOK);
-    EXPECT_TRUE(e2e::WaitGone(dialog, 30000));
+    const bool gone = e2e::WaitGone(dialog, 30000);
+    // A dialog that stays open after OK has been seen once in a whole run and never since: its
+    // picture shows whether it took the click or was still waiting on its fetch.
+    if (!gone) gui::SavePng(gui::CaptureWithPopups(m_frame), CapturePath("stocks-dialog-stayed.png"));
+    EXPECT_TRUE(gone);
   }
 
   e2e::Installation m_installation;

@@ -1,7 +1,9 @@
 #include "database/IntegrityCheck.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -22,10 +24,171 @@
 namespace {
 
 // The rows of a table this large take long enough to read that its indexes load meanwhile, and
-// its indexes are walked side by side.
+// its indexes are walked side by side, as are its rows, in parts.
 const int32_t kIndexesAsideRows = 5000;
+const size_t kWalkParts = 4;
+// A part reads this many rows' records with one read, and their texts with another: one hold of
+// each store's lock for them all, so that the parts seldom wait for each other.
+const size_t kWalkBatchRows = 256;
+const size_t kNowhere = SIZE_MAX;
 
 }  // namespace
+
+struct CIntegrityCheck::RowWalk {
+  std::vector<int64_t> rows;                       // ascending
+  std::vector<CTableManager::RecordPlace> places;  // of rows[i]
+  std::vector<size_t> order;                       // positions in rows, by record offset
+};
+
+// One run of the record order, read with row values of its own (the first part with the
+// table's pending values, as the walk in one piece was). What it finds is noted by position in
+// the order, so that the parts' findings add up to what one walk would have found first.
+class CIntegrityCheck::WalkPart {
+ public:
+  WalkPart(CTableManager* table, CTableRowUpdateInfo* values, const RowKeys& keys, size_t from,
+           size_t to)
+      : m_table(table), m_values(values), m_from(from), m_to(to) {
+    m_columns = DescribeColumns(table, values);
+    m_keyValues = FindKeyValues(keys, values);
+    for (CTableRowUpdateInfoValue* value : m_keyValues) {
+      int32_t at = -1;
+      for (size_t c = 0; c < m_columns.size() && value; ++c)
+        if (m_columns[c].value == value) at = static_cast<int32_t>(c);
+      m_keyColumns.push_back(at);
+    }
+  }
+
+  void Run(const RowWalk& walk, RowKeys* keys);
+
+  std::vector<int64_t> unreadable;
+  size_t firstUnreadable = kNowhere;
+  size_t failedAt = kNowhere;
+  int32_t failure = kIntegrityOk;
+
+ private:
+  // A cell's finding without its text (code), or the text to read for it (read >= 0).
+  struct Cell {
+    int32_t code;
+    int32_t read;
+  };
+  void ReadRecords(const RowWalk& walk, size_t at, size_t count);
+  Cell DescribeCell(const TextColumn& column);
+  int32_t CellCode(const Cell& cell) const;
+
+  CTableManager* m_table;
+  CTableRowUpdateInfo* m_values;
+  const size_t m_from;
+  const size_t m_to;
+  std::vector<TextColumn> m_columns;
+  std::vector<CTableRowUpdateInfoValue*> m_keyValues;
+  std::vector<int32_t> m_keyColumns;  // where each key value is in m_columns, -1 for nowhere
+  std::vector<uint8_t> m_records;
+  std::vector<uint8_t> m_readable;
+  std::vector<uint8_t> m_scratch;
+  std::vector<CDataStore::RecordRead> m_reads;
+  std::vector<CTextManager::TextRead> m_texts;
+  std::vector<CKeelString> m_textValues;
+  CTextManager::Reader m_reader;
+};
+
+// A batch's records with one read; when one of them does not read, each is read alone, so that
+// only the ones that do not read are found so.
+void CIntegrityCheck::WalkPart::ReadRecords(const RowWalk& walk, size_t at, size_t count) {
+  const size_t size = static_cast<size_t>(m_values->GetRecordSize());
+  CDataStore& data = m_table->GetDataStore();
+  m_records.resize(count * size);
+  m_readable.assign(count, 0);
+  m_reads.clear();
+  for (size_t k = 0; k < count; ++k) {
+    const CTableManager::RecordPlace& place = walk.places[walk.order[at + k]];
+    if (place.size < 1) continue;
+    m_reads.push_back({place.offset, place.size, m_records.data() + k * size});
+    m_readable[k] = 1;
+  }
+  if (m_reads.empty() || data.ReadRecords(&m_reads, &m_scratch)) return;
+  for (size_t k = 0; k < count; ++k) {
+    const CTableManager::RecordPlace& place = walk.places[walk.order[at + k]];
+    if (m_readable[k])
+      m_readable[k] = data.ReadRecord(m_records.data() + k * size, place.size, place.offset);
+  }
+}
+
+// Per cell the first that applies wins: a value of another type than an indexed column's, no
+// value for a text column, a text column's value that is not text; otherwise its text is read.
+CIntegrityCheck::WalkPart::Cell CIntegrityCheck::WalkPart::DescribeCell(const TextColumn& column) {
+  CTableRowUpdateInfoValue* value = column.value;
+  if (column.indexed && value && value->type != column.type) return {kIntegrityIndexValueType, -1};
+  if (column.type != kColumnText) return {kIntegrityOk, -1};
+  if (!value) return {kIntegrityTextUnreadable, -1};
+  if (value->type != kColumnText) return {kIntegrityTextType, -1};
+  CTextManager::TextRead read;
+  read.id = value->textId;
+  m_texts.push_back(read);
+  return {kIntegrityOk, static_cast<int32_t>(m_texts.size() - 1)};
+}
+
+// A text that does not read (an identifier of -1 never does), then one without a live entry.
+int32_t CIntegrityCheck::WalkPart::CellCode(const Cell& cell) const {
+  if (cell.read < 0) return cell.code;
+  const CTextManager::TextRead& text = m_texts[static_cast<size_t>(cell.read)];
+  if (!text.read) return kIntegrityTextUnreadable;
+  return text.live ? kIntegrityOk : kIntegrityTextIdMissing;
+}
+
+// Every row's record, and while no row before it in the part failed, its texts: every cell is
+// checked and a failing one overwrites the row's code, so a row with several bad cells reports
+// its last. After a record that does not read the walk only reads records, to gather every one
+// that does not.
+void CIntegrityCheck::WalkPart::Run(const RowWalk& walk, RowKeys* keys) {
+  const size_t size = static_cast<size_t>(m_values->GetRecordSize());
+  std::vector<Cell> cells;
+  std::vector<size_t> checked;  // the batch's rows whose texts are read
+  for (size_t at = m_from; at < m_to; at += kWalkBatchRows) {
+    const size_t count = std::min(kWalkBatchRows, m_to - at);
+    ReadRecords(walk, at, count);
+    m_texts.clear();
+    cells.clear();
+    checked.clear();
+    for (size_t k = 0; k < count; ++k) {
+      const size_t i = walk.order[at + k];
+      if (!m_readable[k]) {
+        unreadable.push_back(walk.rows[i]);
+        if (firstUnreadable == kNowhere) firstUnreadable = at + k;
+        continue;
+      }
+      if (firstUnreadable != kNowhere || failedAt != kNowhere) continue;
+      memcpy(m_values->GetBuffer(), m_records.data() + k * size, size);
+      m_values->UnpackAll(nullptr);
+      checked.push_back(k);
+      for (const TextColumn& column : m_columns) cells.push_back(DescribeCell(column));
+      // The keys of text columns are taken again once their texts are read.
+      NoteKeysAt(i, m_keyValues, keys);
+    }
+    m_textValues.resize(m_texts.size());
+    for (size_t t = 0; t < m_texts.size(); ++t) m_texts[t].text = &m_textValues[t];
+    if (!m_texts.empty()) m_table->GetTextStore().ReadTexts(&m_texts, &m_reader);
+    for (size_t r = 0; r < checked.size() && failedAt == kNowhere; ++r) {
+      const Cell* row = cells.data() + r * m_columns.size();
+      int32_t result = kIntegrityOk;
+      for (size_t c = 0; c < m_columns.size(); ++c) {
+        const int32_t code = CellCode(row[c]);
+        if (code != kIntegrityOk) result = code;
+      }
+      const size_t i = walk.order[at + checked[r]];
+      if (result != kIntegrityOk) {
+        failedAt = at + checked[r];
+        failure = result;
+        break;
+      }
+      for (size_t c = 0; c < m_keyValues.size(); ++c) {
+        if (m_keyColumns[c] < 0 || row[m_keyColumns[c]].read < 0) continue;
+        CTableRowUpdateInfoValue* value = m_keyValues[c];
+        value->text = m_textValues[static_cast<size_t>(row[m_keyColumns[c]].read)];
+        keys->keys[c][i] = value->GetIndexKey();
+      }
+    }
+  }
+}
 
 // A large table's indexes load on a thread of their own (side by side there) while its rows are
 // read: the loads touch only the index files, and the index check needs them all loaded. Joined
@@ -201,11 +364,13 @@ int32_t CheckRecordLayout(CDictionaryManager* dictionary, CDataStore* data, int3
   return kIntegrityOk;
 }
 
+// Under one hold of the dictionary's lock rather than one for each row.
 std::vector<int64_t> CIntegrityCheck::CollectLiveRows(CTableManager* table) {
+  std::vector<CDictionaryEntry> live;
+  table->GetDictionary().GetLiveEntries(&live);
   std::vector<int64_t> rows;
-  for (int64_t row = table->GetFirstLiveRow(); row != -1; row = table->GetNextLiveRow())
-    rows.push_back(row);
-  table->EndRowIteration();
+  rows.reserve(live.size());
+  for (const CDictionaryEntry& entry : live) rows.push_back(entry.id);
   std::sort(rows.begin(), rows.end());
   return rows;
 }
@@ -246,8 +411,7 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   keys.columns = IndexedColumns(table, &columns);
   if (columns == 0) return kIntegrityNoColumns;
   // The copies walk the dictionaries: the rows are listed before they start.
-  const std::vector<int64_t> rows = CollectLiveRows(table);
-  const std::vector<size_t> order = RecordOrder(table, rows);
+  const RowWalk walk = ListRows(table);
   // Only a table that has deleted rows is compacted: with none there is nothing to drop, and the
   // flush that opens a compaction would force every file of the table to the disk for nothing.
   // Its copies are made while the rows are read, and switched in only once they have read back:
@@ -259,7 +423,7 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   IndexLoadsAside loads(table, keys.columns);
   CopiesAside copies(compacting ? &compaction : nullptr, table->GetRowCount());
   std::vector<int64_t> unreadable;
-  result = CheckRows(table, rows, order, &keys, &unreadable);
+  result = CheckRows(table, walk, &keys, &unreadable);
   loads.Join();
   copies.Join();
   if (!unreadable.empty()) {
@@ -290,43 +454,75 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
 
 // Every live row's record and texts. Records that cannot be read are gathered in unreadable,
 // for the caller to set aside once the walk is over; the keys of the other rows are noted for
-// the index check. The walk goes through the data file in record order (order), so that the
-// store reads it in large blocks rather than once per record (rows that took freed blocks lie
-// out of identifier order).
-int32_t CIntegrityCheck::CheckRows(CTableManager* table, const std::vector<int64_t>& rows,
-                                   const std::vector<size_t>& order, RowKeys* keys,
+// the index check. The walk goes through the data file in record order, so that the store
+// reads it in large blocks rather than once per record (rows that took freed blocks lie out of
+// identifier order); a large table's is read in parts side by side. The code is what one walk
+// in record order finds: it stops at the first row with a damaged text, unless a record that
+// does not read came before it, from which on it only reads records.
+int32_t CIntegrityCheck::CheckRows(CTableManager* table, const RowWalk& walk, RowKeys* keys,
                                    std::vector<int64_t>* unreadable) {
-  CTableRowUpdateInfo* pending = table->GetPendingValues();
-  const std::vector<TextColumn> columns = DescribeColumns(table, pending);
-  const std::vector<CTableRowUpdateInfoValue*> keyValues = FindKeyValues(*keys, pending);
-  PlaceKeys(keys, rows);
-  for (size_t i : order) {
-    const int64_t row = rows[i];
-    if (!table->ReadRowRecord(row)) {
-      unreadable->push_back(row);
-      continue;
-    }
-    if (!unreadable->empty()) continue;
-    int32_t result = CheckRowTexts(&table->GetTextStore(), columns);
-    if (result != kIntegrityOk) return result;
-    NoteKeysAt(i, keyValues, keys);
+  PlaceKeys(keys, walk.rows);
+  size_t parts = walk.rows.size() >= static_cast<size_t>(kIndexesAsideRows) ? kWalkParts : 1;
+#ifdef LEDGERINE_FUZZ_BUILD
+  parts = 1;  // a fuzz build's tables are small, and a thread would be most of an input's time
+#endif
+  // A part's values that cannot be built (memory) leave its rows to the others.
+  std::vector<std::unique_ptr<CTableRowUpdateInfo>> values;
+  for (size_t p = 1; p < parts; ++p) {
+    std::unique_ptr<CTableRowUpdateInfo> own(new (std::nothrow) CTableRowUpdateInfo);
+    if (!own || !table->BuildRowValues(own.get())) break;
+    values.push_back(std::move(own));
   }
-  return kIntegrityOk;
+  parts = values.size() + 1;
+  std::vector<std::unique_ptr<WalkPart>> walkParts;
+  const size_t rows = walk.order.size();
+  for (size_t p = 0; p < parts; ++p) {
+    CTableRowUpdateInfo* partValues = p == 0 ? table->GetPendingValues() : values[p - 1].get();
+    walkParts.emplace_back(
+        new WalkPart(table, partValues, *keys, rows * p / parts, rows * (p + 1) / parts));
+  }
+  if (parts > 1) {
+    std::vector<std::function<bool()>> steps;
+    for (const std::unique_ptr<WalkPart>& part : walkParts) {
+      WalkPart* run = part.get();
+      steps.push_back([run, &walk, keys] {
+        run->Run(walk, keys);
+        return true;
+      });
+    }
+    RunSideBySide(steps, parts);
+  } else {
+    walkParts.front()->Run(walk, keys);
+  }
+  size_t firstUnreadable = kNowhere;
+  size_t failedAt = kNowhere;
+  int32_t failure = kIntegrityOk;
+  for (const std::unique_ptr<WalkPart>& part : walkParts) {
+    firstUnreadable = std::min(firstUnreadable, part->firstUnreadable);
+    if (part->failedAt < failedAt) {
+      failedAt = part->failedAt;
+      failure = part->failure;
+    }
+  }
+  if (firstUnreadable < failedAt) {
+    for (const std::unique_ptr<WalkPart>& part : walkParts)
+      unreadable->insert(unreadable->end(), part->unreadable.begin(), part->unreadable.end());
+    return kIntegrityOk;
+  }
+  return failure;
 }
 
-// Positions in rows, ordered by where each row's record lies in the data file.
-std::vector<size_t> CIntegrityCheck::RecordOrder(CTableManager* table,
-                                                 const std::vector<int64_t>& rows) {
-  CDictionaryManager& dictionary = table->GetDictionary();
-  std::vector<std::pair<int64_t, size_t>> places(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const CDictionaryEntry* entry = dictionary.Lookup(rows[i]);
-    places[i] = {entry ? entry->recordOffset : -1, i};
-  }
+// The live rows with where their records lie, and the walk's order: by record offset.
+CIntegrityCheck::RowWalk CIntegrityCheck::ListRows(CTableManager* table) {
+  RowWalk walk;
+  walk.rows = CollectLiveRows(table);
+  table->LocateRecords(walk.rows, &walk.places);
+  std::vector<std::pair<int64_t, size_t>> places(walk.rows.size());
+  for (size_t i = 0; i < walk.rows.size(); ++i) places[i] = {walk.places[i].offset, i};
   std::sort(places.begin(), places.end());
-  std::vector<size_t> order(rows.size());
-  for (size_t i = 0; i < places.size(); ++i) order[i] = places[i].second;
-  return order;
+  walk.order.resize(places.size());
+  for (size_t i = 0; i < places.size(); ++i) walk.order[i] = places[i].second;
+  return walk;
 }
 
 // Every live row in keys, each with a key slot per indexed column that NoteKeysAt fills.
@@ -371,38 +567,6 @@ void CIntegrityCheck::NoteKeys(int64_t row, const std::vector<CTableRowUpdateInf
   keys->rows.push_back(row);
   for (size_t c = 0; c < values.size(); ++c)
     keys->keys[c].push_back(values[c] ? values[c]->GetIndexKey() : 0);
-}
-
-// Every text is read once, into the row's value (where the index keys come from). Every column
-// is checked and a failing one overwrites the code, so a row with several bad cells reports its
-// last. Per cell the first that applies wins: a failed read, no live entry; an identifier of -1
-// never reads and so reads as unreadable.
-int32_t CIntegrityCheck::CheckRowTexts(CTextManager* texts, const std::vector<TextColumn>& columns) {
-  int32_t result = kIntegrityOk;
-  for (const TextColumn& column : columns) {
-    CTableRowUpdateInfoValue* value = column.value;
-    if (column.indexed && value && value->type != column.type) {
-      result = kIntegrityIndexValueType;
-      continue;
-    }
-    if (column.type != kColumnText) continue;
-    if (!value) {
-      result = kIntegrityTextUnreadable;
-      continue;
-    }
-    if (value->type != kColumnText) {
-      result = kIntegrityTextType;
-      continue;
-    }
-    bool live = false;
-    if (!texts->ReadText(value->textId, &value->text, &live)) {
-      value->text = CKeelString();
-      result = kIntegrityTextUnreadable;
-    } else if (!live) {
-      result = kIntegrityTextIdMissing;
-    }
-  }
-  return result;
 }
 
 // The keys as CheckRows notes them, for a check of the indexes alone: a row that cannot be read

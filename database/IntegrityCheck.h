@@ -101,15 +101,17 @@ class CIntegrityCheck {
   class IndexLoadsAside;
   // A large table's compaction copies, made on a thread of their own while its rows are read.
   class CopiesAside;
-  int32_t CheckRows(CTableManager* table, const std::vector<int64_t>& rows,
-                    const std::vector<size_t>& order, RowKeys* keys,
+  // The live rows as the row walk reads them, and a run of them that it reads on a thread of
+  // its own (IntegrityCheck.cpp).
+  struct RowWalk;
+  class WalkPart;
+  static RowWalk ListRows(CTableManager* table);
+  int32_t CheckRows(CTableManager* table, const RowWalk& walk, RowKeys* keys,
                     std::vector<int64_t>* unreadable);
   static std::vector<TextColumn> DescribeColumns(CTableManager* table,
                                                  CTableRowUpdateInfo* pending);
   static std::vector<CTableRowUpdateInfoValue*> FindKeyValues(const RowKeys& keys,
                                                               CTableRowUpdateInfo* pending);
-  static int32_t CheckRowTexts(CTextManager* texts, const std::vector<TextColumn>& columns);
-  static std::vector<size_t> RecordOrder(CTableManager* table, const std::vector<int64_t>& rows);
   static void PlaceKeys(RowKeys* keys, const std::vector<int64_t>& rows);
   static void NoteKeysAt(size_t at, const std::vector<CTableRowUpdateInfoValue*>& values,
                          RowKeys* keys);

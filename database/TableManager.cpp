@@ -904,12 +904,36 @@ bool CTableManager::ReadRowInto(int64_t row, CTableRowUpdateInfo* info) {
   return info->UnpackAll(&m_texts);
 }
 
+CTableManager::RecordPlace CTableManager::LocateRecord(int64_t row, int32_t recordSize) {
+  RecordPlace place;
+  CDictionaryEntry* entry = row == -1 ? nullptr : m_dictionary.Lookup(row);
+  if (!entry) return place;
+  place.offset = entry->recordOffset;
+  if (recordSize < 1 || entry->deleted || entry->recordSize != recordSize) return place;
+  if (!m_recordsPastTheEnd.empty() && m_recordsPastTheEnd.count(row)) return place;
+  place.size = recordSize;
+  return place;
+}
+
 bool CTableManager::ReadRecordOf(int64_t row, CTableRowUpdateInfo* info) {
-  if (row == -1 || !info->GetBuffer()) return false;
-  if (!m_recordsPastTheEnd.empty() && m_recordsPastTheEnd.count(row)) return false;
-  CDictionaryEntry* entry = m_dictionary.Lookup(row);
-  if (!entry || entry->deleted || entry->recordSize != info->GetRecordSize()) return false;
-  return m_data.ReadRecord(info->GetBuffer(), entry->recordSize, entry->recordOffset);
+  if (!info->GetBuffer()) return false;
+  const RecordPlace place = LocateRecord(row, info->GetRecordSize());
+  return place.size > 0 && m_data.ReadRecord(info->GetBuffer(), place.size, place.offset);
+}
+
+bool CTableManager::BuildRowValues(CTableRowUpdateInfo* info) {
+  CEngineLockScope lock(m_lock);
+  info->SetTable(this);
+  return info->Build(m_columns, Now());
+}
+
+void CTableManager::LocateRecords(const std::vector<int64_t>& rows,
+                                  std::vector<RecordPlace>* places) {
+  CEngineLockScope lock(m_lock);
+  CEngineLockScope entries(m_dictionary.GetLock());
+  places->resize(rows.size());
+  const int32_t size = m_pending.GetBuffer() ? m_pending.GetRecordSize() : 0;
+  for (size_t i = 0; i < rows.size(); ++i) (*places)[i] = LocateRecord(rows[i], size);
 }
 
 // A live row that does not read is damage: counted, so that a caller whose query failed can

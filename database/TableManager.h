@@ -194,6 +194,17 @@ class CTableManager {
   // a select: their storedText is left as it is (PrepareRowForUpdate reads a row to update).
   bool ReadRowValues(int64_t row, const std::vector<CTableRowUpdateInfoValue*>& values);
   bool ReadRowInto(int64_t row, CTableRowUpdateInfo* info);
+  // For a walk that reads many records at once, on threads of its own while its caller holds
+  // the table's lock (the integrity check): values built as the pending ones are, and where
+  // each row's record lies as a read of it would find it. A row that such a read refuses (not
+  // live, another size than the table's records, past the end of the data file) gets size 0,
+  // and a row without an entry offset -1 as well.
+  bool BuildRowValues(CTableRowUpdateInfo* info);
+  struct RecordPlace {
+    int64_t offset = -1;
+    int32_t size = 0;
+  };
+  void LocateRecords(const std::vector<int64_t>& rows, std::vector<RecordPlace>* places);
   int64_t GetFirstLiveRow();
   int64_t GetNextLiveRow();
   void EndRowIteration();
@@ -316,6 +327,7 @@ class CTableManager {
   CKeelString GetUnflushedMarkerPath() const;
   void DeleteUnreferencedTexts(const std::unordered_set<int64_t>& owned);
   bool ReadRecordOf(int64_t row, CTableRowUpdateInfo* info);
+  RecordPlace LocateRecord(int64_t row, int32_t recordSize);
   bool NoteRead(int64_t row, bool read);
   CTableRowUpdateInfoValue* SettableValue(const CKeelString& column, int32_t type);
   int64_t Now() const;

@@ -132,6 +132,55 @@ bool CTextManager::ReadText(int64_t id, CKeelString* text, bool* live) {
   return DecodeTextRecord(&m_compressor, record.data(), size, text, &m_plainBuffer);
 }
 
+void CTextManager::ReadTexts(std::vector<TextRead>* texts, Reader* reader) {
+  std::vector<std::pair<int64_t, int64_t>>& places = reader->m_places;
+  places.assign(texts->size(), {-1, 0});
+  {
+    CEngineLockScope lock(m_lock);
+    const int64_t stored = m_data.GetFileSize() - kDataHeaderSize;
+    int64_t total = 0;
+    std::vector<int64_t> offsets(texts->size(), 0);
+    for (size_t i = 0; i < texts->size(); ++i) {
+      TextRead& t = (*texts)[i];
+      t.read = false;
+      t.live = false;
+      if (t.id == -1 || !t.text) continue;
+      CDictionaryEntry* entry = m_dictionary.Lookup(t.id);
+      if (!entry || entry->recordSize < kTextRecordHeaderSize) continue;
+      t.live = !entry->deleted;
+      const int64_t size = entry->recordSize;
+      if (entry->recordOffset < 0 || size > stored || entry->recordOffset > stored - size) continue;
+      places[i] = {total, size};
+      offsets[i] = entry->recordOffset;
+      total += size;
+    }
+    if (reader->m_records.size() < static_cast<size_t>(total))
+      reader->m_records.resize(static_cast<size_t>(total));
+    std::vector<CDataStore::RecordRead>& reads = reader->m_reads;
+    reads.clear();
+    for (size_t i = 0; i < texts->size(); ++i) {
+      if (places[i].first < 0) continue;
+      reads.push_back({offsets[i], static_cast<int32_t>(places[i].second),
+                       reader->m_records.data() + places[i].first});
+    }
+    // One record that does not read fails them all: each is then read alone, as ReadText would.
+    if (!reads.empty() && !m_data.ReadRecords(&reads, &reader->m_scratch)) {
+      for (size_t i = 0; i < texts->size(); ++i) {
+        if (places[i].first >= 0 &&
+            !m_data.ReadRecord(reader->m_records.data() + places[i].first, places[i].second,
+                               offsets[i]))
+          places[i].first = -1;
+      }
+    }
+  }
+  for (size_t i = 0; i < texts->size(); ++i) {
+    if (places[i].first < 0) continue;
+    TextRead& t = (*texts)[i];
+    t.read = DecodeTextRecord(&reader->m_compressor, reader->m_records.data() + places[i].first,
+                              places[i].second, t.text, &reader->m_plain);
+  }
+}
+
 bool CTextManager::DeleteText(int64_t id) {
   CEngineLockScope lock(m_lock);
   if (id == -1) return false;

@@ -14,6 +14,7 @@
 // when n > 32 and the imploded form is smaller than n.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "database/RecordStore.h"
@@ -38,6 +39,27 @@ class CTextManager : public CRecordStore {
   bool ReadText(int64_t id, CKeelString* text);
   // The same read, telling as well whether the entry is live (as TextExists) once it read.
   bool ReadText(int64_t id, CKeelString* text, bool* live);
+  // Texts read by several threads side by side (the integrity check's row walk): each brings a
+  // reader of its own, which holds what ReadText keeps in the store. Each text reads as
+  // ReadText(id, text, &live) would (read is its result); the look-ups and the reads take one
+  // hold of the lock for them all, and the records are decoded after it with the reader's codec.
+  struct TextRead {
+    int64_t id = -1;
+    CKeelString* text = nullptr;
+    bool read = false;
+    bool live = false;
+  };
+  class Reader {
+   private:
+    friend class CTextManager;
+    std::vector<uint8_t> m_records;
+    std::vector<uint8_t> m_scratch;
+    std::vector<uint8_t> m_plain;
+    std::vector<CDataStore::RecordRead> m_reads;
+    std::vector<std::pair<int64_t, int64_t>> m_places;  // each text's offset and size in m_records
+    CCompressionManager m_compressor;
+  };
+  void ReadTexts(std::vector<TextRead>* texts, Reader* reader);
   bool DeleteText(int64_t id);
   // DeleteText of each, the dictionary's flags written together (DeleteEntries).
   bool DeleteTexts(const std::vector<int64_t>& ids);

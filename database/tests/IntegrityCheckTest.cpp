@@ -185,6 +185,61 @@ TEST_F(IntegrityCheckTest, LargeTableIndexesCheckedSideBySide) {
   EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
 }
 
+// A large table's rows are read in parts side by side, and the check still reports and repairs
+// what one walk in record order finds first: a damaged text ahead of a record that does not
+// read is reported with nothing set aside; a record that does not read ahead of a damaged text
+// is set aside, and the text is the next check's finding.
+TEST_F(IntegrityCheckTest, LargeTableReadInPartsReportsWhatComesFirst) {
+  struct Case {
+    const char* what;
+    size_t unreadable;  // position in rows of the row whose record is made not to read
+    size_t text;        // and of the row whose Name text is made to point nowhere
+    int32_t found;
+    int32_t rowsAfter;
+    int32_t foundNext;
+  };
+  const Case cases[] = {
+      {"damaged text first", 5990, 3, kIntegrityTextUnreadable, 6000, kIntegrityTextUnreadable},
+      {"unreadable record first", 3, 5990, kIntegrityRecordUnreadable, 5999,
+       kIntegrityTextUnreadable},
+  };
+  Populate(6000);
+  const std::string dataPath = TableFile("_data");
+  const std::string dictPath = TableFile("_dict");
+  ASSERT_TRUE(db.Close());
+  const std::vector<uint8_t> data = ReadBytes(dataPath);
+  const std::vector<uint8_t> dict = ReadBytes(dictPath);
+  ASSERT_TRUE(db.Open());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int64_t unreadable = rows[c.unreadable];
+    const CDictionaryEntry* entry = Payee()->GetDictionary().Lookup(unreadable);
+    ASSERT_NE(nullptr, entry);
+    // One byte short of the table's records: the record no longer reads as one of its rows.
+    const size_t sizeAt = 62 + static_cast<size_t>(entry->slot) * 36 + 24;
+    const int64_t shorter = entry->recordSize - 1;
+    const size_t textAt = RecordAt(rows[c.text]);
+    ASSERT_TRUE(db.Close());
+    std::vector<uint8_t> damagedDict = dict;
+    PutI64(&damagedDict, sizeAt, shorter);
+    WriteBytes(dictPath, damagedDict);
+    std::vector<uint8_t> damagedData = data;
+    PutI64(&damagedData, textAt, 987654);
+    WriteBytes(dataPath, damagedData);
+    ASSERT_TRUE(db.Open());
+    EXPECT_EQ(c.found, db.CheckIntegrity());
+    EXPECT_EQ(c.rowsAfter, Payee()->GetRowCount());
+    const std::string aside = TableFile(("_setaside_" + std::to_string(unreadable)).c_str());
+    EXPECT_EQ(c.found == kIntegrityRecordUnreadable, std::filesystem::exists(aside));
+    EXPECT_EQ(c.foundNext, db.CheckIntegrity());
+    ASSERT_TRUE(db.Close());
+    std::filesystem::remove(aside);
+    WriteBytes(dictPath, dict);
+    WriteBytes(dataPath, data);
+    ASSERT_TRUE(db.Open());
+  }
+}
+
 // A large table's compaction copies its rows and texts while the check reads them, and the
 // copies replace the files only once every row has read back: a table with a text that does not
 // read keeps its deleted rows and its files, and once mended it is compacted with every row as

@@ -46,6 +46,16 @@ class CTryLockScope {
   bool m_bHeld;
 };
 
+// The code of the first table in order that ran and did not open and gave one; 0 if none did.
+int32_t FirstOpenError(const std::vector<CTableManager*>& tables, const std::vector<char>& opened,
+                       const std::vector<char>& ran) {
+  for (size_t i = 0; i < tables.size(); ++i) {
+    if (ran[i] && !opened[i] && tables[i]->GetLastErrorCode() != 0)
+      return tables[i]->GetLastErrorCode();
+  }
+  return 0;
+}
+
 }  // namespace
 
 CDatabaseManager::CDatabaseManager() {
@@ -155,7 +165,8 @@ bool CDatabaseManager::Open() {
   }
   // The BLOB store's dictionary is what tells another instance that this database is in use:
   // a database whose BLOB store is held elsewhere is not opened.
-  if (!m_blobs.Open() && ok) {
+  // An open that failed already leaves it unopened: nothing it did would change the result.
+  if (ok && !m_blobs.Open()) {
     ok = false;
     m_nLastError = m_blobs.GetLastErrorCode();
   }
@@ -276,18 +287,30 @@ bool CDatabaseManager::LoadSchema() {
     }
     tables.push_back(table);
   }
+  // A damaged schema has its error already, and no table's open could change it.
+  if (!ok && m_nLastError != 0) return false;
   // The tables share no file and no lock (each opens, and repairs, only its own), and a book's
   // many small ones are mostly the waits of their files' opens: they open side by side. The
-  // error is still that of the first in schema order that failed.
+  // error is that of the first in schema order that failed, so the tables after a failed one
+  // are left unopened: a damaged book fails as it did without opening the rest of it.
   std::vector<char> opened(tables.size(), 0);
+  std::vector<char> ran;
   std::vector<std::function<bool()>> opens;
   for (size_t i = 0; i < tables.size(); ++i) {
     opens.push_back([&tables, &opened, i] { return (opened[i] = tables[i]->Open()) != 0; });
   }
-  if (!RunSideBySide(opens)) {
+  if (!RunSideBySideUntilFailure(opens, &ran)) {
     ok = false;
-    for (size_t i = 0; i < tables.size(); ++i) {
-      if (!opened[i] && !m_nLastError) m_nLastError = tables[i]->GetLastErrorCode();
+    m_nLastError = FirstOpenError(tables, opened, ran);
+    if (m_nLastError == 0) {
+      // The failed ones gave no code: the error is that of a later table, as if all had opened.
+      std::vector<std::function<bool()>> rest;
+      for (size_t i = 0; i < tables.size(); ++i) {
+        if (!ran[i]) rest.push_back(opens[i]);
+        ran[i] = 1;
+      }
+      RunSideBySide(rest);
+      m_nLastError = FirstOpenError(tables, opened, ran);
     }
   }
   return ok;

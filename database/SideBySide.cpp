@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 #include "foundation/os/OsThread.h"
 
@@ -9,13 +10,24 @@ namespace {
 
 struct SharedSteps {
   const std::vector<std::function<bool()>>* steps;
+  std::vector<char>* ran = nullptr;  // set when a failure stops the steps after it
   std::atomic<size_t> next{0};
   std::atomic<bool> ok{true};
+  std::atomic<size_t> firstFailed{SIZE_MAX};
 };
 
 void TakeSteps(SharedSteps* shared) {
-  for (size_t i = shared->next++; i < shared->steps->size(); i = shared->next++)
-    if (!(*shared->steps)[i]()) shared->ok = false;
+  for (size_t i = shared->next++; i < shared->steps->size(); i = shared->next++) {
+    // Only a step after a failed one is left out: one before it may have been taken after the
+    // failure, on another thread, and still decides which failure comes first.
+    if (shared->ran && i > shared->firstFailed.load()) continue;
+    if (shared->ran) (*shared->ran)[i] = 1;
+    if ((*shared->steps)[i]()) continue;
+    shared->ok = false;
+    size_t failed = shared->firstFailed.load();
+    while (i < failed && !shared->firstFailed.compare_exchange_weak(failed, i)) {
+    }
+  }
 }
 
 uint32_t WorkerRoutine(void* argument) {
@@ -28,11 +40,11 @@ uint32_t WorkerRoutine(void* argument) {
   return 0;
 }
 
-}  // namespace
-
-bool RunSideBySide(const std::vector<std::function<bool()>>& steps, size_t maxWorkers) {
+bool RunSteps(const std::vector<std::function<bool()>>& steps, std::vector<char>* ran,
+              size_t maxWorkers) {
   SharedSteps shared;
   shared.steps = &steps;
+  shared.ran = ran;
 #ifdef LEDGERINE_FUZZ_BUILD
   // A fuzz build forces nothing to the disk (OsFile.h): the steps would wait on nothing, and a
   // thread per step would be most of an input's time.
@@ -50,6 +62,18 @@ bool RunSideBySide(const std::vector<std::function<bool()>>& steps, size_t maxWo
   TakeSteps(&shared);
   for (OsThread* worker : workers) OsJoinThread(worker, nullptr);
   return shared.ok;
+}
+
+}  // namespace
+
+bool RunSideBySideUntilFailure(const std::vector<std::function<bool()>>& steps,
+                               std::vector<char>* ran, size_t maxWorkers) {
+  ran->assign(steps.size(), 0);
+  return RunSteps(steps, ran, maxWorkers);
+}
+
+bool RunSideBySide(const std::vector<std::function<bool()>>& steps, size_t maxWorkers) {
+  return RunSteps(steps, nullptr, maxWorkers);
 }
 
 void RunBeside(const std::function<void()>& onCaller, const std::function<void()>& beside) {

@@ -10,6 +10,12 @@
 // maxWorkers steps run at once.
 bool RunSideBySide(const std::vector<std::function<bool()>>& steps, size_t maxWorkers = 4);
 
+// The same for steps whose result is that of the first in order that fails: a step after one
+// that has failed does not start. Every step before the first that failed runs; ran[i] says
+// whether step i ran.
+bool RunSideBySideUntilFailure(const std::vector<std::function<bool()>>& steps,
+                               std::vector<char>* ran, size_t maxWorkers = 4);
+
 // Runs beside on a worker thread while onCaller runs on the caller's thread, and returns once
 // both are done: for a step that must keep the caller's locks (onCaller) beside one that needs
 // none of them. Both run on the caller's, one after the other, where no thread can start.

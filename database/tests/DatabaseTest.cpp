@@ -196,7 +196,8 @@ TEST_F(DatabaseTest, LostSchemaOrStoreFileIsNotANewDatabase) {
 }
 
 // The tables open side by side; of two damaged ones the database reports the error of the
-// first in schema order, whichever fails first, and each keeps its own.
+// first in schema order, whichever fails first. A table after the failed one is either left
+// unopened or, where it had started beside it, keeps its own error.
 TEST_F(DatabaseTest, TheFirstDamagedTableInSchemaOrderGivesTheError) {
   Populate();
   int32_t n = -1;
@@ -228,7 +229,11 @@ TEST_F(DatabaseTest, TheFirstDamagedTableInSchemaOrderGivesTheError) {
     EXPECT_FALSE(m_db.Open());
     EXPECT_EQ(m_db.GetLastErrorCode(), c.account);
     EXPECT_EQ(m_db.FindTable("Account")->GetLastErrorCode(), c.account);
-    EXPECT_EQ(m_db.FindTable("Payee")->GetLastErrorCode(), c.payee);
+    CTableManager* payee = m_db.FindTable("Payee");
+    EXPECT_FALSE(payee->IsOpen());
+    if (payee->GetLastErrorCode() != 0) {
+      EXPECT_EQ(payee->GetLastErrorCode(), c.payee);
+    }
     m_db.Close();
     Put("Table_0_dict.dat", accountDict);
     Put("Table_1_dict.dat", payeeDict);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -40,6 +41,38 @@ TEST(SideBySide, EveryStepRunsOnceAndAFailureFailsTheWholeWithoutStoppingTheOthe
     std::vector<std::atomic<int>> runs(c.steps);
     EXPECT_EQ(RunSideBySide(CountingSteps(c.steps, &runs, c.failing)), c.ok) << c.steps;
     for (size_t i = 0; i < c.steps; ++i) EXPECT_EQ(runs[i].load(), 1) << c.steps << " step " << i;
+  }
+}
+
+// A failure stops the steps after it and never one before it. On one worker the steps run in
+// order, so exactly those up to the first failure run; on several, the steps that ran beside
+// the failed one may be any of those after it.
+TEST(SideBySide, UntilFailureRunsEveryStepBeforeTheFirstFailureAndNoneTwice) {
+  struct Case {
+    size_t steps;
+    std::vector<size_t> failing;
+  };
+  const Case cases[] = {{0, {}},     {1, {0}},     {5, {}},        {9, {0}},
+                        {9, {8}},    {9, {4}},     {9, {2, 5}},    {40, {17, 3, 30}}};
+  for (size_t workers : {size_t(1), size_t(4)}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.steps << " steps, " << workers << " worker(s)");
+      std::vector<std::atomic<int>> runs(c.steps);
+      std::vector<char> ran;
+      const std::vector<std::function<bool()>> steps = CountingSteps(c.steps, &runs, c.failing);
+      EXPECT_EQ(RunSideBySideUntilFailure(steps, &ran, workers), c.failing.empty());
+      size_t first = c.steps;
+      for (size_t f : c.failing) first = std::min(first, f);
+      ASSERT_EQ(ran.size(), c.steps);
+      for (size_t i = 0; i < c.steps; ++i) {
+        EXPECT_EQ(runs[i].load(), ran[i] ? 1 : 0) << "step " << i;
+        if (i <= first) {
+          EXPECT_TRUE(ran[i]) << "step " << i;
+        } else if (workers == 1) {
+          EXPECT_FALSE(ran[i]) << "step " << i;
+        }
+      }
+    }
   }
 }
 

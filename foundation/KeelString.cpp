@@ -135,11 +135,27 @@ unsigned char PlainAsciiByte(unsigned char c) {
   }
 }
 
+// The block every empty string points at until it is written: an empty string is made far more
+// often than it is filled (each column, file and record object holds several), and one
+// allocation for each was a sizeable part of opening a database. Two zero bytes serve as the
+// terminator of either width. It is never written: whatever hands out a writable address or
+// writes in place takes a block of the string's own first (OwnBlock), and const storage makes a
+// write that slipped through fault at once instead of changing every empty string.
+alignas(char16_t) const char kSharedEmpty[2] = {0, 0};
+
+char* SharedEmptyBlock() { return const_cast<char*>(kSharedEmpty); }
+
+bool IsSharedEmpty(const char* block) { return block == kSharedEmpty; }
+
+void FreeBlock(char* block) {
+  if (!IsSharedEmpty(block)) free(block);
+}
+
 }  // namespace
 
 // --- Construction and storage ---
 
-CKeelString::CKeelString() : m_buffer(nullptr), m_size(0), m_wide(0) { Allocate(1); }
+CKeelString::CKeelString() : m_buffer(SharedEmptyBlock()), m_size(1), m_wide(0) {}
 
 // Copies and texts are made in one allocation: the block of the text itself, never an empty
 // block first (a list of 100,000 rows makes close to a million of them).
@@ -157,7 +173,7 @@ CKeelString::CKeelString(CKeelString&& other) noexcept
 
 CKeelString& CKeelString::operator=(CKeelString&& other) noexcept {
   if (&other == this) return *this;
-  free(m_buffer);
+  FreeBlock(m_buffer);
   m_buffer = other.m_buffer;
   m_size = other.m_size;
   m_wide = other.m_wide;
@@ -181,7 +197,7 @@ CKeelString::CKeelString(const char* text) : m_buffer(nullptr), m_size(0), m_wid
 }
 
 CKeelString::~CKeelString() {
-  free(m_buffer);
+  FreeBlock(m_buffer);
   m_buffer = nullptr;
   m_size = 0;
   m_wide = 0;
@@ -190,6 +206,7 @@ CKeelString::~CKeelString() {
 bool CKeelString::Allocate(int32_t bytes) {
   Free();
   if (bytes <= 0) return false;
+  if (bytes == 1) return BecomeEmpty(false);
   m_buffer = static_cast<char*>(calloc(static_cast<size_t>(bytes), 1));
   if (m_buffer == nullptr) return false;
   m_size = bytes;
@@ -198,24 +215,44 @@ bool CKeelString::Allocate(int32_t bytes) {
 
 bool CKeelString::Free() {
   const bool had = m_buffer != nullptr;
-  free(m_buffer);
+  FreeBlock(m_buffer);
   m_buffer = nullptr;
   m_size = 0;
   m_wide = 0;
   return had;
 }
 
+bool CKeelString::BecomeEmpty(bool wide) {
+  FreeBlock(m_buffer);
+  m_buffer = SharedEmptyBlock();
+  m_size = wide ? 2 : 1;
+  m_wide = wide ? 1 : 0;
+  return true;
+}
+
+bool CKeelString::OwnBlock() {
+  if (!IsSharedEmpty(m_buffer)) return m_buffer != nullptr;
+  char* block = static_cast<char*>(calloc(static_cast<size_t>(m_size), 1));
+  if (block == nullptr) {
+    Free();
+    return false;
+  }
+  m_buffer = block;
+  return true;
+}
+
 bool CKeelString::AssignUnits(const void* units, int32_t count, bool wide) {
   const int32_t unit = wide ? 2 : 1;
   if (count < 0 || count > (INT32_MAX / unit) - 1) return false;
+  if (count == 0) return BecomeEmpty(wide);
   const int32_t size = (count + 1) * unit;
   char* block = static_cast<char*>(calloc(static_cast<size_t>(size), 1));
   if (block == nullptr) {
     Free();
     return false;
   }
-  if (count > 0) memcpy(block, units, static_cast<size_t>(count * unit));
-  free(m_buffer);
+  memcpy(block, units, static_cast<size_t>(count * unit));
+  FreeBlock(m_buffer);
   m_buffer = block;
   m_size = size;
   m_wide = wide ? 1 : 0;
@@ -234,7 +271,7 @@ bool CKeelString::AppendUnits(const void* units, int32_t count, bool wide) {
   }
   if (oldBytes > 0) memcpy(block, m_buffer, static_cast<size_t>(oldBytes));
   memcpy(block + oldBytes, units, static_cast<size_t>(count * unit));
-  free(m_buffer);
+  FreeBlock(m_buffer);
   m_buffer = block;
   m_size = size;
   m_wide = wide ? 1 : 0;
@@ -253,7 +290,7 @@ int32_t CKeelString::TextEnd() const {
 bool CKeelString::CopyIntoBuffer(const char* text) {
   if (text == nullptr || m_buffer == nullptr) return false;
   const size_t length = strlen(text);
-  if (length > static_cast<size_t>(m_size - 1)) return false;
+  if (length > static_cast<size_t>(m_size - 1) || !OwnBlock()) return false;
   memcpy(m_buffer, text, length + 1);
   m_wide = 0;
   return true;
@@ -264,13 +301,17 @@ bool CKeelString::CopyIntoBuffer(const char16_t* text) {
   // Measured in UTF-16 units whatever the current width, and the flag changes only on success,
   // so a refused copy leaves the string readable as before.
   const size_t length = KeelWideLength(text);
-  if (length > static_cast<size_t>(m_size / 2 - 1) || m_size < 2) return false;
+  if (length > static_cast<size_t>(m_size / 2 - 1) || m_size < 2 || !OwnBlock()) return false;
   memcpy(m_buffer, text, (length + 1) * 2);
   m_wide = 1;
   return true;
 }
 
-char* CKeelString::GetBuffer() { return m_buffer; }
+// The caller may write through the address, so it must be this string's own block.
+char* CKeelString::GetBuffer() {
+  if (m_buffer != nullptr) OwnBlock();
+  return m_buffer;
+}
 
 const char* CKeelString::GetBuffer() const { return m_buffer; }
 
@@ -413,6 +454,7 @@ bool CKeelString::LoadString(uint32_t id, void* module) {
 bool CKeelString::ConvertToWide() {
   if (m_wide != 0) return false;
   const int32_t length = GetLength();
+  if (length == 0) return BecomeEmpty(true);
   if (length > INT32_MAX / 2 - 1) return false;
   char16_t* block = static_cast<char16_t*>(calloc(static_cast<size_t>(length) + 1, 2));
   if (block == nullptr) {
@@ -420,7 +462,7 @@ bool CKeelString::ConvertToWide() {
     return false;
   }
   for (int32_t i = 0; i < length; ++i) block[i] = static_cast<unsigned char>(m_buffer[i]);
-  free(m_buffer);
+  FreeBlock(m_buffer);
   m_buffer = reinterpret_cast<char*>(block);
   m_size = 2 * length + 2;
   m_wide = 1;
@@ -443,12 +485,12 @@ bool CKeelString::ConvertToNarrow(bool blankNonPrintable) {
   }
   const int32_t count = EncodeUtf8(copy, end, nullptr);
   if (count < 1 || !Allocate(count + 1)) {
-    free(copy);
+    FreeBlock(reinterpret_cast<char*>(copy));
     if (m_buffer == nullptr) Allocate(1);
     return false;
   }
   EncodeUtf8(copy, end, m_buffer);
-  free(copy);
+  FreeBlock(reinterpret_cast<char*>(copy));
   MakePlainAscii();
   return true;
 }
@@ -483,12 +525,14 @@ bool CKeelString::MakePlainAscii() {
 char* CKeelString::GetNarrowText() {
   ConvertToNarrow(true);
   if (m_buffer == nullptr) Allocate(1);
+  if (m_buffer != nullptr) OwnBlock();
   return m_buffer;
 }
 
 char16_t* CKeelString::GetWideText() {
   ConvertToWide();
   if (m_buffer == nullptr) AssignUnits(nullptr, 0, true);
+  if (m_buffer != nullptr) OwnBlock();
   return reinterpret_cast<char16_t*>(m_buffer);
 }
 
@@ -509,7 +553,7 @@ bool CKeelString::GrowLength(int32_t n) {
   char* block = static_cast<char*>(calloc(static_cast<size_t>(n) + 1, static_cast<size_t>(unit)));
   if (block == nullptr) return false;
   if (m_buffer != nullptr) memcpy(block, m_buffer, static_cast<size_t>(TextEnd() * unit));
-  free(m_buffer);
+  FreeBlock(m_buffer);
   m_buffer = block;
   m_size = (n + 1) * unit;
   m_wide = wide ? 1 : 0;

@@ -3,7 +3,9 @@
 //
 // A string holds 8-bit text or UTF-16 ("wide") text in one malloc'ed block sized exactly to the
 // text and its terminator; there is no spare capacity, so every assignment, append and
-// conversion allocates a new zero-filled block. Operations that need the other width convert the
+// conversion of text allocates a new zero-filled block. Empty text of either width allocates
+// nothing: it points at one shared, never-written terminator, and takes a block of its own only
+// when something may write into it in place (a writable address handed out, a copy into it). Operations that need the other width convert the
 // string in place and it keeps the new width. Wide text becomes 8-bit text through UTF-8 followed
 // by MakePlainAscii, so converted text never holds a byte of 0x80 or above; 8-bit text assigned
 // directly is kept byte for byte.
@@ -46,8 +48,8 @@ class CKeelString {
   virtual bool Assign(const char16_t* text);
   // Refuses a null pointer (false, unchanged); otherwise the string becomes 8-bit, byte for byte.
   virtual bool Assign(const char* text);
-  // Frees, then takes a zero-filled 8-bit block of that many bytes. False, with no block, for
-  // bytes <= 0 or when memory runs out.
+  // Frees, then takes a zero-filled 8-bit block of that many bytes (for 1 byte, the shared empty
+  // text until it is written). False, with no block, for bytes <= 0 or when memory runs out.
   virtual bool Allocate(int32_t bytes);
   // Releases the block; true when there was one.
   virtual bool Free();
@@ -74,7 +76,8 @@ class CKeelString {
   // when it copies.
   bool CopyIntoBuffer(const char* text);
   bool CopyIntoBuffer(const char16_t* text);
-  // The block's address without conversion; null when there is no block.
+  // The block's address without conversion; null when there is no block (or when memory runs
+  // out as an empty string takes its own block: the writable address is always its own).
   char* GetBuffer();
   const char* GetBuffer() const;
   bool IsWide() const { return m_wide != 0; }
@@ -204,6 +207,11 @@ class CKeelString {
   // so the source may lie inside this string.
   bool AssignUnits(const void* units, int32_t count, bool wide);
   bool AppendUnits(const void* units, int32_t count, bool wide);
+  // Points this string at the shared empty text of the given width.
+  bool BecomeEmpty(bool wide);
+  // Before a write in place: replaces the shared empty text with a zero-filled block of the same
+  // size. False when there is no block afterwards.
+  bool OwnBlock();
   int32_t UnitSize() const { return m_wide != 0 ? 2 : 1; }
   uint32_t UnitAt(int32_t i) const;
   // Index of the first zero character, or the length when there is none.

@@ -41,6 +41,111 @@ TEST(KeelString, DefaultStringHoldsItsTerminatorAndHashesIt) {
   EXPECT_TRUE(s.IsEmpty());
 }
 
+// Empty strings made in different ways share their terminator until one is written: each way of
+// writing in place must leave every other empty string as it was, and whatever address it hands
+// out must belong to the string written.
+TEST(KeelString, WritingIntoAnEmptyStringLeavesOtherEmptyStringsAlone) {
+  struct Maker {
+    const char* name;
+    CKeelString (*make)();
+  };
+  const Maker makers[] = {
+      {"default", [] { return CKeelString(); }},
+      {"empty text", [] { return CKeelString(""); }},
+      {"zero character", [] { return CKeelString('\0'); }},
+      {"copy of an empty string", [] {
+         const CKeelString empty;
+         return CKeelString(empty);
+       }},
+      {"substring past the end", [] { return CKeelString("abc").Substring(5); }},
+      {"trimmed blanks", [] {
+         CKeelString s(" \t ");
+         s.TrimRight();
+         return s;
+       }},
+      {"released zeros", [] {
+         CKeelString s("abc");
+         s.CopyIntoBuffer("");
+         s.ReleaseBuffer();
+         return s;
+       }},
+      {"allocated byte", [] {
+         CKeelString s("abc");
+         s.Allocate(1);
+         return s;
+       }},
+      {"empty wide text", [] { return WideString(u""); }},
+      {"narrowed empty wide text", [] {
+         CKeelString s = WideString(u"");
+         s.ConvertToNarrow();
+         return s;
+       }},
+  };
+  struct Writer {
+    const char* name;
+    // Writes through the string's own access and returns the address it wrote at.
+    const void* (*write)(CKeelString* s);
+  };
+  const Writer writers[] = {
+      {"GetBuffer", [](CKeelString* s) -> const void* {
+         char* p = s->GetBuffer();
+         p[0] = 0;  // faults if the shared terminator was handed out
+         return p;
+       }},
+      {"GetNarrowText", [](CKeelString* s) -> const void* {
+         char* p = s->GetNarrowText();
+         p[0] = 0;
+         return p;
+       }},
+      {"GetWideText", [](CKeelString* s) -> const void* {
+         char16_t* p = s->GetWideText();
+         p[0] = 0;
+         return p;
+       }},
+      {"CopyIntoBuffer", [](CKeelString* s) -> const void* {
+         s->CopyIntoBuffer("");
+         return s->GetBuffer();
+       }},
+      {"EnsureLength and ReleaseBuffer", [](CKeelString* s) -> const void* {
+         s->EnsureLength(3);
+         memcpy(s->GetBuffer(), "xyz", 3);
+         const void* p = s->GetBuffer();
+         s->ReleaseBuffer();
+         return p;
+       }},
+      {"SetAt", [](CKeelString* s) -> const void* {
+         s->SetAt(0, 'q');
+         return s->GetBuffer();
+       }},
+  };
+  for (const Maker& maker : makers) {
+    for (const Writer& writer : writers) {
+      SCOPED_TRACE(std::string(maker.name) + " / " + writer.name);
+      const CKeelString bystander;
+      const CKeelString wideBystander = WideString(u"");
+      CKeelString s = maker.make();
+      ASSERT_TRUE(s.IsEmpty());
+      const void* written = writer.write(&s);
+      EXPECT_NE(written, bystander.GetBuffer());
+      EXPECT_NE(written, wideBystander.GetBuffer());
+      EXPECT_EQ(Narrow(bystander), "");
+      EXPECT_EQ(Wide(wideBystander), u"");
+      const char zero[2] = {0, 0};
+      EXPECT_EQ(bystander.GetHash(), CalculateCrc64(zero, 1));
+      EXPECT_EQ(wideBystander.GetHash(), CalculateCrc64(zero, 2));
+      EXPECT_EQ(CKeelString().GetLength(), 0);
+    }
+  }
+  // A filled copy of an empty string leaves the original empty, and the other way round.
+  CKeelString original;
+  CKeelString copy(original);
+  copy.Append("filled");
+  EXPECT_EQ(Narrow(original), "");
+  original.Append("own");
+  EXPECT_EQ(Narrow(copy), "filled");
+  EXPECT_EQ(Narrow(original), "own");
+}
+
 TEST(KeelString, HashIsCrc64OfTextAndTerminatorPerWidth) {
   CKeelString narrow("abc");
   EXPECT_EQ(narrow.GetHash(), CalculateCrc64("abc", 4));

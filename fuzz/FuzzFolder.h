@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,85 +49,120 @@ class FuzzFolder {
                           "/ledgerine-fuzz-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back(0);
-    if (mkdtemp(buffer.data()) != nullptr) m_path = buffer.data();
+    if (mkdtemp(buffer.data()) != nullptr) {
+      m_path = buffer.data();
+      // One listing stream for the folder's life: it is read again from its start for each
+      // input, and its descriptor is the one the files are opened and removed relative to.
+      m_listing = opendir(m_path.c_str());
+      if (m_listing == nullptr) {
+        rmdir(m_path.c_str());
+        m_path.clear();
+      } else {
+        m_dir = dirfd(m_listing);
+      }
+    }
   }
   ~FuzzFolder() {
+    if (m_listing == nullptr) return;
     Empty();
-    if (!m_path.empty()) rmdir(m_path.c_str());
+    closedir(m_listing);
+    rmdir(m_path.c_str());
   }
   FuzzFolder(const FuzzFolder&) = delete;
   FuzzFolder& operator=(const FuzzFolder&) = delete;
 
-  bool IsValid() const { return !m_path.empty(); }
+  bool IsValid() const { return m_listing != nullptr; }
   const std::string& Path() const { return m_path; }
   std::string PathOf(const std::string& name) const { return m_path + "/" + name; }
 
   // Removes every file of the folder (it holds no subfolders).
-  void Empty() { RemoveAllBut(std::vector<std::string>()); }
-
-  // Plain system calls rather than a stream: an input unpacks well over a hundred files, and a
-  // stream's buffer for each is a sizeable part of a run.
-  bool WriteFile(const std::string& name, const uint8_t* data, size_t size) {
-    const int fd = open(PathOf(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = true;
-    while (ok && size > 0) {
-      const ssize_t written = write(fd, data, size);
-      ok = written > 0;
-      if (ok) {
-        data += written;
-        size -= static_cast<size_t>(written);
-      }
-    }
-    return close(fd) == 0 && ok;
+  void Empty() {
+    m_kept.clear();
+    RemoveAllButKept();
   }
 
-  // Makes the folder hold exactly the files of a folder image. A file the image names again is
-  // written over in place: an input unpacks well over a hundred files, and removing each and
-  // creating it again cost more than writing it over.
+  bool WriteFile(const std::string& name, const uint8_t* data, size_t size) {
+    return WriteFileAt(name.c_str(), data, size);
+  }
+
+  // Makes the folder hold exactly the files of a folder image.
   bool Unpack(const uint8_t* data, size_t size) {
-    std::vector<std::string> written;
+    m_kept.clear();
     bool ok = true;
     size_t at = 0;
     while (ok && at < size) {
       const size_t nameLength = data[at++];
       if (nameLength == 0 || nameLength > 64 || size - at < nameLength + 4) break;
-      const std::string name(reinterpret_cast<const char*>(data + at), nameLength);
+      Name name;
+      memcpy(name.text, data + at, nameLength);
+      name.text[nameLength] = 0;
       at += nameLength;
       const uint32_t fileSize = static_cast<uint32_t>(data[at]) | (data[at + 1] << 8) |
                                 (data[at + 2] << 16) | (static_cast<uint32_t>(data[at + 3]) << 24);
       at += 4;
       if (size - at < fileSize) break;
-      if (IsSafeName(name)) {
-        ok = WriteFile(name, data + at, fileSize);
-        written.push_back(name);
+      if (IsSafeName(name.text, nameLength)) {
+        ok = WriteFileAt(name.text, data + at, fileSize);
+        m_kept.push_back(name);
       }
       at += fileSize;
     }
-    RemoveAllBut(ok ? written : std::vector<std::string>());
+    if (!ok) m_kept.clear();
+    RemoveAllButKept();
     return ok;
   }
 
  private:
-  // Removes every file of the folder whose name is not among keep.
-  void RemoveAllBut(std::vector<std::string> keep) {
-    DIR* dir = m_path.empty() ? nullptr : opendir(m_path.c_str());
-    if (dir == nullptr) return;
-    std::sort(keep.begin(), keep.end());
-    std::vector<std::string> names;
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != ".." && !std::binary_search(keep.begin(), keep.end(), name)) {
-        names.push_back(name);
+  // A name of an image record, held in place: an input names well over a hundred files, and a
+  // string of its own for each (and for each path made of it) was a good part of unpacking.
+  struct Name {
+    char text[256];
+  };
+
+  // Plain system calls relative to the folder rather than a stream and full paths: an input
+  // unpacks well over a hundred files. A file that is there already is written over in place
+  // and then cut to its new size, rather than emptied first: emptying freed its memory pages
+  // only for the write to take and clear new ones, and consecutive inputs mostly hold the same
+  // files.
+  bool WriteFileAt(const char* name, const uint8_t* data, size_t size) {
+    const int fd = openat(m_dir, name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    off_t offset = 0;
+    while (ok && size > 0) {
+      const ssize_t written = pwrite(fd, data, size, offset);
+      ok = written > 0;
+      if (ok) {
+        data += written;
+        size -= static_cast<size_t>(written);
+        offset += written;
       }
     }
-    closedir(dir);
-    for (const std::string& name : names) unlink(PathOf(name).c_str());
+    ok = ok && ftruncate(fd, offset) == 0;
+    return close(fd) == 0 && ok;
   }
 
-  static bool IsSafeName(const std::string& name) {
-    if (name.empty() || name[0] == '.') return false;
-    for (char c : name) {
+  // Removes every file of the folder whose name is not among m_kept.
+  void RemoveAllButKept() {
+    if (m_listing == nullptr) return;
+    std::sort(m_kept.begin(), m_kept.end(), Before);
+    m_doomed.clear();
+    rewinddir(m_listing);
+    while (dirent* entry = readdir(m_listing)) {
+      if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+      Name name;
+      snprintf(name.text, sizeof(name.text), "%s", entry->d_name);
+      if (!std::binary_search(m_kept.begin(), m_kept.end(), name, Before)) m_doomed.push_back(name);
+    }
+    for (const Name& name : m_doomed) unlinkat(m_dir, name.text, 0);
+  }
+
+  static bool Before(const Name& a, const Name& b) { return strcmp(a.text, b.text) < 0; }
+
+  static bool IsSafeName(const char* name, size_t length) {
+    if (length == 0 || name[0] == '.') return false;
+    for (size_t i = 0; i < length; ++i) {
+      const char c = name[i];
       const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                       c == '_' || c == '-' || c == '.';
       if (!ok) return false;
@@ -135,4 +171,9 @@ class FuzzFolder {
   }
 
   std::string m_path;
+  DIR* m_listing = nullptr;
+  int m_dir = -1;
+  // Kept between inputs so that their storage is reused.
+  std::vector<Name> m_kept;
+  std::vector<Name> m_doomed;
 };

@@ -369,7 +369,7 @@ CTableManager* CDatabaseManager::GetNextTable() {
   return static_cast<CTableManager*>(m_tablesById.GetNext());
 }
 
-bool CDatabaseManager::CreateTable(const CKeelString& name) {
+bool CDatabaseManager::CreateTable(const CKeelString& name, const std::vector<SNewColumn>& columns) {
   CEngineLockScope lock(m_lock);
   Stamp();
   if (name.GetLength() == 0 ||
@@ -388,6 +388,8 @@ bool CDatabaseManager::CreateTable(const CKeelString& name) {
     return false;
   }
   ++m_nNextTableNumber;
+  // A new table's columns would otherwise write its definition a second time.
+  if (!columns.empty()) table->DefineNewColumns(columns);
   // The definition goes first: the schema that lists the table is the point from which it
   // exists, and it must never list a table without a definition.
   if (!table->WriteDefinition() || !WriteSchema()) {

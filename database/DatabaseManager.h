@@ -72,7 +72,9 @@ class CDatabaseManager {
   CTableManager* FindTableByNumber(int32_t number);
   int64_t GetTableId(const CKeelString& name);
   int64_t GetColumnId(const CKeelString& table, const CKeelString& column);
-  bool CreateTable(const CKeelString& name);
+  // Columns given go into the new table's first definition (see CTableManager::DefineNewColumns);
+  // those it could not take are not there, and AddColumns decides about them as for any table.
+  bool CreateTable(const CKeelString& name, const std::vector<SNewColumn>& columns = {});
   bool AddColumn(const CKeelString& table, const CKeelString& column, int32_t type, bool indexed,
                  bool pairIndex);
   bool AddColumns(const CKeelString& table, const std::vector<SNewColumn>& columns);

@@ -166,6 +166,10 @@ class CTableManager {
   // Several columns in one change, in order: a new table gets all its columns with one write of
   // its definition instead of one for each.
   bool AddColumns(const std::vector<SNewColumn>& columns);
+  // The columns of a table being created, before its definition is first written, so that they
+  // go into that one write. False, with no column added, when AddColumns would refuse them or
+  // the table has stores already (the definition must describe the rows they hold).
+  bool DefineNewColumns(const std::vector<SNewColumn>& columns);
   bool DropColumn(const CKeelString& name);
 
   bool ResetPendingValues();
@@ -259,6 +263,9 @@ class CTableManager {
   bool HasStoreFiles() const;
   void DeleteColumns();
   bool AddColumnCore(const CKeelString& name, int32_t type, bool indexed, bool pairIndex);
+  bool AcceptsNewColumns(const std::vector<SNewColumn>& columns);
+  // Adds the columns to m_columns with their index files; on false none is added.
+  bool AppendNewColumns(const std::vector<SNewColumn>& columns);
   bool BuildDefinitionImage(const std::vector<CTableColumn*>& columns, std::vector<uint8_t>* out);
   bool WriteDefinitionImage(const std::vector<CTableColumn*>& columns, const CKeelString& path);
   void RebuildColumnMap();

@@ -174,29 +174,52 @@ bool CTableManager::AddColumn(const CKeelString& name, int32_t type, bool indexe
   return AddColumns({SNewColumn{name, type, indexed, pairIndex}});
 }
 
-bool CTableManager::AddColumns(const std::vector<SNewColumn>& columns) {
-  CEngineLockScope lock(m_lock);
+bool CTableManager::AcceptsNewColumns(const std::vector<SNewColumn>& columns) {
   if (m_bFatal || columns.empty()) return false;
   for (const SNewColumn& column : columns) {
     if (column.name.GetLength() == 0 || FindColumn(column.name)) return false;
     if (NarrowEngineText(column.name).size() >= static_cast<size_t>(kNameFieldSize)) return false;
   }
-  if (!SettleBeforeConversion()) return false;
-  std::vector<CTableColumn*> oldColumns = m_columns;
-  bool ok = true;
+  return true;
+}
+
+bool CTableManager::AppendNewColumns(const std::vector<SNewColumn>& columns) {
+  const size_t before = m_columns.size();
   for (const SNewColumn& column : columns) {
     // A name given twice is found by the first of them.
-    ok = AddColumnCore(column.name, column.type, column.indexed, column.pairIndex);
-    if (!ok) break;
+    if (!AddColumnCore(column.name, column.type, column.indexed, column.pairIndex)) {
+      std::vector<CTableColumn*> added(m_columns.begin() + before, m_columns.end());
+      m_columns.resize(before);
+      RebuildColumnMap();
+      for (CTableColumn* c : added) delete c;
+      return false;
+    }
     if (column.indexed) SetIndexFile(m_columns.back());
   }
-  if (ok && ConvertRows(oldColumns, m_columns)) return true;
+  return true;
+}
+
+bool CTableManager::AddColumns(const std::vector<SNewColumn>& columns) {
+  CEngineLockScope lock(m_lock);
+  if (!AcceptsNewColumns(columns) || !SettleBeforeConversion()) return false;
+  std::vector<CTableColumn*> oldColumns = m_columns;
+  if (!AppendNewColumns(columns)) {
+    if (IsOpen()) BuildRowInfos();
+    return false;
+  }
+  if (ConvertRows(oldColumns, m_columns)) return true;
   std::vector<CTableColumn*> added(m_columns.begin() + oldColumns.size(), m_columns.end());
   m_columns = oldColumns;
   RebuildColumnMap();
   for (CTableColumn* column : added) delete column;
   if (IsOpen()) BuildRowInfos();
   return false;
+}
+
+bool CTableManager::DefineNewColumns(const std::vector<SNewColumn>& columns) {
+  CEngineLockScope lock(m_lock);
+  if (IsOpen() || !AcceptsNewColumns(columns) || HasStoreFiles()) return false;
+  return AppendNewColumns(columns);
 }
 
 bool CTableManager::DropColumn(const CKeelString& name) {

@@ -73,8 +73,8 @@ void CLedgerineDatabaseInterface::CompleteTables() {
 
 bool CLedgerineDatabaseInterface::CreateSchemaTable(const char* name) {
   const SLedgerineTable* table = FindLedgerineTable(name);
-  if (table == nullptr || !CreateTable(name)) return false;
-  // All in one change: the definition is written once, not once for each column.
+  if (table == nullptr) return false;
+  // The columns go into the definition the creation writes, not into one written after it.
   std::vector<SNewColumn> columns = {
       {CKeelString(kRecordCreationTimestamp), kFieldDateTime, false, true},
       {CKeelString(kRecordLastModTimestamp), kFieldDateTime, false, true}};
@@ -82,7 +82,11 @@ bool CLedgerineDatabaseInterface::CreateSchemaTable(const char* name) {
     const SLedgerineColumn& column = table->columns[c];
     columns.push_back({CKeelString(column.name), column.type, column.indexed, column.pair});
   }
-  const bool ok = AddColumns(CKeelString(name), columns);
+  if (!CreateTable(name, columns)) return false;
+  // A table that found stores of its name already there took none of them: the column change
+  // decides about those, as it did for every new table.
+  const bool ok = GetColumnId(name, kRecordCreationTimestamp) != 0 ||
+                  AddColumns(CKeelString(name), columns);
   return OpenNewTable(name) && ok;
 }
 

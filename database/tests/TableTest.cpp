@@ -310,32 +310,44 @@ TEST_F(TableTest, AddingAndDroppingColumnsRewritesRows) {
   EXPECT_EQ(Table()->GetPendingValues()->FindValue(GetNameId("Amount"))->doubleValue, 7);
 }
 
-// The columns of one AddColumns land in the definition exactly as the same columns added one
-// at a time, and the rows of an open table get them as they would get each.
+// The columns of one AddColumns, or of the creation of their table, land in the definition
+// exactly as the same columns added one at a time, and the rows of an open table get them as
+// they would get each.
 TEST_F(TableTest, SeveralColumnsAddedAtOnceMatchOneAtATime) {
   const std::vector<SNewColumn> columns = {{"Name", 0, true, false},
                                            {"Amount", 4, true, true},
                                            {"Stamp", 5, false, true},
                                            {"Count", 2, false, false}};
-  std::vector<uint8_t> definitions[2];
-  for (int batch = 0; batch < 2; ++batch) {
+  enum Way { kOneAtATime, kAllAtOnce, kWithTheTable, kWays };
+  std::vector<uint8_t> definitions[kWays];
+  for (int way = 0; way < kWays; ++way) {
     CTestFolder folder;
     CDatabaseManager db;
     db.SetClock(&m_clock);
     db.SetDatabaseFolder(CKeelString(folder.Path().c_str()));
     ASSERT_TRUE(db.Open());
-    ASSERT_TRUE(db.CreateTable("Entry"));
-    if (batch) {
-      ASSERT_TRUE(db.AddColumns("Entry", columns));
+    if (way == kWithTheTable) {
+      ASSERT_TRUE(db.CreateTable("Entry", columns));
     } else {
+      ASSERT_TRUE(db.CreateTable("Entry"));
+    }
+    if (way == kAllAtOnce) ASSERT_TRUE(db.AddColumns("Entry", columns));
+    if (way == kOneAtATime) {
       for (const SNewColumn& c : columns)
         ASSERT_TRUE(db.AddColumn("Entry", c.name, c.type, c.indexed, c.pairIndex));
     }
+    // The table opens with its columns and its indexes, and keeps them through a reopen.
+    ASSERT_TRUE(db.FindTable("Entry")->Open());
+    EXPECT_TRUE(db.FindTable("Entry")->FindColumn("Amount")->GetIndex()->IsPairIndex()) << way;
     db.Close();
-    ReadWholeFile(folder.File("Table_0.dat"), &definitions[batch]);
+    ASSERT_TRUE(db.Open());
+    EXPECT_NE(db.GetColumnId("Entry", "Count"), 0) << way;
+    db.Close();
+    ReadWholeFile(folder.File("Table_0.dat"), &definitions[way]);
   }
-  EXPECT_EQ(definitions[0].size(), 182u + 4 * 246);
-  EXPECT_EQ(definitions[1], definitions[0]);
+  EXPECT_EQ(definitions[kOneAtATime].size(), 182u + 4 * 246);
+  EXPECT_EQ(definitions[kAllAtOnce], definitions[kOneAtATime]);
+  EXPECT_EQ(definitions[kWithTheTable], definitions[kOneAtATime]);
 
   int64_t row = Insert("Grocer", 7);
   m_clock.Advance(100);
@@ -380,6 +392,27 @@ TEST_F(TableTest, AnAddOfColumnsWithOneBadColumnAddsNone) {
     EXPECT_EQ(PayeeOf(row), "Grocer") << c.what;
   }
   EXPECT_EQ(Insert("Baker", 8), 1);
+}
+
+// A table created where stores of its name are left (by a creation cut off, or a damaged
+// folder) takes no columns with its creation, as AddColumns takes none for it: the definition
+// must not claim a layout for rows it never wrote. Columns the addition refuses leave the new
+// table without any.
+TEST_F(TableTest, ATableCreatedOverLeftStoresOrWithBadColumnsTakesNone) {
+  CTestFolder folder;
+  CDatabaseManager db;
+  db.SetClock(&m_clock);
+  db.SetDatabaseFolder(CKeelString(folder.Path().c_str()));
+  ASSERT_TRUE(db.Open());
+  ASSERT_TRUE(WriteWholeFile(folder.File("Table_0_data.dat"), {1, 2, 3, 4}));
+  const std::vector<SNewColumn> columns = {{"Name", 0, true, false}};
+  ASSERT_TRUE(db.CreateTable("Entry", columns));
+  EXPECT_EQ(db.FindTable("Entry")->GetColumnCount(), 0);
+  EXPECT_FALSE(db.AddColumns("Entry", columns));
+  ASSERT_TRUE(db.CreateTable("Twice", {{"Memo", 0, false, false}, {"MEMO", 2, false, false}}));
+  EXPECT_EQ(db.FindTable("Twice")->GetColumnCount(), 0);
+  EXPECT_TRUE(db.AddColumns("Twice", columns));
+  db.Close();
 }
 
 TEST_F(TableTest, DroppingTheOnlyColumnEmptiesTheTable) {

@@ -11,6 +11,7 @@
 #include "database/DataStore.h"
 #include "database/DictionaryManager.h"
 #include "database/DatabaseManager.h"
+#include "database/EngineFiles.h"
 #include "database/EngineLock.h"
 #include "database/IndexManager.h"
 #include "database/SideBySide.h"
@@ -19,7 +20,6 @@
 #include "database/TableRowUpdateInfo.h"
 #include "database/TableRowUpdateInfoValue.h"
 #include "database/TextManager.h"
-#include "foundation/os/OsThread.h"
 
 namespace {
 
@@ -195,31 +195,19 @@ void CIntegrityCheck::WalkPart::Run(const RowWalk& walk, RowKeys* keys) {
 // before anything changes the table's files.
 class CIntegrityCheck::IndexLoadsAside {
  public:
-  IndexLoadsAside(CTableManager* table, const std::vector<CTableColumn*>& columns)
-      : m_table(table), m_columns(columns) {
+  IndexLoadsAside(CTableManager* table, const std::vector<CTableColumn*>& columns) {
 #ifndef LEDGERINE_FUZZ_BUILD
     // A fuzz build's tables are small, and a thread would be most of an input's time.
     if (!columns.empty() && table->GetRowCount() >= kIndexesAsideRows)
-      m_thread = OsCreateThread(Run, this, nullptr);
+      m_loads.reset(new (std::nothrow) CStepAside(
+          [table, columns] { table->LoadIndexesSideBySide(columns); }));
 #endif
   }
-  ~IndexLoadsAside() { Join(); }
 
-  void Join() {
-    if (m_thread) OsJoinThread(m_thread, nullptr);
-    m_thread = nullptr;
-  }
+  void Join() { m_loads.reset(); }
 
  private:
-  static uint32_t Run(void* argument) {
-    IndexLoadsAside* loads = static_cast<IndexLoadsAside*>(argument);
-    loads->m_table->LoadIndexesSideBySide(loads->m_columns);
-    return 0;
-  }
-
-  CTableManager* m_table;
-  const std::vector<CTableColumn*> m_columns;
-  OsThread* m_thread = nullptr;
+  std::unique_ptr<CStepAside> m_loads;
 };
 
 // The copies of a large table's compaction, with the flush that opens it, written and synced on
@@ -231,16 +219,16 @@ class CIntegrityCheck::CopiesAside {
  public:
   CopiesAside(CTableManager::Compaction* compaction, int32_t rows) : m_compaction(compaction) {
 #ifndef LEDGERINE_FUZZ_BUILD
-    if (compaction && rows >= kIndexesAsideRows) m_thread = OsCreateThread(Run, this, nullptr);
+    if (compaction && rows >= kIndexesAsideRows)
+      m_copies.reset(new (std::nothrow) CStepAside([compaction] { compaction->Copy(); }));
 #endif
   }
   ~CopiesAside() { Join(); }
 
   // Once joined the copies are made (or the compaction gave up).
   void Join() {
-    if (m_thread) {
-      OsJoinThread(m_thread, nullptr);
-      m_thread = nullptr;
+    if (m_copies) {
+      m_copies.reset();
     } else if (m_compaction) {
       m_compaction->Copy();
     }
@@ -248,13 +236,8 @@ class CIntegrityCheck::CopiesAside {
   }
 
  private:
-  static uint32_t Run(void* argument) {
-    static_cast<CopiesAside*>(argument)->m_compaction->Copy();
-    return 0;
-  }
-
   CTableManager::Compaction* m_compaction;
-  OsThread* m_thread = nullptr;
+  std::unique_ptr<CStepAside> m_copies;
 };
 
 CIntegrityCheck::CIntegrityCheck() {}
@@ -340,7 +323,8 @@ int32_t CheckRecordLayout(CDictionaryManager* dictionary, CDataStore* data, int3
   if (damage.idsAtOrAboveNext > 0) return kIntegrityIdAboveNext;
   std::vector<std::pair<int64_t, int64_t>> live;
   dictionary->GetLiveRanges(&live);
-  std::sort(live.begin(), live.end());
+  // Records mostly lie in the order of their identifiers, and so of the walk of the entries.
+  if (!std::is_sorted(live.begin(), live.end())) std::sort(live.begin(), live.end());
   // Records without bytes overlap nothing.
   int64_t end = 0;
   bool any = false;
@@ -400,15 +384,18 @@ std::vector<CTableColumn*> CIntegrityCheck::IndexedColumns(CTableManager* table,
 int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   CEngineLockScope lock(table->GetLock());
   if (!table->IsOpen()) return kIntegrityNotOpen;
-  int32_t result = CheckRecordLayout(&table->GetDictionary(), &table->GetDataStore(),
-                                     table->GetFreedInUseAtOpen());
-  if (result == kIntegrityOk)
-    result = CheckRecordLayout(&table->GetTextStore().GetDictionary(),
-                               &table->GetTextStore().GetDataStore(), 0);
-  if (result != kIntegrityOk) return result;
   RowKeys keys;
   int32_t columns = 0;
   keys.columns = IndexedColumns(table, &columns);
+  const bool deleted = HasDeletedRows(table);
+  // A table without deleted rows is not compacted, and so its indexes that only need to be read
+  // from their files start loading before its layouts are checked; the others (one whose file
+  // is missing is created) wait for them as before.
+  std::vector<CTableColumn*> early, later = keys.columns;
+  if (!deleted) SplitLoads(&early, &later);
+  IndexLoadsAside earlyLoads(table, early);
+  int32_t result = CheckLayouts(table);
+  if (result != kIntegrityOk) return result;
   if (columns == 0) return kIntegrityNoColumns;
   // The copies walk the dictionaries: the rows are listed before they start.
   const RowWalk walk = ListRows(table);
@@ -419,11 +406,12 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   // own: the deleted entries it leaves are. The compaction's flush asks which indexes are open,
   // so it comes before the indexes load.
   CTableManager::Compaction compaction(table);
-  const bool compacting = HasDeletedRows(table) && compaction.Begin();
-  IndexLoadsAside loads(table, keys.columns);
+  const bool compacting = deleted && compaction.Begin();
+  IndexLoadsAside loads(table, later);
   CopiesAside copies(compacting ? &compaction : nullptr, table->GetRowCount());
   std::vector<int64_t> unreadable;
   result = CheckRows(table, walk, &keys, &unreadable);
+  earlyLoads.Join();
   loads.Join();
   copies.Join();
   if (!unreadable.empty()) {
@@ -450,6 +438,45 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   table->Flush();
   OpenIndexes(keys);
   return CheckIndexesAgainst(keys);
+}
+
+// The table's dictionary and data file, then its text store's: a large table's side by side,
+// the code the first of them that fails.
+int32_t CIntegrityCheck::CheckLayouts(CTableManager* table) {
+  int32_t found[2] = {kIntegrityOk, kIntegrityOk};
+  std::vector<std::function<bool()>> checks = {
+      [table, &found] {
+        found[0] = CheckRecordLayout(&table->GetDictionary(), &table->GetDataStore(),
+                                     table->GetFreedInUseAtOpen());
+        return found[0] == kIntegrityOk;
+      },
+      [table, &found] {
+        found[1] = CheckRecordLayout(&table->GetTextStore().GetDictionary(),
+                                     &table->GetTextStore().GetDataStore(), 0);
+        return found[1] == kIntegrityOk;
+      }};
+#ifndef LEDGERINE_FUZZ_BUILD
+  if (table->GetRowCount() >= kIndexesAsideRows) {
+    RunSideBySide(checks);
+    return found[0] != kIntegrityOk ? found[0] : found[1];
+  }
+#endif
+  for (const std::function<bool()>& check : checks)
+    if (!check()) break;
+  return found[0] != kIntegrityOk ? found[0] : found[1];
+}
+
+// Moves to early the indexes of later whose load only reads their files: not open yet, their
+// files there.
+void CIntegrityCheck::SplitLoads(std::vector<CTableColumn*>* early,
+                                 std::vector<CTableColumn*>* later) {
+  std::vector<CTableColumn*> rest;
+  for (CTableColumn* column : *later) {
+    CIndexManager* index = column->GetIndex();
+    const bool onlyReads = !index->IsOpen() && EngineFileExists(index->GetFileName());
+    (onlyReads ? early : &rest)->push_back(column);
+  }
+  later->swap(rest);
 }
 
 // Every live row's record and texts. Records that cannot be read are gathered in unreadable,

@@ -106,6 +106,8 @@ class CIntegrityCheck {
   struct RowWalk;
   class WalkPart;
   static RowWalk ListRows(CTableManager* table);
+  static int32_t CheckLayouts(CTableManager* table);
+  static void SplitLoads(std::vector<CTableColumn*>* early, std::vector<CTableColumn*>* later);
   int32_t CheckRows(CTableManager* table, const RowWalk& walk, RowKeys* keys,
                     std::vector<int64_t>* unreadable);
   static std::vector<TextColumn> DescribeColumns(CTableManager* table,

@@ -2,11 +2,103 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <new>
 
 #include "foundation/os/OsThread.h"
 
 namespace {
+
+// A piece of work handed to a worker, which its starter waits for.
+class Handed {
+ public:
+  explicit Handed(const std::function<void()>& work) : m_work(work) {}
+
+  void Run() {
+    m_work();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_done = true;
+    m_finished.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_finished.wait(lock, [this] { return m_done; });
+  }
+
+ private:
+  const std::function<void()>& m_work;
+  std::mutex m_mutex;
+  std::condition_variable m_finished;
+  bool m_done = false;
+};
+
+// Worker threads kept from one run to the next: a thread's start and end cost more than many a
+// step (an end gives its stack back, which stops every processor that runs the program's other
+// threads for a moment), and a database's open, flushes, close and integrity check start dozens.
+// A worker waits for work while it has none; the workers serve until the program ends, so the
+// pool is never destroyed.
+class WorkerPool {
+ public:
+  static WorkerPool& Shared() {
+    static WorkerPool* pool = new WorkerPool;
+    return *pool;
+  }
+
+  // Runs handed on an idle worker, or on a new one; false when there is none and none can
+  // start, for the caller to run it itself.
+  bool Hand(Handed* handed) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_idle.empty()) {
+      Worker* worker = m_idle.back();
+      m_idle.pop_back();
+      worker->job = handed;
+      worker->wake.notify_one();
+      return true;
+    }
+    if (m_workers.size() >= kMostWorkers) return false;
+    std::unique_ptr<Worker> worker(new (std::nothrow) Worker);
+    if (!worker) return false;
+    worker->pool = this;
+    worker->job = handed;
+    worker->thread = OsCreateThread(&Serve, worker.get(), nullptr);
+    if (!worker->thread) return false;
+    m_workers.push_back(worker.release());
+    return true;
+  }
+
+ private:
+  // More than any run starts at once, nested runs included; past it the callers run their own.
+  static const size_t kMostWorkers = 64;
+
+  struct Worker {
+    WorkerPool* pool = nullptr;
+    OsThread* thread = nullptr;  // never joined: a worker serves until the program ends
+    Handed* job = nullptr;
+    std::condition_variable wake;
+  };
+
+  [[maybe_unused]] static uint32_t Serve(void* argument) {  // no thread in a fuzz build
+    Worker* worker = static_cast<Worker*>(argument);
+    WorkerPool* pool = worker->pool;
+    std::unique_lock<std::mutex> lock(pool->m_mutex);
+    for (;;) {
+      worker->wake.wait(lock, [worker] { return worker->job != nullptr; });
+      Handed* job = worker->job;
+      worker->job = nullptr;
+      lock.unlock();
+      job->Run();  // the starter may free job from here on
+      lock.lock();
+      pool->m_idle.push_back(worker);
+    }
+  }
+
+  std::mutex m_mutex;
+  std::vector<Worker*> m_workers;
+  std::vector<Worker*> m_idle;
+};
 
 struct SharedSteps {
   const std::vector<std::function<bool()>>* steps;
@@ -30,16 +122,6 @@ void TakeSteps(SharedSteps* shared) {
   }
 }
 
-uint32_t WorkerRoutine(void* argument) {
-  TakeSteps(static_cast<SharedSteps*>(argument));
-  return 0;
-}
-
-[[maybe_unused]] uint32_t BesideRoutine(void* argument) {  // no thread in a fuzz build
-  (*static_cast<const std::function<void()>*>(argument))();
-  return 0;
-}
-
 bool RunSteps(const std::vector<std::function<bool()>>& steps, std::vector<char>* ran,
               size_t maxWorkers) {
   SharedSteps shared;
@@ -51,16 +133,18 @@ bool RunSteps(const std::vector<std::function<bool()>>& steps, std::vector<char>
   TakeSteps(&shared);
   return shared.ok;
 #endif
-  std::vector<OsThread*> workers;
+  const std::function<void()> take = [&shared] { TakeSteps(&shared); };
+  std::vector<std::unique_ptr<Handed>> helpers;
   const size_t extra =
       steps.empty() ? 0 : std::min(steps.size(), std::max<size_t>(maxWorkers, 1)) - 1;
   for (size_t w = 0; w < extra; ++w) {
-    // A thread that cannot start leaves its steps to the others.
-    OsThread* worker = OsCreateThread(&WorkerRoutine, &shared, nullptr);
-    if (worker) workers.push_back(worker);
+    // A worker that cannot start leaves its steps to the others.
+    std::unique_ptr<Handed> helper(new (std::nothrow) Handed(take));
+    if (!helper || !WorkerPool::Shared().Hand(helper.get())) break;
+    helpers.push_back(std::move(helper));
   }
   TakeSteps(&shared);
-  for (OsThread* worker : workers) OsJoinThread(worker, nullptr);
+  for (const std::unique_ptr<Handed>& helper : helpers) helper->Wait();
   return shared.ok;
 }
 
@@ -77,14 +161,36 @@ bool RunSideBySide(const std::vector<std::function<bool()>>& steps, size_t maxWo
 }
 
 void RunBeside(const std::function<void()>& onCaller, const std::function<void()>& beside) {
-  OsThread* worker = nullptr;
+  Handed handed(beside);
+  bool started = false;
 #ifndef LEDGERINE_FUZZ_BUILD
-  worker = OsCreateThread(&BesideRoutine, const_cast<std::function<void()>*>(&beside), nullptr);
+  started = WorkerPool::Shared().Hand(&handed);
 #endif
   onCaller();
-  if (worker) {
-    OsJoinThread(worker, nullptr);
+  if (started) {
+    handed.Wait();
   } else {
     beside();
   }
+}
+
+CStepAside::CStepAside(const std::function<void()>& step) : m_step(step) {
+#ifndef LEDGERINE_FUZZ_BUILD
+  std::unique_ptr<Handed> handed(new (std::nothrow) Handed(m_step));
+  if (handed && WorkerPool::Shared().Hand(handed.get())) m_handed = handed.release();
+#endif
+}
+
+CStepAside::~CStepAside() { Wait(); }
+
+void CStepAside::Wait() {
+  if (m_handed) {
+    Handed* handed = static_cast<Handed*>(m_handed);
+    handed->Wait();
+    delete handed;
+    m_handed = nullptr;
+  } else if (m_step) {
+    m_step();
+  }
+  m_step = nullptr;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Runs a few independent steps at once, for the syncs of one flush: each file's sync waits on
-// the disk, and several waits overlap instead of adding up. A step runs on its own worker thread
-// (the first on the caller's); every step runs even when another fails.
+// the disk, and several waits overlap instead of adding up. A step runs on a worker thread of
+// its own (the first on the caller's); every step runs even when another fails. The workers are
+// kept from one run to the next.
 
 #include <functional>
 #include <vector>
@@ -20,3 +21,20 @@ bool RunSideBySideUntilFailure(const std::vector<std::function<bool()>>& steps,
 // both are done: for a step that must keep the caller's locks (onCaller) beside one that needs
 // none of them. Both run on the caller's, one after the other, where no thread can start.
 void RunBeside(const std::function<void()>& onCaller, const std::function<void()>& beside);
+
+// A step started on a worker thread that the caller waits for later (Wait, or the destructor),
+// while it goes on with others of its own. Run on the caller's in Wait where no thread can
+// start, and always so in a fuzz build.
+class CStepAside {
+ public:
+  explicit CStepAside(const std::function<void()>& step);
+  ~CStepAside();
+  void Wait();
+
+ private:
+  std::function<void()> m_step;
+  void* m_handed = nullptr;  // the step as handed to a worker
+
+  CStepAside(const CStepAside&) = delete;
+  CStepAside& operator=(const CStepAside&) = delete;
+};

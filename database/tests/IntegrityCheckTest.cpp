@@ -454,6 +454,31 @@ TEST_F(IntegrityCheckTest, DamagedDictionariesAreReportedAndKept) {
   }
 }
 
+// A large table without deleted rows loads its indexes while its layouts are checked, but only
+// the ones whose load just reads their files: a missing index file is created only once the
+// layouts are found sound, as when the loads came after them.
+TEST_F(IntegrityCheckTest, LargeTableCreatesAMissingIndexOnlyOverSoundLayouts) {
+  Populate(6000);
+  const std::string name = IndexFile("Name");
+  const std::string dictPath = TableFile("_dict");
+  ASSERT_TRUE(db.Close());
+  const std::vector<uint8_t> dictionary = ReadBytes(dictPath);
+  ASSERT_TRUE(std::filesystem::remove(name));
+  std::vector<uint8_t> damaged = dictionary;
+  const DictionaryDamage& overlap = kDictionaryDamages[2];
+  overlap.edit(&damaged, 62 + 36 * 3);
+  WriteBytes(dictPath, damaged);
+  ASSERT_TRUE(db.Open());
+  EXPECT_EQ(overlap.found, db.CheckIntegrity());
+  EXPECT_FALSE(std::filesystem::exists(name));
+  ASSERT_TRUE(db.Close());
+  WriteBytes(dictPath, dictionary);
+  ASSERT_TRUE(db.Open());
+  EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
+  EXPECT_TRUE(std::filesystem::exists(name));
+  EXPECT_EQ(kIntegrityOk, CIntegrityCheck().CheckIndexes(Payee()));
+}
+
 TEST_F(IntegrityCheckTest, FreedBlockOverALiveRecord) {
   Populate();
   int64_t live = Payee()->GetDictionary().Lookup(rows[4])->recordOffset;

@@ -206,14 +206,26 @@ CEngineFolderListing::~CEngineFolderListing() {
   delete m_pListing;
 }
 
+namespace {
+
+bool ListedAsMissing(const std::string& path) {
+  const CEngineFolderListing::Listing* listing = CurrentListing();
+  std::string key;
+  return listing && KeyInListing(*listing, path, &key) && listing->names.count(key) == 0;
+}
+
+}  // namespace
+
 bool EngineFileExists(const CKeelString& path) {
+  int64_t size = 0;
+  return EngineFileSize(path, &size);
+}
+
+bool EngineFileSize(const CKeelString& path, int64_t* size) {
   if (path.GetLength() == 0) return false;
   const std::string narrow = NarrowEngineText(path);
-  if (const CEngineFolderListing::Listing* listing = CurrentListing()) {
-    std::string key;
-    if (KeyInListing(*listing, narrow, &key) && listing->names.count(key) == 0) return false;
-  }
-  return OsGetPathKind(narrow.c_str()) == kOsPathFile;
+  if (ListedAsMissing(narrow)) return false;
+  return OsGetPathInfo(narrow.c_str(), size) == kOsPathFile;
 }
 
 bool EngineDeleteFile(const CKeelString& path) {

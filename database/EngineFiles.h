@@ -29,6 +29,8 @@ CKeelString JoinEnginePath(const CKeelString& folder, const CKeelString& name);
 bool IsEngineFileName(const char* name, const char* prefix);
 
 bool EngineFileExists(const CKeelString& path);
+// The same, and the file's size, from the one look-up: no file is opened for it.
+bool EngineFileSize(const CKeelString& path, int64_t* size);
 
 // While one lives, EngineFileExists answers "missing" for the files of one folder from a listing
 // taken once: an open asks for dozens of companion and temporary files per table, most of which

@@ -25,17 +25,6 @@
 #include "foundation/KeelFormat.h"
 #include "foundation/KeelList.h"
 
-namespace {
-
-bool FileSizeOf(const CKeelString& path, int64_t* size) {
-  CFileInterface file;
-  if (!file.OpenForQuery(path)) return false;
-  *size = file.GetSize();
-  return true;
-}
-
-}  // namespace
-
 CTableManager::CTableManager() {
   m_pClock = CEngineClock::System();
   Initialize();
@@ -111,11 +100,10 @@ bool CTableManager::CheckCompanions() {
   int present = 0;
   bool anyData = false;
   for (const Store& store : kStores) {
-    CKeelString path = GetCompanionFilePath(store.suffix);
-    if (!EngineFileExists(path)) continue;
-    ++present;
     int64_t size = 0;
-    if (!FileSizeOf(path, &size) || size > store.headerSize) anyData = true;
+    if (!EngineFileSize(GetCompanionFilePath(store.suffix), &size)) continue;
+    ++present;
+    if (size > store.headerSize) anyData = true;
   }
   if (present == 0 || present == 4) return true;
   return !anyData;

@@ -107,6 +107,8 @@ bool OsClearFileAttributes(const char* path);
 
 enum OsPathKind { kOsPathMissing = 0, kOsPathFile = 1, kOsPathFolder = 2 };
 OsPathKind OsGetPathKind(const char* path);
+// The same, and a file's size in *size, from one look-up of the path: no file is opened.
+OsPathKind OsGetPathInfo(const char* path, int64_t* size);
 
 // One level; fails with kOsErrorAlreadyExists when anything exists there.
 bool OsCreateFolder(const char* path);

@@ -283,6 +283,37 @@ TEST_F(OsFileTest, FoldersCreateListAndRemove) {
   EXPECT_EQ(kOsErrorFileNotFound, OsGetLastError());
 }
 
+// The size comes from the path alone, also of a file that an open handle is still writing.
+TEST_F(OsFileTest, PathInfoTellsTheKindAndAFilesSize) {
+  ASSERT_TRUE(WriteWholeFile(m_temp.Path("five.txt"), "12345"));
+  ASSERT_TRUE(WriteWholeFile(m_temp.Path("empty.txt"), ""));
+  ASSERT_TRUE(OsCreateFolder(m_temp.Path("sub").c_str()));
+  OsFileHandle open = OsOpenFile(m_temp.Path("open.txt").c_str(), kOsAccessRead | kOsAccessWrite,
+                                 0, kOsCreateNew);
+  ASSERT_NE(open, nullptr);
+  uint32_t written = 0;
+  ASSERT_TRUE(OsWriteFile(open, "1234567", 7, &written));
+  struct Case {
+    const char* name;
+    OsPathKind kind;
+    int64_t size;  // -1: left as it was
+    uint32_t error;
+  };
+  const Case cases[] = {{"five.txt", kOsPathFile, 5, kOsErrorNone},
+                        {"empty.txt", kOsPathFile, 0, kOsErrorNone},
+                        {"open.txt", kOsPathFile, 7, kOsErrorNone},
+                        {"sub", kOsPathFolder, -1, kOsErrorNone},
+                        {"none.txt", kOsPathMissing, -1, kOsErrorFileNotFound},
+                        {"none\\file.txt", kOsPathMissing, -1, kOsErrorPathNotFound}};
+  for (const Case& c : cases) {
+    int64_t size = -1;
+    EXPECT_EQ(c.kind, OsGetPathInfo(m_temp.Path(c.name).c_str(), &size)) << c.name;
+    EXPECT_EQ(c.size, size) << c.name;
+    EXPECT_EQ(c.error, OsGetLastError()) << c.name;
+  }
+  EXPECT_TRUE(OsCloseFile(open));
+}
+
 TEST_F(OsFileTest, WellKnownLocations) {
   std::string path;
   ASSERT_TRUE(OsGetModuleFilePath(&path));

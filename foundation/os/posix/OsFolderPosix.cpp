@@ -109,6 +109,11 @@ bool OsClearFileAttributes(const char* path) {
 }
 
 OsPathKind OsGetPathKind(const char* path) {
+  int64_t size = 0;
+  return OsGetPathInfo(path, &size);
+}
+
+OsPathKind OsGetPathInfo(const char* path, int64_t* size) {
   std::string native;
   if (!ToNativePath(path, &native)) return kOsPathMissing;
   struct stat st;
@@ -117,7 +122,9 @@ OsPathKind OsGetPathKind(const char* path) {
     return kOsPathMissing;
   }
   Succeed();
-  return S_ISDIR(st.st_mode) ? kOsPathFolder : kOsPathFile;
+  if (S_ISDIR(st.st_mode)) return kOsPathFolder;
+  *size = st.st_size;
+  return kOsPathFile;
 }
 
 bool OsCreateFolder(const char* path) {

@@ -189,6 +189,19 @@ OsPathKind OsGetPathKind(const char* path) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? kOsPathFolder : kOsPathFile;
 }
 
+OsPathKind OsGetPathInfo(const char* path, int64_t* size) {
+  if (!CheckPath(path)) return kOsPathMissing;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
+    Fail();
+    return kOsPathMissing;
+  }
+  Succeed();
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return kOsPathFolder;
+  *size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return kOsPathFile;
+}
+
 bool OsCreateFolder(const char* path) {
   if (!CheckPath(path)) return false;
   return CreateDirectoryA(path, nullptr) ? Succeed() : Fail();

@@ -250,9 +250,10 @@ bool CDatabaseManager::LoadSchema() {
     ok = false;
     m_nLastError = kEngineErrorDamaged;
   }
+  CEngineRecordReader records(&file, kSchemaHeaderSize, kSchemaRecordSize, count);
   for (int64_t i = 0; i < count; ++i) {
-    uint8_t record[kSchemaRecordSize];
-    if (!ReadFileAt(&file, kSchemaHeaderSize + i * kSchemaRecordSize, record, kSchemaRecordSize)) {
+    const uint8_t* record = records.Record(i);
+    if (!record) {
       ok = false;
       continue;
     }

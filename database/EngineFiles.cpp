@@ -1,5 +1,6 @@
 #include "database/EngineFiles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,30 @@ size_t LastSeparator(const std::string& path) {
   return slash;
 }
 
+// The 8-bit text of a string without a copy where it holds 8-bit text already; wide text is
+// converted into *copy. An open builds and checks a few dozen paths for every table, and a copy
+// of each was an allocation. Never null.
+const char* EngineTextOf(const CKeelString& text, std::string* copy) {
+  if (!text.IsWide()) {
+    const char* p = text.GetBuffer();
+    return p ? p : "";
+  }
+  *copy = NarrowEngineText(text);
+  return copy->c_str();
+}
+
+// Where the file name of path starts: past its last separator.
+const char* FileNameOf(const char* path) {
+  const char* name = path;
+  for (const char* c = path; *c; ++c) {
+    if (*c == '\\' || *c == '/') name = c + 1;
+  }
+  return name;
+}
+
+// A path of up to this many bytes is put together on the stack before it becomes a string.
+const size_t kStackPath = 512;
+
 }  // namespace
 
 std::string NarrowEngineText(const CKeelString& text) {
@@ -29,24 +54,46 @@ std::string NarrowEngineText(const CKeelString& text) {
 }
 
 CKeelString GetEngineCompanionPath(const CKeelString& ownerPath, const char* suffix) {
-  std::string path = NarrowEngineText(ownerPath);
-  if (path.empty() || !suffix || !*suffix) return CKeelString();
-  size_t sep = LastSeparator(path);
-  std::string folder = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
-  std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
-  if (name.find('.') == std::string::npos) return CKeelString();
-  std::string out;
-  for (char c : name) {
-    if (c == '.') out += suffix;
-    out += c;
+  std::string copy;
+  const char* path = EngineTextOf(ownerPath, &copy);
+  if (!*path || !suffix || !*suffix) return CKeelString();
+  const char* name = FileNameOf(path);
+  if (!strchr(name, '.')) return CKeelString();
+  const size_t suffixLength = strlen(suffix);
+  size_t length = strlen(path);
+  for (const char* c = name; *c; ++c) {
+    if (*c == '.') length += suffixLength;
   }
-  return CKeelString((folder + out).c_str());
+  char stack[kStackPath];
+  std::string heap;
+  if (length >= kStackPath) heap.resize(length);
+  char* out = length < kStackPath ? stack : &heap[0];
+  char* at = out;
+  memcpy(at, path, static_cast<size_t>(name - path));
+  at += name - path;
+  for (const char* c = name; *c; ++c) {
+    if (*c == '.') {
+      memcpy(at, suffix, suffixLength);
+      at += suffixLength;
+    }
+    *at++ = *c;
+  }
+  *at = 0;
+  return CKeelString(out);
 }
 
 CKeelString GetEngineTempPath(const CKeelString& path) {
-  std::string p = NarrowEngineText(path);
-  if (p.empty()) return CKeelString();
-  return CKeelString((p + "_tmp").c_str());
+  std::string copy;
+  const char* p = EngineTextOf(path, &copy);
+  const size_t length = strlen(p);
+  if (length == 0) return CKeelString();
+  char stack[kStackPath];
+  std::string heap;
+  if (length + 4 >= kStackPath) heap.resize(length + 4);
+  char* out = length + 4 < kStackPath ? stack : &heap[0];
+  memcpy(out, p, length);
+  memcpy(out + length, "_tmp", 5);
+  return CKeelString(out);
 }
 
 CKeelString GetEngineFolder(const CKeelString& path) {
@@ -63,12 +110,17 @@ CKeelString GetEngineFileName(const CKeelString& path) {
 }
 
 CKeelString JoinEnginePath(const CKeelString& folder, const CKeelString& name) {
-  std::string f = NarrowEngineText(folder);
-  std::string n = NarrowEngineText(name);
-  if (f.empty()) return CKeelString();
-  char last = f[f.size() - 1];
-  if (last != '\\' && last != '/') f += (f.find('/') != std::string::npos) ? '/' : '\\';
-  return CKeelString((f + n).c_str());
+  std::string folderCopy, nameCopy;
+  const char* f = EngineTextOf(folder, &folderCopy);
+  const char* n = EngineTextOf(name, &nameCopy);
+  if (!*f) return CKeelString();
+  std::string path;
+  path.reserve(strlen(f) + strlen(n) + 1);
+  path += f;
+  char last = path[path.size() - 1];
+  if (last != '\\' && last != '/') path += strchr(f, '/') ? '/' : '\\';
+  path += n;
+  return CKeelString(path.c_str());
 }
 
 bool IsEngineFileName(const char* name, const char* prefix) {
@@ -104,18 +156,18 @@ namespace {
 std::atomic<uint64_t> g_folderChanges(0);
 thread_local CEngineFolderListing::Listing* t_listing = nullptr;
 
-std::string NameKey(const std::string& name) {
+// Turns a file name into the key the listing holds it under, in place.
+void MakeNameKey(std::string* name) {
 #ifdef _WIN32
   // The system finds a file whatever the case of its name, and drops trailing dots and spaces.
-  size_t end = name.size();
-  while (end > 0 && (name[end - 1] == '.' || name[end - 1] == ' ')) --end;
-  std::string key = name.substr(0, end);
-  for (char& c : key) {
+  size_t end = name->size();
+  while (end > 0 && ((*name)[end - 1] == '.' || (*name)[end - 1] == ' ')) --end;
+  name->resize(end);
+  for (char& c : *name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return key;
 #else
-  return name;
+  (void)name;
 #endif
 }
 
@@ -132,14 +184,20 @@ CEngineFolderListing::Listing* CurrentListing() {
 
 // False for a path outside the listed folder, and for a name the listing cannot answer for: a
 // '~' may be a short name of another file, a ':' a stream of one.
-bool KeyInListing(const CEngineFolderListing::Listing& listing, const std::string& path,
+bool KeyInListing(const CEngineFolderListing::Listing& listing, const char* path, size_t length,
                   std::string* key) {
   const std::string& folder = listing.folder;
-  if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
-  const std::string name = path.substr(folder.size());
-  if (name.find_first_of("\\/~:") != std::string::npos) return false;
-  *key = NameKey(name);
+  if (length <= folder.size() || memcmp(path, folder.data(), folder.size()) != 0) return false;
+  const char* name = path + folder.size();
+  if (strpbrk(name, "\\/~:")) return false;
+  key->assign(name, length - folder.size());
+  MakeNameKey(key);
   return true;
+}
+
+bool KeyInListing(const CEngineFolderListing::Listing& listing, const std::string& path,
+                  std::string* key) {
+  return KeyInListing(listing, path.c_str(), path.size(), key);
 }
 
 // Runs a delete or a move of files. The listing of this thread follows it through apply when
@@ -170,7 +228,8 @@ void NoteCreate(void* context, const char* path) {
   ++listing->creates;
   std::string key;
   if (path == nullptr || g_folderChanges.load() != listing->changes ||
-      CFileInterface::GetCreateCount() != listing->creates || !KeyInListing(*listing, path, &key)) {
+      CFileInterface::GetCreateCount() != listing->creates ||
+      !KeyInListing(*listing, path, strlen(path), &key)) {
     listing->current = false;
     return;
   }
@@ -190,8 +249,11 @@ CEngineFolderListing::CEngineFolderListing(const CKeelString& folder) {
   listing->creates = CFileInterface::GetCreateCount();
   std::vector<OsFolderEntry> entries;
   if (!OsListFolder(listing->folder.c_str(), &entries)) return;
-  for (const OsFolderEntry& entry : entries) {
-    if (!entry.isFolder) listing->names.insert(NameKey(entry.name));
+  listing->names.reserve(entries.size());
+  for (OsFolderEntry& entry : entries) {
+    if (entry.isFolder) continue;
+    MakeNameKey(&entry.name);
+    listing->names.insert(std::move(entry.name));
   }
   listing->current = true;
   m_pListing = listing.release();
@@ -208,10 +270,12 @@ CEngineFolderListing::~CEngineFolderListing() {
 
 namespace {
 
-bool ListedAsMissing(const std::string& path) {
+bool ListedAsMissing(const char* path) {
   const CEngineFolderListing::Listing* listing = CurrentListing();
-  std::string key;
-  return listing && KeyInListing(*listing, path, &key) && listing->names.count(key) == 0;
+  if (!listing) return false;
+  // Kept for the thread: an open asks for a few hundred names.
+  thread_local std::string t_key;
+  return KeyInListing(*listing, path, strlen(path), &t_key) && listing->names.count(t_key) == 0;
 }
 
 }  // namespace
@@ -223,9 +287,10 @@ bool EngineFileExists(const CKeelString& path) {
 
 bool EngineFileSize(const CKeelString& path, int64_t* size) {
   if (path.GetLength() == 0) return false;
-  const std::string narrow = NarrowEngineText(path);
+  std::string copy;
+  const char* narrow = EngineTextOf(path, &copy);
   if (ListedAsMissing(narrow)) return false;
-  return OsGetPathInfo(narrow.c_str(), size) == kOsPathFile;
+  return OsGetPathInfo(narrow, size) == kOsPathFile;
 }
 
 bool EngineDeleteFile(const CKeelString& path) {
@@ -295,6 +360,27 @@ bool ReadFileAt(CFileInterface* file, int64_t offset, void* buffer, int32_t size
 bool WriteFileAt(CFileInterface* file, int64_t offset, const void* buffer, int32_t size) {
   if (!file || !file->IsOpen() || offset < 0 || size <= 0) return false;
   return file->WriteAt(offset, buffer, size);
+}
+
+CEngineRecordReader::CEngineRecordReader(CFileInterface* file, int64_t start, int32_t recordSize,
+                                         int64_t count)
+    : m_pFile(file),
+      m_nStart(start),
+      m_nRecordSize(recordSize),
+      m_nCount(count),
+      m_nPerRun(recordSize > 0 && recordSize <= kRunBytes ? kRunBytes / recordSize : 1) {}
+
+const uint8_t* CEngineRecordReader::Record(int64_t i) {
+  if (i < 0 || i >= m_nCount || m_nRecordSize <= 0 || m_nRecordSize > kRunBytes) return nullptr;
+  const int64_t offset = m_nStart + i * m_nRecordSize;
+  uint8_t* record = m_run + (i % m_nPerRun) * m_nRecordSize;
+  if (i % m_nPerRun == 0) {
+    const int64_t records = std::min(m_nPerRun, m_nCount - i);
+    m_bRunRead =
+        ReadFileAt(m_pFile, offset, m_run, static_cast<int32_t>(records * m_nRecordSize));
+  }
+  if (m_bRunRead || ReadFileAt(m_pFile, offset, record, m_nRecordSize)) return record;
+  return nullptr;
 }
 
 CEngineFileWriter::~CEngineFileWriter() {

@@ -64,6 +64,27 @@ bool EngineReplaceFiles(const std::vector<std::pair<CKeelString, CKeelString>>& 
 bool ReadFileAt(CFileInterface* file, int64_t offset, void* buffer, int32_t size);
 bool WriteFileAt(CFileInterface* file, int64_t offset, const void* buffer, int32_t size);
 
+// Reads count records of recordSize bytes (at most kRunBytes) from start on, a run of them at a
+// time, for a reader that takes them in order: one call for many small records instead of one
+// each. A run that does not read whole is read again record by record, so that only a record
+// that fails is missing.
+class CEngineRecordReader {
+ public:
+  static const int32_t kRunBytes = 4096;
+  CEngineRecordReader(CFileInterface* file, int64_t start, int32_t recordSize, int64_t count);
+  // Record i's bytes, null when it cannot be read; i counts up from 0, one at a time.
+  const uint8_t* Record(int64_t i);
+
+ private:
+  CFileInterface* m_pFile;
+  int64_t m_nStart;
+  int32_t m_nRecordSize;
+  int64_t m_nCount;
+  int64_t m_nPerRun;
+  bool m_bRunRead = false;
+  uint8_t m_run[kRunBytes];
+};
+
 // Writes a new file from the start; after the first failure every further call does nothing, and
 // Finish (flush to disk, close) reports it. Abandon closes and deletes the file. Appends gather
 // in memory and go to the file in large writes (a compaction appends one record at a time), so

@@ -66,20 +66,11 @@ bool CTableManager::LoadDefinition() {
   std::string definitionName = NarrowEngineText(GetEngineFileName(m_definitionPath));
   std::string indexPrefix = definitionName.substr(0, definitionName.rfind('.')) + "_index_";
   CKeelString folder = GetEngineFolder(m_definitionPath);
-  // The records are read a run at a time: a book's definitions hold well over a hundred. A run
-  // that does not read whole is read again record by record, so that only a record that fails
-  // is left out.
-  const int64_t kRun = 16;
-  uint8_t run[kRun * kColumnRecordSize];
-  bool runRead = false;
+  // A book's definitions hold well over a hundred records: they are read a run at a time.
+  CEngineRecordReader records(&file, kDefinitionHeaderSize, kColumnRecordSize, count);
   for (int64_t i = 0; i < count; ++i) {
-    const int64_t offset = kDefinitionHeaderSize + i * kColumnRecordSize;
-    if (i % kRun == 0) {
-      const int64_t records = std::min(kRun, count - i);
-      runRead = ReadFileAt(&file, offset, run, static_cast<int32_t>(records * kColumnRecordSize));
-    }
-    uint8_t* record = run + (i % kRun) * kColumnRecordSize;
-    if (!runRead && !ReadFileAt(&file, offset, record, kColumnRecordSize)) continue;
+    const uint8_t* record = records.Record(i);
+    if (!record) continue;
     CKeelString name(GetNameField(record, kNameFieldSize).c_str());
     bool indexed = record[244] != 0;
     if (!AddColumnCore(name, GetI32LE(record + 240), indexed, record[245] != 0)) continue;

@@ -9,12 +9,21 @@ static const int32_t kRowValueBuckets = 19;
 
 CTableRowUpdateInfo::CTableRowUpdateInfo() { m_valueMap.InitHashTable(kRowValueBuckets); }
 
-CTableRowUpdateInfo::~CTableRowUpdateInfo() { DeleteValues(); }
+CTableRowUpdateInfo::~CTableRowUpdateInfo() {
+  for (CTableRowUpdateInfoValue* v : m_values) delete v;
+}
 
+// The map keeps its buckets and is emptied in place: a table builds its row values at each open
+// and empties them at each close, and new buckets each time were an allocation apiece. Only
+// buckets that a wide table grew, or that were never had, are taken anew.
 void CTableRowUpdateInfo::DeleteValues() {
   for (CTableRowUpdateInfoValue* v : m_values) delete v;
   m_values.clear();
-  m_valueMap.InitHashTable(kRowValueBuckets);
+  if (m_valueMap.GetBucketCount() == kRowValueBuckets) {
+    m_valueMap.RemoveAll();
+  } else {
+    m_valueMap.InitHashTable(kRowValueBuckets);
+  }
 }
 
 void CTableRowUpdateInfo::Reset() {

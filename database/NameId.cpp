@@ -1,6 +1,7 @@
 #include "database/NameId.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/Checksum.h"
 
@@ -42,6 +43,18 @@ int64_t GetNameId(const CKeelString& name) {
   CKeelString upper(name);
   upper.MakeUpper();
   return NonNegative(upper.GetHash());
+}
+
+int64_t GetNameId(const char* name) {
+  if (name == nullptr) return 0;
+  const size_t length = strlen(name);
+  if (length == 0) return 0;
+  if (length >= static_cast<size_t>(kShortName)) return GetNameId(CKeelString(name));
+  char units[kShortName];
+  for (size_t i = 0; i < length; ++i)
+    units[i] = static_cast<char>(Raised(static_cast<unsigned char>(name[i])));
+  units[length] = 0;
+  return NonNegative(CalculateCrc64(units, static_cast<int32_t>(length) + 1, -1, false));
 }
 
 int64_t GetRowIdColumnId() {

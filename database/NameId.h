@@ -8,6 +8,9 @@
 #include "foundation/KeelString.h"
 
 int64_t GetNameId(const CKeelString& name);
+// The identifier of 8-bit text (null: 0), without a string made of it first: the schema check
+// looks up every column of the finance model by name.
+int64_t GetNameId(const char* name);
 
 // The pseudo-column through which a select returns the row identifier.
 static const char* const kRowIdColumnName = "NO_SQL_COLUMN_ITEM_ID";

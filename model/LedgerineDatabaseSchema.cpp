@@ -5,6 +5,7 @@
 
 #include "database/EngineFiles.h"
 #include "database/EngineLock.h"
+#include "database/NameId.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/LedgerineSchema.h"
 
@@ -50,18 +51,24 @@ void CLedgerineDatabaseInterface::CompleteTables() {
   bool added = false;
   for (int32_t i = 0; i < kLedgerineTableCount; ++i) {
     const SLedgerineTable& table = kLedgerineTables[i];
-    if (!TableExists(table.name)) continue;
+    // Looked up once, and its columns by the identifiers of their names: a string made of each
+    // name for each look-up was the most of this check's work.
+    CTableManager* manager = FindTable(CKeelString(table.name));
+    if (manager == nullptr) continue;
+    auto has = [manager](const char* column) {
+      return manager->FindColumnById(GetNameId(column)) != nullptr;
+    };
     // One change for all of a table's missing columns: each would rewrite every row.
     std::vector<SNewColumn> missing;
     const char* stamps[] = {kRecordCreationTimestamp, kRecordLastModTimestamp};
     for (const char* stamp : stamps) {
-      if (GetColumnId(table.name, stamp) == 0) {
+      if (!has(stamp)) {
         missing.push_back({CKeelString(stamp), kFieldDateTime, false, true});
       }
     }
     for (int32_t c = 0; c < table.columnCount; ++c) {
       const SLedgerineColumn& column = table.columns[c];
-      if (GetColumnId(table.name, column.name) != 0 || IsUpgradeColumn(table.name, column.name)) {
+      if (has(column.name) || IsUpgradeColumn(table.name, column.name)) {
         continue;
       }
       missing.push_back({CKeelString(column.name), column.type, column.indexed, column.pair});

@@ -104,8 +104,14 @@ TEST(NameId, IdentifiersStayAsBooksNameThem) {
       {wideLower, 3605825474821007919},
       {"", 0},
   };
-  for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+  for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
     EXPECT_EQ(GetNameId(cases[i].name), cases[i].id) << "case " << i;
+    // 8-bit text hashes the same without being made a string first.
+    if (!cases[i].name.IsWide()) {
+      EXPECT_EQ(GetNameId(cases[i].name.GetBuffer()), cases[i].id) << "case " << i;
+    }
+  }
+  EXPECT_EQ(GetNameId(static_cast<const char*>(nullptr)), 0);
 }
 
 TEST_F(DatabaseTest, NewFolderGetsAnEmptySchemaAndBlobStore) {

@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,15 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+// What the folder does to know which files it may leave as they are tells the fuzzer nothing
+// about its input: it stays out of the coverage feedback (kept from being inlined into code that
+// counts), so that the same inputs are found interesting as before.
+#if defined(__clang__)
+#define FUZZ_FOLDER_UNCOUNTED __attribute__((noinline, no_sanitize("coverage")))
+#else
+#define FUZZ_FOLDER_UNCOUNTED
+#endif
 
 struct FuzzFile {
   std::string name;
@@ -59,10 +69,12 @@ class FuzzFolder {
         m_path.clear();
       } else {
         m_dir = dirfd(m_listing);
+        WatchChanges();
       }
     }
   }
   ~FuzzFolder() {
+    if (m_changes >= 0) close(m_changes);
     if (m_listing == nullptr) return;
     Empty();
     closedir(m_listing);
@@ -77,17 +89,24 @@ class FuzzFolder {
 
   // Removes every file of the folder (it holds no subfolders).
   void Empty() {
+    m_known.clear();
     m_kept.clear();
     RemoveAllButKept();
   }
 
   bool WriteFile(const std::string& name, const uint8_t* data, size_t size) {
+    m_known.clear();
     return WriteFileAt(name.c_str(), data, size);
   }
 
-  // Makes the folder hold exactly the files of a folder image.
+  // Makes the folder hold exactly the files of a folder image. A file whose content is already
+  // the record's is left as it is: consecutive inputs are mostly the same files, and a failed
+  // open writes none of them.
   bool Unpack(const uint8_t* data, size_t size) {
+    ForgetChangedFiles();
+    m_current = data;
     m_kept.clear();
+    m_written.clear();
     bool ok = true;
     size_t at = 0;
     while (ok && at < size) {
@@ -102,13 +121,16 @@ class FuzzFolder {
       at += 4;
       if (size - at < fileSize) break;
       if (IsSafeName(name.text, nameLength)) {
-        ok = WriteFileAt(name.text, data + at, fileSize);
+        const uint64_t key = NameKey(name.text);
+        if (!Holds(name, key, data + at, fileSize)) ok = WriteFileAt(name.text, data + at, fileSize);
         m_kept.push_back(name);
+        m_written.push_back({at, fileSize, key});
       }
       at += fileSize;
     }
     if (!ok) m_kept.clear();
     RemoveAllButKept();
+    RememberContents(ok, data, size);
     return ok;
   }
 
@@ -142,17 +164,124 @@ class FuzzFolder {
     return close(fd) == 0 && ok;
   }
 
+  struct Content {
+    size_t at;
+    uint32_t size;
+    uint64_t key;  // NameKey of the record's name
+  };
+  // A file of the folder whose content is known: a record of m_lastImage, written (or found
+  // already there) by the last unpack, and changed by nothing since.
+  struct Known {
+    Name name;
+    Content content;
+  };
+
+  // Names are compared by a hash first; the few files of a folder need no ordered look-up. The
+  // helpers below use no library algorithm, whose copies would be counted.
+  FUZZ_FOLDER_UNCOUNTED static uint64_t NameKey(const char* name) {
+    uint64_t key = 1469598103934665603ull;
+    for (; *name != 0; ++name) key = (key ^ static_cast<unsigned char>(*name)) * 1099511628211ull;
+    return key;
+  }
+
+  FUZZ_FOLDER_UNCOUNTED size_t FindKnown(const char* name, uint64_t key) const {
+    for (size_t i = 0; i < m_known.size(); ++i) {
+      if (m_known[i].content.key == key && strcmp(m_known[i].name.text, name) == 0) return i;
+    }
+    return m_known.size();
+  }
+
+  // Whether the file name holds exactly these bytes now. The records of this input come first
+  // (the last one of the name in m_kept is what its file holds), then what the last unpack left.
+  FUZZ_FOLDER_UNCOUNTED bool Holds(const Name& name, uint64_t key, const uint8_t* bytes,
+                                   uint32_t size) const {
+    for (size_t i = m_kept.size(); i-- > 0;) {
+      if (m_written[i].key != key || strcmp(m_kept[i].text, name.text) != 0) continue;
+      return m_written[i].size == size && memcmp(m_current + m_written[i].at, bytes, size) == 0;
+    }
+    const size_t known = FindKnown(name.text, key);
+    if (known == m_known.size()) return false;
+    return m_known[known].content.size == size &&
+           memcmp(m_lastImage.data() + m_known[known].content.at, bytes, size) == 0;
+  }
+
+  // Changes to the folder's files are watched, so that a file the code under test wrote, cut,
+  // replaced or removed is written again. Without a watch every file is written for each input.
+  FUZZ_FOLDER_UNCOUNTED void WatchChanges() {
+    m_changes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_changes < 0) return;
+    const uint32_t events = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
+                            IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
+    if (inotify_add_watch(m_changes, m_path.c_str(), events) < 0) {
+      close(m_changes);
+      m_changes = -1;
+    }
+    m_events.resize(64 * 1024);
+  }
+
+  // Reads every change reported since the last call, forgetting what was known of each file
+  // named when forget is set. False when the report may be incomplete (no watch, or the queue
+  // overflowed): then nothing about the files can be trusted.
+  FUZZ_FOLDER_UNCOUNTED bool ReadChanges(bool forget) {
+    if (m_changes < 0) return false;
+    bool complete = true;
+    for (;;) {
+      const ssize_t n = read(m_changes, m_events.data(), m_events.size());
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const inotify_event* event = reinterpret_cast<const inotify_event*>(m_events.data() + at);
+        if ((event->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) != 0) {
+          complete = false;
+        } else if (forget && event->len > 0) {
+          const size_t known = FindKnown(event->name, NameKey(event->name));
+          if (known != m_known.size()) {
+            m_known[known] = m_known.back();
+            m_known.pop_back();
+          }
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return complete;
+  }
+
+  // Before an unpack: whatever changed since the last one is no longer known.
+  FUZZ_FOLDER_UNCOUNTED void ForgetChangedFiles() {
+    if (!ReadChanges(true)) m_known.clear();
+  }
+
+  // After an unpack: its own writes and removals are not changes, and its records are what the
+  // files hold. The input is copied, since its buffer is not the folder's.
+  FUZZ_FOLDER_UNCOUNTED void RememberContents(bool ok, const uint8_t* data, size_t size) {
+    m_known.clear();
+    if (!ReadChanges(false) || !ok) return;
+    m_lastImage.resize(size);
+    if (size > 0) memcpy(m_lastImage.data(), data, size);
+    for (size_t i = 0; i < m_kept.size(); ++i) {
+      // A name given twice holds its last record.
+      bool later = false;
+      for (size_t j = i + 1; j < m_kept.size() && !later; ++j) {
+        later = m_written[j].key == m_written[i].key && strcmp(m_kept[i].text, m_kept[j].text) == 0;
+      }
+      if (!later) m_known.push_back({m_kept[i], m_written[i]});
+    }
+  }
+
   // Removes every file of the folder whose name is not among m_kept.
   void RemoveAllButKept() {
     if (m_listing == nullptr) return;
-    std::sort(m_kept.begin(), m_kept.end(), Before);
+    m_sorted.clear();
+    for (const Name& name : m_kept) m_sorted.push_back(name);
+    std::sort(m_sorted.begin(), m_sorted.end(), Before);
     m_doomed.clear();
     rewinddir(m_listing);
     while (dirent* entry = readdir(m_listing)) {
       if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
       Name name;
       snprintf(name.text, sizeof(name.text), "%s", entry->d_name);
-      if (!std::binary_search(m_kept.begin(), m_kept.end(), name, Before)) m_doomed.push_back(name);
+      if (!std::binary_search(m_sorted.begin(), m_sorted.end(), name, Before)) {
+        m_doomed.push_back(name);
+      }
     }
     for (const Name& name : m_doomed) unlinkat(m_dir, name.text, 0);
   }
@@ -173,7 +302,16 @@ class FuzzFolder {
   std::string m_path;
   DIR* m_listing = nullptr;
   int m_dir = -1;
-  // Kept between inputs so that their storage is reused.
+  int m_changes = -1;
+  // The records of the input being unpacked, by name and place, in image order.
   std::vector<Name> m_kept;
+  std::vector<Content> m_written;
+  const uint8_t* m_current = nullptr;
+  // A copy of the last input unpacked, and the files whose content is still one of its records.
+  std::vector<uint8_t> m_lastImage;
+  std::vector<Known> m_known;
+  // Kept between inputs so that their storage is reused.
+  std::vector<Name> m_sorted;
   std::vector<Name> m_doomed;
+  std::vector<char> m_events;
 };

@@ -114,11 +114,8 @@ bool CDataStore::Open() {
     return false;
   }
   if (m_bReuse) m_freed.Load();
-  if (EngineFileExists(m_path)) {
-    if (!m_file.OpenForReadWrite(m_path)) {
-      m_nLastError = kEngineErrorOpenFailed;
-      return false;
-    }
+  bool missing = false;
+  if (OpenEngineFile(&m_file, m_path, &missing)) {
     if (!CheckHeader()) {
       m_file.Close();
       TakeFileSize();
@@ -127,6 +124,10 @@ bool CDataStore::Open() {
     }
     TakeFileSize();
     return true;
+  }
+  if (!missing) {
+    m_nLastError = kEngineErrorOpenFailed;
+    return false;
   }
   if (!m_file.Create(m_path)) {
     m_nLastError = kEngineErrorWriteFailed;

@@ -93,14 +93,12 @@ bool CDictionaryManager::Open() {
     m_nLastError = kEngineErrorNoPath;
     return false;
   }
-  if (EngineFileExists(m_path)) {
+  bool missing = false;
+  if (OpenEngineFile(&m_file, m_path, &missing)) {
     m_bSynced = false;
-    if (!m_file.OpenForReadWrite(m_path)) {
-      m_nLastError = kEngineErrorOpenFailed;
-      return false;
-    }
     uint8_t header[kDictionaryHeaderSize];
-    if (m_file.GetSize() < kDictionaryHeaderSize ||
+    const int64_t fileSize = m_file.GetSize();
+    if (fileSize < kDictionaryHeaderSize ||
         !ReadFileAt(&m_file, 0, header, kDictionaryHeaderSize) ||
         !CheckSignature(header, "Dictionary", kDictionaryVersion)) {
       m_file.Close();
@@ -109,8 +107,12 @@ bool CDictionaryManager::Open() {
     }
     m_nNextId = GetI64LE(header + 54);
     if (m_nNextId < 0) m_nNextId = 0;
-    Load();
+    Load(fileSize);
     return true;
+  }
+  if (!missing) {
+    m_nLastError = kEngineErrorOpenFailed;
+    return false;
   }
   m_bSynced = false;
   if (!m_file.Create(m_path) || !WriteHeader()) {
@@ -122,7 +124,7 @@ bool CDictionaryManager::Open() {
   return true;
 }
 
-bool CDictionaryManager::Load() {
+bool CDictionaryManager::Load(int64_t fileSize) {
   FreeEntries();
   m_nFileEntries = 0;
   m_damage = CDictionaryDamage();
@@ -132,7 +134,7 @@ bool CDictionaryManager::Load() {
   auto noteDamage = [&](int64_t slot) {
     if (m_damage.firstSlot == -1 || slot < m_damage.firstSlot) m_damage.firstSlot = slot;
   };
-  int64_t bytes = m_file.GetSize() - kDictionaryHeaderSize;
+  int64_t bytes = fileSize - kDictionaryHeaderSize;
   if (bytes <= 0) return true;
   // The count comes from the file's size, so it can never exceed what the file holds.
   int64_t slots = bytes / kDictionaryEntrySize;

@@ -224,7 +224,8 @@ class CDictionaryManager {
   void ForgetWritten();
 
  private:
-  bool Load();
+  // fileSize: the open file's size, which the open took already.
+  bool Load(int64_t fileSize);
   bool WriteHeader();
   // Every write of the open file goes through here, so that the written ranges see it.
   bool WriteAt(int64_t offset, const uint8_t* bytes, int32_t size);

@@ -293,6 +293,23 @@ bool EngineFileSize(const CKeelString& path, int64_t* size) {
   return OsGetPathInfo(narrow, size) == kOsPathFile;
 }
 
+bool OpenEngineFile(CFileInterface* file, const CKeelString& path, bool* missing) {
+  *missing = true;
+  if (path.GetLength() == 0) return false;
+  std::string copy;
+  const char* narrow = EngineTextOf(path, &copy);
+  if (ListedAsMissing(narrow)) return false;
+  if (file->OpenForReadWrite(path)) {
+    *missing = false;
+    return true;
+  }
+  // What a look first would have said: only a file that is there failed to open.
+  const uint32_t error = file->GetLastErrorCode();
+  *missing = error == kOsErrorFileNotFound || error == kOsErrorPathNotFound ||
+             OsGetPathKind(narrow) != kOsPathFile;
+  return false;
+}
+
 bool EngineDeleteFile(const CKeelString& path) {
   if (path.GetLength() == 0) return false;
   const std::string narrow = NarrowEngineText(path);

@@ -31,6 +31,11 @@ bool IsEngineFileName(const char* name, const char* prefix);
 bool EngineFileExists(const CKeelString& path);
 // The same, and the file's size, from the one look-up: no file is opened for it.
 bool EngineFileSize(const CKeelString& path, int64_t* size);
+// Opens a store's file for reading and writing, shared with nobody, where one is there: one call
+// of the system where a look came first. False with *missing where no file is (nothing at the
+// path, or a folder), for the caller to create one; false without it for a file that is there
+// and does not open (held elsewhere).
+bool OpenEngineFile(CFileInterface* file, const CKeelString& path, bool* missing);
 
 // While one lives, EngineFileExists answers "missing" for the files of one folder from a listing
 // taken once: an open asks for dozens of companion and temporary files per table, most of which

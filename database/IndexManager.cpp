@@ -109,7 +109,7 @@ void CIndexManager::UnloadMaps() {
 // The file holds every entry once the gathered ones are written, so it loads as at an open.
 bool CIndexManager::LoadUnloadedMaps() {
   if (!WritePending()) return false;
-  Load(HeaderSetCount(), HeaderRowCount());
+  Load(HeaderSetCount(), HeaderRowCount(), m_file.GetSize());
   return true;
 }
 
@@ -147,9 +147,9 @@ bool CIndexManager::EnsureOpenForAppend() {
   return OpenWithoutMaps() || Open();
 }
 
-bool CIndexManager::OpenFileWithHeader(uint8_t* header) {
-  if (!m_file.OpenForReadWrite(m_path)) return false;
-  if (m_file.GetSize() < kIndexHeaderSize || !ReadFileAt(&m_file, 0, header, kIndexHeaderSize) ||
+bool CIndexManager::ReadOpenedHeader(uint8_t* header, int64_t* fileSize) {
+  *fileSize = m_file.GetSize();
+  if (*fileSize < kIndexHeaderSize || !ReadFileAt(&m_file, 0, header, kIndexHeaderSize) ||
       !CheckSignature(header, "Index", 1)) {
     m_file.Close();
     return false;
@@ -165,9 +165,11 @@ bool CIndexManager::OpenWithoutMaps() {
   Close();
   Touch();
   uint8_t header[kIndexHeaderSize];
-  if (m_path.GetLength() == 0 || !EngineFileExists(m_path) || !OpenFileWithHeader(header))
+  int64_t fileSize = 0;
+  bool missing = false;
+  if (!OpenEngineFile(&m_file, m_path, &missing) || !ReadOpenedHeader(header, &fileSize))
     return false;
-  const int64_t bytes = m_file.GetSize() - kIndexHeaderSize;
+  const int64_t bytes = fileSize - kIndexHeaderSize;
   int64_t slots = bytes > 0 ? bytes / kIndexEntrySize : 0;
   if (slots > 0x3FFFFFFF) slots = 0x3FFFFFFF;
   std::vector<uint8_t> block(
@@ -213,13 +215,16 @@ bool CIndexManager::Open() {
   Close();
   Touch();
   if (m_path.GetLength() == 0) return false;
-  if (EngineFileExists(m_path)) {
+  bool missing = false;
+  if (OpenEngineFile(&m_file, m_path, &missing)) {
     uint8_t header[kIndexHeaderSize];
-    if (!OpenFileWithHeader(header)) return false;
-    Load(GetI64LE(header + 54), GetI64LE(header + 62));
+    int64_t fileSize = 0;
+    if (!ReadOpenedHeader(header, &fileSize)) return false;
+    Load(GetI64LE(header + 54), GetI64LE(header + 62), fileSize);
     m_timer.Enable();
     return true;
   }
+  if (!missing) return false;
   // A new index stays loaded until it is closed: its idle timer is not enabled.
   m_nFileEntries = 0;
   m_nWrittenEntries = 0;
@@ -232,12 +237,12 @@ bool CIndexManager::Open() {
   return true;
 }
 
-bool CIndexManager::Load(int64_t headerSets, int64_t headerRows) {
+bool CIndexManager::Load(int64_t headerSets, int64_t headerRows, int64_t fileSize) {
   EmptyMaps();
   m_nFileEntries = 0;
   m_nWrittenEntries = 0;
   m_pending.clear();
-  int64_t bytes = m_file.GetSize() - kIndexHeaderSize;
+  int64_t bytes = fileSize - kIndexHeaderSize;
   if (bytes <= 0) return true;
   int64_t slots = bytes / kIndexEntrySize;
   if (slots > 0x3FFFFFFF) slots = 0x3FFFFFFF;

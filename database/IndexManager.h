@@ -161,7 +161,8 @@ class CIndexManager {
   int64_t GetLastUse() const { return m_nLastUse; }
 
  private:
-  bool Load(int64_t headerSets, int64_t headerRows);
+  // fileSize: the open file's size, which the caller took already.
+  bool Load(int64_t headerSets, int64_t headerRows, int64_t fileSize);
   // Writes the appended entries that wait in m_pending; false when the write failed (they stay).
   bool WritePending();
   bool WriteHeader();
@@ -174,9 +175,9 @@ class CIndexManager {
   // Opens the file with the maps given up; false (the index closed) where only a load can
   // count its entries.
   bool OpenWithoutMaps();
-  // Opens the existing file and reads its header (kIndexHeaderSize bytes) and form; false, the
-  // file closed, when either fails or the header is not an index's.
-  bool OpenFileWithHeader(uint8_t* header);
+  // Reads the header (kIndexHeaderSize bytes) and form of the file just opened, and its size;
+  // false, the file closed, when the read fails or the header is not an index's.
+  bool ReadOpenedHeader(uint8_t* header, int64_t* fileSize);
   int64_t HeaderSetCount() const;
   int64_t HeaderRowCount() const;
   void RemoveFromMaps(int64_t row, int64_t key);

@@ -30,3 +30,8 @@ void CTableColumn::SetName(const CKeelString& name) {
   m_name = name;
   if (m_pTable) m_nId = GetNameId(name);
 }
+
+void CTableColumn::SetName(const CKeelString& name, int64_t id) {
+  m_name = name;
+  if (m_pTable) m_nId = id;
+}

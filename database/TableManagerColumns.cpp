@@ -21,11 +21,14 @@
 
 bool CTableManager::AddColumnCore(const CKeelString& name, int32_t type, bool indexed,
                                   bool pairIndex) {
-  if (name.GetLength() == 0 || FindColumn(name)) return false;
+  if (name.GetLength() == 0) return false;
+  // The name is hashed once, for the look-up and the column's identifier.
+  const int64_t id = GetNameId(name);
+  if (FindColumnById(id)) return false;
   CTableColumn* column = new (std::nothrow) CTableColumn;
   if (!column) return false;
   column->SetTable(this);
-  column->SetName(name);
+  column->SetName(name, id);
   column->SetType(type);
   column->SetIndexed(indexed);
   column->SetPairIndex(indexed && pairIndex);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "database/EngineFiles.h"
 #include "database/tests/EngineTestSupport.h"
 #include "foundation/FileInterface.h"
+#include "foundation/os/OsFile.h"
 
 namespace {
 
@@ -38,6 +40,38 @@ TEST(EngineFolderListing, FollowsTheFilesTheEngineCreatesMovesAndDeletes) {
   // Still answering after the create: a file made behind the engine's back is not seen.
   ASSERT_TRUE(WriteWholeFile(folder.File("Table_3.dat"), {3}));
   EXPECT_FALSE(EngineFileExists(folder.KeelFile("Table_3.dat")));
+}
+
+// A store's file opens in one call where it is there. Where none is, or a folder is, the caller
+// is told to create it; a file held by another open fails to open without being missing.
+TEST(EngineFolderListing, OpeningAFileTellsAMissingOneFromOneThatDoesNotOpen) {
+  CTestFolder folder;
+  ASSERT_TRUE(WriteWholeFile(folder.File("Table_1_dict.dat"), {1, 2}));
+  ASSERT_TRUE(WriteWholeFile(folder.File("Table_1_data.dat"), {3}));
+  ASSERT_TRUE(OsCreateFolder(folder.File("Table_1_textdict.dat").c_str()));
+  CFileInterface holder;
+  ASSERT_TRUE(holder.OpenForReadWrite(folder.KeelFile("Table_1_data.dat")));
+  const struct {
+    const char* name;
+    bool opens;
+    bool missing;
+  } cases[] = {{"Table_1_dict.dat", true, false},
+               {"Table_1_data.dat", false, false},
+               {"Table_1_textdict.dat", false, true},
+               {"Table_1_textdata.dat", false, true},
+               {"none/Table_1.dat", false, true}};
+  for (bool listed : {false, true}) {
+    std::unique_ptr<CEngineFolderListing> listing;
+    if (listed) listing.reset(new CEngineFolderListing(CKeelString(folder.Path().c_str())));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (listed ? ", listed" : ""));
+      CFileInterface file;
+      bool missing = !c.missing;
+      EXPECT_EQ(OpenEngineFile(&file, folder.KeelFile(c.name), &missing), c.opens);
+      EXPECT_EQ(missing, c.missing);
+      EXPECT_EQ(file.IsOpen(), c.opens);
+    }
+  }
 }
 
 // A create the listing cannot follow drops it, and every answer after that is the system's.

@@ -28,8 +28,10 @@ void CDataStore::SetFileName(const CKeelString& path) {
 
 void CDataStore::MakeHeader(uint8_t* header) { PutSignature(header, "Data", kDataVersion); }
 
-void CDataStore::TakeFileSize() {
-  m_nFileSize = m_file.IsOpen() ? m_file.GetSize() : 0;
+void CDataStore::TakeFileSize() { TakeFileSize(m_file.IsOpen() ? m_file.GetSize() : 0); }
+
+void CDataStore::TakeFileSize(int64_t size) {
+  m_nFileSize = size;
   m_scanBlock.length = 0;
   m_loneBlock.length = 0;
 }
@@ -116,13 +118,14 @@ bool CDataStore::Open() {
   if (m_bReuse) m_freed.Load();
   bool missing = false;
   if (OpenEngineFile(&m_file, m_path, &missing)) {
-    if (!CheckHeader()) {
+    int64_t fileSize = 0;
+    if (!CheckHeader(&fileSize)) {
       m_file.Close();
       TakeFileSize();
       if (!m_nLastError) m_nLastError = kEngineErrorBadHeader;
       return false;
     }
-    TakeFileSize();
+    TakeFileSize(fileSize);
     return true;
   }
   if (!missing) {
@@ -143,15 +146,18 @@ bool CDataStore::Open() {
   return true;
 }
 
-bool CDataStore::CheckHeader() {
+bool CDataStore::CheckHeader(int64_t* fileSize) {
   uint8_t header[kDataHeaderSize];
-  if (m_file.GetSize() < kDataHeaderSize || !ReadFileAt(&m_file, 0, header, kDataHeaderSize) ||
+  *fileSize = m_file.GetSize();
+  if (*fileSize < kDataHeaderSize || !ReadFileAt(&m_file, 0, header, kDataHeaderSize) ||
       !CheckSignature(header, "Data", kDataVersion)) {
     m_nLastError = kEngineErrorBadHeader;
     return false;
   }
-  if (GetI32LE(header + kSignatureFieldSize) == 1) return UpgradeVersion1();
-  return true;
+  if (GetI32LE(header + kSignatureFieldSize) != 1) return true;
+  const bool upgraded = UpgradeVersion1();
+  *fileSize = m_file.GetSize();
+  return upgraded;
 }
 
 // Version 1 kept 8 more header bytes. The records are copied behind a version 2 header into a
@@ -222,7 +228,8 @@ bool CDataStore::Close() {
     m_freed.Clear();
     return false;
   }
-  if (m_bReuse) m_freed.Save();
+  // A list saved since its last change is on the disk as it is.
+  if (m_bReuse) m_freed.SaveIfChanged();
   m_freed.Clear();
   WriteHeader();
   m_file.Close();

@@ -102,7 +102,8 @@ class CDataStore {
   void ForgetWritten();
 
  private:
-  bool CheckHeader();
+  // *fileSize: the open file's size, once upgraded where it was.
+  bool CheckHeader(int64_t* fileSize);
   bool UpgradeVersion1();
   bool WriteHeader();
   // Every read and write of the open file goes through these two: they keep the size and the
@@ -110,6 +111,7 @@ class CDataStore {
   bool ReadAt(int64_t position, void* buffer, int32_t size);
   bool WriteAt(int64_t position, const void* data, int32_t size);
   void TakeFileSize();
+  void TakeFileSize(int64_t size);  // the size the caller took of the open file
 
   struct ReadBlock {
     std::vector<uint8_t> bytes;

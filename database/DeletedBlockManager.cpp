@@ -135,7 +135,12 @@ bool CDeletedBlockManager::Save() {
 bool CDeletedBlockManager::Load() {
   CEngineLockScope lock(m_lock);
   Clear();  // and the next SaveIfChanged writes what was loaded, whatever the file held
-  if (m_path.GetLength() == 0 || !EngineFileExists(m_path)) return true;
+  if (m_path.GetLength() == 0) return true;
+  if (!EngineFileExists(m_path)) {
+    // An empty list is saved as no file: there is nothing to write back.
+    m_bChanged = false;
+    return true;
+  }
   CFileInterface file;
   if (!file.OpenForReading(m_path)) return false;
   int64_t size = file.GetSize();

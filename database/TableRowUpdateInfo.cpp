@@ -9,16 +9,14 @@ static const int32_t kRowValueBuckets = 19;
 
 CTableRowUpdateInfo::CTableRowUpdateInfo() { m_valueMap.InitHashTable(kRowValueBuckets); }
 
-CTableRowUpdateInfo::~CTableRowUpdateInfo() {
-  for (CTableRowUpdateInfoValue* v : m_values) delete v;
-}
+CTableRowUpdateInfo::~CTableRowUpdateInfo() = default;
 
 // The map keeps its buckets and is emptied in place: a table builds its row values at each open
 // and empties them at each close, and new buckets each time were an allocation apiece. Only
 // buckets that a wide table grew, or that were never had, are taken anew.
 void CTableRowUpdateInfo::DeleteValues() {
-  for (CTableRowUpdateInfoValue* v : m_values) delete v;
   m_values.clear();
+  m_block.reset();
   if (m_valueMap.GetBucketCount() == kRowValueBuckets) {
     m_valueMap.RemoveAll();
   } else {
@@ -38,9 +36,14 @@ bool CTableRowUpdateInfo::Build(const std::vector<CTableColumn*>& columns, int64
   DeleteValues();
   m_nRowId = -1;
   int32_t at = 0;
-  for (CTableColumn* column : columns) {
-    CTableRowUpdateInfoValue* v = new (std::nothrow) CTableRowUpdateInfoValue;
-    if (!v) return false;
+  if (!columns.empty()) {
+    m_block.reset(new (std::nothrow) CTableRowUpdateInfoValue[columns.size()]);
+    if (!m_block) return false;
+  }
+  m_values.reserve(columns.size());
+  for (size_t i = 0; i < columns.size(); ++i) {
+    CTableColumn* column = columns[i];
+    CTableRowUpdateInfoValue* v = &m_block[i];
     v->column = column;
     v->columnId = column->GetId();
     v->type = column->GetType();

@@ -3,6 +3,7 @@
 // record buffer they are packed into.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "database/TableRowUpdateInfoValue.h"
@@ -49,7 +50,10 @@ class CTableRowUpdateInfo {
 
   CTableManager* m_pTable = nullptr;
   CKeelOptimizedMap m_valueMap;  // column identifier -> value (not owning; m_values owns)
-  std::vector<CTableRowUpdateInfoValue*> m_values;
+  // The values of a build, made in one block: a table's values are rebuilt at each open, and one
+  // allocation for each column's was a good part of an open's.
+  std::unique_ptr<CTableRowUpdateInfoValue[]> m_block;
+  std::vector<CTableRowUpdateInfoValue*> m_values;  // into m_block, in column order
   int64_t m_nRowId = -1;
   std::vector<uint8_t> m_buffer;
   int32_t m_nRecordSize = 0;

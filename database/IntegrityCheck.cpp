@@ -1,9 +1,12 @@
 #include "database/IntegrityCheck.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -240,6 +243,92 @@ class CIntegrityCheck::CopiesAside {
   std::unique_ptr<CStepAside> m_copies;
 };
 
+// Loads that only read the index files, made on worker threads in schema order while the
+// BLOB store and the tables before are checked, so that a table's check finds its indexes
+// loaded: the only difference is when they are read. A table with deleted rows is left out (its
+// compaction's flush asks which indexes are open), and so is an index whose load would write
+// (one open already, one whose file is missing). A table's check waits for its own loads
+// before it writes anything, and takes part in them when the workers have not got to them.
+class CIntegrityCheck::IndexPrefetch {
+ public:
+  explicit IndexPrefetch(const std::vector<CTableManager*>& tables) : m_tables(tables) {
+    m_early.resize(tables.size());
+    m_covered.assign(tables.size(), 0);
+    for (size_t t = 0; t < tables.size(); ++t) {
+      CEngineLockScope lock(tables[t]->GetLock());
+      if (HasDeletedRows(tables[t])) continue;
+      m_covered[t] = 1;
+      int32_t columns = 0;
+      std::vector<CTableColumn*> later = IndexedColumns(tables[t], &columns);
+      SplitLoads(&m_early[t], &later);
+      for (CTableColumn* column : m_early[t]) m_jobs.push_back({t, column->GetIndex()});
+    }
+    m_ends.assign(tables.size(), 0);
+    for (size_t j = 0; j < m_jobs.size(); ++j) m_ends[m_jobs[j].table] = j + 1;
+    m_left.assign(tables.size(), 0);
+    for (const Job& job : m_jobs) ++m_left[job.table];
+    for (size_t w = 0; w < kPrefetchWorkers && w < m_jobs.size(); ++w)
+      m_workers.emplace_back(new (std::nothrow) CStepAside([this] {
+        while (!m_stop && RunNext(m_jobs.size())) {
+        }
+      }));
+  }
+  ~IndexPrefetch() {
+    m_stop = true;
+    m_workers.clear();
+  }
+
+  // The loads made for table, null for a table left out.
+  const std::vector<CTableColumn*>* Find(CTableManager* table) const {
+    for (size_t t = 0; t < m_tables.size(); ++t)
+      if (m_tables[t] == table) return m_covered[t] ? &m_early[t] : nullptr;
+    return nullptr;
+  }
+
+  // Once every load of table is done; the loads of the table that no worker has taken yet are
+  // made here, and those of later tables left to the workers.
+  void WaitFor(CTableManager* table) {
+    size_t t = 0;
+    while (t < m_tables.size() && m_tables[t] != table) ++t;
+    if (t == m_tables.size()) return;
+    while (RunNext(m_ends[t])) {
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_finished.wait(lock, [this, t] { return m_left[t] == 0; });
+  }
+
+ private:
+  static const size_t kPrefetchWorkers = 4;
+  struct Job {
+    size_t table;
+    CIndexManager* index;
+  };
+
+  // Takes the next job unless it is at or past limit.
+  bool RunNext(size_t limit) {
+    size_t next = m_next.load();
+    do {
+      if (next >= limit) return false;
+    } while (!m_next.compare_exchange_weak(next, next + 1));
+    m_jobs[next].index->EnsureOpen();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (--m_left[m_jobs[next].table] == 0) m_finished.notify_all();
+    return true;
+  }
+
+  const std::vector<CTableManager*> m_tables;
+  std::vector<std::vector<CTableColumn*>> m_early;  // by table
+  std::vector<char> m_covered;
+  std::vector<Job> m_jobs;
+  std::atomic<size_t> m_next{0};
+  std::atomic<bool> m_stop{false};
+  std::mutex m_mutex;
+  std::condition_variable m_finished;
+  std::vector<size_t> m_left;  // each table's loads not done yet, under m_mutex
+  std::vector<size_t> m_ends;  // each table's loads are the jobs before this one
+  std::vector<std::unique_ptr<CStepAside>> m_workers;
+};
+
 CIntegrityCheck::CIntegrityCheck() {}
 
 CIntegrityCheck::~CIntegrityCheck() {}
@@ -264,9 +353,16 @@ int32_t CIntegrityCheck::CheckDatabase(CDatabaseManager* database) {
   // A half-open database (a table that failed to open) is reported before anything is written.
   for (CTableManager* table : tables)
     if (!table->IsOpen()) return kIntegrityNotOpen;
+  std::unique_ptr<IndexPrefetch> prefetch;
+#ifndef LEDGERINE_FUZZ_BUILD
+  // A fuzz build's tables are small, and threads would be most of an input's time.
+  prefetch.reset(new (std::nothrow) IndexPrefetch(tables));
+#endif
+  m_prefetch = prefetch.get();
   int32_t result = CheckBLOBStore(&database->GetBLOBManager());
   for (size_t i = 0; i < tables.size() && result == kIntegrityOk; ++i)
     result = CheckTable(tables[i]);
+  m_prefetch = nullptr;
   return result;
 }
 
@@ -387,18 +483,27 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   RowKeys keys;
   int32_t columns = 0;
   keys.columns = IndexedColumns(table, &columns);
-  const bool deleted = HasDeletedRows(table);
   // A table without deleted rows is not compacted, and so its indexes that only need to be read
-  // from their files start loading before its layouts are checked; the others (one whose file
-  // is missing is created) wait for them as before.
+  // from their files start loading before its layouts are checked (the database's check began
+  // them already); the others (one whose file is missing is created) wait for them as before.
+  const std::vector<CTableColumn*>* prefetched = m_prefetch ? m_prefetch->Find(table) : nullptr;
+  const bool deleted = !prefetched && HasDeletedRows(table);
   std::vector<CTableColumn*> early, later = keys.columns;
-  if (!deleted) SplitLoads(&early, &later);
+  if (prefetched) {
+    later.clear();
+    for (CTableColumn* column : keys.columns)
+      if (std::find(prefetched->begin(), prefetched->end(), column) == prefetched->end())
+        later.push_back(column);
+  } else if (!deleted) {
+    SplitLoads(&early, &later);
+  }
   IndexLoadsAside earlyLoads(table, early);
-  int32_t result = CheckLayouts(table);
+  // The copies walk the dictionaries: the rows are listed before they start, beside the layout
+  // checks.
+  RowWalk walk;
+  int32_t result = CheckLayouts(table, &walk);
   if (result != kIntegrityOk) return result;
   if (columns == 0) return kIntegrityNoColumns;
-  // The copies walk the dictionaries: the rows are listed before they start.
-  const RowWalk walk = ListRows(table);
   // Only a table that has deleted rows is compacted: with none there is nothing to drop, and the
   // flush that opens a compaction would force every file of the table to the disk for nothing.
   // Its copies are made while the rows are read, and switched in only once they have read back:
@@ -411,6 +516,7 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   CopiesAside copies(compacting ? &compaction : nullptr, table->GetRowCount());
   std::vector<int64_t> unreadable;
   result = CheckRows(table, walk, &keys, &unreadable);
+  if (prefetched) m_prefetch->WaitFor(table);
   earlyLoads.Join();
   loads.Join();
   copies.Join();
@@ -441,10 +547,14 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
 }
 
 // The table's dictionary and data file, then its text store's: a large table's side by side,
-// the code the first of them that fails.
-int32_t CIntegrityCheck::CheckLayouts(CTableManager* table) {
+// and beside them the live rows listed for the walk. The code is the first of them that fails.
+int32_t CIntegrityCheck::CheckLayouts(CTableManager* table, RowWalk* walk) {
   int32_t found[2] = {kIntegrityOk, kIntegrityOk};
   std::vector<std::function<bool()>> checks = {
+      [table, walk] {
+        *walk = ListRows(table);
+        return true;
+      },
       [table, &found] {
         found[0] = CheckRecordLayout(&table->GetDictionary(), &table->GetDataStore(),
                                      table->GetFreedInUseAtOpen());
@@ -461,9 +571,10 @@ int32_t CIntegrityCheck::CheckLayouts(CTableManager* table) {
     return found[0] != kIntegrityOk ? found[0] : found[1];
   }
 #endif
-  for (const std::function<bool()>& check : checks)
-    if (!check()) break;
-  return found[0] != kIntegrityOk ? found[0] : found[1];
+  for (size_t c = 1; c < checks.size(); ++c)
+    if (!checks[c]()) return found[0] != kIntegrityOk ? found[0] : found[1];
+  checks[0]();
+  return kIntegrityOk;
 }
 
 // Moves to early the indexes of later whose load only reads their files: not open yet, their

@@ -101,12 +101,15 @@ class CIntegrityCheck {
   class IndexLoadsAside;
   // A large table's compaction copies, made on a thread of their own while its rows are read.
   class CopiesAside;
+  // The index loads that only read, of every table without deleted rows, made beside the
+  // checks of the tables before (IntegrityCheck.cpp).
+  class IndexPrefetch;
   // The live rows as the row walk reads them, and a run of them that it reads on a thread of
   // its own (IntegrityCheck.cpp).
   struct RowWalk;
   class WalkPart;
   static RowWalk ListRows(CTableManager* table);
-  static int32_t CheckLayouts(CTableManager* table);
+  static int32_t CheckLayouts(CTableManager* table, RowWalk* walk);
   static void SplitLoads(std::vector<CTableColumn*>* early, std::vector<CTableColumn*>* later);
   int32_t CheckRows(CTableManager* table, const RowWalk& walk, RowKeys* keys,
                     std::vector<int64_t>* unreadable);
@@ -132,6 +135,7 @@ class CIntegrityCheck {
   void NoteRepaired(int32_t code);
 
   int32_t m_nRepaired = 0;
+  IndexPrefetch* m_prefetch = nullptr;  // while CheckDatabase runs
 };
 
 class CDataStore;

@@ -917,7 +917,6 @@ bool CTableManager::BuildRowValues(CTableRowUpdateInfo* info) {
 
 void CTableManager::LocateRecords(const std::vector<int64_t>& rows,
                                   std::vector<RecordPlace>* places) {
-  CEngineLockScope lock(m_lock);
   CEngineLockScope entries(m_dictionary.GetLock());
   places->resize(rows.size());
   const int32_t size = m_pending.GetBuffer() ? m_pending.GetRecordSize() : 0;

@@ -200,7 +200,8 @@ class CTableManager {
   bool ReadRowInto(int64_t row, CTableRowUpdateInfo* info);
   // For a walk that reads many records at once, on threads of its own while its caller holds
   // the table's lock (the integrity check): values built as the pending ones are, and where
-  // each row's record lies as a read of it would find it. A row that such a read refuses (not
+  // each row's record lies as a read of it would find it (on any thread: it takes only the
+  // dictionary's lock, the caller holding the table's). A row that such a read refuses (not
   // live, another size than the table's records, past the end of the data file) gets size 0,
   // and a row without an entry offset -1 as well.
   bool BuildRowValues(CTableRowUpdateInfo* info);

@@ -289,6 +289,55 @@ TEST_F(IntegrityCheckTest, LargeTableCompactedOnlyOnceItsRowsReadBack) {
   EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
 }
 
+// The tables are checked in schema order while the index loads of later tables are made beside
+// the checks of the earlier ones: a damage that stops the check in one table is what it
+// reports, and a later table's damaged index is neither repaired nor its missing index file
+// created until the first table is mended; the first repair noted is then the later table's.
+TEST_F(IntegrityCheckTest, DamageInAnEarlierTableStopsTheCheckBeforeALaterOne) {
+  Populate();
+  ASSERT_TRUE(db.CreateTable("Later"));
+  ASSERT_TRUE(db.FindTable("Later")->Open());
+  ASSERT_TRUE(db.AddColumn("Later", "Code", 3, true, false));
+  ASSERT_TRUE(db.AddColumn("Later", "Label", 0, true, false));
+  for (int i = 0; i < 5; ++i) {
+    int32_t n = -1;
+    ASSERT_TRUE(db.PrepareNewRow("Later", &n));
+    ASSERT_TRUE(db.SetInt64Value(n, "Code", 10 + i));
+    ASSERT_TRUE(db.SetTextValue(n, "Label", ("Label " + std::to_string(i)).c_str()));
+    ASSERT_NE(-1, db.InsertRow(n));
+  }
+  auto laterIndex = [this](const char* column) {
+    CKeelString path = db.FindTable("Later")->FindColumn(column)->GetIndex()->GetFileName();
+    return std::string(path.GetNarrowText());
+  };
+  const std::string code = laterIndex("Code");
+  const std::string label = laterIndex("Label");
+  const std::string dataPath = TableFile("_data");
+  const size_t name = RecordAt(rows[3]);
+  ASSERT_TRUE(db.Close());
+  const std::vector<uint8_t> data = ReadBytes(dataPath);
+  std::vector<uint8_t> damagedCode = ReadBytes(code);
+  PutI64(&damagedCode, 72 + 8, 12345);
+  WriteBytes(code, damagedCode);
+  ASSERT_TRUE(std::filesystem::remove(label));
+  std::vector<uint8_t> damagedData = data;
+  PutI64(&damagedData, name, 987654);
+  WriteBytes(dataPath, damagedData);
+  ASSERT_TRUE(db.Open());
+  CIntegrityCheck check;
+  EXPECT_EQ(kIntegrityTextUnreadable, check.CheckDatabase(&db));
+  EXPECT_EQ(kIntegrityOk, check.GetRepairedCode());
+  ASSERT_TRUE(db.Close());
+  EXPECT_EQ(damagedCode, ReadBytes(code));
+  EXPECT_FALSE(std::filesystem::exists(label));
+  WriteBytes(dataPath, data);
+  ASSERT_TRUE(db.Open());
+  EXPECT_EQ(kIntegrityOk, check.CheckDatabase(&db));
+  EXPECT_EQ(kIntegrityIndexKeyMismatch, check.GetRepairedCode());
+  EXPECT_TRUE(std::filesystem::exists(label));
+  EXPECT_EQ(kIntegrityOk, CIntegrityCheck().CheckIndexes(db.FindTable("Later")));
+}
+
 TEST_F(IntegrityCheckTest, IndexFileDeletedWhileClosedIsRecreated) {
   Populate();
   std::string index = IndexFile("Name");

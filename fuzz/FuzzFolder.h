@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,9 +144,9 @@ class FuzzFolder {
 
   // Plain system calls relative to the folder rather than a stream and full paths: an input
   // unpacks well over a hundred files. A file that is there already is written over in place
-  // and then cut to its new size, rather than emptied first: emptying freed its memory pages
-  // only for the write to take and clear new ones, and consecutive inputs mostly hold the same
-  // files.
+  // and then cut to its new size if it was longer, rather than emptied first: emptying freed its
+  // memory pages only for the write to take and clear new ones, and consecutive inputs mostly
+  // hold the same files.
   bool WriteFileAt(const char* name, const uint8_t* data, size_t size) {
     const int fd = openat(m_dir, name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return false;
@@ -160,7 +161,10 @@ class FuzzFolder {
         offset += written;
       }
     }
-    ok = ok && ftruncate(fd, offset) == 0;
+    // Cut only what is longer: a cut to the same size still takes the file's lock and reports a
+    // change.
+    struct stat status;
+    if (ok && (fstat(fd, &status) != 0 || status.st_size != offset)) ok = ftruncate(fd, offset) == 0;
     return close(fd) == 0 && ok;
   }
 

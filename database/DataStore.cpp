@@ -98,7 +98,8 @@ bool CDataStore::FillBlock(ReadBlock* block, int64_t position, int64_t want, int
 bool CDataStore::WriteHeader() {
   uint8_t header[kDataHeaderSize];
   MakeHeader(header);
-  if (!WriteAt(0, header, kDataHeaderSize)) {
+  m_bHeaderOnDisk = WriteAt(0, header, kDataHeaderSize);
+  if (!m_bHeaderOnDisk) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
@@ -121,6 +122,7 @@ bool CDataStore::Open() {
     int64_t fileSize = 0;
     if (!CheckHeader(&fileSize)) {
       m_file.Close();
+      m_bHeaderOnDisk = false;
       TakeFileSize();
       if (!m_nLastError) m_nLastError = kEngineErrorBadHeader;
       return false;
@@ -149,11 +151,15 @@ bool CDataStore::Open() {
 bool CDataStore::CheckHeader(int64_t* fileSize) {
   uint8_t header[kDataHeaderSize];
   *fileSize = m_file.GetSize();
+  m_bHeaderOnDisk = false;
   if (*fileSize < kDataHeaderSize || !ReadFileAt(&m_file, 0, header, kDataHeaderSize) ||
       !CheckSignature(header, "Data", kDataVersion)) {
     m_nLastError = kEngineErrorBadHeader;
     return false;
   }
+  uint8_t image[kDataHeaderSize];
+  MakeHeader(image);
+  m_bHeaderOnDisk = memcmp(header, image, kDataHeaderSize) == 0;
   if (GetI32LE(header + kSignatureFieldSize) != 1) return true;
   const bool upgraded = UpgradeVersion1();
   *fileSize = m_file.GetSize();
@@ -205,6 +211,7 @@ bool CDataStore::UpgradeVersion1() {
     return false;
   }
   m_file.Close();
+  m_bHeaderOnDisk = false;
   if (!EngineReplaceFile(temp, m_path)) {
     EngineDeleteFile(temp);
     m_nLastError = kEngineErrorWriteFailed;
@@ -228,11 +235,13 @@ bool CDataStore::Close() {
     m_freed.Clear();
     return false;
   }
-  // A list saved since its last change is on the disk as it is.
+  // A list saved since its last change is on the disk as it is, and so is a header that the
+  // file held at the open or that was written since: the header never changes.
   if (m_bReuse) m_freed.SaveIfChanged();
   m_freed.Clear();
-  WriteHeader();
+  if (!m_bHeaderOnDisk) WriteHeader();
   m_file.Close();
+  m_bHeaderOnDisk = false;
   TakeFileSize();
   m_written.Clear();
   return true;
@@ -243,6 +252,7 @@ bool CDataStore::CloseFile() {
   if (!m_file.IsOpen()) return false;
   bool ok = WriteHeader();
   m_file.Close();
+  m_bHeaderOnDisk = false;
   TakeFileSize();
   return ok;
 }
@@ -420,6 +430,7 @@ bool CDataStore::Reset() {
   uint8_t header[kDataHeaderSize];
   MakeHeader(header);
   m_file.Close();
+  m_bHeaderOnDisk = false;
   m_written.Clear();
   bool ok = ReplaceFileContents(m_path, header, kDataHeaderSize);
   if (!ok) m_nLastError = kEngineErrorWriteFailed;

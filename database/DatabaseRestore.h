@@ -18,8 +18,10 @@ class CDatabaseRestore {
 
   void SetKeyPattern(const CKeelString& pattern) { m_reader.SetKeyPattern(pattern); }
 
-  // An ERestoreResult. On kRestoreIntegrityFailed and kRestoreDatabaseOpenFailed the old folder
-  // is opened again; on every other failure the database was never closed.
+  // An ERestoreResult. On kRestoreIntegrityFailed and kRestoreDatabaseOpenFailed, and on
+  // kRestoreWriteFailed for a restored file whose flush failed while the restored database was
+  // opened beside it, the old folder is opened again; on every other failure the database was
+  // never closed. Success only once every restored file and folder name reached the disk.
   int32_t Restore(CDatabaseManager* database, const CKeelString& backupPath,
                   const CKeelString& folder);
 

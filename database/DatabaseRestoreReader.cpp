@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <set>
 #include <string>
@@ -27,6 +28,8 @@ std::string FoldCase(const std::string& name) {
   return folded;
 }
 
+}  // namespace
+
 // The restored files, kept open until the last of them is written and then flushed and closed
 // together by up to kFlushThreads threads, the data of each already on its way to the disk since
 // its last byte was written. A flush issued while other files were still being written waited
@@ -34,8 +37,16 @@ std::string FoldCase(const std::string& name) {
 // the next files' creation changed again) and held up the writes behind it: a book's hundred and
 // forty files at 10,000 transactions took 20-40 ms to write and flush that way, where flushes
 // issued together find most of those records written already (5-10 ms after the writes).
-class CRestoredFiles {
+//
+// Where a file that is still open here can be opened again (OsStopSharingChecks), the flushes
+// run on their threads while the caller goes on, and Finish waits for them: a restore closes the
+// old database and opens the new one meanwhile, with every change to files held back
+// (HoldChanges) until the flushes end, so that nothing is written to a restored file, or beside
+// it, before what the restore wrote is on the disk.
+class CDatabaseRestoreReader::RestoredFiles {
  public:
+  ~RestoredFiles() { Finish(); }
+
   // A place for each entry's file.
   void SetEntryCount(size_t count) { m_files.resize(count); }
   // The folders that hold the names of the files and of the folders the restore creates.
@@ -45,24 +56,45 @@ class CRestoredFiles {
   // thread only.
   void Add(size_t entry, std::unique_ptr<CFileInterface> file) {
     file->StartFlush();  // a hint only: the flush reports a fault
+    if (!file->StopSharingChecks()) m_shared = false;
     m_files[entry] = std::move(file);
   }
 
-  // Flushes and closes every file and flushes the folders, once no more files come; true when
-  // all reached the disk.
-  bool FlushAll() {
-    std::vector<OsThread*> threads;
+  // Starts flushing and closing every file and flushing the folders, once no more files come.
+  // Where the files cannot be opened again before they are closed, or no thread starts, they are
+  // flushed before it returns. False once a flush has failed.
+  bool Start() {
 #ifndef LEDGERINE_FUZZ_BUILD
     // A fuzz build forces nothing to the disk (OsFile.h): a thread would wait on nothing.
     const size_t count = m_folders.size() + m_files.size();
-    const size_t extra = std::min(kFlushThreads, count) - (count == 0 ? 0 : 1);
-    for (size_t t = 0; t < extra; ++t) {
-      OsThread* thread = OsCreateThread(Serve, this, nullptr);
-      if (thread) threads.push_back(thread);  // one that cannot start leaves its files to others
+    // Without the caller, which goes on, when the files can be opened again before they are
+    // closed; otherwise the caller flushes beside the threads.
+    const size_t threads = std::min(kFlushThreads, count) - (m_shared || count == 0 ? 0 : 1);
+    {
+      std::lock_guard<std::mutex> guard(m_guard);
+      for (size_t t = 0; t < threads; ++t) {
+        OsThread* thread = OsCreateThread(Run, this, nullptr);
+        if (!thread) break;  // one that cannot start leaves its files to the others
+        m_threads.push_back(thread);
+        ++m_running;
+      }
     }
+    if (m_shared && !m_threads.empty()) return true;
 #endif
-    Serve(this);
-    for (OsThread* thread : threads) OsJoinThread(thread, nullptr);
+    Serve();
+    return Finish();
+  }
+
+  // Holds back every change to files (OsHoldFileChanges) until the flushes end, if they still run.
+  void HoldChanges() {
+    std::lock_guard<std::mutex> guard(m_guard);
+    if (m_running > 0 && !m_held) m_held = OsHoldFileChanges();
+  }
+
+  // Waits for the flushes; true when every file and folder reached the disk.
+  bool Finish() {
+    for (OsThread* thread : m_threads) OsJoinThread(thread, nullptr);
+    m_threads.clear();
     m_files.clear();
     return !m_failed;
   }
@@ -70,28 +102,48 @@ class CRestoredFiles {
  private:
   [[maybe_unused]] static constexpr size_t kFlushThreads = 16;  // none in a fuzz build
 
+  static uint32_t Run(void* argument) {
+    RestoredFiles* files = static_cast<RestoredFiles*>(argument);
+    files->Serve();
+    files->Served();
+    return 0;
+  }
+
   // The folders go first: their syncs then wait for the same commit as the first files'.
-  static uint32_t Serve(void* argument) {
-    CRestoredFiles* files = static_cast<CRestoredFiles*>(argument);
-    const size_t folders = files->m_folders.size();
-    for (size_t i = files->m_next++; i < folders + files->m_files.size(); i = files->m_next++) {
+  void Serve() {
+    const size_t folders = m_folders.size();
+    for (size_t i = m_next++; i < folders + m_files.size(); i = m_next++) {
       if (i < folders) {
-        if (!OsFlushFolder(files->m_folders[i].c_str())) files->m_failed = true;
+        if (!OsFlushFolder(m_folders[i].c_str())) m_failed = true;
         continue;
       }
-      CFileInterface* file = files->m_files[i - folders].get();
+      CFileInterface* file = m_files[i - folders].get();
       if (!file) continue;
       const bool flushed = file->Flush();
-      if (!file->Close() || !flushed) files->m_failed = true;
+      if (!file->Close() || !flushed) m_failed = true;
     }
-    return 0;
+  }
+
+  // The last flushing thread to finish lets the held changes go.
+  void Served() {
+    std::lock_guard<std::mutex> guard(m_guard);
+    if (m_running == 0 || --m_running > 0) return;
+    if (m_held) OsReleaseFileChanges();
+    m_held = false;
   }
 
   std::vector<std::string> m_folders;
   std::vector<std::unique_ptr<CFileInterface>> m_files;  // by entry
   std::atomic<size_t> m_next{0};
   std::atomic<bool> m_failed{false};
+  std::atomic<bool> m_shared{true};  // every file can be opened again before it is closed
+  std::mutex m_guard;
+  std::vector<OsThread*> m_threads;  // joined by Finish
+  size_t m_running = 0;              // threads still flushing; guarded by m_guard
+  bool m_held = false;               // guarded by m_guard
 };
+
+namespace {
 
 // The target folder, which will hold the restored files' names, and the parent of each folder
 // that is still to be created, up to the first that exists (a relative path's current folder
@@ -153,7 +205,7 @@ struct CDatabaseRestoreReader::Workers {
   std::vector<int32_t> results;  // kEntryNotTaken for the entries no worker began
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
-  CRestoredFiles written;
+  RestoredFiles* written = nullptr;
   // Set when the entries are compared with these files instead of restored (narrow, as strings
   // are not shared between threads).
   const std::vector<std::string>* sources = nullptr;
@@ -176,10 +228,32 @@ CDatabaseRestoreReader::CDatabaseRestoreReader() : m_keyPattern(kDefaultBackupKe
   memset(m_key, 0, sizeof(m_key));
 }
 
-CDatabaseRestoreReader::~CDatabaseRestoreReader() { memset(m_key, 0, sizeof(m_key)); }
+CDatabaseRestoreReader::~CDatabaseRestoreReader() {
+  FinishFlushes();
+  memset(m_key, 0, sizeof(m_key));
+}
 
 int32_t CDatabaseRestoreReader::ReadBackupFile(const CKeelString& backupPath,
                                                const CKeelString& folder) {
+  const int32_t result = WriteBackupFiles(backupPath, folder);
+  const int32_t flushed = FinishFlushes();
+  return result == kRestoreOk ? flushed : result;
+}
+
+void CDatabaseRestoreReader::HoldChangesUntilFlushed() {
+  if (m_flushes) m_flushes->HoldChanges();
+}
+
+int32_t CDatabaseRestoreReader::FinishFlushes() {
+  if (!m_flushes) return kRestoreOk;
+  const bool flushed = m_flushes->Finish();
+  m_flushes.reset();
+  return flushed ? kRestoreOk : kRestoreWriteFailed;
+}
+
+int32_t CDatabaseRestoreReader::WriteBackupFiles(const CKeelString& backupPath,
+                                                 const CKeelString& folder) {
+  FinishFlushes();
   if (!FileExists(backupPath)) return kRestoreNoBackupFile;
   CKeelString target = EndWithSeparator(folder);
   if (folder.IsEmpty() || (PathExists(target) && !IsFolderEmpty(target)))
@@ -193,15 +267,23 @@ int32_t CDatabaseRestoreReader::ReadBackupFile(const CKeelString& backupPath,
   const std::vector<std::string> folders = FoldersOfNewNames(target);
   if (result == kRestoreOk && !PathExists(target) && !CreateFolderPath(target))
     result = kRestoreWriteFailed;
+  std::unique_ptr<RestoredFiles> written;
+  if (result == kRestoreOk) {
+    written.reset(new (std::nothrow) RestoredFiles);
+    if (!written) result = kRestoreFailed;
+  }
   if (result == kRestoreOk) {
     Workers work;
     work.entries = &entries;
     work.results.assign(entries.size(), kEntryNotTaken);
-    work.written.SetEntryCount(entries.size());
-    work.written.SetFolders(folders);
+    work.written = written.get();
+    written->SetEntryCount(entries.size());
+    written->SetFolders(folders);
     result = RunEntries(&work, &in, backupPath, target);
-    if (result == kRestoreOk && !work.written.FlushAll()) result = kRestoreWriteFailed;
   }
+  // Files written before a fault are closed unflushed: the restore has failed.
+  if (result == kRestoreOk && !written->Start()) result = kRestoreWriteFailed;
+  if (result == kRestoreOk) m_flushes = std::move(written);
   memset(m_key, 0, sizeof(m_key));
   return result;
 }
@@ -259,7 +341,7 @@ void CDatabaseRestoreReader::RestoreEntries(Workers* work, CFileInterface* in,
     } else {
       std::unique_ptr<CFileInterface> out(new (std::nothrow) CFileInterface);
       result = out ? RestoreFile(buffers, in, entries[i], target, out.get()) : kRestoreFailed;
-      if (result == kRestoreOk) work->written.Add(i, std::move(out));
+      if (result == kRestoreOk) work->written->Add(i, std::move(out));
     }
     work->results[i] = result;
     if (result != kRestoreOk) work->failed = true;

@@ -14,9 +14,13 @@
 // its last byte is written; once all are written, they are flushed together on threads of their
 // own, so the disk's waits overlap. The result is that of the first entry in order that failed,
 // as if they had been restored one after the other; once one has failed no worker begins
-// another.
+// another. WriteBackupFiles returns while those flushes still run where the system lets the
+// files be opened again meanwhile (POSIX): the caller may open the restored database beside
+// them, with every change to files held back until they end (HoldChangesUntilFlushed), and learns
+// from FinishFlushes whether they all reached the disk.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "database/DatabaseBackupFormat.h"
@@ -53,6 +57,15 @@ class CDatabaseRestoreReader {
   // Restores every file of the backup into folder, which must be missing or empty (it is
   // created). Returns an ERestoreResult (never 3 or 7).
   int32_t ReadBackupFile(const CKeelString& backupPath, const CKeelString& folder);
+  // The same, except that on success the files' flushes may still run: nothing has reached the
+  // disk for sure until FinishFlushes says so. On a fault nothing is left running.
+  int32_t WriteBackupFiles(const CKeelString& backupPath, const CKeelString& folder);
+  // Holds back every change to files in the process (OsHoldFileChanges) until the flushes that
+  // WriteBackupFiles left running end, when any still run.
+  void HoldChangesUntilFlushed();
+  // Waits for those flushes: kRestoreOk once every restored file and the folders that hold their
+  // names reached the disk (or nothing was left running), else kRestoreWriteFailed.
+  int32_t FinishFlushes();
   // Reads the backup back, through decryption and explode, and compares it with the files it
   // was written from, in order: kRestoreOk when every entry names its file and holds exactly its
   // bytes; otherwise the code of what went wrong (a difference is kRestoreDamaged). The entries
@@ -64,6 +77,7 @@ class CDatabaseRestoreReader {
   struct ChunkBuffers;
   struct Workers;
   struct Worker;
+  class RestoredFiles;
   static uint32_t RunWorker(void* argument);
   // Takes the entries on the caller's thread and a few workers; the result of the first entry in
   // order that failed.
@@ -88,6 +102,7 @@ class CDatabaseRestoreReader {
   CKeelString m_keyPattern;
   uint8_t m_key[kBackupKeySize];
   int64_t m_nFileSize = 0;
+  std::unique_ptr<RestoredFiles> m_flushes;  // still flushing after WriteBackupFiles
 
   CDatabaseRestoreReader(const CDatabaseRestoreReader&) = delete;
   CDatabaseRestoreReader& operator=(const CDatabaseRestoreReader&) = delete;

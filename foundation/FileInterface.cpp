@@ -160,6 +160,13 @@ bool CFileInterface::StartFlush() {
   return ok;
 }
 
+bool CFileInterface::StopSharingChecks() {
+  if (m_file == nullptr) return false;
+  const bool ok = OsStopSharingChecks(m_file);
+  m_lastError = OsGetLastError();
+  return ok;
+}
+
 void CFileInterface::CreateFolderForFile(const CKeelString& path) {
   const CKeelString folder = GetFolderFromPath(path);
   if (folder.GetLength() > 0 && !PathExists(folder)) CreateFolderPath(folder);

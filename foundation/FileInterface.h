@@ -55,6 +55,9 @@ class CFileInterface {
   bool FlushData();
   // Starts the written data on its way to the disk without waiting (OsStartFlushFile).
   bool StartFlush();
+  // Other opens of the file are no longer refused because of this one, which can still flush
+  // and close it (OsStopSharingChecks); false where the platform keeps the share mode.
+  bool StopSharingChecks();
 
   uint64_t GetBytesRead() const { return m_bytesRead; }
   uint64_t GetBytesWritten() const { return m_bytesWritten; }

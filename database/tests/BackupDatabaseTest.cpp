@@ -3,16 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database/DatabaseBackupWriter.h"
 #include "database/DatabaseRestoreReader.h"
+#include "database/EngineFiles.h"
 #include "database/IntegrityCheck.h"
 #include "database/NameId.h"
 #include "database/tests/BackupTestDatabase.h"
 #include "database/tests/BackupTestSupport.h"
+
+#ifndef _WIN32
+#include <limits.h>
+#include <unistd.h>
+
+#include "foundation/os/posix/OsFileFaults.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -213,5 +224,148 @@ TEST_F(BackupDatabaseTest, RestoredDatabaseThatFailsGoesBack) {
     ASSERT_TRUE(db.Close());
   }
 }
+
+#ifndef _WIN32
+
+// What reaches the files of one folder, in order: each write or truncation, each file's flush,
+// the folder's own flush. The flush of the file named slow returns only after a while, the flush
+// of the file named refused fails as on a disk that reports an error.
+class CRestoreWatch : public COsFileFaultHook {
+ public:
+  enum Kind { kChange, kFileFlush, kFolderFlush };
+
+  CRestoreWatch(const std::string& folder, std::string slow, std::string refused)
+      : m_folder(fs::weakly_canonical(folder).string()),
+        m_slow(std::move(slow)),
+        m_refused(std::move(refused)) {}
+  void BeforeWrite(int fd, int64_t, const void*, uint32_t) override { Note(kChange, PathOf(fd)); }
+  void BeforeTruncate(int fd) override { Note(kChange, PathOf(fd)); }
+  void AfterFlush(int fd) override {
+    const std::string path = PathOf(fd);
+    if (!m_slow.empty() && fs::path(path).filename() == m_slow)
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Note(kFileFlush, path);
+  }
+  void BeforeReplace(const char*, const char* target) override { Note(kChange, target); }
+  void BeforeDelete(const char* path) override { Note(kChange, path); }
+  void AfterFlushFolder(const char* path) override {
+    if (fs::weakly_canonical(path).string() == m_folder) Note(kFolderFlush, m_folder + "/");
+  }
+  // A refused flush has ended too, in failure.
+  bool RefuseFlush(int fd) override {
+    const std::string path = PathOf(fd);
+    if (m_refused.empty() || fs::path(path).filename() != m_refused) return false;
+    Note(kFileFlush, path);
+    return true;
+  }
+
+  // The changes to the folder's files, from the first of its flushes on, that came before the
+  // flushes of as many files as given had ended and the folder's own flush: none, when nothing
+  // was written there before the restore's files were on the disk. *after counts the later ones.
+  int EarlyChanges(size_t files, int* after) {
+    std::lock_guard<std::mutex> hold(m_guard);
+    size_t flushed = 0;
+    bool folder = false, flushing = false;
+    int early = 0;
+    *after = 0;
+    for (const auto& event : m_events) {
+      if (event.first == kFileFlush) ++flushed;
+      if (event.first == kFolderFlush) folder = true;
+      flushing = flushing || event.first != kChange;
+      if (event.first != kChange || !flushing) continue;
+      if (flushed < files || !folder)
+        ++early;
+      else
+        ++*after;
+    }
+    return early;
+  }
+
+ private:
+  static std::string PathOf(int fd) {
+    char link[64];
+    char path[PATH_MAX] = {0};
+    snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+    if (readlink(link, path, sizeof(path) - 1) < 0) return std::string();
+    return path;
+  }
+  void Note(Kind kind, const std::string& path) {
+    if (path.compare(0, m_folder.size() + 1, m_folder + "/") != 0) return;
+    std::lock_guard<std::mutex> hold(m_guard);
+    m_events.push_back({kind, path});
+  }
+
+  std::string m_folder, m_slow, m_refused;
+  std::mutex m_guard;
+  std::vector<std::pair<Kind, std::string>> m_events;
+};
+
+// The restored database opens and is checked while the restored files may still be on their way
+// to the disk; nothing is written to them, or beside them, before every one of them and the
+// folder that holds their names got there, not even by a check that repairs what it found. A
+// flush that fails fails the restore, and the database goes back to its old folder.
+TEST_F(BackupDatabaseTest, NothingIsWrittenToARestoredDatabaseBeforeItsFilesAreOnTheDisk) {
+  Populate(200);
+  const std::string oldFolder = Folder().GetBuffer();
+  CKeelString indexName =
+      GetEngineFileName(db.FindTable("Entry")->FindColumn("Amount")->GetIndex()->GetFileName());
+  const std::string index = indexName.GetNarrowText();
+  ASSERT_TRUE(db.Close());
+  std::vector<CKeelString> files;
+  for (const std::string& name : ListFileNames(source.Path()))
+    files.push_back(source.Path(name).c_str());
+  const Bytes good = ReadBytes(source.Path(index));
+  Bytes zeroed = good;
+  ASSERT_GT(zeroed.size(), 400u);
+  std::fill(zeroed.begin() + zeroed.size() / 2 - 100, zeroed.begin() + zeroed.size() / 2 + 100, 0);
+
+  struct Case {
+    const char* what;
+    bool zeroIndex;       // the backup holds an index that the check rebuilds
+    const char* slow;     // the file whose flush is slow
+    const char* refused;  // the file whose flush fails
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"whole book", false, "DatabaseSchema.dat", "", kRestoreOk},
+      {"index to rebuild", true, index.c_str(), "", kRestoreOk},
+      {"index to rebuild, schema slow", true, "DatabaseSchema.dat", "", kRestoreOk},
+      {"flush fails", false, "", "DatabaseSchema.dat", kRestoreWriteFailed},
+      {"slow flush fails", true, "", index.c_str(), kRestoreWriteFailed},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(source.Path(index), c.zeroIndex ? zeroed : good);
+    CDatabaseBackupWriter writer;
+    ASSERT_EQ(kBackupOk, writer.WriteBackupFile(files, backupPath.c_str(), 77));
+    WriteBytes(source.Path(index), good);
+    db.SetDatabaseFolder(oldFolder.c_str());
+    ASSERT_TRUE(db.Open());
+    const std::string restored = target.Path("r" + std::to_string(++n));
+    CRestoreWatch watch(restored, c.slow, c.refused);
+    OsSetFileFaultHook(&watch);
+    const int32_t code = db.Restore(backupPath.c_str(), restored.c_str());
+    const int32_t repaired = db.GetLastIntegrityRepair();
+    OsSetFileFaultHook(nullptr);
+    ASSERT_EQ(c.code, code);
+    int later = 0;
+    EXPECT_EQ(0, watch.EarlyChanges(files.size(), &later));
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_EQ(200, db.GetRowCount("Entry"));
+    if (code == kRestoreOk) {
+      EXPECT_STREQ((restored + "\\").c_str(), Folder().GetBuffer());
+      EXPECT_EQ(c.zeroIndex, repaired != kIntegrityOk);
+      if (c.zeroIndex) {
+        EXPECT_GT(later, 0);  // the check's repair, once the files were down
+      }
+    } else {
+      EXPECT_EQ(oldFolder, Folder().GetBuffer());
+    }
+    ASSERT_TRUE(db.Close());
+  }
+}
+
+#endif  // _WIN32
 
 }  // namespace

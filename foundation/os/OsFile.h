@@ -92,6 +92,22 @@ bool OsFlushFileData(OsFileHandle file);
 // Where the system offers no such call (Windows) it does nothing; true either way unless the
 // handle is not open for writing.
 bool OsStartFlushFile(OsFileHandle file);
+// Takes the file out of the sharing checks while it stays open: later opens of it, in this
+// process or another, are no longer refused because of this handle, which can still flush and
+// close the file (and should write to it no more). A restore's flushes then run on while the
+// database it restored opens the files. False, and the handle unchanged, where a handle keeps
+// the share mode it was opened with (Windows) or where giving up its lock could drop the locks
+// of the file's other opens (POSIX without open-file-description locks): kOsErrorInvalidFunction.
+bool OsStopSharingChecks(OsFileHandle file);
+// Holds back every change to files and folders that any thread of the process asks for from now
+// on (writes, truncations, creations, deletions, replacements, attribute changes, folders made or
+// removed) until each hold is released; reads, flushes, closes and listings go on. While a
+// restore's flushes still run beside the open of the database it restored, nothing may be
+// written there before what the restore wrote is on the disk. False where holds are not offered
+// (Windows: kOsErrorInvalidFunction), and nothing is held.
+bool OsHoldFileChanges();
+// Ends one hold; the changes held back go on once no hold is left.
+void OsReleaseFileChanges();
 
 bool OsDeleteFile(const char* path);
 // Puts source in target's place in one step, replacing target, and returns once the change of

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "foundation/os/OsFile.h"
 #include "foundation/tests/TempFolder.h"
@@ -326,6 +331,117 @@ TEST_F(OsFileTest, WellKnownLocations) {
   EXPECT_NE(path, second);
   const std::string name = second.substr(second.find_last_of("\\/") + 1);
   EXPECT_EQ(0u, name.find("SRI"));
+}
+
+// A file taken out of the sharing checks can be opened again, exclusively, while it is still
+// open to be flushed, and its flush and close then leave the new open's hold on the file as it
+// was. A Win32 handle keeps its share mode: there it says no and keeps the file to itself.
+TEST_F(OsFileTest, AFileOutOfTheSharingChecksCanBeOpenedWhileItIsFlushed) {
+  const std::string path = m_temp.Path("restored.dat");
+  OsFileHandle written = OsOpenFile(path.c_str(), kRW, 0, kOsCreateAlways);
+  ASSERT_NE(nullptr, written);
+  uint32_t count = 0;
+  ASSERT_TRUE(OsWriteFile(written, "restored", 8, &count));
+  EXPECT_EQ(nullptr, OsOpenFile(path.c_str(), kRW, 0, kOsOpenExisting));
+  const bool stopped = OsStopSharingChecks(written);
+#ifdef _WIN32
+  EXPECT_FALSE(stopped);
+  EXPECT_EQ(kOsErrorInvalidFunction, OsGetLastError());
+  EXPECT_EQ(nullptr, OsOpenFile(path.c_str(), kRW, 0, kOsOpenExisting));
+  EXPECT_TRUE(OsFlushFile(written));
+  EXPECT_TRUE(OsCloseFile(written));
+#else
+  ASSERT_TRUE(stopped);
+  OsFileHandle reopened = OsOpenFile(path.c_str(), kRW, 0, kOsOpenExisting);
+  ASSERT_NE(nullptr, reopened);
+  EXPECT_TRUE(OsFlushFile(written));
+  EXPECT_TRUE(OsCloseFile(written));
+  char buffer[16] = {0};
+  EXPECT_TRUE(OsReadFileAt(reopened, 0, buffer, sizeof(buffer), &count));
+  EXPECT_EQ("restored", std::string(buffer, count));
+  // The new open still keeps this process and any other out.
+  EXPECT_EQ(nullptr, OsOpenFile(path.c_str(), kOsAccessRead, kOsShareRead, kOsOpenExisting));
+  EXPECT_EQ(kOsErrorSharingViolation, OsGetLastError());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    OsFileHandle other = OsOpenFile(path.c_str(), kOsAccessRead, kOsShareRead, kOsOpenExisting);
+    _exit(other == nullptr && OsGetLastError() == kOsErrorSharingViolation ? 0 : 1);
+  }
+  int exitStatus = 0;
+  ASSERT_EQ(child, waitpid(child, &exitStatus, 0));
+  EXPECT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0);
+  EXPECT_TRUE(OsCloseFile(reopened));
+#endif
+}
+
+// While changes are held, every kind of change that another thread asks for waits until the
+// last hold is released, and reads, flushes and closes go on meanwhile.
+TEST_F(OsFileTest, HeldChangesWaitForTheLastRelease) {
+#ifdef _WIN32
+  EXPECT_FALSE(OsHoldFileChanges());
+  EXPECT_EQ(kOsErrorInvalidFunction, OsGetLastError());
+#else
+  const std::string kept = m_temp.Path("kept.txt");
+  ASSERT_TRUE(WriteWholeFile(kept, "old"));
+  ASSERT_TRUE(WriteWholeFile(m_temp.Path("doomed.txt"), "x"));
+  ASSERT_TRUE(WriteWholeFile(m_temp.Path("source.txt"), "new"));
+  ASSERT_TRUE(WriteWholeFile(m_temp.Path("target.txt"), "old"));
+  ASSERT_TRUE(OsCreateFolder(m_temp.Path("empty").c_str()));
+  OsFileHandle open = OsOpenFile(kept.c_str(), kRW, kShareRW, kOsOpenExisting);
+  ASSERT_NE(nullptr, open);
+  const auto content = [open] {
+    char buffer[8] = {0};
+    uint32_t n = 0;
+    return OsReadFileAt(open, 0, buffer, sizeof(buffer), &n) ? std::string(buffer, n) : "";
+  };
+
+  struct Change {
+    const char* what;
+    std::function<bool()> make;
+    std::function<bool()> made;
+  };
+  const Change changes[] = {
+      {"write", [&] { uint32_t n = 0; return OsWriteFileAt(open, 0, "NEW", 3, &n); },
+       [&] { return content() == "NEW"; }},
+      {"create",
+       [&] { return WriteWholeFile(m_temp.Path("created.txt"), "c"); },
+       [&] { return OsGetPathKind(m_temp.Path("created.txt").c_str()) == kOsPathFile; }},
+      {"delete", [&] { return OsDeleteFile(m_temp.Path("doomed.txt").c_str()); },
+       [&] { return OsGetPathKind(m_temp.Path("doomed.txt").c_str()) == kOsPathMissing; }},
+      {"replace",
+       [&] {
+         return OsReplaceFile(m_temp.Path("source.txt").c_str(), m_temp.Path("target.txt").c_str());
+       },
+       [&] { return ReadWholeFile(m_temp.Path("target.txt")) == "new"; }},
+      {"new folder", [&] { return OsCreateFolder(m_temp.Path("made").c_str()); },
+       [&] { return OsGetPathKind(m_temp.Path("made").c_str()) == kOsPathFolder; }},
+      {"folder removed", [&] { return OsRemoveFolder(m_temp.Path("empty").c_str()); },
+       [&] { return OsGetPathKind(m_temp.Path("empty").c_str()) == kOsPathMissing; }},
+  };
+  ASSERT_TRUE(OsHoldFileChanges());
+  ASSERT_TRUE(OsHoldFileChanges());
+  std::vector<std::thread> threads;
+  std::atomic<int> done{0};
+  for (const Change& change : changes) {
+    threads.emplace_back([&change, &done] {
+      EXPECT_TRUE(change.make()) << change.what;
+      ++done;
+    });
+  }
+  // Time for a change that is not held back to be made; reads, flushes and closes go on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ("old", content());
+  EXPECT_TRUE(OsFlushFile(open));
+  OsReleaseFileChanges();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(0, done.load());
+  for (const Change& change : changes) EXPECT_FALSE(change.made()) << change.what;
+  OsReleaseFileChanges();
+  for (std::thread& thread : threads) thread.join();
+  for (const Change& change : changes) EXPECT_TRUE(change.made()) << change.what;
+  EXPECT_TRUE(OsCloseFile(open));
+#endif
 }
 
 #ifndef _WIN32

@@ -28,6 +28,11 @@ class COsFileFaultHook {
     (void)fd;
     return false;
   }
+  // True makes the flush about to be made of fd fail as on a disk that reports an error.
+  virtual bool RefuseFlush(int fd) {
+    (void)fd;
+    return false;
+  }
 };
 
 // Null removes the hook. Set it while no other thread works on files.

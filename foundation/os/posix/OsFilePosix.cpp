@@ -1,13 +1,16 @@
 // POSIX files with Win32 sharing semantics (see OsFile.h for the model).
 //
-// Lock order: g_registryMutex is a leaf; no other lock is taken while it is held.
+// Lock order: g_registryMutex and g_holdMutex are leaves; no other lock is taken while either is
+// held.
 
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -17,6 +20,9 @@
 
 using namespace posix_support;
 
+// How an open holds its file against other processes.
+enum LockKind { kNoLock = 0, kDescriptorLock = 1, kProcessLock = 2 };
+
 struct OsFile {
   int fd;
   uint32_t access;
@@ -24,6 +30,7 @@ struct OsFile {
   dev_t device;
   ino_t inode;
   int64_t queryPosition;  // a query-only descriptor (O_PATH) cannot seek
+  LockKind lock;
 };
 
 namespace {
@@ -32,6 +39,13 @@ std::mutex g_registryMutex;
 std::atomic<COsFileFaultHook*> g_faultHook{nullptr};
 // Guarded by g_registryMutex: every open file with data access.
 std::vector<OsFile*>* g_openFiles = nullptr;
+
+// The holds of file changes (OsHoldFileChanges); g_changesHeld is read without the mutex by
+// every change, so that one made while nothing is held costs no lock.
+std::mutex g_holdMutex;
+std::condition_variable g_holdsReleased;
+int32_t g_holds = 0;  // guarded by g_holdMutex
+std::atomic<bool> g_changesHeld{false};
 
 std::vector<OsFile*>& OpenFiles() {
   if (g_openFiles == nullptr) g_openFiles = new std::vector<OsFile*>();
@@ -56,8 +70,10 @@ bool ConflictsInProcess(dev_t device, ino_t inode, uint32_t access, uint32_t sha
   return false;
 }
 
-// The cross-process half; 0 when the open takes no lock, else the errno of a refused lock.
-int LockAgainstOtherProcesses(int fd, uint32_t access, uint32_t share) {
+// The cross-process half; 0 when the open needs no lock or got it (*kind tells which), else the
+// errno of a refused lock.
+int LockAgainstOtherProcesses(int fd, uint32_t access, uint32_t share, LockKind* kind) {
+  *kind = kNoLock;
   struct flock lock = {};
   if (share == 0 && (access & kOsAccessWrite)) {
     lock.l_type = F_WRLCK;
@@ -67,11 +83,17 @@ int LockAgainstOtherProcesses(int fd, uint32_t access, uint32_t share) {
     return 0;
   }
   lock.l_whence = SEEK_SET;
-  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+    *kind = kDescriptorLock;
+    return 0;
+  }
   if (errno == EINVAL) {
     // A kernel without descriptor locks: process locks, which a close of any other descriptor
     // of the file would drop; the registry still guards the process itself.
-    if (fcntl(fd, F_SETLK, &lock) == 0) return 0;
+    if (fcntl(fd, F_SETLK, &lock) == 0) {
+      *kind = kProcessLock;
+      return 0;
+    }
   }
   return errno == EACCES ? EAGAIN : errno;
 }
@@ -128,6 +150,12 @@ bool CheckFile(OsFileHandle file, uint32_t neededAccess) {
 
 namespace posix_support {
 
+void WaitWhileChangesHeld() {
+  if (!g_changesHeld.load(std::memory_order_acquire)) return;
+  std::unique_lock<std::mutex> hold(g_holdMutex);
+  g_holdsReleased.wait(hold, [] { return g_holds == 0; });
+}
+
 bool IsFileOpenInProcess(const struct stat& file) {
   std::lock_guard<std::mutex> guard(g_registryMutex);
   for (const OsFile* open : OpenFiles()) {
@@ -143,6 +171,7 @@ OsFileHandle OsOpenFile(const char* path, uint32_t access, uint32_t share,
   std::string native;
   if (!ToNativePath(path, &native)) return nullptr;
   access &= kOsAccessRead | kOsAccessWrite;
+  if (disposition != kOsOpenExisting) WaitWhileChangesHeld();
   bool existed = false;
   const int fd = OpenDescriptor(native, access, disposition, &existed);
   if (fd < 0) {
@@ -156,14 +185,14 @@ OsFileHandle OsOpenFile(const char* path, uint32_t access, uint32_t share,
     Fail(error, native);
     return nullptr;
   }
-  OsFile* file = new OsFile{fd, access, share, st.st_dev, st.st_ino, 0};
+  OsFile* file = new OsFile{fd, access, share, st.st_dev, st.st_ino, 0, kNoLock};
   if (access != 0) {
     std::lock_guard<std::mutex> guard(g_registryMutex);
     int error = 0;
     if (ConflictsInProcess(st.st_dev, st.st_ino, access, share)) {
       error = EAGAIN;
     } else {
-      error = LockAgainstOtherProcesses(fd, access, share);
+      error = LockAgainstOtherProcesses(fd, access, share, &file->lock);
     }
     if (error != 0) {
       close(fd);
@@ -230,6 +259,7 @@ bool OsReadFile(OsFileHandle file, void* buffer, uint32_t size, uint32_t* read) 
 bool OsWriteFile(OsFileHandle file, const void* buffer, uint32_t size, uint32_t* written) {
   if (written != nullptr) *written = 0;
   if (!CheckFile(file, kOsAccessWrite)) return false;
+  WaitWhileChangesHeld();
   if (COsFileFaultHook* hook = g_faultHook.load()) {
     if (hook->RefuseWrite(file->fd)) return Fail(ENOSPC, std::string());
     const off_t at = lseek(file->fd, 0, SEEK_CUR);
@@ -276,6 +306,7 @@ bool OsWriteFileAt(OsFileHandle file, int64_t offset, const void* buffer, uint32
                    uint32_t* written) {
   if (written != nullptr) *written = 0;
   if (!CheckFile(file, kOsAccessWrite)) return false;
+  WaitWhileChangesHeld();
   if (offset < 0) {
     SetLastError(kOsErrorNegativeSeek);
     return false;
@@ -337,19 +368,23 @@ bool OsGetFileSize(OsFileHandle file, int64_t* size) {
 
 bool OsFlushFile(OsFileHandle file) {
   if (!CheckFile(file, kOsAccessWrite)) return false;
+  COsFileFaultHook* hook = g_faultHook.load();
+  if (hook != nullptr && hook->RefuseFlush(file->fd)) return Fail(EIO, std::string());
 #ifndef LEDGERINE_FUZZ_BUILD
   if (fsync(file->fd) != 0) return Fail(errno, std::string());
 #endif
-  if (COsFileFaultHook* hook = g_faultHook.load()) hook->AfterFlush(file->fd);
+  if (hook != nullptr) hook->AfterFlush(file->fd);
   return Succeed();
 }
 
 bool OsFlushFileData(OsFileHandle file) {
   if (!CheckFile(file, kOsAccessWrite)) return false;
+  COsFileFaultHook* hook = g_faultHook.load();
+  if (hook != nullptr && hook->RefuseFlush(file->fd)) return Fail(EIO, std::string());
 #ifndef LEDGERINE_FUZZ_BUILD
   if (fdatasync(file->fd) != 0) return Fail(errno, std::string());
 #endif
-  if (COsFileFaultHook* hook = g_faultHook.load()) hook->AfterFlush(file->fd);
+  if (hook != nullptr) hook->AfterFlush(file->fd);
   return Succeed();
 }
 
@@ -360,6 +395,39 @@ bool OsStartFlushFile(OsFileHandle file) {
   sync_file_range(file->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
   return Succeed();
+}
+
+bool OsStopSharingChecks(OsFileHandle file) {
+  if (!CheckFile(file, 0)) return false;
+  std::lock_guard<std::mutex> guard(g_registryMutex);
+  if (file->lock == kProcessLock) {
+    SetLastError(kOsErrorInvalidFunction);
+    return false;
+  }
+  if (file->lock == kDescriptorLock) {
+    struct flock unlock = {};
+    unlock.l_type = F_UNLCK;
+    unlock.l_whence = SEEK_SET;
+    if (fcntl(file->fd, F_OFD_SETLK, &unlock) != 0) return Fail(errno, std::string());
+    file->lock = kNoLock;
+  }
+  std::vector<OsFile*>& files = OpenFiles();
+  files.erase(std::remove(files.begin(), files.end(), file), files.end());
+  return Succeed();
+}
+
+bool OsHoldFileChanges() {
+  std::lock_guard<std::mutex> hold(g_holdMutex);
+  ++g_holds;
+  g_changesHeld.store(true, std::memory_order_release);
+  return Succeed();
+}
+
+void OsReleaseFileChanges() {
+  std::lock_guard<std::mutex> hold(g_holdMutex);
+  if (g_holds == 0 || --g_holds > 0) return;
+  g_changesHeld.store(false, std::memory_order_release);
+  g_holdsReleased.notify_all();
 }
 
 void OsSetFileFaultHook(COsFileFaultHook* hook) { g_faultHook.store(hook); }

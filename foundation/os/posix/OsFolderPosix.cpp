@@ -43,6 +43,7 @@ bool StatPath(const std::string& path, struct stat* st) { return stat(path.c_str
 bool OsDeleteFile(const char* path) {
   std::string native;
   if (!ToNativePath(path, &native)) return false;
+  WaitWhileChangesHeld();
   struct stat st;
   if (!StatPath(native, &st)) return Fail(errno, native);
   if (S_ISDIR(st.st_mode)) return Fail(EISDIR, native);
@@ -86,6 +87,7 @@ bool OsReplaceFile(const char* source, const char* target) {
 // A new name is durable only once the folders that hold the names are; one sync of a folder
 // covers every move into it, where a sync after each move would wait for the disk each time.
 bool OsReplaceFiles(const char* const* sources, const char* const* targets, int32_t count) {
+  WaitWhileChangesHeld();
   std::vector<std::string> folders;
   bool moved = true;
   for (int32_t i = 0; i < count && moved; ++i) moved = MoveOne(sources[i], targets[i], &folders);
@@ -102,6 +104,7 @@ bool OsReplaceFiles(const char* const* sources, const char* const* targets, int3
 bool OsClearFileAttributes(const char* path) {
   std::string native;
   if (!ToNativePath(path, &native)) return false;
+  WaitWhileChangesHeld();
   struct stat st;
   if (!StatPath(native, &st)) return Fail(errno, native);
   const mode_t mode = (st.st_mode & 07777) | S_IWUSR;
@@ -130,6 +133,7 @@ OsPathKind OsGetPathInfo(const char* path, int64_t* size) {
 bool OsCreateFolder(const char* path) {
   std::string native;
   if (!ToNativePath(path, &native)) return false;
+  WaitWhileChangesHeld();
   if (mkdir(native.c_str(), 0777) == 0) return Succeed();
   if (errno == EEXIST) {
     SetLastError(kOsErrorAlreadyExists);
@@ -141,6 +145,7 @@ bool OsCreateFolder(const char* path) {
 bool OsRemoveFolder(const char* path) {
   std::string native;
   if (!ToNativePath(path, &native)) return false;
+  WaitWhileChangesHeld();
   if (rmdir(native.c_str()) == 0) return Succeed();
   if (errno == EEXIST) return Fail(ENOTEMPTY, native);
   if (errno == ENOTDIR) {
@@ -233,6 +238,7 @@ const char* OsGetFallbackFolder() { return "/tmp/"; }
 bool OsCreateUniqueFile(const char* folder, const char* prefix, std::string* path) {
   std::string base;
   if (!ToNativePath(folder, &base)) return false;
+  WaitWhileChangesHeld();
   if (base.back() != '/') base += '/';
   base.append(prefix != nullptr ? prefix : "", 0, 3);
   static std::atomic<uint32_t> counter(0);

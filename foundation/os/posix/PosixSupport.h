@@ -20,6 +20,9 @@ bool Succeed();
 bool ToNativePath(const char* path, std::string* out);
 // The parent folder of a native path ("." for a bare name).
 std::string ParentOf(const std::string& path);
+// Returns once no change to files is held back (OsHoldFileChanges); every call that changes a
+// file or folder waits here before it does.
+void WaitWhileChangesHeld();
 // True when the file that stat described (its device and inode) is open through OsOpenFile
 // with data access.
 bool IsFileOpenInProcess(const struct stat& file);

@@ -154,6 +154,17 @@ bool OsStartFlushFile(OsFileHandle file) {
   return file == nullptr ? FailWith(kOsErrorInvalidHandle) : Succeed();
 }
 
+// A handle keeps the share mode it was opened with, so the files a restore still flushes are
+// closed before the restored database opens them, and nothing needs holding back meanwhile.
+bool OsStopSharingChecks(OsFileHandle file) {
+  if (file == nullptr) return FailWith(kOsErrorInvalidHandle);
+  return FailWith(kOsErrorInvalidFunction);
+}
+
+bool OsHoldFileChanges() { return FailWith(kOsErrorInvalidFunction); }
+
+void OsReleaseFileChanges() {}
+
 bool OsDeleteFile(const char* path) {
   if (!CheckPath(path)) return false;
   return DeleteFileA(path) ? Succeed() : Fail();

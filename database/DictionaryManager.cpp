@@ -62,14 +62,21 @@ int64_t CDictionaryManager::HeaderNextId() const {
   return m_damage.idsAtOrAboveNext > 0 ? m_nLoadedNextId : m_nNextId;
 }
 
+void CDictionaryManager::MakeHeader(uint8_t* header, int64_t nextId) {
+  PutSignature(header, "Dictionary", kDictionaryVersion);
+  PutI64LE(header + 54, nextId);
+}
+
 bool CDictionaryManager::WriteHeader() {
   uint8_t header[kDictionaryHeaderSize];
-  PutSignature(header, "Dictionary", kDictionaryVersion);
-  PutI64LE(header + 54, HeaderNextId());
-  if (!WriteAt(0, header, kDictionaryHeaderSize)) {
+  const int64_t nextId = HeaderNextId();
+  MakeHeader(header, nextId);
+  m_bHeaderOnDisk = WriteAt(0, header, kDictionaryHeaderSize);
+  if (!m_bHeaderOnDisk) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
+  m_nDiskHeaderNextId = nextId;
   return true;
 }
 
@@ -106,6 +113,10 @@ bool CDictionaryManager::Open() {
       return false;
     }
     m_nNextId = GetI64LE(header + 54);
+    uint8_t image[kDictionaryHeaderSize];
+    MakeHeader(image, m_nNextId);
+    m_bHeaderOnDisk = memcmp(header, image, kDictionaryHeaderSize) == 0;
+    m_nDiskHeaderNextId = m_nNextId;
     if (m_nNextId < 0) m_nNextId = 0;
     Load(fileSize);
     return true;
@@ -115,6 +126,7 @@ bool CDictionaryManager::Open() {
     return false;
   }
   m_bSynced = false;
+  m_bHeaderOnDisk = false;
   if (!m_file.Create(m_path) || !WriteHeader()) {
     m_file.Close();
     m_nLastError = kEngineErrorWriteFailed;
@@ -241,9 +253,11 @@ bool CDictionaryManager::Close() {
   CEngineLockScope lock(m_lock);
   bool wasOpen = m_file.IsOpen();
   if (wasOpen) {
-    WriteHeader();
+    // A header the file holds already, read at the open or written since, is left as it is.
+    if (!m_bHeaderOnDisk || HeaderNextId() != m_nDiskHeaderNextId) WriteHeader();
     m_file.Close();
   }
+  m_bHeaderOnDisk = false;
   FreeEntries();
   m_nFileEntries = 0;
   m_damage = CDictionaryDamage();
@@ -257,6 +271,7 @@ bool CDictionaryManager::CloseFile() {
   if (!m_file.IsOpen()) return false;
   bool ok = WriteHeader();
   m_file.Close();
+  m_bHeaderOnDisk = false;
   return ok;
 }
 
@@ -264,6 +279,7 @@ bool CDictionaryManager::ReopenFile() {
   CEngineLockScope lock(m_lock);
   if (m_file.IsOpen()) return true;
   m_bSynced = false;
+  m_bHeaderOnDisk = false;
   if (!m_file.OpenForReadWrite(m_path)) {
     m_nLastError = kEngineErrorOpenFailed;
     return false;
@@ -603,6 +619,7 @@ bool CDictionaryManager::AdoptImage(const CIntegerValueMap* newOffsets, int64_t 
   m_nLiveCount = static_cast<int32_t>(k);
   if (m_file.IsOpen()) m_file.Close();
   m_bSynced = false;
+  m_bHeaderOnDisk = false;
   // A new file, written and made durable whole by the switch that put it here.
   m_written.Clear();
   if (!m_file.OpenForReadWrite(m_path)) {

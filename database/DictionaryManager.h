@@ -226,6 +226,7 @@ class CDictionaryManager {
  private:
   // fileSize: the open file's size, which the open took already.
   bool Load(int64_t fileSize);
+  static void MakeHeader(uint8_t* header, int64_t nextId);
   bool WriteHeader();
   // Every write of the open file goes through here, so that the written ranges see it.
   bool WriteAt(int64_t offset, const uint8_t* bytes, int32_t size);
@@ -265,6 +266,9 @@ class CDictionaryManager {
   // Set by a sync, cleared by every open and every entry written: with the next identifier the
   // header held at that sync, it tells a flush that nothing changed.
   bool m_bSynced = false;
+  // The open file's header is the one for m_nDiskHeaderNextId (read at the open, or written).
+  bool m_bHeaderOnDisk = false;
+  int64_t m_nDiskHeaderNextId = 0;
   int64_t m_nSyncedHeaderNextId = -1;
   CWrittenRanges m_written;
   // The header's next identifier as loaded: written back while entries at or above it are

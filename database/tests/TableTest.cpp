@@ -331,7 +331,9 @@ TEST_F(TableTest, SeveralColumnsAddedAtOnceMatchOneAtATime) {
     } else {
       ASSERT_TRUE(db.CreateTable("Entry"));
     }
-    if (way == kAllAtOnce) ASSERT_TRUE(db.AddColumns("Entry", columns));
+    if (way == kAllAtOnce) {
+      ASSERT_TRUE(db.AddColumns("Entry", columns));
+    }
     if (way == kOneAtATime) {
       for (const SNewColumn& c : columns)
         ASSERT_TRUE(db.AddColumn("Entry", c.name, c.type, c.indexed, c.pairIndex));

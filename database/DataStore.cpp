@@ -98,11 +98,12 @@ bool CDataStore::FillBlock(ReadBlock* block, int64_t position, int64_t want, int
 bool CDataStore::WriteHeader() {
   uint8_t header[kDataHeaderSize];
   MakeHeader(header);
-  m_bHeaderOnDisk = WriteAt(0, header, kDataHeaderSize);
-  if (!m_bHeaderOnDisk) {
+  if (!WriteAt(0, header, kDataHeaderSize)) {
+    m_diskHeader.Forget();
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
+  m_diskHeader.Note(header);
   return true;
 }
 
@@ -122,7 +123,7 @@ bool CDataStore::Open() {
     int64_t fileSize = 0;
     if (!CheckHeader(&fileSize)) {
       m_file.Close();
-      m_bHeaderOnDisk = false;
+      m_diskHeader.Forget();
       TakeFileSize();
       if (!m_nLastError) m_nLastError = kEngineErrorBadHeader;
       return false;
@@ -151,15 +152,13 @@ bool CDataStore::Open() {
 bool CDataStore::CheckHeader(int64_t* fileSize) {
   uint8_t header[kDataHeaderSize];
   *fileSize = m_file.GetSize();
-  m_bHeaderOnDisk = false;
+  m_diskHeader.Forget();
   if (*fileSize < kDataHeaderSize || !ReadFileAt(&m_file, 0, header, kDataHeaderSize) ||
       !CheckSignature(header, "Data", kDataVersion)) {
     m_nLastError = kEngineErrorBadHeader;
     return false;
   }
-  uint8_t image[kDataHeaderSize];
-  MakeHeader(image);
-  m_bHeaderOnDisk = memcmp(header, image, kDataHeaderSize) == 0;
+  m_diskHeader.Note(header);
   if (GetI32LE(header + kSignatureFieldSize) != 1) return true;
   const bool upgraded = UpgradeVersion1();
   *fileSize = m_file.GetSize();
@@ -211,7 +210,7 @@ bool CDataStore::UpgradeVersion1() {
     return false;
   }
   m_file.Close();
-  m_bHeaderOnDisk = false;
+  m_diskHeader.Forget();
   if (!EngineReplaceFile(temp, m_path)) {
     EngineDeleteFile(temp);
     m_nLastError = kEngineErrorWriteFailed;
@@ -239,9 +238,11 @@ bool CDataStore::Close() {
   // file held at the open or that was written since: the header never changes.
   if (m_bReuse) m_freed.SaveIfChanged();
   m_freed.Clear();
-  if (!m_bHeaderOnDisk) WriteHeader();
+  uint8_t header[kDataHeaderSize];
+  MakeHeader(header);
+  if (!m_diskHeader.Holds(header)) WriteHeader();
   m_file.Close();
-  m_bHeaderOnDisk = false;
+  m_diskHeader.Forget();
   TakeFileSize();
   m_written.Clear();
   return true;
@@ -252,7 +253,7 @@ bool CDataStore::CloseFile() {
   if (!m_file.IsOpen()) return false;
   bool ok = WriteHeader();
   m_file.Close();
-  m_bHeaderOnDisk = false;
+  m_diskHeader.Forget();
   TakeFileSize();
   return ok;
 }
@@ -430,7 +431,7 @@ bool CDataStore::Reset() {
   uint8_t header[kDataHeaderSize];
   MakeHeader(header);
   m_file.Close();
-  m_bHeaderOnDisk = false;
+  m_diskHeader.Forget();
   m_written.Clear();
   bool ok = ReplaceFileContents(m_path, header, kDataHeaderSize);
   if (!ok) m_nLastError = kEngineErrorWriteFailed;

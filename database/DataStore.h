@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "database/HeaderOnDisk.h"
 #include "database/DeletedBlockManager.h"
 #include "database/FlushLog.h"
 #include "foundation/FileInterface.h"
@@ -142,8 +143,7 @@ class CDataStore {
   int64_t m_nFileSize = 0;
   // Written since the last sync; set from the open on, so that the first flush syncs.
   bool m_bUnsynced = true;
-  // The open file holds the header that WriteHeader writes (read at the open, or written).
-  bool m_bHeaderOnDisk = false;
+  CHeaderOnDisk<kDataHeaderSize> m_diskHeader;
   // The last blocks read from the file, of a scan and of a lone read. Rows and texts are mostly
   // read in the order they were written, so one read of a block serves the records that follow;
   // writes patch them.

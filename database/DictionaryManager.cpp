@@ -71,12 +71,12 @@ bool CDictionaryManager::WriteHeader() {
   uint8_t header[kDictionaryHeaderSize];
   const int64_t nextId = HeaderNextId();
   MakeHeader(header, nextId);
-  m_bHeaderOnDisk = WriteAt(0, header, kDictionaryHeaderSize);
-  if (!m_bHeaderOnDisk) {
+  if (!WriteAt(0, header, kDictionaryHeaderSize)) {
+    m_diskHeader.Forget();
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
-  m_nDiskHeaderNextId = nextId;
+  m_diskHeader.Note(header);
   return true;
 }
 
@@ -113,10 +113,7 @@ bool CDictionaryManager::Open() {
       return false;
     }
     m_nNextId = GetI64LE(header + 54);
-    uint8_t image[kDictionaryHeaderSize];
-    MakeHeader(image, m_nNextId);
-    m_bHeaderOnDisk = memcmp(header, image, kDictionaryHeaderSize) == 0;
-    m_nDiskHeaderNextId = m_nNextId;
+    m_diskHeader.Note(header);
     if (m_nNextId < 0) m_nNextId = 0;
     Load(fileSize);
     return true;
@@ -126,7 +123,7 @@ bool CDictionaryManager::Open() {
     return false;
   }
   m_bSynced = false;
-  m_bHeaderOnDisk = false;
+  m_diskHeader.Forget();
   if (!m_file.Create(m_path) || !WriteHeader()) {
     m_file.Close();
     m_nLastError = kEngineErrorWriteFailed;
@@ -254,10 +251,12 @@ bool CDictionaryManager::Close() {
   bool wasOpen = m_file.IsOpen();
   if (wasOpen) {
     // A header the file holds already, read at the open or written since, is left as it is.
-    if (!m_bHeaderOnDisk || HeaderNextId() != m_nDiskHeaderNextId) WriteHeader();
+    uint8_t header[kDictionaryHeaderSize];
+    MakeHeader(header, HeaderNextId());
+    if (!m_diskHeader.Holds(header)) WriteHeader();
     m_file.Close();
   }
-  m_bHeaderOnDisk = false;
+  m_diskHeader.Forget();
   FreeEntries();
   m_nFileEntries = 0;
   m_damage = CDictionaryDamage();
@@ -271,7 +270,7 @@ bool CDictionaryManager::CloseFile() {
   if (!m_file.IsOpen()) return false;
   bool ok = WriteHeader();
   m_file.Close();
-  m_bHeaderOnDisk = false;
+  m_diskHeader.Forget();
   return ok;
 }
 
@@ -279,7 +278,7 @@ bool CDictionaryManager::ReopenFile() {
   CEngineLockScope lock(m_lock);
   if (m_file.IsOpen()) return true;
   m_bSynced = false;
-  m_bHeaderOnDisk = false;
+  m_diskHeader.Forget();
   if (!m_file.OpenForReadWrite(m_path)) {
     m_nLastError = kEngineErrorOpenFailed;
     return false;
@@ -619,7 +618,7 @@ bool CDictionaryManager::AdoptImage(const CIntegerValueMap* newOffsets, int64_t 
   m_nLiveCount = static_cast<int32_t>(k);
   if (m_file.IsOpen()) m_file.Close();
   m_bSynced = false;
-  m_bHeaderOnDisk = false;
+  m_diskHeader.Forget();
   // A new file, written and made durable whole by the switch that put it here.
   m_written.Clear();
   if (!m_file.OpenForReadWrite(m_path)) {

@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "database/HeaderOnDisk.h"
 #include "database/EngineBucketTable.h"
 #include "database/FlushLog.h"
 #include "foundation/FileInterface.h"
@@ -266,9 +267,7 @@ class CDictionaryManager {
   // Set by a sync, cleared by every open and every entry written: with the next identifier the
   // header held at that sync, it tells a flush that nothing changed.
   bool m_bSynced = false;
-  // The open file's header is the one for m_nDiskHeaderNextId (read at the open, or written).
-  bool m_bHeaderOnDisk = false;
-  int64_t m_nDiskHeaderNextId = 0;
+  CHeaderOnDisk<kDictionaryHeaderSize> m_diskHeader;
   int64_t m_nSyncedHeaderNextId = -1;
   CWrittenRanges m_written;
   // The header's next identifier as loaded: written back while entries at or above it are

@@ -131,10 +131,13 @@ bool CIndexManager::WriteHeader() {
   header[71] = 0;
   // A close after a flush, or after a check that changed nothing, would write the header the
   // file holds already: a book's close wrote one for every index it had opened.
-  if (m_bHeaderOnDisk && memcmp(header, m_diskHeader, kIndexHeaderSize) == 0) return true;
-  m_bHeaderOnDisk = WriteFileAt(&m_file, 0, header, kIndexHeaderSize);
-  if (m_bHeaderOnDisk) memcpy(m_diskHeader, header, kIndexHeaderSize);
-  return m_bHeaderOnDisk;
+  if (m_diskHeader.Holds(header)) return true;
+  if (!WriteFileAt(&m_file, 0, header, kIndexHeaderSize)) {
+    m_diskHeader.Forget();
+    return false;
+  }
+  m_diskHeader.Note(header);
+  return true;
 }
 
 bool CIndexManager::EnsureOpen() {
@@ -154,14 +157,13 @@ bool CIndexManager::EnsureOpenForAppend() {
 
 bool CIndexManager::ReadOpenedHeader(uint8_t* header, int64_t* fileSize) {
   *fileSize = m_file.GetSize();
-  m_bHeaderOnDisk = false;
+  m_diskHeader.Forget();
   if (*fileSize < kIndexHeaderSize || !ReadFileAt(&m_file, 0, header, kIndexHeaderSize) ||
       !CheckSignature(header, "Index", 1)) {
     m_file.Close();
     return false;
   }
-  memcpy(m_diskHeader, header, kIndexHeaderSize);
-  m_bHeaderOnDisk = true;
+  m_diskHeader.Note(header);
   m_bPair = header[70] != 0;
   return true;
 }
@@ -238,7 +240,7 @@ bool CIndexManager::Open() {
   m_nWrittenEntries = 0;
   m_pending.clear();
   m_bUnsynced = true;
-  m_bHeaderOnDisk = false;
+  m_diskHeader.Forget();
   if (!m_file.Create(m_path) || !WriteHeader()) {
     m_file.Close();
     return false;
@@ -310,7 +312,7 @@ bool CIndexManager::Close() {
     if (m_bUnsynced && m_file.Flush()) m_bUnsynced = false;
     m_file.Close();
   }
-  m_bHeaderOnDisk = false;
+  m_diskHeader.Forget();
   EmptyMaps();
   m_nFileEntries = 0;
   m_nWrittenEntries = 0;
@@ -346,7 +348,7 @@ bool CIndexManager::Reset() {
   if (m_path.GetLength() == 0) return false;
   m_nFileEntries = 0;
   m_bUnsynced = true;
-  m_bHeaderOnDisk = false;
+  m_diskHeader.Forget();
   if (!m_file.Create(m_path) || !WriteHeader()) {
     m_file.Close();
     return false;

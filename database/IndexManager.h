@@ -33,6 +33,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "database/HeaderOnDisk.h"
 #include "database/IndexManagerCloseTimer.h"
 #include "database/IndexManagerContainer.h"
 #include "database/IntegerValueMap.h"
@@ -207,9 +208,7 @@ class CIndexManager {
   int64_t m_nWrittenEntries = 0;
   // Something was written or gathered since the last flush or close synced the file.
   bool m_bUnsynced = false;
-  // The header the open file holds, as read or last written.
-  bool m_bHeaderOnDisk = false;
-  uint8_t m_diskHeader[kIndexHeaderSize] = {};
+  CHeaderOnDisk<kIndexHeaderSize> m_diskHeader;
   // See the top: the maps are empty and the counts below stand for them.
   bool m_bMapsUnloaded = false;
   int64_t m_nUnloadedRows = 0;

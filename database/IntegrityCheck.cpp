@@ -565,14 +565,15 @@ int32_t CIntegrityCheck::CheckLayouts(CTableManager* table, RowWalk* walk) {
                                      &table->GetTextStore().GetDataStore(), 0);
         return found[1] == kIntegrityOk;
       }};
+  const auto first = [&found] { return found[0] != kIntegrityOk ? found[0] : found[1]; };
 #ifndef LEDGERINE_FUZZ_BUILD
   if (table->GetRowCount() >= kIndexesAsideRows) {
     RunSideBySide(checks);
-    return found[0] != kIntegrityOk ? found[0] : found[1];
+    return first();
   }
 #endif
   for (size_t c = 1; c < checks.size(); ++c)
-    if (!checks[c]()) return found[0] != kIntegrityOk ? found[0] : found[1];
+    if (!checks[c]()) return first();
   checks[0]();
   return kIntegrityOk;
 }

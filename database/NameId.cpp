@@ -18,6 +18,15 @@ int64_t NonNegative(int64_t hash) {
   return hash < 0 ? -hash : hash;
 }
 
+// 8-bit text of 1 to kShortName - 1 bytes, upper-cased on the stack with its terminator.
+int64_t ShortNarrowNameId(const char* text, int32_t length) {
+  char units[kShortName];
+  for (int32_t i = 0; i < length; ++i)
+    units[i] = static_cast<char>(Raised(static_cast<unsigned char>(text[i])));
+  units[length] = 0;
+  return NonNegative(CalculateCrc64(units, length + 1, -1, false));
+}
+
 }  // namespace
 
 // The bytes hashed are those of the upper-cased string as it lies in memory, one or two bytes a
@@ -34,11 +43,7 @@ int64_t GetNameId(const CKeelString& name) {
       units[length] = 0;
       return NonNegative(CalculateCrc64(units, (length + 1) * 2, -1, false));
     }
-    char units[kShortName];
-    for (int32_t i = 0; i < length; ++i)
-      units[i] = static_cast<char>(Raised(static_cast<unsigned char>(block[i])));
-    units[length] = 0;
-    return NonNegative(CalculateCrc64(units, length + 1, -1, false));
+    return ShortNarrowNameId(block, length);
   }
   CKeelString upper(name);
   upper.MakeUpper();
@@ -50,11 +55,7 @@ int64_t GetNameId(const char* name) {
   const size_t length = strlen(name);
   if (length == 0) return 0;
   if (length >= static_cast<size_t>(kShortName)) return GetNameId(CKeelString(name));
-  char units[kShortName];
-  for (size_t i = 0; i < length; ++i)
-    units[i] = static_cast<char>(Raised(static_cast<unsigned char>(name[i])));
-  units[length] = 0;
-  return NonNegative(CalculateCrc64(units, static_cast<int32_t>(length) + 1, -1, false));
+  return ShortNarrowNameId(name, static_cast<int32_t>(length));
 }
 
 int64_t GetRowIdColumnId() {

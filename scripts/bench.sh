@@ -19,7 +19,7 @@ out="$root/bench/out/latest.md"
 # run of a look-up of a few milliseconds swung by a fifth between runs on a quiet machine.
 standard=()
 if [ $# -eq 0 ]; then standard=(--repeat=5); fi
-"$build/bench/ledgerine_bench" --folder="$root/bench/out" --out="$out" "${standard[@]}" "$@"
+"$build/bench/ledgerine_bench" --folder="$root/bench/out" --out="$out" ${standard[@]+"${standard[@]}"} "$@"
 if [ $# -eq 0 ]; then
   { echo "# Benchmark results"; echo; echo "Produced by scripts/bench.sh on $(uname -srm)."; echo;
     cat "$out"; } >"$root/bench/RESULTS.md"

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "foundation/Checksum.h"
 
@@ -104,7 +105,8 @@ TEST(KeelString, WritingIntoAnEmptyStringLeavesOtherEmptyStringsAlone) {
        }},
       {"CopyIntoBuffer", [](CKeelString* s) -> const void* {
          s->CopyIntoBuffer("");
-         return s->GetBuffer();
+         // The const address: the writable one would take a block of its own by itself.
+         return std::as_const(*s).GetBuffer();
        }},
       {"EnsureLength and ReleaseBuffer", [](CKeelString* s) -> const void* {
          s->EnsureLength(3);
@@ -115,7 +117,7 @@ TEST(KeelString, WritingIntoAnEmptyStringLeavesOtherEmptyStringsAlone) {
        }},
       {"SetAt", [](CKeelString* s) -> const void* {
          s->SetAt(0, 'q');
-         return s->GetBuffer();
+         return std::as_const(*s).GetBuffer();
        }},
   };
   for (const Maker& maker : makers) {

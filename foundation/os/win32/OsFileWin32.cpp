@@ -190,14 +190,8 @@ bool OsClearFileAttributes(const char* path) {
 }
 
 OsPathKind OsGetPathKind(const char* path) {
-  if (!CheckPath(path)) return kOsPathMissing;
-  const DWORD attributes = GetFileAttributesA(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    Fail();
-    return kOsPathMissing;
-  }
-  Succeed();
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? kOsPathFolder : kOsPathFile;
+  int64_t size = 0;
+  return OsGetPathInfo(path, &size);
 }
 
 OsPathKind OsGetPathInfo(const char* path, int64_t* size) {

@@ -92,6 +92,13 @@ bool ReadBackupBytes(CFileInterface* file, void* buffer, int64_t size) {
   return size == 0 || file->Read(buffer, static_cast<int32_t>(size), &read, true);
 }
 
+bool ReadBackupBytesAt(CFileInterface* file, int64_t offset, void* buffer, int64_t size) {
+  if (!file || size < 0 || size > INT32_MAX) return false;
+  int32_t read = 0;
+  return size == 0 || (file->ReadAt(offset, buffer, static_cast<int32_t>(size), &read) &&
+                       read == static_cast<int32_t>(size));
+}
+
 bool WriteBackupBytes(CFileInterface* file, const void* buffer, int64_t size) {
   if (!file || size < 0 || size > INT32_MAX) return false;
   int32_t written = 0;

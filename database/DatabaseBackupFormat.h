@@ -68,6 +68,8 @@ int64_t GetBackupTocSize(int32_t count);
 
 // Exactly size bytes (0 to INT32_MAX) at the file's position; false otherwise.
 bool ReadBackupBytes(CFileInterface* file, void* buffer, int64_t size);
+// The same at offset, in one call that leaves the position undefined.
+bool ReadBackupBytesAt(CFileInterface* file, int64_t offset, void* buffer, int64_t size);
 bool WriteBackupBytes(CFileInterface* file, const void* buffer, int64_t size);
 
 // Writes the 74-byte header at offset 0.

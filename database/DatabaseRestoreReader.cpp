@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "database/SideBySide.h"
 #include "foundation/CompressionManager.h"
 #include "foundation/Encrypt.h"
 #include "foundation/FileInterface.h"
@@ -31,15 +33,15 @@ std::string FoldCase(const std::string& name) {
 }  // namespace
 
 // The restored files, kept open until the last of them is written and then flushed and closed
-// together by up to kFlushThreads threads, the data of each already on its way to the disk since
-// its last byte was written. A flush issued while other files were still being written waited
-// for the file system's records of its own (a commit, or the folder's and the inodes' blocks that
-// the next files' creation changed again) and held up the writes behind it: a book's hundred and
-// forty files at 10,000 transactions took 20-40 ms to write and flush that way, where flushes
-// issued together find most of those records written already (5-10 ms after the writes).
+// together by up to kFlushWorkers kept worker threads, the data of each already on its way to the
+// disk since its last byte was written. A flush issued while other files were still being written
+// waited for the file system's records of its own (a commit, or the folder's and the inodes'
+// blocks that the next files' creation changed again) and held up the writes behind it: a book's
+// hundred and forty files at 10,000 transactions took 20-40 ms to write and flush that way, where
+// flushes issued together find most of those records written already (5-10 ms after the writes).
 //
 // Where a file that is still open here can be opened again (OsStopSharingChecks), the flushes
-// run on their threads while the caller goes on, and Finish waits for them: a restore closes the
+// run on those workers while the caller goes on, and Finish waits for them: a restore closes the
 // old database and opens the new one meanwhile, with every change to files held back
 // (HoldChanges) until the flushes end, so that nothing is written to a restored file, or beside
 // it, before what the restore wrote is on the disk.
@@ -61,25 +63,33 @@ class CDatabaseRestoreReader::RestoredFiles {
   }
 
   // Starts flushing and closing every file and flushing the folders, once no more files come.
-  // Where the files cannot be opened again before they are closed, or no thread starts, they are
-  // flushed before it returns. False once a flush has failed.
+  // Where the files cannot be opened again before they are closed, or no worker takes the
+  // flushes, they are flushed before it returns. False once a flush has failed.
   bool Start() {
 #ifndef LEDGERINE_FUZZ_BUILD
-    // A fuzz build forces nothing to the disk (OsFile.h): a thread would wait on nothing.
+    // A fuzz build forces nothing to the disk (OsFile.h): a worker would wait on nothing.
     const size_t count = m_folders.size() + m_files.size();
     // Without the caller, which goes on, when the files can be opened again before they are
-    // closed; otherwise the caller flushes beside the threads.
-    const size_t threads = std::min(kFlushThreads, count) - (m_shared || count == 0 ? 0 : 1);
-    {
-      std::lock_guard<std::mutex> guard(m_guard);
-      for (size_t t = 0; t < threads; ++t) {
-        OsThread* thread = OsCreateThread(Run, this, nullptr);
-        if (!thread) break;  // one that cannot start leaves its files to the others
-        m_threads.push_back(thread);
+    // closed; otherwise the caller flushes beside the workers.
+    const size_t workers = std::min(kFlushWorkers, count) - (m_shared || count == 0 ? 0 : 1);
+    for (size_t w = 0; w < workers; ++w) {
+      {
+        std::lock_guard<std::mutex> guard(m_guard);
         ++m_running;
       }
+      // Started at once or not at all: the caller may hold every change to files back until
+      // these flushes end, so none may wait to run until the caller waits for it.
+      if (!StartAside([this] {
+            Serve();
+            Served();
+          })) {
+        std::lock_guard<std::mutex> guard(m_guard);
+        --m_running;
+        break;  // the workers that started share the files
+      }
+      m_started = true;
     }
-    if (m_shared && !m_threads.empty()) return true;
+    if (m_shared && m_started) return true;
 #endif
     Serve();
     return Finish();
@@ -93,21 +103,16 @@ class CDatabaseRestoreReader::RestoredFiles {
 
   // Waits for the flushes; true when every file and folder reached the disk.
   bool Finish() {
-    for (OsThread* thread : m_threads) OsJoinThread(thread, nullptr);
-    m_threads.clear();
+    {
+      std::unique_lock<std::mutex> guard(m_guard);
+      m_ended.wait(guard, [this] { return m_running == 0; });
+    }
     m_files.clear();
     return !m_failed;
   }
 
  private:
-  [[maybe_unused]] static constexpr size_t kFlushThreads = 16;  // none in a fuzz build
-
-  static uint32_t Run(void* argument) {
-    RestoredFiles* files = static_cast<RestoredFiles*>(argument);
-    files->Serve();
-    files->Served();
-    return 0;
-  }
+  [[maybe_unused]] static constexpr size_t kFlushWorkers = 16;  // none in a fuzz build
 
   // The folders go first: their syncs then wait for the same commit as the first files'.
   void Serve() {
@@ -124,12 +129,13 @@ class CDatabaseRestoreReader::RestoredFiles {
     }
   }
 
-  // The last flushing thread to finish lets the held changes go.
+  // The last flushing worker to finish lets the held changes go, and Finish return.
   void Served() {
     std::lock_guard<std::mutex> guard(m_guard);
     if (m_running == 0 || --m_running > 0) return;
     if (m_held) OsReleaseFileChanges();
     m_held = false;
+    m_ended.notify_all();
   }
 
   std::vector<std::string> m_folders;
@@ -138,9 +144,10 @@ class CDatabaseRestoreReader::RestoredFiles {
   std::atomic<bool> m_failed{false};
   std::atomic<bool> m_shared{true};  // every file can be opened again before it is closed
   std::mutex m_guard;
-  std::vector<OsThread*> m_threads;  // joined by Finish
-  size_t m_running = 0;              // threads still flushing; guarded by m_guard
-  bool m_held = false;               // guarded by m_guard
+  std::condition_variable m_ended;  // m_running reached 0
+  size_t m_running = 0;             // workers still flushing; guarded by m_guard
+  bool m_held = false;              // guarded by m_guard
+  bool m_started = false;           // a worker took the flushes
 };
 
 namespace {
@@ -217,7 +224,6 @@ struct CDatabaseRestoreReader::Worker {
   Workers* work = nullptr;
   CKeelString backupPath;
   CKeelString target;
-  OsThread* thread = nullptr;
 };
 
 namespace {
@@ -292,6 +298,7 @@ int32_t CDatabaseRestoreReader::RunEntries(Workers* work, CFileInterface* in,
                                            const CKeelString& backupPath,
                                            const CKeelString& target) {
   std::vector<std::unique_ptr<Worker>> workers;
+  std::vector<std::unique_ptr<CStepAside>> steps;
 #ifndef LEDGERINE_FUZZ_BUILD
   // A fuzz build runs one input after another: threads would be most of an input's time.
   const size_t extra = std::min<size_t>(
@@ -308,13 +315,18 @@ int32_t CDatabaseRestoreReader::RunEntries(Workers* work, CFileInterface* in,
     worker->work = work;
     worker->backupPath = narrowBackup;
     worker->target = narrowTarget;
-    worker->thread = OsCreateThread(RunWorker, worker.get(), nullptr);
-    if (worker->thread) workers.push_back(std::move(worker));
+    Worker* taken = worker.get();
+    workers.push_back(std::move(worker));
+    // One that no worker thread takes runs in Wait, once the entries are all taken: it then
+    // finds none left.
+    std::unique_ptr<CStepAside> step(new (std::nothrow) CStepAside([taken] { RunWorker(taken); }));
+    if (!step) break;
+    steps.push_back(std::move(step));
   }
 #endif
   ChunkBuffers buffers;
   RestoreEntries(work, in, &buffers, target);
-  for (const std::unique_ptr<Worker>& worker : workers) OsJoinThread(worker->thread, nullptr);
+  for (const std::unique_ptr<CStepAside>& step : steps) step->Wait();
   for (int32_t entryResult : work->results) {
     if (entryResult != kRestoreOk)
       return entryResult == kEntryNotTaken ? kRestoreFailed : entryResult;
@@ -322,13 +334,13 @@ int32_t CDatabaseRestoreReader::RunEntries(Workers* work, CFileInterface* in,
   return kRestoreOk;
 }
 
-uint32_t CDatabaseRestoreReader::RunWorker(void* argument) {
-  Worker* worker = static_cast<Worker*>(argument);
+void CDatabaseRestoreReader::RunWorker(Worker* worker) {
+  Workers* work = worker->work;
+  if (work->failed || work->next >= work->entries->size()) return;
   CFileInterface in;
-  if (!in.OpenForReading(worker->backupPath)) return 0;
+  if (!in.OpenForReading(worker->backupPath)) return;
   std::unique_ptr<ChunkBuffers> buffers(new (std::nothrow) ChunkBuffers);
-  if (buffers) worker->reader->RestoreEntries(worker->work, &in, buffers.get(), worker->target);
-  return 0;
+  if (buffers) worker->reader->RestoreEntries(work, &in, buffers.get(), worker->target);
 }
 
 void CDatabaseRestoreReader::RestoreEntries(Workers* work, CFileInterface* in,
@@ -441,15 +453,15 @@ int32_t CDatabaseRestoreReader::RestoreChunk(ChunkBuffers* buffers, CFileInterfa
                                              CFileInterface* compare) {
   uint8_t encoded[kBackupChunkHeaderSize];
   CBackupChunkHeader header;
-  if (*position > m_nFileSize - kBackupChunkHeaderSize || !in->Seek(*position, true) ||
-      !ReadBackupBytes(in, encoded, sizeof(encoded)) ||
+  if (*position > m_nFileSize - kBackupChunkHeaderSize ||
+      !ReadBackupBytesAt(in, *position, encoded, sizeof(encoded)) ||
       !DecodeBackupChunkHeader(encoded, kBackupChunkSize, &header))
     return kRestoreDamaged;
   *position += kBackupChunkHeaderSize;
   if (header.encryptedSize > m_nFileSize - *position) return kRestoreDamaged;
   if (!buffers->Reserve(&buffers->stored, &buffers->storedCapacity, header.encryptedSize))
     return kRestoreFailed;
-  if (!ReadBackupBytes(in, buffers->stored, header.encryptedSize) ||
+  if (!ReadBackupBytesAt(in, *position, buffers->stored, header.encryptedSize) ||
       !buffers->cipher.DecryptInPlace(buffers->stored, header.encryptedSize, m_key))
     return kRestoreDamaged;
   *position += header.encryptedSize;

@@ -11,8 +11,8 @@
 //
 // A few files are restored side by side, each by a worker with its own handle on the backup and
 // its own buffers, taking the entries in order. Each file's data starts on its way to the disk as
-// its last byte is written; once all are written, they are flushed together on threads of their
-// own, so the disk's waits overlap. The result is that of the first entry in order that failed,
+// its last byte is written; once all are written, they are flushed together on kept worker
+// threads (SideBySide.h), so the disk's waits overlap. The result is that of the first entry in order that failed,
 // as if they had been restored one after the other; once one has failed no worker begins
 // another. WriteBackupFiles returns while those flushes still run where the system lets the
 // files be opened again meanwhile (POSIX): the caller may open the restored database beside
@@ -78,7 +78,7 @@ class CDatabaseRestoreReader {
   struct Workers;
   struct Worker;
   class RestoredFiles;
-  static uint32_t RunWorker(void* argument);
+  static void RunWorker(Worker* worker);
   // Takes the entries on the caller's thread and a few workers; the result of the first entry in
   // order that failed.
   int32_t RunEntries(Workers* work, CFileInterface* in, const CKeelString& backupPath,

@@ -12,12 +12,19 @@
 
 namespace {
 
+// What a worker runs; the worker forgets it once Run begins.
+class Job {
+ public:
+  virtual ~Job() {}
+  virtual void Run() = 0;
+};
+
 // A piece of work handed to a worker, which its starter waits for.
-class Handed {
+class Handed : public Job {
  public:
   explicit Handed(const std::function<void()>& work) : m_work(work) {}
 
-  void Run() {
+  void Run() override {
     m_work();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_done = true;
@@ -35,6 +42,20 @@ class Handed {
   bool m_done = false;
 };
 
+// A piece of work that nobody waits for here: it owns its step and ends with it.
+class Released : public Job {
+ public:
+  explicit Released(std::function<void()> work) : m_work(std::move(work)) {}
+
+  void Run() override {
+    m_work();
+    delete this;
+  }
+
+ private:
+  std::function<void()> m_work;
+};
+
 // Worker threads kept from one run to the next: a thread's start and end cost more than many a
 // step (an end gives its stack back, which stops every processor that runs the program's other
 // threads for a moment), and a database's open, flushes, close and integrity check start dozens.
@@ -49,7 +70,7 @@ class WorkerPool {
 
   // Runs handed on an idle worker, or on a new one; false when there is none and none can
   // start, for the caller to run it itself.
-  bool Hand(Handed* handed) {
+  bool Hand(Job* handed) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_idle.empty()) {
       Worker* worker = m_idle.back();
@@ -76,7 +97,7 @@ class WorkerPool {
   struct Worker {
     WorkerPool* pool = nullptr;
     OsThread* thread = nullptr;  // never joined: a worker serves until the program ends
-    Handed* job = nullptr;
+    Job* job = nullptr;
     std::condition_variable wake;
   };
 
@@ -86,7 +107,7 @@ class WorkerPool {
     std::unique_lock<std::mutex> lock(pool->m_mutex);
     for (;;) {
       worker->wake.wait(lock, [worker] { return worker->job != nullptr; });
-      Handed* job = worker->job;
+      Job* job = worker->job;
       worker->job = nullptr;
       lock.unlock();
       job->Run();  // the starter may free job from here on
@@ -172,6 +193,17 @@ void RunBeside(const std::function<void()>& onCaller, const std::function<void()
   } else {
     beside();
   }
+}
+
+bool StartAside(std::function<void()> step) {
+#ifdef LEDGERINE_FUZZ_BUILD
+  return false;
+#else
+  std::unique_ptr<Released> released(new (std::nothrow) Released(std::move(step)));
+  if (!released || !WorkerPool::Shared().Hand(released.get())) return false;
+  released.release();  // the worker deletes it once the step is done
+  return true;
+#endif
 }
 
 CStepAside::CStepAside(const std::function<void()>& step) : m_step(step) {

@@ -22,6 +22,13 @@ bool RunSideBySideUntilFailure(const std::vector<std::function<bool()>>& steps,
 // none of them. Both run on the caller's, one after the other, where no thread can start.
 void RunBeside(const std::function<void()>& onCaller, const std::function<void()>& beside);
 
+// Starts step on a worker thread and returns at once: true when one took it, false when none
+// could (the step has not run). Nothing here waits for it, so the step itself tells whoever needs
+// to know that it ended, and must not outlive what it uses. Unlike a CStepAside, which runs its
+// step only in Wait when no worker took it, a step started so is under way before the caller
+// goes on: for one that others wait for while the caller holds what they need.
+bool StartAside(std::function<void()> step);
+
 // A step started on a worker thread that the caller waits for later (Wait, or the destructor),
 // while it goes on with others of its own. Run on the caller's in Wait where no thread can
 // start, and always so in a fuzz build.

@@ -87,3 +87,13 @@ TEST(SideBySide, StepsRunAtTheSameTime) {
   };
   EXPECT_TRUE(RunSideBySide({meet, meet}));
 }
+
+// A step started aside is under way without anyone waiting for it: the caller here only watches
+// for what it does, as one that holds what others need waits for them.
+TEST(SideBySide, AStepStartedAsideRunsBeforeAnyoneWaitsForIt) {
+  std::atomic<bool> ran{false};
+  ASSERT_TRUE(StartAside([&ran] { ran = true; }));
+  // A guard against hangs, not a timing: at most about ten seconds.
+  for (int i = 0; i < 10000 && !ran.load(); ++i) OsSleep(1);
+  EXPECT_TRUE(ran.load());
+}

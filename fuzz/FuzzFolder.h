@@ -17,16 +17,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-// What the folder does to know which files it may leave as they are tells the fuzzer nothing
+// What the folder does to check names, write, keep and remove its files tells the fuzzer nothing
 // about its input: it stays out of the coverage feedback (kept from being inlined into code that
-// counts), so that the same inputs are found interesting as before.
+// counts), so that the same inputs are found interesting for what the code under test does.
 #if defined(__clang__)
 #define FUZZ_FOLDER_UNCOUNTED __attribute__((noinline, no_sanitize("coverage")))
 #else
@@ -147,7 +145,7 @@ class FuzzFolder {
   // and then cut to its new size if it was longer, rather than emptied first: emptying freed its
   // memory pages only for the write to take and clear new ones, and consecutive inputs mostly
   // hold the same files.
-  bool WriteFileAt(const char* name, const uint8_t* data, size_t size) {
+  FUZZ_FOLDER_UNCOUNTED bool WriteFileAt(const char* name, const uint8_t* data, size_t size) {
     const int fd = openat(m_dir, name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = true;
@@ -188,9 +186,33 @@ class FuzzFolder {
     return key;
   }
 
+  // The folder's own comparisons stay out of the C library's: its string and memory compares
+  // are reported to the fuzzer, which takes their operands (file names, whole file contents)
+  // for values the code under test compared.
+  FUZZ_FOLDER_UNCOUNTED static bool SameName(const char* a, const char* b) {
+    for (; *a == *b; ++a, ++b) {
+      if (*a == 0) return true;
+    }
+    return false;
+  }
+
+  FUZZ_FOLDER_UNCOUNTED static bool SameBytes(const uint8_t* a, const uint8_t* b, size_t size) {
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+      uint64_t x, y;
+      __builtin_memcpy(&x, a + i, 8);
+      __builtin_memcpy(&y, b + i, 8);
+      if (x != y) return false;
+    }
+    for (; i < size; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+
   FUZZ_FOLDER_UNCOUNTED size_t FindKnown(const char* name, uint64_t key) const {
     for (size_t i = 0; i < m_known.size(); ++i) {
-      if (m_known[i].content.key == key && strcmp(m_known[i].name.text, name) == 0) return i;
+      if (m_known[i].content.key == key && SameName(m_known[i].name.text, name)) return i;
     }
     return m_known.size();
   }
@@ -200,13 +222,13 @@ class FuzzFolder {
   FUZZ_FOLDER_UNCOUNTED bool Holds(const Name& name, uint64_t key, const uint8_t* bytes,
                                    uint32_t size) const {
     for (size_t i = m_kept.size(); i-- > 0;) {
-      if (m_written[i].key != key || strcmp(m_kept[i].text, name.text) != 0) continue;
-      return m_written[i].size == size && memcmp(m_current + m_written[i].at, bytes, size) == 0;
+      if (m_written[i].key != key || !SameName(m_kept[i].text, name.text)) continue;
+      return m_written[i].size == size && SameBytes(m_current + m_written[i].at, bytes, size);
     }
     const size_t known = FindKnown(name.text, key);
     if (known == m_known.size()) return false;
     return m_known[known].content.size == size &&
-           memcmp(m_lastImage.data() + m_known[known].content.at, bytes, size) == 0;
+           SameBytes(m_lastImage.data() + m_known[known].content.at, bytes, size);
   }
 
   // Changes to the folder's files are watched, so that a file the code under test wrote, cut,
@@ -265,34 +287,50 @@ class FuzzFolder {
       // A name given twice holds its last record.
       bool later = false;
       for (size_t j = i + 1; j < m_kept.size() && !later; ++j) {
-        later = m_written[j].key == m_written[i].key && strcmp(m_kept[i].text, m_kept[j].text) == 0;
+        later = m_written[j].key == m_written[i].key && SameName(m_kept[i].text, m_kept[j].text);
       }
       if (!later) m_known.push_back({m_kept[i], m_written[i]});
     }
   }
 
-  // Removes every file of the folder whose name is not among m_kept.
-  void RemoveAllButKept() {
+  // Removes every file of the folder whose name is not among m_kept. The kept names are found by
+  // their keys in a small open table rather than sorted: this runs for every input.
+  FUZZ_FOLDER_UNCOUNTED void RemoveAllButKept() {
     if (m_listing == nullptr) return;
-    m_sorted.clear();
-    for (const Name& name : m_kept) m_sorted.push_back(name);
-    std::sort(m_sorted.begin(), m_sorted.end(), Before);
+    size_t slots = 16;
+    while (slots < 2 * m_kept.size()) slots *= 2;
+    m_slots.assign(slots, kNoSlot);
+    for (size_t i = 0; i < m_kept.size(); ++i) {
+      size_t at = static_cast<size_t>(m_written[i].key) & (slots - 1);
+      while (m_slots[at] != kNoSlot) at = (at + 1) & (slots - 1);
+      m_slots[at] = i;
+    }
     m_doomed.clear();
     rewinddir(m_listing);
     while (dirent* entry = readdir(m_listing)) {
-      if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
-      Name name;
-      snprintf(name.text, sizeof(name.text), "%s", entry->d_name);
-      if (!std::binary_search(m_sorted.begin(), m_sorted.end(), name, Before)) {
-        m_doomed.push_back(name);
+      const char* name = entry->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      const uint64_t key = NameKey(name);
+      bool kept = false;
+      for (size_t at = static_cast<size_t>(key) & (slots - 1); !kept && m_slots[at] != kNoSlot;
+           at = (at + 1) & (slots - 1)) {
+        const size_t i = m_slots[at];
+        kept = m_written[i].key == key && SameName(m_kept[i].text, name);
+      }
+      if (!kept) {
+        Name doomed;
+        size_t length = 0;
+        for (; name[length] != 0 && length + 1 < sizeof(doomed.text); ++length) {
+          doomed.text[length] = name[length];
+        }
+        doomed.text[length] = 0;
+        m_doomed.push_back(doomed);
       }
     }
     for (const Name& name : m_doomed) unlinkat(m_dir, name.text, 0);
   }
 
-  static bool Before(const Name& a, const Name& b) { return strcmp(a.text, b.text) < 0; }
-
-  static bool IsSafeName(const char* name, size_t length) {
+  FUZZ_FOLDER_UNCOUNTED static bool IsSafeName(const char* name, size_t length) {
     if (length == 0 || name[0] == '.') return false;
     for (size_t i = 0; i < length; ++i) {
       const char c = name[i];
@@ -315,7 +353,8 @@ class FuzzFolder {
   std::vector<uint8_t> m_lastImage;
   std::vector<Known> m_known;
   // Kept between inputs so that their storage is reused.
-  std::vector<Name> m_sorted;
+  static constexpr size_t kNoSlot = ~static_cast<size_t>(0);
+  std::vector<size_t> m_slots;
   std::vector<Name> m_doomed;
   std::vector<char> m_events;
 };

@@ -169,9 +169,11 @@ std::vector<std::string> FoldersOfNewNames(const CKeelString& target) {
   return folders;
 }
 
-// Workers that restore files side by side besides the caller; explode runs at several hundred
-// MB/s, and more would mostly queue at the disk. A fuzz build starts none.
-[[maybe_unused]] const size_t kRestoreWorkers = 4;
+// Workers that restore files side by side besides the caller. Explode runs at several hundred
+// MB/s, but most of a book's files are a few hundred bytes, whose time is the system's creating,
+// writing and starting each: at 10,000 transactions six wrote the files in 8-10 ms where four
+// took 11-12, for about the same processor time. A fuzz build starts none.
+[[maybe_unused]] const size_t kRestoreWorkers = 6;
 
 }  // namespace
 

@@ -85,15 +85,25 @@ bool CLedgerineDatabaseInterface::DeleteCategory(int64_t id) {
 bool CLedgerineDatabaseInterface::LoadCategories(CKeelOptimizedMap* categories) {
   CEngineLockScope lock(GetLock());
   if (categories == nullptr || !SelectAll(kCategory, "Name")) return false;
+  // The columns by the identifiers of their names, made once: a string and an identifier of
+  // each name for each row were most of reading a row.
+  static const int64_t kName = GetNameId("Name");
+  static const int64_t kIncome = GetNameId("IncludeIncome");
+  static const int64_t kWorth = GetNameId("IncludeWorth");
+  static const int64_t kInvestment = GetNameId("IncludeInvestment");
+  static const int64_t kPayeeColumn = GetNameId("IncludePayee");
+  static const int64_t kTotal = GetNameId("IncludeTotal");
+  static const int64_t kBudget = GetNameId("IncludeBudget");
+  static const int64_t kReports = GetNameId("IncludeReports");
   return FillEntryMap<CCategoryEntry>(m_results, categories, [&](int32_t r, CCategoryEntry* entry) {
-    m_results.GetTextValue(r, "Name", &entry->Name);
-    m_results.GetBoolValue(r, "IncludeIncome", &entry->IncludeIncome);
-    m_results.GetBoolValue(r, "IncludeWorth", &entry->IncludeWorth);
-    m_results.GetBoolValue(r, "IncludeInvestment", &entry->IncludeInvestment);
-    m_results.GetBoolValue(r, "IncludePayee", &entry->IncludePayee);
-    m_results.GetBoolValue(r, "IncludeTotal", &entry->IncludeTotal);
-    m_results.GetBoolValue(r, "IncludeBudget", &entry->IncludeBudget);
-    m_results.GetBoolValue(r, "IncludeReports", &entry->IncludeReports);
+    m_results.GetTextValue(r, kName, &entry->Name);
+    m_results.GetBoolValue(r, kIncome, &entry->IncludeIncome);
+    m_results.GetBoolValue(r, kWorth, &entry->IncludeWorth);
+    m_results.GetBoolValue(r, kInvestment, &entry->IncludeInvestment);
+    m_results.GetBoolValue(r, kPayeeColumn, &entry->IncludePayee);
+    m_results.GetBoolValue(r, kTotal, &entry->IncludeTotal);
+    m_results.GetBoolValue(r, kBudget, &entry->IncludeBudget);
+    m_results.GetBoolValue(r, kReports, &entry->IncludeReports);
   });
 }
 

@@ -53,11 +53,15 @@ class CIntegrityCheck::WalkPart {
       : m_table(table), m_values(values), m_from(from), m_to(to) {
     m_columns = DescribeColumns(table, values);
     m_keyValues = FindKeyValues(keys, values);
-    for (CTableRowUpdateInfoValue* value : m_keyValues) {
+    for (size_t k = 0; k < m_keyValues.size(); ++k) {
       int32_t at = -1;
-      for (size_t c = 0; c < m_columns.size() && value; ++c)
-        if (m_columns[c].value == value) at = static_cast<int32_t>(c);
+      for (size_t c = 0; c < m_columns.size() && m_keyValues[k]; ++c)
+        if (m_columns[c].value == m_keyValues[k]) at = static_cast<int32_t>(c);
       m_keyColumns.push_back(at);
+      // A text column's key is taken once its text is read (a row whose text is not read
+      // fails, and its keys go unused).
+      if (at < 0 || m_columns[static_cast<size_t>(at)].type != kColumnText)
+        m_recordKeys.push_back(k);
     }
   }
 
@@ -85,6 +89,7 @@ class CIntegrityCheck::WalkPart {
   std::vector<TextColumn> m_columns;
   std::vector<CTableRowUpdateInfoValue*> m_keyValues;
   std::vector<int32_t> m_keyColumns;  // where each key value is in m_columns, -1 for nowhere
+  std::vector<size_t> m_recordKeys;   // the key values whose keys the record alone gives
   std::vector<uint8_t> m_records;
   std::vector<uint8_t> m_readable;
   std::vector<uint8_t> m_scratch;
@@ -164,8 +169,8 @@ void CIntegrityCheck::WalkPart::Run(const RowWalk& walk, RowKeys* keys) {
       m_values->UnpackAll(nullptr);
       checked.push_back(k);
       for (const TextColumn& column : m_columns) cells.push_back(DescribeCell(column));
-      // The keys of text columns are taken again once their texts are read.
-      NoteKeysAt(i, m_keyValues, keys);
+      for (size_t k : m_recordKeys)
+        keys->keys[k][i] = m_keyValues[k] ? m_keyValues[k]->GetIndexKey() : 0;
     }
     m_textValues.resize(m_texts.size());
     for (size_t t = 0; t < m_texts.size(); ++t) m_texts[t].text = &m_textValues[t];
@@ -185,8 +190,9 @@ void CIntegrityCheck::WalkPart::Run(const RowWalk& walk, RowKeys* keys) {
       }
       for (size_t c = 0; c < m_keyValues.size(); ++c) {
         if (m_keyColumns[c] < 0 || row[m_keyColumns[c]].read < 0) continue;
+        // The text read is not needed again: the value takes it over instead of a copy.
         CTableRowUpdateInfoValue* value = m_keyValues[c];
-        value->text = m_textValues[static_cast<size_t>(row[m_keyColumns[c]].read)];
+        value->text = std::move(m_textValues[static_cast<size_t>(row[m_keyColumns[c]].read)]);
         keys->keys[c][i] = value->GetIndexKey();
       }
     }
@@ -664,16 +670,10 @@ CIntegrityCheck::RowWalk CIntegrityCheck::ListRows(CTableManager* table) {
   return walk;
 }
 
-// Every live row in keys, each with a key slot per indexed column that NoteKeysAt fills.
+// Every live row in keys, each with a key slot per indexed column that the row walk fills.
 void CIntegrityCheck::PlaceKeys(RowKeys* keys, const std::vector<int64_t>& rows) {
   keys->rows = rows;
   keys->keys.assign(keys->columns.size(), std::vector<int64_t>(rows.size(), 0));
-}
-
-void CIntegrityCheck::NoteKeysAt(size_t at, const std::vector<CTableRowUpdateInfoValue*>& values,
-                                 RowKeys* keys) {
-  for (size_t c = 0; c < values.size(); ++c)
-    keys->keys[c][at] = values[c] ? values[c]->GetIndexKey() : 0;
 }
 
 // The row's values stay where they are from one read to the next: each column's is found once.

@@ -118,8 +118,6 @@ class CIntegrityCheck {
   static std::vector<CTableRowUpdateInfoValue*> FindKeyValues(const RowKeys& keys,
                                                               CTableRowUpdateInfo* pending);
   static void PlaceKeys(RowKeys* keys, const std::vector<int64_t>& rows);
-  static void NoteKeysAt(size_t at, const std::vector<CTableRowUpdateInfoValue*>& values,
-                         RowKeys* keys);
   static void ReserveKeys(RowKeys* keys, size_t rows);
   static void NoteKeys(int64_t row, const std::vector<CTableRowUpdateInfoValue*>& values,
                        RowKeys* keys);

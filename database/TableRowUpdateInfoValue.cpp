@@ -4,6 +4,25 @@
 
 #include "database/EngineBytes.h"
 #include "database/TableColumn.h"
+#include "foundation/Checksum.h"
+
+namespace {
+
+// The hash of a copy of the text, without making it: a copy holds the text's units and a zero
+// terminator in its width, or is an empty 8-bit text when the text has no block. Every insert,
+// update and check takes the key of each indexed text, and the copy was most of that.
+int64_t HashOfCopy(const CKeelString& text) {
+  static const uint8_t kTerminator[2] = {0, 0};
+  const char* units = text.GetBuffer();
+  const int32_t length = text.GetLength();
+  if (units == nullptr || length < 0) return CalculateCrc64(kTerminator, 1);
+  const int32_t unit = text.IsWide() ? 2 : 1;
+  if (length == 0) return CalculateCrc64(kTerminator, unit);
+  const int64_t crc = CalculateCrc64(units, length * unit, -1, true);
+  return CalculateCrc64(kTerminator, unit, crc, false);
+}
+
+}  // namespace
 
 CTableRowUpdateInfoValue::CTableRowUpdateInfoValue() = default;
 
@@ -34,7 +53,7 @@ void CTableRowUpdateInfoValue::Clear(int64_t now) {
 
 int64_t CTableRowUpdateInfoValue::GetIndexKey() const {
   switch (type) {
-    case kColumnText: return CKeelString(text).GetHash();
+    case kColumnText: return HashOfCopy(text);
     case kColumnBool: return boolValue ? 1 : 0;
     case kColumnInt32: return static_cast<int64_t>(int32Value);
     case kColumnInt64: return int64Value;

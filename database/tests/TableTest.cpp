@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "database/DatabaseManager.h"
 #include "database/EngineError.h"
 #include "database/NameId.h"
+#include "database/TableRowUpdateInfoValue.h"
 #include "database/tests/EngineTestSupport.h"
+#include "foundation/Checksum.h"
 #include "foundation/os/OsFile.h"
 
 namespace {
@@ -542,4 +545,30 @@ TEST_F(TableTest, AColumnChangeCutOffHalfWayIsFinishedOnOpen) {
   EXPECT_EQ(PayeeOf(row), "Grocer");
   EXPECT_FALSE(FileThere(m_folder.File("Table_0_switch.dat")));
   EXPECT_FALSE(FileThere(m_folder.File("Table_0.dat_tmp")));
+}
+
+// The index files hold these keys: a text's is the hash of its units and a zero terminator in
+// its width, an empty 8-bit text's for a string without a block.
+TEST(TextIndexKey, IsTheHashOfTheUnitsAndTheirTerminator) {
+  struct Case {
+    const char* name;
+    std::function<void(CKeelString*)> make;
+    std::vector<uint8_t> bytes;
+  };
+  const std::vector<Case> cases = {
+      {"narrow", [](CKeelString* t) { t->Assign("Grocer"); }, {'G', 'r', 'o', 'c', 'e', 'r', 0}},
+      {"wide", [](CKeelString* t) { t->Assign(u"Caf\u00e9"); },
+       {'C', 0, 'a', 0, 'f', 0, 0xE9, 0, 0, 0}},
+      {"empty narrow", [](CKeelString* t) { t->Assign(""); }, {0}},
+      {"empty wide", [](CKeelString* t) { t->Assign(u""); }, {0, 0}},
+      {"without a block", [](CKeelString* t) { t->Free(); }, {0}},
+  };
+  for (const Case& c : cases) {
+    CTableRowUpdateInfoValue value;
+    value.type = kColumnText;
+    c.make(&value.text);
+    EXPECT_EQ(value.GetIndexKey(),
+              CalculateCrc64(c.bytes.data(), static_cast<int32_t>(c.bytes.size())))
+        << c.name;
+  }
 }

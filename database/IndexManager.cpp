@@ -262,7 +262,7 @@ bool CIndexManager::Load(int64_t headerSets, int64_t headerRows, int64_t fileSiz
   if (headerRows < 0 || headerRows > slots) headerRows = slots;
   if (!m_bPair && headerSets > 0) m_valueSets.InitHashTableForCount(static_cast<int>(headerSets));
   if (headerRows > 0) {
-    m_entryOffsets.InitHashTableForCount(static_cast<int32_t>(headerRows));
+    m_entryOffsets.ReserveForCount(static_cast<int32_t>(headerRows));
     if (m_bPair) m_pairs.InitHashTableForCount(static_cast<int32_t>(headerRows));
   }
   // A small index reads into a block of its own size.

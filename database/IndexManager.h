@@ -36,7 +36,7 @@
 #include "database/HeaderOnDisk.h"
 #include "database/IndexManagerCloseTimer.h"
 #include "database/IndexManagerContainer.h"
-#include "database/IntegerValueMap.h"
+#include "database/RowOffsetMap.h"
 #include "database/VolatileIndex.h"
 #include "foundation/FileInterface.h"
 #include "foundation/KeelOptimizedMap.h"
@@ -190,7 +190,7 @@ class CIndexManager {
   CKeelString m_path;
   CFileInterface m_file;
   CRecursiveLock m_lock;
-  CIntegerValueMap m_entryOffsets;  // row -> file offset of its live entry
+  CRowOffsetMap m_entryOffsets;  // row -> file offset of its live entry
   CVolatileIndex m_pairs;
   bool m_bPair = false;
   CIndexManagerCloseTimer m_timer;

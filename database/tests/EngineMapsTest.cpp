@@ -6,6 +6,7 @@
 
 #include "database/EntryMap.h"
 #include "database/IntegerValueMap.h"
+#include "database/RowOffsetMap.h"
 #include "database/VolatileIndex.h"
 #include "foundation/CacheMemoryManager.h"
 
@@ -195,5 +196,56 @@ TEST(EngineMaps, VolatileIndexWalksItsPairsInMemoryOrder) {
     ASSERT_TRUE(index.Add(1, 2));
     expected.insert({1, 2});
     check();
+  }
+}
+
+// The row offsets keep the rules of the hash map they stand in for, whatever rows come: the
+// same operations on both give the same answers.
+TEST(EngineMaps, RowOffsetsAnswerAsTheHashMapDoes) {
+  struct Step {
+    char op;  // 'a' add, 'r' remove
+    int64_t row;
+  };
+  std::vector<std::vector<Step>> cases = {
+      // A row added again (a damaged file) counts twice; its newest offset goes first.
+      {{'a', 3}, {'a', 3}, {'a', 4}, {'r', 3}, {'r', 3}, {'r', 3}},
+      // A row far past the others, a negative one, one past the room reserved.
+      {{'a', 0}, {'a', 1 << 30}, {'a', -5}, {'a', 2000}, {'r', -5}, {'r', 1 << 30}},
+      {{'r', 1}, {'a', 1}, {'r', 1}, {'a', 1}},
+  };
+  // A row in the hash map before the table reaches it keeps its order once it does.
+  std::vector<Step> reached = {{'a', 1100}};
+  for (int64_t row = 0; row < 30; ++row) reached.push_back({'a', row});
+  for (char op : {'a', 'r', 'a', 'r', 'r'}) reached.push_back({op, 1100});
+  cases.push_back(reached);
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    CRowOffsetMap offsets;
+    CIntegerValueMap reference;
+    offsets.ReserveForCount(4);
+    int64_t next = 72;
+    std::vector<int64_t> rows;
+    for (const Step& step : cases[c]) {
+      if (step.op == 'a') {
+        EXPECT_TRUE(offsets.Add(step.row, next));
+        reference.Add(step.row, next);
+        next += 20;
+      } else {
+        EXPECT_EQ(offsets.Remove(step.row), reference.Remove(step.row));
+      }
+      rows.push_back(step.row);
+      EXPECT_EQ(offsets.GetCount(), reference.GetCount());
+      for (int64_t row : rows) {
+        const int64_t* found = offsets.Lookup(row);
+        const int64_t* expected = reference.Lookup(row);
+        ASSERT_EQ(found == nullptr, expected == nullptr) << row;
+        if (found) {
+          EXPECT_EQ(*found, *expected) << row;
+        }
+      }
+    }
+    offsets.RemoveAll();
+    EXPECT_EQ(offsets.GetCount(), 0);
+    EXPECT_EQ(offsets.Lookup(rows.front()), nullptr);
   }
 }

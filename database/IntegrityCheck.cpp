@@ -812,11 +812,20 @@ int32_t CIntegrityCheck::CheckIndex(CTableColumn* column, const RowKeys& keys,
     return kIntegrityOk;
   };
   int32_t result = kIntegrityOk;
-  if (!index->VisitEntries([&](int64_t key, int64_t row) {
-        result = visit(row, key);
-        return result == kIntegrityOk;
-      }))
-    return kIntegrityIndexRowCount;
+  const auto step = [&](int64_t key, int64_t row) {
+    result = visit(row, key);
+    return result == kIntegrityOk;
+  };
+  // A pair index is walked as its pairs lie in memory first, in row order mostly, far faster
+  // than its buckets. Whether any entry disagrees does not depend on the order, but which
+  // finding comes first does: a walk that finds one is made again in bucket order.
+  if (index->VisitPairs(step)) {
+    if (result == kIntegrityOk && filed == keys.rows.size()) return kIntegrityOk;
+    seen.assign(keys.rows.size(), 0);
+    filed = 0;
+    result = kIntegrityOk;
+  }
+  if (!index->VisitEntries(step)) return kIntegrityIndexRowCount;
   if (result == kIntegrityOk && filed != keys.rows.size()) result = kIntegrityIndexRowCount;
   return result;
 }

@@ -127,6 +127,17 @@ const IndexDamage kIndexDamages[] = {
      [](std::vector<uint8_t>* b, size_t) { PutI64(b, 72, 999); }, kIntegrityIndexRowUnknown},
     {"entry filed under another key", "Total",
      [](std::vector<uint8_t>* b, size_t) { PutI64(b, 72 + 8, 12345); }, kIntegrityIndexKeyMismatch},
+    {"pair entry names an unknown row", "Amount",
+     [](std::vector<uint8_t>* b, size_t) { PutI64(b, 72 + 2 * 20, 999); },
+     kIntegrityIndexRowUnknown},
+    // The first entry's new key takes it to the last of the pair index's 11 buckets, behind the
+    // last entry's unknown row: the walk of the buckets meets that first.
+    {"pair entries damaged two ways", "Amount",
+     [](std::vector<uint8_t>* b, size_t) {
+       PutI64(b, 72 + 8, 10);
+       PutI64(b, 72 + 5 * 20, 999);
+     },
+     kIntegrityIndexRowUnknown},
 };
 
 TEST_F(IntegrityCheckTest, DamagedIndexesAreFoundAndRebuilt) {

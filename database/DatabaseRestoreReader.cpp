@@ -69,27 +69,14 @@ class CDatabaseRestoreReader::RestoredFiles {
 #ifndef LEDGERINE_FUZZ_BUILD
     // A fuzz build forces nothing to the disk (OsFile.h): a worker would wait on nothing.
     const size_t count = m_folders.size() + m_files.size();
-    // Without the caller, which goes on, when the files can be opened again before they are
-    // closed; otherwise the caller flushes beside the workers.
-    const size_t workers = std::min(kFlushWorkers, count) - (m_shared || count == 0 ? 0 : 1);
-    for (size_t w = 0; w < workers; ++w) {
-      {
-        std::lock_guard<std::mutex> guard(m_guard);
-        ++m_running;
-      }
-      // Started at once or not at all: the caller may hold every change to files back until
-      // these flushes end, so none may wait to run until the caller waits for it.
-      if (!StartAside([this] {
-            Serve();
-            Served();
-          })) {
-        std::lock_guard<std::mutex> guard(m_guard);
-        --m_running;
-        break;  // the workers that started share the files
-      }
-      m_started = true;
+    {
+      // Without the caller, which goes on, when the files can be opened again before they are
+      // closed; otherwise the caller flushes beside the workers.
+      std::lock_guard<std::mutex> guard(m_guard);
+      m_workers = std::min(kFlushWorkers, count) - (m_shared || count == 0 ? 0 : 1);
     }
-    if (m_shared && m_started) return true;
+    const bool started = StartWorker();
+    if (m_shared && started) return true;
 #endif
     Serve();
     return Finish();
@@ -113,6 +100,30 @@ class CDatabaseRestoreReader::RestoredFiles {
 
  private:
   [[maybe_unused]] static constexpr size_t kFlushWorkers = 16;  // none in a fuzz build
+
+  // Starts one more flushing worker while fewer than m_workers did. Each starts the next before
+  // it flushes: waking all of them took the caller up to a millisecond before it went on. False
+  // when none started.
+  bool StartWorker() {
+    {
+      std::lock_guard<std::mutex> guard(m_guard);
+      if (m_begun >= m_workers) return false;
+      ++m_begun;
+      ++m_running;  // before it can end, so that the count reaches 0 only after the last
+    }
+    // Started at once or not at all: the caller may hold every change to files back until these
+    // flushes end, so none may wait to run until the caller waits for it.
+    if (StartAside([this] {
+          StartWorker();
+          Serve();
+          Served();
+        }))
+      return true;
+    std::lock_guard<std::mutex> guard(m_guard);
+    --m_running;
+    m_begun = m_workers;  // the workers that started share the files
+    return false;
+  }
 
   // The folders go first: their syncs then wait for the same commit as the first files'.
   void Serve() {
@@ -147,7 +158,8 @@ class CDatabaseRestoreReader::RestoredFiles {
   std::condition_variable m_ended;  // m_running reached 0
   size_t m_running = 0;             // workers still flushing; guarded by m_guard
   bool m_held = false;              // guarded by m_guard
-  bool m_started = false;           // a worker took the flushes
+  size_t m_workers = 0;             // flushing workers to start; guarded by m_guard
+  size_t m_begun = 0;               // of them started, or tried; guarded by m_guard
 };
 
 namespace {

@@ -1,6 +1,7 @@
 #include "database/EngineFiles.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -30,11 +31,10 @@ const char* EngineTextOf(const CKeelString& text, std::string* copy) {
 
 // Where the file name of path starts: past its last separator.
 const char* FileNameOf(const char* path) {
-  const char* name = path;
-  for (const char* c = path; *c; ++c) {
-    if (*c == '\\' || *c == '/') name = c + 1;
-  }
-  return name;
+  const char* slash = strrchr(path, '/');
+  const char* backslash = strrchr(path, '\\');
+  if (backslash && (!slash || backslash > slash)) slash = backslash;
+  return slash ? slash + 1 : path;
 }
 
 // A path of up to this many bytes is put together on the stack before it becomes a string.
@@ -57,28 +57,28 @@ CKeelString GetEngineCompanionPath(const CKeelString& ownerPath, const char* suf
   std::string copy;
   const char* path = EngineTextOf(ownerPath, &copy);
   if (!*path || !suffix || !*suffix) return CKeelString();
-  const char* name = FileNameOf(path);
-  if (!strchr(name, '.')) return CKeelString();
+  // The dots are found by the library's search, not one character at a time: a table's open
+  // makes a few dozen of these paths.
+  const char* firstDot = strchr(FileNameOf(path), '.');
+  if (!firstDot) return CKeelString();
   const size_t suffixLength = strlen(suffix);
-  size_t length = strlen(path);
-  for (const char* c = name; *c; ++c) {
-    if (*c == '.') length += suffixLength;
-  }
+  const size_t pathLength = strlen(path);
+  size_t length = pathLength;
+  for (const char* dot = firstDot; dot; dot = strchr(dot + 1, '.')) length += suffixLength;
   char stack[kStackPath];
   std::string heap;
   if (length >= kStackPath) heap.resize(length);
   char* out = length < kStackPath ? stack : &heap[0];
   char* at = out;
-  memcpy(at, path, static_cast<size_t>(name - path));
-  at += name - path;
-  for (const char* c = name; *c; ++c) {
-    if (*c == '.') {
-      memcpy(at, suffix, suffixLength);
-      at += suffixLength;
-    }
-    *at++ = *c;
+  const char* from = path;
+  for (const char* dot = firstDot; dot; dot = strchr(dot + 1, '.')) {
+    memcpy(at, from, static_cast<size_t>(dot - from));
+    at += dot - from;
+    memcpy(at, suffix, suffixLength);
+    at += suffixLength;
+    from = dot;
   }
-  *at = 0;
+  memcpy(at, from, static_cast<size_t>(path + pathLength - from) + 1);
   return CKeelString(out);
 }
 
@@ -131,12 +131,14 @@ bool IsEngineFileName(const char* name, const char* prefix) {
   if (strncmp(name, prefix, p) != 0) return false;
   if (strcmp(name + n - 4, ".dat") != 0) return false;
   if (strstr(name, "..")) return false;
+  // One look-up a character: a table's definition names an index file for most of its columns.
+  static const std::array<bool, 256> kAllowed = [] {
+    std::array<bool, 256> allowed{};
+    for (int c = 0x21; c < 0x7F; ++c) allowed[c] = strchr("\\/:*?\"<>|", c) == nullptr;
+    return allowed;
+  }();
   for (size_t i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c <= 0x20 || c >= 0x7F) return false;
-    if (c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
-        c == '>' || c == '|')
-      return false;
+    if (!kAllowed[static_cast<unsigned char>(name[i])]) return false;
   }
   return true;
 }

@@ -16,7 +16,8 @@ int32_t GetColumnCellWidth(int32_t type) {
 
 CTableColumn::CTableColumn() { Initialize(); }
 
-CTableColumn::~CTableColumn() { m_index.Close(); }
+// The index's destructor closes it.
+CTableColumn::~CTableColumn() = default;
 
 void CTableColumn::Initialize() {
   m_pTable = nullptr;
@@ -34,4 +35,28 @@ void CTableColumn::SetName(const CKeelString& name) {
 void CTableColumn::SetName(const CKeelString& name, int64_t id) {
   m_name = name;
   if (m_pTable) m_nId = id;
+}
+
+void CTableColumn::SetIndexed(bool indexed) {
+  m_bIndexed = indexed;
+  if (indexed) GetIndex();
+}
+
+void CTableColumn::SetPairIndex(bool pair) {
+  m_bPair = pair;
+  if (m_index) m_index->SetPairIndex(pair);
+}
+
+void CTableColumn::SetClock(const CEngineClock* clock) {
+  m_pClock = clock;
+  if (m_index) m_index->SetClock(clock);
+}
+
+CIndexManager* CTableColumn::GetIndex() {
+  if (!m_index) {
+    m_index.reset(new CIndexManager);
+    m_index->SetPairIndex(m_bPair);
+    if (m_pClock) m_index->SetClock(m_pClock);
+  }
+  return m_index.get();
 }

@@ -11,10 +11,12 @@
 // A type outside 0-5 takes no bytes.
 
 #include <cstdint>
+#include <memory>
 
 #include "database/IndexManager.h"
 #include "foundation/KeelString.h"
 
+class CEngineClock;
 class CTableManager;
 
 enum EColumnType : int32_t {
@@ -28,6 +30,9 @@ enum EColumnType : int32_t {
 
 int32_t GetColumnCellWidth(int32_t type);
 
+// A column that is not indexed makes its index object only if something asks for it: a book's
+// tables have dozens of such columns, and each built, closed and destroyed a whole index at
+// every open.
 class CTableColumn {
  public:
   CTableColumn();
@@ -46,18 +51,27 @@ class CTableColumn {
   void SetType(int32_t type) { m_nType = type; }
   int32_t GetCellWidth() const { return GetColumnCellWidth(m_nType); }
   bool IsIndexed() const { return m_bIndexed; }
-  void SetIndexed(bool indexed) { m_bIndexed = indexed; }
-  bool IsPairIndex() const { return m_index.IsPairIndex(); }
-  void SetPairIndex(bool pair) { m_index.SetPairIndex(pair); }
-  CIndexManager* GetIndex() { return &m_index; }
+  // An indexed column has its index from here on (the integrity check hands indexes to other
+  // threads, which must find them made).
+  void SetIndexed(bool indexed);
+  // The index's form once it has one: an open takes it from the index file.
+  bool IsPairIndex() const { return m_index ? m_index->IsPairIndex() : m_bPair; }
+  void SetPairIndex(bool pair);
+  // For the index, now or when it is made.
+  void SetClock(const CEngineClock* clock);
+  CIndexManager* GetIndex();
+  // The index if it was made: nothing else of the column can have opened or changed it.
+  CIndexManager* FindIndex() const { return m_index.get(); }
 
  private:
   CTableManager* m_pTable = nullptr;
   CKeelString m_name;
   int64_t m_nId = 0;
-  CIndexManager m_index;
+  std::unique_ptr<CIndexManager> m_index;
+  const CEngineClock* m_pClock = nullptr;
   int32_t m_nType = kColumnInt64;
   bool m_bIndexed = false;
+  bool m_bPair = false;
 
   CTableColumn(const CTableColumn&) = delete;
   CTableColumn& operator=(const CTableColumn&) = delete;

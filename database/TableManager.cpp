@@ -25,12 +25,15 @@
 #include "foundation/KeelFormat.h"
 #include "foundation/KeelList.h"
 
+// A new table holds nothing to close: its path is empty and its row values have no columns.
 CTableManager::CTableManager() {
   m_pClock = CEngineClock::System();
-  Initialize();
+  m_pending.SetTable(this);
+  m_old.SetTable(this);
 }
 
-CTableManager::~CTableManager() { Close(); }
+// The row values go with the table: emptying them first was work for nothing.
+CTableManager::~CTableManager() { CloseTable(false); }
 
 void CTableManager::Initialize() {
   m_nNumber = 0;
@@ -67,6 +70,7 @@ void CTableManager::SetIndexFile(CTableColumn* column) {
 }
 
 void CTableManager::SetStoreFiles() {
+  m_bHoldsNothing = false;
   m_journal.SetFileName(GetCompanionFilePath("_journal"));
   m_flushLog.SetFileName(GetCompanionFilePath("_flushlog"));
   TrackWrites();
@@ -221,8 +225,13 @@ void CTableManager::NoteRecordsPastTheEnd() {
   m_data.SetAppendFloor(floor);
 }
 
-bool CTableManager::Close() {
+bool CTableManager::Close() { return CloseTable(true); }
+
+bool CTableManager::CloseTable(bool resetRowValues) {
   CEngineLockScope lock(m_lock);
+  // A table is closed as it is given its path and again as it opens: until it first opens or
+  // gets columns there is nothing to close, and each such close still emptied every store.
+  if (m_bHoldsNothing) return false;
   const bool usedLog = m_flushLog.HasFile();
   if (m_bUnflushed && IsOpen() && !m_bFatal) Checkpoint();
   // The log this open wrote names nothing once the checkpoint took the marker away; a log
@@ -238,15 +247,19 @@ bool CTableManager::Close() {
   m_movedRows.clear();
   m_deferredTexts.clear();
   m_deferredBlocks.clear();
-  m_pending.Reset();
-  m_old.Reset();
-  m_pending.SetTable(this);
-  m_old.SetTable(this);
+  if (resetRowValues) {
+    m_pending.Reset();
+    m_old.Reset();
+    m_pending.SetTable(this);
+    m_old.SetTable(this);
+  }
   bool any = m_dictionary.Close();
   any = m_data.Close() || any;
   any = m_texts.Close() || any;
-  for (CTableColumn* column : m_columns)
-    if (column->GetIndex()->Close()) any = true;
+  for (CTableColumn* column : m_columns) {
+    CIndexManager* index = column->FindIndex();
+    if (index && index->Close()) any = true;
+  }
   DeleteColumns();
   return any;
 }
@@ -272,8 +285,8 @@ void CTableManager::AddOpenIndexSyncs(std::vector<std::function<bool()>>* steps)
 
 void CTableManager::AddIndexSyncs(std::vector<std::function<bool()>>* steps) {
   for (CTableColumn* column : m_columns) {
-    CIndexManager* index = column->GetIndex();
-    if (column->IsIndexed() && index->IsOpen())
+    CIndexManager* index = column->FindIndex();
+    if (column->IsIndexed() && index && index->IsOpen())
       steps->push_back([index] { return index->Flush(); });
   }
 }
@@ -599,9 +612,10 @@ void CTableManager::LoadIndexesSideBySide(const std::vector<CTableColumn*>& colu
   if (GetRowCount() < kSideBySideIndexRows) return;
   std::vector<std::function<bool()>> loads;
   for (CTableColumn* column : columns) {
+    if (!column->IsIndexed()) continue;
     CIndexManager* index = column->GetIndex();
     const bool unloaded = !index->IsOpen() || (!forAppend && index->HasUnloadedMaps());
-    if (column->IsIndexed() && index->GetFileName().GetLength() > 0 && unloaded)
+    if (index->GetFileName().GetLength() > 0 && unloaded)
       loads.push_back([index, forAppend] {
         return forAppend ? index->EnsureOpenForAppend() : index->EnsureOpen();
       });
@@ -612,8 +626,10 @@ void CTableManager::LoadIndexesSideBySide(const std::vector<CTableColumn*>& colu
 bool CTableManager::CloseAllIndexes() {
   CEngineLockScope lock(m_lock);
   bool any = false;
-  for (CTableColumn* column : m_columns)
-    if (column->GetIndex()->Close()) any = true;
+  for (CTableColumn* column : m_columns) {
+    CIndexManager* index = column->FindIndex();
+    if (index && index->Close()) any = true;
+  }
   return any;
 }
 

@@ -252,6 +252,8 @@ class CTableManager {
 
  private:
   void SetStoreFiles();
+  // Close; resetRowValues false for the destructor, which drops the values anyway.
+  bool CloseTable(bool resetRowValues);
   void SetIndexFile(CTableColumn* column);
   std::vector<CKeelString> GetSwitchableFiles() const;
   // A column change's last step: closes the stores and moves the rewritten data, dictionary and
@@ -359,6 +361,10 @@ class CTableManager {
   // Set when a switch could not be finished: the disk state is unknown until the next open, so
   // every write is refused.
   bool m_bFatal = false;
+  // Nothing has given the table store files or columns since it was made: a close has nothing
+  // to do. The stores, the journal and the log take their files only from SetStoreFiles, and
+  // columns come only through AddColumnCore.
+  bool m_bHoldsNothing = true;
   // See "Power loss" above: the marker is on disk while this is set.
   bool m_bUnflushed = false;
   // The journal of the current period has begun: cleared by a flush through the log, whose

@@ -27,12 +27,13 @@ bool CTableManager::AddColumnCore(const CKeelString& name, int32_t type, bool in
   if (FindColumnById(id)) return false;
   CTableColumn* column = new (std::nothrow) CTableColumn;
   if (!column) return false;
+  m_bHoldsNothing = false;
   column->SetTable(this);
   column->SetName(name, id);
   column->SetType(type);
-  column->SetIndexed(indexed);
+  column->SetClock(m_pClock);
   column->SetPairIndex(indexed && pairIndex);
-  column->GetIndex()->SetClock(m_pClock);
+  column->SetIndexed(indexed);
   m_columns.push_back(column);
   if (!m_columnMap.Add(column->GetId(), column)) {
     m_columns.pop_back();
@@ -107,10 +108,10 @@ bool CTableManager::BuildDefinitionImage(const std::vector<CTableColumn*>& colum
   for (CTableColumn* column : columns) {
     if (!PutNameField(record, kNameFieldSize, NarrowEngineText(column->GetName()).c_str()))
       return false;
-    const CKeelString& indexPath = column->GetIndex()->GetFileName();
-    if (column->IsIndexed() && indexPath.GetLength() > 0)
+    const CIndexManager* index = column->IsIndexed() ? column->GetIndex() : nullptr;
+    if (index && index->GetFileName().GetLength() > 0)
       PutNameField(record + kNameFieldSize, kNameFieldSize,
-                   NarrowEngineText(GetEngineFileName(indexPath)).c_str());
+                   NarrowEngineText(GetEngineFileName(index->GetFileName())).c_str());
     PutI32LE(record + 240, column->GetType());
     record[244] = column->IsIndexed() ? 1 : 0;
     record[245] = column->IsIndexed() && column->IsPairIndex() ? 1 : 0;
@@ -243,7 +244,7 @@ bool CTableManager::DropColumn(const CKeelString& name) {
     if (IsOpen()) BuildRowInfos();
     return false;
   }
-  column->GetIndex()->DeleteFile();
+  if (CIndexManager* index = column->FindIndex()) index->DeleteFile();
   delete column;
   return true;
 }

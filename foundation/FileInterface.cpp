@@ -27,8 +27,9 @@ bool CFileInterface::Open(const CKeelString& path, uint32_t access, uint32_t sha
   Close();
   if (path.GetLength() == 0) return false;
   m_path = path;
-  CKeelString narrow = path;
-  const char* text = narrow.GetNarrowText();
+  // Only wide text needs a copy to become 8-bit.
+  CKeelString narrow;
+  const char* text = path.IsWide() ? (narrow = path).GetNarrowText() : path.GetBuffer();
   if (disposition != kOsOpenExisting) {
     g_createCount.fetch_add(1);
     if (t_createObserver) t_createObserver(t_createObserverContext, text);

@@ -31,6 +31,10 @@ struct OsFile {
   ino_t inode;
   int64_t queryPosition;  // a query-only descriptor (O_PATH) cannot seek
   LockKind lock;
+  // The size the open found, for the first size query when nothing was written meanwhile and
+  // nothing else may write the file (-1 otherwise): nearly every open asks for the size at once,
+  // and the open had just taken it.
+  std::atomic<int64_t> openSize{-1};
 };
 
 namespace {
@@ -212,6 +216,9 @@ OsFileHandle OsOpenFile(const char* path, uint32_t access, uint32_t share,
     Fail(error, native);
     return nullptr;
   }
+  if (access != 0 && !(share & kOsShareWrite)) {
+    file->openSize.store(disposition == kOsCreateAlways ? 0 : static_cast<int64_t>(st.st_size));
+  }
   const bool reportExisting =
       existed && (disposition == kOsCreateAlways || disposition == kOsOpenAlways);
   SetLastError(reportExisting ? kOsErrorAlreadyExists : kOsErrorNone);
@@ -260,6 +267,7 @@ bool OsWriteFile(OsFileHandle file, const void* buffer, uint32_t size, uint32_t*
   if (written != nullptr) *written = 0;
   if (!CheckFile(file, kOsAccessWrite)) return false;
   WaitWhileChangesHeld();
+  file->openSize.store(-1);
   if (COsFileFaultHook* hook = g_faultHook.load()) {
     if (hook->RefuseWrite(file->fd)) return Fail(ENOSPC, std::string());
     const off_t at = lseek(file->fd, 0, SEEK_CUR);
@@ -311,6 +319,7 @@ bool OsWriteFileAt(OsFileHandle file, int64_t offset, const void* buffer, uint32
     SetLastError(kOsErrorNegativeSeek);
     return false;
   }
+  file->openSize.store(-1);
   if (COsFileFaultHook* hook = g_faultHook.load()) {
     if (hook->RefuseWrite(file->fd)) return Fail(ENOSPC, std::string());
     hook->BeforeWrite(file->fd, offset, buffer, size);
@@ -360,6 +369,11 @@ bool OsSeekFile(OsFileHandle file, int64_t offset, OsSeekOrigin origin, int64_t*
 
 bool OsGetFileSize(OsFileHandle file, int64_t* size) {
   if (!CheckFile(file, 0)) return false;
+  const int64_t known = file->openSize.exchange(-1);
+  if (known >= 0) {
+    if (size != nullptr) *size = known;
+    return Succeed();
+  }
   struct stat st;
   if (fstat(file->fd, &st) != 0) return Fail(errno, std::string());
   if (size != nullptr) *size = st.st_size;
@@ -399,6 +413,7 @@ bool OsStartFlushFile(OsFileHandle file) {
 
 bool OsStopSharingChecks(OsFileHandle file) {
   if (!CheckFile(file, 0)) return false;
+  file->openSize.store(-1);  // others may write it from here on
   std::lock_guard<std::mutex> guard(g_registryMutex);
   if (file->lock == kProcessLock) {
     SetLastError(kOsErrorInvalidFunction);

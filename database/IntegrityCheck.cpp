@@ -34,8 +34,73 @@ const size_t kWalkParts = 4;
 // each store's lock for them all, so that the parts seldom wait for each other.
 const size_t kWalkBatchRows = 256;
 const size_t kNowhere = SIZE_MAX;
+// Offsets sorted this many at a time or more are sorted by their digits of this many bits.
+const size_t kRadixSortItems = 2048;
+const int kDigitBits = 11;
+const size_t kDigits = size_t{1} << kDigitBits;
+
+// Pairs in the order std::sort gives them, by a radix sort of the firsts when there are many:
+// they are offsets into one file, and two or three passes over them cost far less than the
+// comparisons of a sort of tens of thousands of records (a text store's entries come in their
+// hash buckets' order, not in the order of their records). Firsts too far apart for three
+// passes (a damaged dictionary) are left to std::sort.
+template <typename Second>
+void SortPairsByOffset(std::vector<std::pair<int64_t, Second>>* items) {
+  std::vector<std::pair<int64_t, Second>>& v = *items;
+  if (std::is_sorted(v.begin(), v.end())) return;
+  if (v.size() < kRadixSortItems) {
+    std::sort(v.begin(), v.end());
+    return;
+  }
+  int64_t low = v.front().first;
+  int64_t high = low;
+  for (const std::pair<int64_t, Second>& item : v) {
+    low = std::min(low, item.first);
+    high = std::max(high, item.first);
+  }
+  const uint64_t span = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
+  if (span >> 33 != 0) {
+    std::sort(v.begin(), v.end());
+    return;
+  }
+  std::vector<std::pair<int64_t, Second>> other(v.size());
+  std::vector<size_t> starts(kDigits);
+  std::vector<std::pair<int64_t, Second>>* from = &v;
+  std::vector<std::pair<int64_t, Second>>* to = &other;
+  for (int shift = 0; shift == 0 || (span >> shift) != 0; shift += kDigitBits) {
+    const auto digit = [low, shift](int64_t first) {
+      return static_cast<size_t>((static_cast<uint64_t>(first) - static_cast<uint64_t>(low)) >>
+                                 shift) & (kDigits - 1);
+    };
+    std::fill(starts.begin(), starts.end(), 0);
+    for (const std::pair<int64_t, Second>& item : *from) ++starts[digit(item.first)];
+    size_t at = 0;
+    for (size_t& start : starts) {
+      const size_t count = start;
+      start = at;
+      at += count;
+    }
+    for (const std::pair<int64_t, Second>& item : *from)
+      (*to)[starts[digit(item.first)]++] = item;
+    std::swap(from, to);
+  }
+  if (from != &v) v.swap(other);
+  // The passes keep the order of equal firsts as they came: their seconds are sorted now.
+  for (size_t i = 0; i < v.size();) {
+    size_t end = i + 1;
+    while (end < v.size() && v[end].first == v[i].first) ++end;
+    if (end - i > 1)
+      std::sort(v.begin() + static_cast<std::ptrdiff_t>(i),
+                v.begin() + static_cast<std::ptrdiff_t>(end));
+    i = end;
+  }
+}
 
 }  // namespace
+
+void SortByOffset(std::vector<std::pair<int64_t, int64_t>>* items) { SortPairsByOffset(items); }
+
+void SortByOffset(std::vector<std::pair<int64_t, size_t>>* items) { SortPairsByOffset(items); }
 
 struct CIntegrityCheck::RowWalk {
   std::vector<int64_t> rows;                       // ascending
@@ -425,8 +490,7 @@ int32_t CheckRecordLayout(CDictionaryManager* dictionary, CDataStore* data, int3
   if (damage.idsAtOrAboveNext > 0) return kIntegrityIdAboveNext;
   std::vector<std::pair<int64_t, int64_t>> live;
   dictionary->GetLiveRanges(&live);
-  // Records mostly lie in the order of their identifiers, and so of the walk of the entries.
-  if (!std::is_sorted(live.begin(), live.end())) std::sort(live.begin(), live.end());
+  SortByOffset(&live);
   // Records without bytes overlap nothing.
   int64_t end = 0;
   bool any = false;
@@ -664,7 +728,7 @@ CIntegrityCheck::RowWalk CIntegrityCheck::ListRows(CTableManager* table) {
   table->LocateRecords(walk.rows, &walk.places);
   std::vector<std::pair<int64_t, size_t>> places(walk.rows.size());
   for (size_t i = 0; i < walk.rows.size(); ++i) places[i] = {walk.places[i].offset, i};
-  std::sort(places.begin(), places.end());
+  SortByOffset(&places);
   walk.order.resize(places.size());
   for (size_t i = 0; i < places.size(); ++i) walk.order[i] = places[i].second;
   return walk;

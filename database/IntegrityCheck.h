@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CBLOBManager;
@@ -142,3 +143,7 @@ class CDictionaryManager;
 // the next one, overlapping live records, and live records over freed blocks (freedInUse: those
 // that the open already found and dropped).
 int32_t CheckRecordLayout(CDictionaryManager* dictionary, CDataStore* data, int32_t freedInUse);
+// Pairs of a file offset and another value, sorted as std::sort sorts them (the layout check's
+// records and the row walk's order), in fewer steps when they are many.
+void SortByOffset(std::vector<std::pair<int64_t, int64_t>>* items);
+void SortByOffset(std::vector<std::pair<int64_t, size_t>>* items);

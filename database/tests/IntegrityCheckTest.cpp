@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/IntegrityCheck.h"
@@ -571,3 +573,46 @@ TEST_F(IntegrityCheckTest, FreedBlockOverALiveRecord) {
 }
 
 }  // namespace
+
+// The layout check's records and the row walk's order come out as std::sort puts them, however
+// the offsets spread: one, two or three digits, ties, negatives, too far apart for digits.
+TEST(SortByOffset, SortsAsTheStandardSortDoes) {
+  struct Case {
+    const char* what;
+    size_t count;
+    int64_t low;
+    uint64_t span;
+  };
+  const Case cases[] = {
+      {"few", 100, 0, 1 << 20},          {"one digit, many ties", 5000, 72, 1000},
+      {"two digits", 20000, 54, 1 << 21}, {"three digits", 9000, 0, uint64_t{1} << 30},
+      {"negative", 3000, -5000, 1 << 16}, {"too far apart", 4000, INT64_MIN / 2, UINT64_MAX / 2},
+  };
+  uint64_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed >> 11;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    std::vector<std::pair<int64_t, size_t>> places;
+    for (size_t i = 0; i < c.count; ++i) {
+      const int64_t offset = c.low + static_cast<int64_t>(next() % c.span);
+      ranges.push_back({offset, offset + static_cast<int64_t>(next() % 3)});
+      places.push_back({offset, c.count - i});
+    }
+    // Mostly in order, as records lie, with every tenth out of place.
+    std::sort(ranges.begin(), ranges.end());
+    for (size_t i = 0; i + 1 < ranges.size(); i += 10)
+      std::swap(ranges[i], ranges[next() % ranges.size()]);
+    std::vector<std::pair<int64_t, int64_t>> sortedRanges = ranges;
+    std::sort(sortedRanges.begin(), sortedRanges.end());
+    SortByOffset(&ranges);
+    EXPECT_TRUE(ranges == sortedRanges);
+    std::vector<std::pair<int64_t, size_t>> sortedPlaces = places;
+    std::sort(sortedPlaces.begin(), sortedPlaces.end());
+    SortByOffset(&places);
+    EXPECT_TRUE(places == sortedPlaces);
+  }
+}

@@ -383,8 +383,11 @@ bool CDataStore::ReadRecords(std::vector<RecordRead>* reads, std::vector<uint8_t
       return false;
     }
   }
-  std::sort(reads->begin(), reads->end(),
-            [](const RecordRead& a, const RecordRead& b) { return a.offset < b.offset; });
+  // The integrity check asks for its records in the order they lie already. The order of reads
+  // of one offset does not matter: each fills its own target.
+  const auto byOffset = [](const RecordRead& a, const RecordRead& b) { return a.offset < b.offset; };
+  if (!std::is_sorted(reads->begin(), reads->end(), byOffset))
+    std::sort(reads->begin(), reads->end(), byOffset);
   std::vector<uint8_t>& run = *scratch;
   for (size_t first = 0; first < reads->size();) {
     const int64_t from = (*reads)[first].offset;

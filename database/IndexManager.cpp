@@ -628,10 +628,9 @@ bool CIndexManager::VisitEntries(const std::function<bool(int64_t key, int64_t r
     return true;
   }
   for (void* p = m_valueSets.GetFirst(); p && more; p = m_valueSets.GetNext()) {
-    CIndexManagerContainer* set = static_cast<CIndexManagerContainer*>(p);
-    for (int64_t row = set->GetFirstRow(); row != -1 && more; row = set->GetNextRow())
-      more = visit(set->GetKey(), row);
-    set->EndRowIteration();
+    const CIndexManagerContainer* set = static_cast<CIndexManagerContainer*>(p);
+    const int64_t key = set->GetKey();
+    more = set->VisitRows([&visit, key](int64_t row) { return visit(key, row); });
   }
   m_valueSets.EndIteration();
   return true;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "foundation/HashBuckets.h"
 #include "foundation/InclusionMap.h"
 
 static const int32_t kIndexContainerBuckets = 109;
@@ -23,6 +24,14 @@ class CIndexManagerContainer {
   bool AddLoadedRow(int64_t row);
   bool RemoveRow(int64_t row);
   bool ContainsRow(int64_t row) const;
+  // Every row in the order GetFirstRow and GetNextRow give them, until visit(row) returns false
+  // (then false).
+  template <typename Visit>
+  bool VisitRows(Visit visit) const {
+    return m_rows.VisitNodes([&visit](const CInclusionMapNode& node) {
+      return visit(KeyFromHalves(node.nKeyLow, node.nKeyHigh));
+    });
+  }
   // Rows in the set's bucket order; -1 at the end.
   int64_t GetFirstRow();
   int64_t GetNextRow();

@@ -40,6 +40,16 @@ class CInclusionMap {
 
   const CInclusionMapNode* GetFirst();
   const CInclusionMapNode* GetNext();
+  // Every key in the order GetFirst and GetNext give them, leaving the cursor alone, until
+  // visit(node) returns false (then false): a walk of a large set without a call per key.
+  template <typename Visit>
+  bool VisitNodes(Visit visit) const {
+    if (m_ppBuckets == nullptr) return true;
+    for (int32_t b = m_nLowBucket; b <= m_nHighBucket && b < m_nBucketCount; ++b)
+      for (const CInclusionMapNode* node = m_ppBuckets[b]; node != nullptr; node = node->pNext)
+        if (!visit(*node)) return false;
+    return true;
+  }
   // Sizes an empty set for count keys so that filling it never grows it; false otherwise.
   bool InitHashTableForCount(int32_t count);
   bool GrowHashTable();

@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/HashBuckets.h"
@@ -305,4 +306,28 @@ TEST(OptimizedMap, EmptiedMapsForgetEveryKey) {
       for (int32_t i = 0; i < fill; ++i) EXPECT_EQ(map.Lookup(i * 1013 + round), nullptr);
     }
   }
+}
+
+// A visit meets the keys in the cursor's order (which finding of an index check comes first
+// depends on it), across growth, removals and a set of one bucket in use, and stops when asked.
+TEST(InclusionMap, VisitMeetsTheKeysInTheCursorsOrder) {
+  CInclusionMap set;
+  ASSERT_TRUE(set.InitHashTable(53));
+  for (int32_t i = 0; i < 700; ++i) ASSERT_TRUE(set.Add(i * 37 % 500, i % 3));
+  EXPECT_GT(set.GetBucketCount(), 53);
+  for (int32_t i = 0; i < 700; i += 7) ASSERT_TRUE(set.Remove(i * 37 % 500, i % 3));
+  std::vector<std::pair<int32_t, int32_t>> walked;
+  for (const CInclusionMapNode* node = set.GetFirst(); node != nullptr; node = set.GetNext())
+    walked.push_back({node->nKeyLow, node->nKeyHigh});
+  std::vector<std::pair<int32_t, int32_t>> visited;
+  EXPECT_TRUE(set.VisitNodes([&visited](const CInclusionMapNode& node) {
+    visited.push_back({node.nKeyLow, node.nKeyHigh});
+    return true;
+  }));
+  EXPECT_EQ(visited, walked);
+  size_t met = 0;
+  EXPECT_FALSE(set.VisitNodes([&met](const CInclusionMapNode&) { return ++met < 10; }));
+  EXPECT_EQ(met, 10u);
+  CInclusionMap empty;
+  EXPECT_TRUE(empty.VisitNodes([](const CInclusionMapNode&) { return false; }));
 }

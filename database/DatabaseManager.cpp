@@ -370,15 +370,15 @@ CTableManager* CDatabaseManager::GetNextTable() {
   return static_cast<CTableManager*>(m_tablesById.GetNext());
 }
 
-bool CDatabaseManager::CreateTable(const CKeelString& name, const std::vector<SNewColumn>& columns) {
-  CEngineLockScope lock(m_lock);
-  Stamp();
+// A new table, registered, with its definition written; not yet in the schema file.
+CTableManager* CDatabaseManager::DefineTable(const CKeelString& name,
+                                             const std::vector<SNewColumn>& columns) {
   if (name.GetLength() == 0 ||
       NarrowEngineText(name).size() >= static_cast<size_t>(kNameFieldSize) || FindTable(name) ||
       m_folder.GetLength() == 0 || m_schemaPath.GetLength() == 0)
-    return false;
+    return nullptr;
   CTableManager* table = new (std::nothrow) CTableManager;
-  if (!table) return false;
+  if (!table) return nullptr;
   int32_t number = m_nNextTableNumber;
   table->SetClock(m_pClock);
   table->SetNumber(number);
@@ -386,21 +386,55 @@ bool CDatabaseManager::CreateTable(const CKeelString& name, const std::vector<SN
   table->SetDefinitionPath(m_folder + DefinitionFileName(number).c_str());
   if (!RegisterTable(table)) {
     delete table;
-    return false;
+    return nullptr;
   }
   ++m_nNextTableNumber;
   // A new table's columns would otherwise write its definition a second time.
   if (!columns.empty()) table->DefineNewColumns(columns);
   // The definition goes first: the schema that lists the table is the point from which it
   // exists, and it must never list a table without a definition.
-  if (!table->WriteDefinition() || !WriteSchema()) {
-    UnregisterTable(table);
-    CKeelString definition = table->GetDefinitionPath();
-    delete table;
-    EngineDeleteFile(definition);
+  if (!table->WriteDefinition()) {
+    UndefineTable(table);
+    return nullptr;
+  }
+  return table;
+}
+
+void CDatabaseManager::UndefineTable(CTableManager* table) {
+  UnregisterTable(table);
+  CKeelString definition = table->GetDefinitionPath();
+  delete table;
+  EngineDeleteFile(definition);
+}
+
+bool CDatabaseManager::CreateTable(const CKeelString& name, const std::vector<SNewColumn>& columns) {
+  CEngineLockScope lock(m_lock);
+  Stamp();
+  CTableManager* table = DefineTable(name, columns);
+  if (!table) return false;
+  if (!WriteSchema()) {
+    UndefineTable(table);
     return false;
   }
   return true;
+}
+
+std::vector<char> CDatabaseManager::CreateTables(const std::vector<SNewTable>& tables) {
+  CEngineLockScope lock(m_lock);
+  Stamp();
+  std::vector<char> created(tables.size(), 0);
+  std::vector<CTableManager*> defined;
+  for (size_t i = 0; i < tables.size(); ++i) {
+    CTableManager* table = DefineTable(tables[i].name, tables[i].columns);
+    if (!table) continue;
+    defined.push_back(table);
+    created[i] = 1;
+  }
+  if (!defined.empty() && !WriteSchema()) {
+    for (CTableManager* table : defined) UndefineTable(table);
+    created.assign(tables.size(), 0);
+  }
+  return created;
 }
 
 bool CDatabaseManager::AddColumn(const CKeelString& table, const CKeelString& column, int32_t type,

@@ -40,6 +40,12 @@ static const int64_t kRemoveDeletedIdleSeconds = 1799;
 // Result of the maintenance operations that this engine leaves to its integrity-check layer.
 static const int32_t kDatabaseGeneralError = 99;
 
+// A table to create, with the columns of its first definition.
+struct SNewTable {
+  CKeelString name;
+  std::vector<SNewColumn> columns;
+};
+
 class CDatabaseManager {
  public:
   CDatabaseManager();
@@ -75,6 +81,11 @@ class CDatabaseManager {
   // Columns given go into the new table's first definition (see CTableManager::DefineNewColumns);
   // those it could not take are not there, and AddColumns decides about them as for any table.
   bool CreateTable(const CKeelString& name, const std::vector<SNewColumn>& columns = {});
+  // As CreateTable for each table in order, with one schema written for all of them once their
+  // definitions are written (a new book creates all of its tables). A table whose definition
+  // could not be written is left out; if the schema could not be written, none is created.
+  // Whether each table was created, in the order given.
+  std::vector<char> CreateTables(const std::vector<SNewTable>& tables);
   bool AddColumn(const CKeelString& table, const CKeelString& column, int32_t type, bool indexed,
                  bool pairIndex);
   bool AddColumns(const CKeelString& table, const std::vector<SNewColumn>& columns);
@@ -118,6 +129,8 @@ class CDatabaseManager {
   bool FolderHoldsDatabaseFiles();
   bool RegisterTable(CTableManager* table);
   void UnregisterTable(CTableManager* table);
+  CTableManager* DefineTable(const CKeelString& name, const std::vector<SNewColumn>& columns);
+  void UndefineTable(CTableManager* table);
   void Stamp();
 
   CKeelString m_folder;

@@ -292,6 +292,8 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   // Creates one table of the schema: timestamps, then its own columns, then opens it. False
   // when any step fails.
   bool CreateSchemaTable(const char* name);
+  static std::vector<SNewColumn> SchemaColumns(const SLedgerineTable& table);
+  bool CompleteNewTable(const SNewTable& table);
   bool AddDefaultRows(const char* table);
   // Re-creates the single row of a table that exists but holds none.
   void RestoreSingleRows();

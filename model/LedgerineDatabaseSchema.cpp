@@ -17,11 +17,20 @@ bool CLedgerineDatabaseInterface::CreateMissingTables() {
     // A new table asks for each of its files whether it is there before it creates it: one
     // listing of the folder answers for those that are not, as it does for the open.
     CEngineFolderListing listing(GetDatabaseFolder());
+    // The missing tables' definitions are all written before the schema that lists them, which
+    // is written once: a new book lacks every table.
+    std::vector<SNewTable> missing;
+    std::vector<const char*> names;
     for (int32_t i = 0; i < kLedgerineTableCount; ++i) {
-      const char* name = kLedgerineTables[i].name;
-      if (TableExists(name)) continue;
-      if (!CreateSchemaTable(name)) continue;
-      AddDefaultRows(name);
+      const SLedgerineTable& table = kLedgerineTables[i];
+      if (TableExists(table.name)) continue;
+      missing.push_back({CKeelString(table.name), SchemaColumns(table)});
+      names.push_back(table.name);
+    }
+    const std::vector<char> defined = CreateTables(missing);
+    for (size_t i = 0; i < missing.size(); ++i) {
+      if (!defined[i] || !CompleteNewTable(missing[i])) continue;
+      AddDefaultRows(names[i]);
       created = true;
     }
   }
@@ -78,23 +87,31 @@ void CLedgerineDatabaseInterface::CompleteTables() {
   if (added) ReopenAfterUpgradeStep();
 }
 
-bool CLedgerineDatabaseInterface::CreateSchemaTable(const char* name) {
-  const SLedgerineTable* table = FindLedgerineTable(name);
-  if (table == nullptr) return false;
-  // The columns go into the definition the creation writes, not into one written after it.
+// The columns go into the definition the creation writes, not into one written after it.
+std::vector<SNewColumn> CLedgerineDatabaseInterface::SchemaColumns(const SLedgerineTable& table) {
   std::vector<SNewColumn> columns = {
       {CKeelString(kRecordCreationTimestamp), kFieldDateTime, false, true},
       {CKeelString(kRecordLastModTimestamp), kFieldDateTime, false, true}};
-  for (int32_t c = 0; c < table->columnCount; ++c) {
-    const SLedgerineColumn& column = table->columns[c];
+  for (int32_t c = 0; c < table.columnCount; ++c) {
+    const SLedgerineColumn& column = table.columns[c];
     columns.push_back({CKeelString(column.name), column.type, column.indexed, column.pair});
   }
-  if (!CreateTable(name, columns)) return false;
-  // A table that found stores of its name already there took none of them: the column change
-  // decides about those, as it did for every new table.
-  const bool ok = GetColumnId(name, kRecordCreationTimestamp) != 0 ||
-                  AddColumns(CKeelString(name), columns);
-  return OpenNewTable(name) && ok;
+  return columns;
+}
+
+// A table that found stores of its name already there took none of them: the column change
+// decides about those, as it did for every new table.
+bool CLedgerineDatabaseInterface::CompleteNewTable(const SNewTable& table) {
+  const bool ok = GetColumnId(table.name, kRecordCreationTimestamp) != 0 ||
+                  AddColumns(table.name, table.columns);
+  return OpenNewTable(table.name) && ok;
+}
+
+bool CLedgerineDatabaseInterface::CreateSchemaTable(const char* name) {
+  const SLedgerineTable* table = FindLedgerineTable(name);
+  if (table == nullptr) return false;
+  const SNewTable created = {CKeelString(name), SchemaColumns(*table)};
+  return CreateTable(created.name, created.columns) && CompleteNewTable(created);
 }
 
 bool CLedgerineDatabaseInterface::AddDefaultRows(const char* table) {

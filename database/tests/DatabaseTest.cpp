@@ -156,6 +156,39 @@ TEST_F(DatabaseTest, SchemaListsTablesAndReopensThem) {
   EXPECT_EQ(m_db.FindTable("Budget")->GetNumber(), 2);
 }
 
+// A new book's tables are created together: each definition is written, then one schema lists
+// those that could be defined; a schema that cannot be written leaves none of them behind.
+TEST_F(DatabaseTest, TablesCreatedTogetherShareOneSchema) {
+  ASSERT_TRUE(m_db.Open());
+  const std::vector<SNewTable> tables = {{"Account", {}},
+                                         {"account", {}},
+                                         {"", {}},
+                                         {"Payee", {{"Name", 0, true, false}}}};
+  EXPECT_EQ(m_db.CreateTables(tables), (std::vector<char>{1, 0, 0, 1}));
+  std::vector<uint8_t> schema = Bytes("DatabaseSchema.dat");
+  ASSERT_EQ(schema.size(), 62u + 2 * 244);
+  EXPECT_EQ(I32At(schema, 54), 2);
+  EXPECT_EQ(I32At(schema, 58), 2);
+  m_db.Close();
+  ASSERT_TRUE(m_db.Open());
+  ASSERT_NE(m_db.FindTable("Payee"), nullptr);
+  EXPECT_EQ(m_db.FindTable("Payee")->GetNumber(), 1);
+  EXPECT_NE(m_db.GetColumnId("Payee", "Name"), 0);
+  EXPECT_EQ(m_db.FindTable("Account")->GetNumber(), 0);
+
+  // The schema's temporary file cannot be made where a folder of its name stands.
+  const std::vector<uint8_t> before = Bytes("DatabaseSchema.dat");
+  const std::string blocked = m_folder.File("DatabaseSchema.dat_tmp");
+  ASSERT_TRUE(OsCreateFolder(blocked.c_str()));
+  EXPECT_EQ(m_db.CreateTables({{"Budget", {}}, {"Rules", {}}}), (std::vector<char>{0, 0}));
+  EXPECT_EQ(m_db.FindTable("Budget"), nullptr);
+  EXPECT_EQ(m_db.FindTable("Rules"), nullptr);
+  EXPECT_FALSE(FileThere(m_folder.File("Table_2.dat")));
+  EXPECT_FALSE(FileThere(m_folder.File("Table_3.dat")));
+  EXPECT_EQ(Bytes("DatabaseSchema.dat"), before);
+  EXPECT_TRUE(OsRemoveFolder(blocked.c_str()));
+}
+
 TEST_F(DatabaseTest, DamagedSchemasAreRefused) {
   Populate();
   m_db.Close();

@@ -16,7 +16,6 @@
 #include "database/EngineLock.h"
 #include "database/NameId.h"
 #include "database/SideBySide.h"
-#include "foundation/KeelFormat.h"
 #include "foundation/KeelList.h"
 #include "foundation/os/OsFile.h"
 
@@ -26,10 +25,9 @@ namespace {
 // flight share the file system's commits.
 const size_t kCloseSyncs = 16;
 
+// Made without the formatter: the schema's open makes one for every table.
 std::string DefinitionFileName(int32_t number) {
-  char name[40];
-  KeelFormat(name, sizeof(name), "Table_%ld.dat", number);
-  return name;
+  return "Table_" + std::to_string(number) + ".dat";
 }
 
 // Holds the database lock only if it is free; the timers never wait for it.

@@ -22,7 +22,6 @@
 #include "foundation/Checksum.h"
 #include "foundation/HashBuckets.h"
 #include "foundation/InclusionMap.h"
-#include "foundation/KeelFormat.h"
 #include "foundation/KeelList.h"
 
 // A new table holds nothing to close: its path is empty and its row values have no columns.
@@ -64,9 +63,8 @@ CKeelString CTableManager::GetUnflushedMarkerPath() const {
 
 // "Table_3.dat" and column identifier 42 give "Table_3_index_42.dat".
 void CTableManager::SetIndexFile(CTableColumn* column) {
-  char suffix[48];
-  KeelFormat(suffix, sizeof(suffix), "%s_%I64d", "_index", column->GetId());
-  column->GetIndex()->SetFileName(GetCompanionFilePath(suffix));
+  const std::string suffix = "_index_" + std::to_string(column->GetId());
+  column->GetIndex()->SetFileName(GetCompanionFilePath(suffix.c_str()));
 }
 
 void CTableManager::SetStoreFiles() {

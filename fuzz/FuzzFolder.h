@@ -233,11 +233,14 @@ class FuzzFolder {
 
   // Changes to the folder's files are watched, so that a file the code under test wrote, cut,
   // replaced or removed is written again. Without a watch every file is written for each input.
+  // Every change of a file's bytes is reported as a modification (the code under test maps no
+  // file into memory), so the close of a file that was open for writing is not one: the engine
+  // opens each of its files so, and most opens change none of them.
   FUZZ_FOLDER_UNCOUNTED void WatchChanges() {
     m_changes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_changes < 0) return;
-    const uint32_t events = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
-                            IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
+    const uint32_t events = IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE |
+                            IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
     if (inotify_add_watch(m_changes, m_path.c_str(), events) < 0) {
       close(m_changes);
       m_changes = -1;

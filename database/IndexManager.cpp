@@ -268,6 +268,9 @@ bool CIndexManager::Load(int64_t headerSets, int64_t headerRows, int64_t fileSiz
   // A small index reads into a block of its own size.
   std::vector<uint8_t> block(
       static_cast<size_t>(std::min<int64_t>(slots, kIndexLoadBlockEntries)) * kIndexEntrySize);
+  // The value sets met last, by a hash of their keys: an index of this form mostly holds a few
+  // dozen keys, and the map's look-up of each entry's set was a tenth of a load.
+  CIndexManagerContainer* recent[64] = {};
   int64_t slot = 0;
   bool ok = true;
   while (slot < slots && ok) {
@@ -287,8 +290,10 @@ bool CIndexManager::Load(int64_t headerSets, int64_t headerRows, int64_t fileSiz
       if (m_bPair) {
         added = m_pairs.Add(key, row);
       } else {
-        CIndexManagerContainer* set = GetValueSet(key);
-        added = set && set->AddLoadedRow(row);
+        CIndexManagerContainer*& seen =
+            recent[(static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> 58];
+        if (!seen || seen->GetKey() != key) seen = GetValueSet(key);
+        added = seen && seen->AddLoadedRow(row);
       }
       if (added && !m_entryOffsets.Add(row, at)) ok = false;
     }

@@ -55,7 +55,15 @@ bool CVolatileIndex::RebuildRowBuckets() {
 }
 
 bool CVolatileIndex::LinkRow(Node* node) {
-  if (m_nRowBuckets != m_table.GetBucketCount()) return RebuildRowBuckets();  // the table grew
+  if (m_nRowBuckets != m_table.GetBucketCount()) {
+    // The first pair of an empty index is the only one to link: a walk of the table for the
+    // others would only pass its empty buckets (and a load sizes them for all of its rows).
+    if (m_table.GetCount() != 1 || m_table.GetBucketCount() < 1) return RebuildRowBuckets();
+    free(m_pRowBuckets);
+    m_pRowBuckets = reinterpret_cast<Node**>(AllocateZeroedBuckets(m_table.GetBucketCount()));
+    m_nRowBuckets = m_pRowBuckets ? m_table.GetBucketCount() : 0;
+    if (!m_pRowBuckets) return false;
+  }
   if (!m_pRowBuckets) return false;
   uint32_t b = EngineBucketOf(node->value, m_nRowBuckets);
   node->rowNext = m_pRowBuckets[b];

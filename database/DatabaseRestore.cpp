@@ -13,14 +13,23 @@ int32_t CDatabaseRestore::Restore(CDatabaseManager* database, const CKeelString&
   if (!database) return kRestoreFailed;
   CKeelString target = EndWithSeparator(folder);
   CEngineLockScope lock(database->GetLock());
-  // The restored files' flushes may still run: the old database closes meanwhile, and the new
-  // one opens and is checked with every change to files held back until they end. Its open and
-  // check only read, unless they find damage to repair, and a repair then waits for the flushes.
-  int32_t result = m_reader.WriteBackupFiles(backupPath, folder);
-  if (result != kRestoreOk) return result;
-
+  // The old database closes while the workers write the first restored files, once the backup's
+  // table of contents has been read: a fault found after that opens it again, as when the
+  // restored database fails to open. The restored files' flushes may still run when they are
+  // written: the new database opens and is checked meanwhile, with every change to files held
+  // back until they end. Its open and check only read, unless they find damage to repair, and a
+  // repair then waits for the flushes.
   CKeelString previous = database->GetDatabaseFolder();
-  database->Close();
+  const bool wasOpen = database->IsOpen();
+  bool closed = false;
+  int32_t result = m_reader.WriteBackupFiles(backupPath, folder, [database, &closed] {
+    database->Close();
+    closed = true;
+  });
+  if (result != kRestoreOk) {
+    if (closed && wasOpen && FolderHasFiles(previous)) database->Open();
+    return result;
+  }
   m_reader.HoldChangesUntilFlushed();
   database->SetDatabaseFolder(target);
   if (!database->Open())

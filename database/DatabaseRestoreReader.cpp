@@ -272,7 +272,8 @@ int32_t CDatabaseRestoreReader::FinishFlushes() {
 }
 
 int32_t CDatabaseRestoreReader::WriteBackupFiles(const CKeelString& backupPath,
-                                                 const CKeelString& folder) {
+                                                 const CKeelString& folder,
+                                                 const std::function<void()>& meanwhile) {
   FinishFlushes();
   if (!FileExists(backupPath)) return kRestoreNoBackupFile;
   CKeelString target = EndWithSeparator(folder);
@@ -299,7 +300,7 @@ int32_t CDatabaseRestoreReader::WriteBackupFiles(const CKeelString& backupPath,
     work.written = written.get();
     written->SetEntryCount(entries.size());
     written->SetFolders(folders);
-    result = RunEntries(&work, &in, backupPath, target);
+    result = RunEntries(&work, &in, backupPath, target, meanwhile);
   }
   // Files written before a fault are closed unflushed: the restore has failed.
   if (result == kRestoreOk && !written->Start()) result = kRestoreWriteFailed;
@@ -310,7 +311,8 @@ int32_t CDatabaseRestoreReader::WriteBackupFiles(const CKeelString& backupPath,
 
 int32_t CDatabaseRestoreReader::RunEntries(Workers* work, CFileInterface* in,
                                            const CKeelString& backupPath,
-                                           const CKeelString& target) {
+                                           const CKeelString& target,
+                                           const std::function<void()>& meanwhile) {
   std::vector<std::unique_ptr<Worker>> workers;
   std::vector<std::unique_ptr<CStepAside>> steps;
 #ifndef LEDGERINE_FUZZ_BUILD
@@ -338,6 +340,7 @@ int32_t CDatabaseRestoreReader::RunEntries(Workers* work, CFileInterface* in,
     steps.push_back(std::move(step));
   }
 #endif
+  if (meanwhile) meanwhile();
   ChunkBuffers buffers;
   RestoreEntries(work, in, &buffers, target);
   for (const std::unique_ptr<CStepAside>& step : steps) step->Wait();

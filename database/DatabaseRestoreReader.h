@@ -12,14 +12,15 @@
 // A few files are restored side by side, each by a worker with its own handle on the backup and
 // its own buffers, taking the entries in order. Each file's data starts on its way to the disk as
 // its last byte is written; once all are written, they are flushed together on kept worker
-// threads (SideBySide.h), so the disk's waits overlap. The result is that of the first entry in order that failed,
-// as if they had been restored one after the other; once one has failed no worker begins
-// another. WriteBackupFiles returns while those flushes still run where the system lets the
-// files be opened again meanwhile (POSIX): the caller may open the restored database beside
-// them, with every change to files held back until they end (HoldChangesUntilFlushed), and learns
-// from FinishFlushes whether they all reached the disk.
+// threads (SideBySide.h), so the disk's waits overlap. The result is that of the first entry in
+// order that failed, as if they had been restored one after the other; once one has failed no
+// worker begins another. WriteBackupFiles returns while those flushes still run where the system
+// lets the files be opened again meanwhile (POSIX): the caller may open the restored database
+// beside them, with every change to files held back until they end (HoldChangesUntilFlushed),
+// and learns from FinishFlushes whether they all reached the disk.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,8 +59,11 @@ class CDatabaseRestoreReader {
   // created). Returns an ERestoreResult (never 3 or 7).
   int32_t ReadBackupFile(const CKeelString& backupPath, const CKeelString& folder);
   // The same, except that on success the files' flushes may still run: nothing has reached the
-  // disk for sure until FinishFlushes says so. On a fault nothing is left running.
-  int32_t WriteBackupFiles(const CKeelString& backupPath, const CKeelString& folder);
+  // disk for sure until FinishFlushes says so. On a fault nothing is left running. Once the table
+  // of contents is read and the folder made, meanwhile (when given) runs on the caller's thread
+  // while the workers write the first files.
+  int32_t WriteBackupFiles(const CKeelString& backupPath, const CKeelString& folder,
+                           const std::function<void()>& meanwhile = nullptr);
   // Holds back every change to files in the process (OsHoldFileChanges) until the flushes that
   // WriteBackupFiles left running end, when any still run.
   void HoldChangesUntilFlushed();
@@ -82,7 +86,7 @@ class CDatabaseRestoreReader {
   // Takes the entries on the caller's thread and a few workers; the result of the first entry in
   // order that failed.
   int32_t RunEntries(Workers* work, CFileInterface* in, const CKeelString& backupPath,
-                     const CKeelString& target);
+                     const CKeelString& target, const std::function<void()>& meanwhile = nullptr);
   // Takes entries in order and restores them, or compares them with the files they were written
   // from, until none is left or one has failed.
   void RestoreEntries(Workers* work, CFileInterface* in, ChunkBuffers* buffers,

@@ -281,7 +281,7 @@ class CRestoreWatch : public COsFileFaultHook {
     return early;
   }
 
- private:
+ protected:
   static std::string PathOf(int fd) {
     char link[64];
     char path[PATH_MAX] = {0};
@@ -289,6 +289,8 @@ class CRestoreWatch : public COsFileFaultHook {
     if (readlink(link, path, sizeof(path) - 1) < 0) return std::string();
     return path;
   }
+
+ private:
   void Note(Kind kind, const std::string& path) {
     if (path.compare(0, m_folder.size() + 1, m_folder + "/") != 0) return;
     std::lock_guard<std::mutex> hold(m_guard);
@@ -364,6 +366,36 @@ TEST_F(BackupDatabaseTest, NothingIsWrittenToARestoredDatabaseBeforeItsFilesAreO
     }
     ASSERT_TRUE(db.Close());
   }
+}
+
+// The files written into one folder, which fail as on a full disk.
+class CFullFolder : public CRestoreWatch {
+ public:
+  explicit CFullFolder(const std::string& folder)
+      : CRestoreWatch(folder, "", ""), m_prefix(fs::weakly_canonical(folder).string() + "/") {}
+  bool RefuseWrite(int fd) override {
+    return PathOf(fd).compare(0, m_prefix.size(), m_prefix) == 0;
+  }
+
+ private:
+  std::string m_prefix;
+};
+
+// The old database closes while the restored files are written: one that cannot be written
+// fails the restore, and the old database opens again in its folder, as it was.
+TEST_F(BackupDatabaseTest, ARestoredFileThatCannotBeWrittenOpensTheOldDatabaseAgain) {
+  Populate(4);
+  ASSERT_EQ(kBackupOk, db.Backup(backupPath.c_str()));
+  const std::string oldFolder = Folder().GetBuffer();
+  const std::string restored = target.Path("full");
+  CFullFolder full(restored);
+  OsSetFileFaultHook(&full);
+  const int32_t code = db.Restore(backupPath.c_str(), restored.c_str());
+  OsSetFileFaultHook(nullptr);
+  EXPECT_EQ(kRestoreWriteFailed, code);
+  EXPECT_EQ(oldFolder, Folder().GetBuffer());
+  EXPECT_TRUE(db.IsOpen());
+  EXPECT_EQ(4, db.GetRowCount("Entry"));
 }
 
 #endif  // _WIN32

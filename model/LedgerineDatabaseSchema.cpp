@@ -13,20 +13,21 @@ bool CLedgerineDatabaseInterface::CreateMissingTables() {
   CEngineLockScope lock(GetLock());
   if (!IsOpen()) return false;
   bool created = false;
-  {
+  // The missing tables' definitions are all written before the schema that lists them, which
+  // is written once: a new book lacks every table.
+  std::vector<SNewTable> missing;
+  std::vector<const char*> names;
+  for (int32_t i = 0; i < kLedgerineTableCount; ++i) {
+    const SLedgerineTable& table = kLedgerineTables[i];
+    if (TableExists(table.name)) continue;
+    missing.push_back({CKeelString(table.name), SchemaColumns(table)});
+    names.push_back(table.name);
+  }
+  // Most opens find every table, and the folder is listed only for a creation.
+  if (!missing.empty()) {
     // A new table asks for each of its files whether it is there before it creates it: one
     // listing of the folder answers for those that are not, as it does for the open.
     CEngineFolderListing listing(GetDatabaseFolder());
-    // The missing tables' definitions are all written before the schema that lists them, which
-    // is written once: a new book lacks every table.
-    std::vector<SNewTable> missing;
-    std::vector<const char*> names;
-    for (int32_t i = 0; i < kLedgerineTableCount; ++i) {
-      const SLedgerineTable& table = kLedgerineTables[i];
-      if (TableExists(table.name)) continue;
-      missing.push_back({CKeelString(table.name), SchemaColumns(table)});
-      names.push_back(table.name);
-    }
     const std::vector<char> defined = CreateTables(missing);
     for (size_t i = 0; i < missing.size(); ++i) {
       if (!defined[i] || !CompleteNewTable(missing[i])) continue;

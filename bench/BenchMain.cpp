@@ -86,7 +86,7 @@ std::string Heading(const Options& options, bool projectAvailable) {
   return std::string("Date: ") + date +
          ". Cores: " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) +
          ". Seed: " + std::to_string(options.seed) +
-         (options.repeats > 1 ? ". Loads and look-ups: fastest of " +
+         (options.repeats > 1 ? ". Loads, look-ups and restores: fastest of " +
                                     std::to_string(options.repeats) + " runs"
                               : std::string()) +
          ". Times in milliseconds; peak MB is how far resident memory rose during the "

@@ -45,6 +45,7 @@ bool LedgerineStore::Open(const std::string& folder, BenchDurability durability)
   Close();
   m_durability = durability;
   m_folder = folder;
+  m_home = folder;
   m_db.reset(new CLedgerineDatabaseInterface());
   m_host.reset(new CBenchHost());
   m_db->SetDatabaseFolder(CKeelString((folder + "/").c_str()));
@@ -153,9 +154,10 @@ bool LedgerineStore::Backup(const std::string& path) {
 
 // The engine restores into a new, empty folder and switches the database to it. The folder it
 // leaves is removed with the others once the book is done (Workload.cpp), not inside the timed
-// restore: the program never deletes it either.
+// restore: the program never deletes it either. A restore run again goes back to the book's own
+// folder, which the one before left, so that repeated restores take turns between two folders.
 bool LedgerineStore::Restore(const std::string& path) {
-  const std::string target = m_folder + ".restored";
+  const std::string target = m_folder == m_home ? m_home + ".restored" : m_home;
   std::error_code error;
   std::filesystem::remove_all(target, error);
   if (m_db->Restore(CKeelString(path.c_str()), CKeelString((target + "/").c_str())) != 0) {

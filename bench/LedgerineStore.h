@@ -57,4 +57,5 @@ class LedgerineStore : public BenchStore {
   std::unique_ptr<CBenchHost> m_host;
   BenchDurability m_durability = kWriteThrough;
   std::string m_folder;
+  std::string m_home;  // the folder the book was opened in
 };

@@ -110,6 +110,7 @@ class WorkloadRun {
         meter.Start();
         ok = step(side);
         const BenchMeasurement measured = meter.Stop();
+        row.runs[s].push_back(measured.milliseconds);
         if (r == 0 || measured.milliseconds < row.measured[s].milliseconds) {
           row.measured[s] = measured;
         }
@@ -147,6 +148,28 @@ void FinishSides(BenchReport* report, SideState sides[kSideCount]) {
     RemoveTree(sides[s].folder + ".restored");  // where a side's restore may have switched to
     RemoveBackup(sides[s].folder + ".backup");
   }
+}
+
+std::string MegabytesPerSecond(double megabytes, double milliseconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f",
+                milliseconds > 0 ? megabytes * 1000.0 / milliseconds : 0.0);
+  return text;
+}
+
+// The fastest run's MB/s of database; with several runs, also their range and median, so that
+// one quick run does not stand for them all.
+std::string RestoreThroughput(double megabytes, std::vector<double> runs) {
+  if (runs.empty()) return "no run";
+  std::sort(runs.begin(), runs.end());
+  std::string text = MegabytesPerSecond(megabytes, runs.front()) + " MB/s of database";
+  if (runs.size() < 2) return text;
+  const size_t n = runs.size();
+  const double median = n % 2 ? runs[n / 2] : (runs[n / 2 - 1] + runs[n / 2]) / 2;
+  return text + " (" + std::to_string(n) + " restores: " +
+         MegabytesPerSecond(megabytes, runs.back()) + "-" +
+         MegabytesPerSecond(megabytes, runs.front()) + ", median " +
+         MegabytesPerSecond(megabytes, median) + ")";
 }
 
 int64_t CountIf(const BenchBook& book, const std::function<bool(const BenchTransaction&)>& test) {
@@ -273,18 +296,17 @@ BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
                   database > 0 ? 100.0 * report.backupBytes[s] / database : 0.0);
     WorkloadRun::AddNote(&backup, text);
   }
+  // Run as often as the loads: one restore of a small book is a few tens of milliseconds, most
+  // of them the disk's flushes, which swung by half between runs of the same code.
   run.Step("restore", [&](SideState* side) {
     return side->store->Restore(side->folder + ".backup");
-  });
+  }, -1, readRepeats);
   BenchRow& restore = report.rows.back();
   for (int s = 0; s < kSideCount; ++s) {
     if (!report.available[s]) continue;
-    const double database = static_cast<double>(sides[s].store->BytesOnDisk());
-    const double seconds = restore.measured[s].milliseconds / 1000.0;
-    char text[96];
-    std::snprintf(text, sizeof text, "%s: %.0f MB/s of database", report.sideNames[s].c_str(),
-                  seconds > 0 ? database / 1048576.0 / seconds : 0.0);
-    WorkloadRun::AddNote(&restore, text);
+    const double megabytes = static_cast<double>(sides[s].store->BytesOnDisk()) / 1048576.0;
+    WorkloadRun::AddNote(&restore, report.sideNames[s] + ": " +
+                                       RestoreThroughput(megabytes, restore.runs[s]));
   }
   FinishSides(&report, sides);
   return report;

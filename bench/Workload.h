@@ -20,7 +20,8 @@ enum BenchSide {
 struct BenchRow {
   std::string operation;
   bool ran[kSideCount] = {false, false};
-  BenchMeasurement measured[kSideCount];
+  BenchMeasurement measured[kSideCount];  // the fastest of the runs
+  std::vector<double> runs[kSideCount];   // every run's milliseconds, in order
   std::string note;  // wrong results, failures, throughput
 };
 
@@ -39,6 +40,7 @@ struct BenchReport {
 
 // folderRoot must exist; the sides' folders and backup files are made (and emptied) inside it.
 // With loadsOnly the run ends after the insert, the open and the three loads. The steps that
-// change nothing run readRepeats times on each side, the fastest kept.
+// change nothing, and the restore, run readRepeats times on each side, the fastest kept; the
+// restore's note gives the range and median of its runs.
 BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability, bool loadsOnly,
                         int32_t readRepeats, const std::string& folderRoot, BenchStore* sides[kSideCount]);

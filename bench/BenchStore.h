@@ -64,6 +64,8 @@ class BenchStore {
   // A backup of the open database into the file path; then the database is restored from it.
   virtual bool Backup(const std::string& path) = 0;
   virtual bool Restore(const std::string& path) = 0;
+  // Made ready for the next Restore outside its timing: whatever a restore must find empty.
+  virtual void BeforeRestore() {}
 
   // Bytes of every file of the database, as it stands on disk now.
   virtual int64_t BytesOnDisk() = 0;

@@ -155,11 +155,19 @@ bool LedgerineStore::Backup(const std::string& path) {
 // The engine restores into a new, empty folder and switches the database to it. The folder it
 // leaves is removed with the others once the book is done (Workload.cpp), not inside the timed
 // restore: the program never deletes it either. A restore run again goes back to the book's own
-// folder, which the one before left, so that repeated restores take turns between two folders.
-bool LedgerineStore::Restore(const std::string& path) {
-  const std::string target = m_folder == m_home ? m_home + ".restored" : m_home;
+// folder, which the one before left, so that repeated restores take turns between two folders;
+// BeforeRestore empties it outside the timing.
+std::string LedgerineStore::RestoreTarget() const {
+  return m_folder == m_home ? m_home + ".restored" : m_home;
+}
+
+void LedgerineStore::BeforeRestore() {
   std::error_code error;
-  std::filesystem::remove_all(target, error);
+  std::filesystem::remove_all(RestoreTarget(), error);
+}
+
+bool LedgerineStore::Restore(const std::string& path) {
+  const std::string target = RestoreTarget();
   if (m_db->Restore(CKeelString(path.c_str()), CKeelString((target + "/").c_str())) != 0) {
     return false;
   }

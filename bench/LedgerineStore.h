@@ -47,11 +47,13 @@ class LedgerineStore : public BenchStore {
   bool CheckIntegrity() override;
   bool Backup(const std::string& path) override;
   bool Restore(const std::string& path) override;
+  void BeforeRestore() override;
   int64_t BytesOnDisk() override;
 
  private:
   // With kFlushEach, flushes the named table to the disk; the result joins ok.
   bool Flushed(bool ok, const char* table);
+  std::string RestoreTarget() const;  // the folder the next restore goes to
 
   std::unique_ptr<CLedgerineDatabaseInterface> m_db;
   std::unique_ptr<CBenchHost> m_host;

@@ -96,7 +96,7 @@ class WorkloadRun {
   // and adds one row to the report. expected >= 0 is the count of loaded rows that a correct
   // answer has.
   void Step(const std::string& operation, const SideStep& step, int64_t expected = -1,
-            int32_t repeats = 1) {
+            int32_t repeats = 1, const std::function<void(SideState*)>& untimed = nullptr) {
     BenchRow row;
     row.operation = operation;
     for (int turn = 0; turn < kSideCount; ++turn) {
@@ -106,6 +106,7 @@ class WorkloadRun {
       bool ok = true;
       for (int32_t r = 0; r < repeats && ok; ++r) {
         BenchTransactions().swap(side->loaded);  // so the peak counts the loaded rows
+        if (untimed) untimed(side);
         BenchMeter meter;
         meter.Start();
         ok = step(side);
@@ -300,7 +301,7 @@ BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
   // of them the disk's flushes, which swung by half between runs of the same code.
   run.Step("restore", [&](SideState* side) {
     return side->store->Restore(side->folder + ".backup");
-  }, -1, readRepeats);
+  }, -1, readRepeats, [](SideState* side) { side->store->BeforeRestore(); });
   BenchRow& restore = report.rows.back();
   for (int s = 0; s < kSideCount; ++s) {
     if (!report.available[s]) continue;

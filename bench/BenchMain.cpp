@@ -87,7 +87,8 @@ std::string Heading(const Options& options, bool projectAvailable) {
          ". Cores: " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) +
          ". Seed: " + std::to_string(options.seed) +
          (options.repeats > 1 ? ". Loads, look-ups and restores: fastest of " +
-                                    std::to_string(options.repeats) + " runs"
+                                    std::to_string(options.repeats) +
+                                    " runs, with the highest peak of any run"
                               : std::string()) +
          ". Times in milliseconds; peak MB is how far resident memory rose during the "
          "operation; ratio is project / SQLite.\n\n" +

@@ -112,9 +112,14 @@ class WorkloadRun {
         ok = step(side);
         const BenchMeasurement measured = meter.Stop();
         row.runs[s].push_back(measured.milliseconds);
+        // The fastest run's time, but the highest rise of memory of any run: a run after the
+        // first can start from memory the one before left in use, and rise less.
+        const double before = r == 0 ? 0.0 : row.measured[s].peakMegabytes;
+        const double peak = std::max(before, measured.peakMegabytes);
         if (r == 0 || measured.milliseconds < row.measured[s].milliseconds) {
           row.measured[s] = measured;
         }
+        row.measured[s].peakMegabytes = peak;
       }
       row.ran[s] = true;
       if (!ok) AddNote(&row, m_report->sideNames[s] + " failed");

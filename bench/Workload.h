@@ -20,7 +20,7 @@ enum BenchSide {
 struct BenchRow {
   std::string operation;
   bool ran[kSideCount] = {false, false};
-  BenchMeasurement measured[kSideCount];  // the fastest of the runs
+  BenchMeasurement measured[kSideCount];  // the fastest run's time, the highest peak of any
   std::vector<double> runs[kSideCount];   // every run's milliseconds, in order
   std::string note;  // wrong results, failures, throughput
 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "database/EngineBytes.h"
 #include "foundation/Checksum.h"
 #include "foundation/FileInterface.h"
 
@@ -10,28 +11,6 @@ const char kDefaultBackupKeyPattern[] = "Ledgerine:Backup/Key=q7R2%I64d";
 namespace {
 
 const char kPlaceholder[] = "%I64d";
-
-void PutI32(uint8_t* p, int32_t value) {
-  uint32_t v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void PutI64(uint8_t* p, int64_t value) {
-  uint64_t v = static_cast<uint64_t>(value);
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-int32_t GetI32(const uint8_t* p) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
-  return static_cast<int32_t>(v);
-}
-
-int64_t GetI64(const uint8_t* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  return static_cast<int64_t>(v);
-}
 
 int64_t PadTo16(int64_t size) { return size <= 0 ? 0 : (size + 15) / 16 * 16; }
 
@@ -50,7 +29,7 @@ std::string FormatDecimal(int64_t value) {
 
 int64_t MakeBackupId(int64_t fileTime) {
   uint8_t bytes[8];
-  PutI64(bytes, fileTime);
+  PutI64LE(bytes, fileTime);
   int64_t id = CalculateCrc64(bytes, 8, -1, false);
   if (id == INT64_MIN) return INT64_MAX;
   return id < 0 ? -id : id;
@@ -109,10 +88,10 @@ bool WriteBackupHeader(CFileInterface* file, int64_t id, int64_t tocSize, int32_
   uint8_t header[kBackupHeaderSize];
   memset(header, 0, sizeof(header));
   memcpy(header, kBackupSignature, sizeof(kBackupSignature));
-  PutI32(header + 50, kBackupVersion);
-  PutI64(header + 54, id);
-  PutI64(header + 62, tocSize);
-  PutI32(header + 70, count);
+  PutI32LE(header + 50, kBackupVersion);
+  PutI64LE(header + 54, id);
+  PutI64LE(header + 62, tocSize);
+  PutI32LE(header + 70, count);
   return file && file->SeekToStart() && WriteBackupBytes(file, header, sizeof(header));
 }
 
@@ -120,12 +99,12 @@ bool ReadBackupHeader(CFileInterface* file, int64_t* id, int64_t* tocSize, int32
   uint8_t header[kBackupHeaderSize];
   if (!file || !file->SeekToStart() || !ReadBackupBytes(file, header, sizeof(header))) return false;
   if (memcmp(header, kBackupSignature, sizeof(kBackupSignature)) != 0) return false;
-  int32_t version = GetI32(header + 50);
+  int32_t version = GetI32LE(header + 50);
   if (version < 1 || version > kBackupVersion) return false;
-  int64_t size = GetI64(header + 62);
-  int32_t n = GetI32(header + 70);
+  int64_t size = GetI64LE(header + 62);
+  int32_t n = GetI32LE(header + 70);
   if (n <= 0 || size != GetBackupTocSize(n)) return false;
-  *id = GetI64(header + 54);
+  *id = GetI64LE(header + 54);
   *tocSize = size;
   *count = n;
   return true;
@@ -136,9 +115,9 @@ void EncodeBackupEntry(const CBackupEntry& entry, uint8_t* out) {
   size_t n =
       entry.name.size() < kBackupEntryNameSize ? entry.name.size() : kBackupEntryNameSize - 1;
   memcpy(out, entry.name.data(), n);
-  PutI64(out + 120, entry.offset);
-  PutI64(out + 128, entry.storedBytes);
-  PutI32(out + 136, entry.chunkCount);
+  PutI64LE(out + 120, entry.offset);
+  PutI64LE(out + 128, entry.storedBytes);
+  PutI32LE(out + 136, entry.chunkCount);
 }
 
 bool DecodeBackupEntry(const uint8_t* in, CBackupEntry* entry) {
@@ -146,9 +125,9 @@ bool DecodeBackupEntry(const uint8_t* in, CBackupEntry* entry) {
   if (!end) return false;
   std::string name(reinterpret_cast<const char*>(in));
   if (!IsPlainBackupFileName(name.c_str())) return false;
-  int64_t offset = GetI64(in + 120);
-  int64_t stored = GetI64(in + 128);
-  int32_t chunks = GetI32(in + 136);
+  int64_t offset = GetI64LE(in + 120);
+  int64_t stored = GetI64LE(in + 128);
+  int32_t chunks = GetI32LE(in + 136);
   if (offset < 0 || stored < 0 || chunks < 0) return false;
   if ((chunks == 0) != (stored == 0)) return false;
   entry->name = name;
@@ -172,16 +151,16 @@ bool IsPlainBackupFileName(const char* name) {
 
 void EncodeBackupChunkHeader(const CBackupChunkHeader& header, uint8_t* out) {
   memset(out, 0, kBackupChunkHeaderSize);
-  PutI64(out, header.uncompressedSize);
-  PutI64(out + 8, header.storedSize);
-  PutI64(out + 16, header.encryptedSize);
+  PutI64LE(out, header.uncompressedSize);
+  PutI64LE(out + 8, header.storedSize);
+  PutI64LE(out + 16, header.encryptedSize);
   out[24] = header.compressed ? 1 : 0;
 }
 
 bool DecodeBackupChunkHeader(const uint8_t* in, int64_t maxChunkSize, CBackupChunkHeader* header) {
-  int64_t uncompressed = GetI64(in);
-  int64_t stored = GetI64(in + 8);
-  int64_t encrypted = GetI64(in + 16);
+  int64_t uncompressed = GetI64LE(in);
+  int64_t stored = GetI64LE(in + 8);
+  int64_t encrypted = GetI64LE(in + 16);
   uint8_t flag = in[24];
   if (uncompressed <= 0 || uncompressed > maxChunkSize || flag > 1) return false;
   if (flag == 0 && stored != uncompressed) return false;

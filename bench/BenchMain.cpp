@@ -7,6 +7,9 @@
 // rest of the workload.
 // --repeat runs each step that changes nothing (the loads and the look-ups) N times on each side
 // and keeps the fastest, for runs on a machine that other work shares.
+// --alone=account|year|type runs that one load alone, --repeat times on each side, at each of
+// --sizes, on books kept in --folder between runs (inserted by the first run only), and prints
+// every run's time: for profiling a load and for comparing two builds on the same books.
 // --flush-sizes are the sizes also run with a flush after every operation; a flush per
 // operation costs a disk sync each, so the large books are left to a run by hand.
 
@@ -35,6 +38,7 @@ struct Options {
   int32_t repeats = 1;
   std::string folder = "bench/out";
   std::string out;
+  std::string alone;
 };
 
 std::vector<int32_t> ParseSizes(const std::string& text) {
@@ -69,6 +73,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->repeats = count >= 1 && count <= 100 ? static_cast<int32_t>(count) : 1;
     } else if (key == "--folder") {
       options->folder = value;
+    } else if (key == "--alone") {
+      options->alone = value;
     } else if (key == "--out") {
       options->out = value;
     } else {
@@ -108,6 +114,24 @@ int main(int argc, char** argv) {
   LedgerineStore project;
   SqliteStore sqlite;
   BenchStore* sides[kSideCount] = {&project, &sqlite};
+  if (!options.alone.empty()) {
+    for (int32_t size : options.sizes) {
+      const BenchReport report =
+          RunLoadAlone(size, options.seed, options.alone, options.repeats, options.folder, sides);
+      for (const BenchRow& row : report.rows) {
+        for (int s = 0; s < kSideCount; ++s) {
+          std::printf("%d %s %s:", size, row.operation.c_str(), report.sideNames[s].c_str());
+          for (double ms : row.runs[s]) std::printf(" %.1f", ms);
+          std::printf("  (rows %016llx)\n", static_cast<unsigned long long>(row.loadedHash[s]));
+        }
+        std::printf("%d %s ratio of the fastest: %.3f%s%s\n", size, row.operation.c_str(),
+                    row.measured[kProjectSide].milliseconds /
+                        row.measured[kSqliteSide].milliseconds,
+                    row.note.empty() ? "" : "; ", row.note.c_str());
+      }
+    }
+    return 0;
+  }
   std::string table = Heading(options, project.IsAvailable());
   std::fputs(table.c_str(), stdout);
   struct Run {

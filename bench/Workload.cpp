@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "bench/BookGenerator.h"
@@ -183,6 +184,118 @@ int64_t CountIf(const BenchBook& book, const std::function<bool(const BenchTrans
 }
 
 }  // namespace
+
+namespace {
+
+// What a kept book's side handed out for the book's accounts and payees, beside its folder, so
+// that a later run opens the book instead of inserting it again.
+std::string KeptIdsPath(const SideState& side) { return side.folder + ".ids"; }
+
+bool ReadKeptIds(const BenchBook& book, SideState* side) {
+  std::ifstream file(KeptIdsPath(*side));
+  size_t accounts = 0, payees = 0;
+  if (!(file >> accounts >> payees) || accounts != book.accounts.size() ||
+      payees != book.payees.size()) {
+    return false;
+  }
+  side->accountIds.resize(accounts);
+  side->payeeIds.resize(payees);
+  for (int64_t& id : side->accountIds) file >> id;
+  for (int64_t& id : side->payeeIds) file >> id;
+  if (!file) return false;
+  for (size_t p = 0; p < payees; ++p) {
+    const size_t id = static_cast<size_t>(side->payeeIds[p]);
+    if (side->payeeNames.size() <= id) side->payeeNames.resize(id + 1);
+    side->payeeNames[id] = book.payees[p].name;
+  }
+  return true;
+}
+
+void WriteKeptIds(const SideState& side) {
+  std::ofstream file(KeptIdsPath(side));
+  file << side.accountIds.size() << ' ' << side.payeeIds.size() << '\n';
+  for (int64_t id : side.accountIds) file << id << '\n';
+  for (int64_t id : side.payeeIds) file << id << '\n';
+}
+
+}  // namespace
+
+// FNV-1a over every field of the rows in their order: a load that changed its rows, their values
+// or their order shows another figure.
+uint64_t HashRows(const BenchTransactions& rows) {
+  uint64_t hash = 14695981039346656037ULL;
+  auto mix = [&hash](const void* data, size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ULL;
+  };
+  for (const BenchTransaction& t : rows) {
+    for (int64_t v : {t.id, t.accountId, t.serviceDate, t.payeeId, t.categoryId, t.fitId,
+                      static_cast<int64_t>(t.check), static_cast<int64_t>(t.transactionType)}) {
+      mix(&v, sizeof v);
+    }
+    mix(&t.amount, sizeof t.amount);
+    mix(t.paymentType.c_str(), t.paymentType.size() + 1);
+    mix(t.memo.c_str(), t.memo.size() + 1);
+  }
+  return hash;
+}
+
+BenchReport RunLoadAlone(int32_t size, uint64_t seed, const std::string& load, int32_t repeats,
+                         const std::string& booksRoot, BenchStore* stores[kSideCount]) {
+  BenchReport report;
+  report.size = size;
+  report.loadsOnly = true;
+  const BenchBook book = GenerateBook(size, seed);
+  SideState sides[kSideCount];
+  WorkloadRun run(book, &report, sides);
+  for (int s = 0; s < kSideCount; ++s) {
+    sides[s].store = stores[s];
+    report.sideNames[s] = stores[s]->Name();
+    report.available[s] = stores[s]->IsAvailable();
+    if (!report.available[s]) continue;
+    const std::string name = std::string(stores[s]->Name()) + "-" + std::to_string(size) +
+                             "-" + std::to_string(seed);
+    sides[s].folder = booksRoot + "/" + name;
+    if (ReadKeptIds(book, &sides[s]) && stores[s]->Open(sides[s].folder, kWriteThrough)) continue;
+    std::remove(KeptIdsPath(sides[s]).c_str());
+    sides[s] = SideState();
+    sides[s].store = stores[s];
+    sides[s].folder = FreshFolder(booksRoot, name.c_str());
+    if (!stores[s]->Create(sides[s].folder, kWriteThrough) || !InsertBook(book, &sides[s])) {
+      report.available[s] = false;
+      continue;
+    }
+    stores[s]->Close();
+    WriteKeptIds(sides[s]);
+    if (!stores[s]->Open(sides[s].folder, kWriteThrough)) report.available[s] = false;
+  }
+  const int64_t yearFrom = kBenchFirstDay + 1826 * kBenchTicksPerDay;  // as RunWorkload's
+  const int64_t yearTo = yearFrom + 366 * kBenchTicksPerDay - 1;
+  if (load == "account") {
+    run.Step("one account's ledger", [&](SideState* side) {
+      return side->store->LoadAccountTransactions(side->accountIds[0], side->payeeNames,
+                                                  &side->loaded);
+    }, CountIf(book, [](const BenchTransaction& t) { return t.accountId == 0; }), repeats);
+  } else if (load == "year") {
+    run.Step("one year, all accounts", [&](SideState* side) {
+      return side->store->LoadTransactionsInRange(yearFrom, yearTo, side->payeeNames,
+                                                  &side->loaded);
+    }, CountIf(book, [&](const BenchTransaction& t) {
+      return t.serviceDate >= yearFrom && t.serviceDate <= yearTo;
+    }), repeats);
+  } else {
+    run.Step("all of one account type", [&](SideState* side) {
+      return side->store->LoadTransactionsOfAccountType(kBenchChecking, side->payeeNames,
+                                                        &side->loaded);
+    }, CountIf(book, [](const BenchTransaction& t) { return t.accountId < 2; }), repeats);
+  }
+  for (int s = 0; s < kSideCount; ++s) {
+    if (!report.available[s]) continue;
+    report.rows.back().loadedHash[s] = HashRows(sides[s].loaded);
+    stores[s]->Close();
+  }
+  return report;
+}
 
 BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability, bool loadsOnly,
                         int32_t readRepeats, const std::string& folderRoot,

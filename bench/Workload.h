@@ -23,6 +23,7 @@ struct BenchRow {
   BenchMeasurement measured[kSideCount];  // the fastest run's time, the highest peak of any
   std::vector<double> runs[kSideCount];   // every run's milliseconds, in order
   std::string note;  // wrong results, failures, throughput
+  uint64_t loadedHash[kSideCount] = {0, 0};  // of the last run's rows in order (RunLoadAlone)
 };
 
 struct BenchReport {
@@ -44,3 +45,9 @@ struct BenchReport {
 // restore's note gives the range and median of its runs.
 BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability, bool loadsOnly,
                         int32_t readRepeats, const std::string& folderRoot, BenchStore* sides[kSideCount]);
+
+// One load alone, run repeats times on each side, for profiling and comparing builds: each side's
+// book is kept in booksRoot (which must exist) between runs, inserted only when it is not there
+// yet. load is "account", "year" or "type".
+BenchReport RunLoadAlone(int32_t size, uint64_t seed, const std::string& load, int32_t repeats,
+                         const std::string& booksRoot, BenchStore* sides[kSideCount]);

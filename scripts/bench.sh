@@ -7,6 +7,8 @@
 #                                 the table goes to bench/RESULTS.md
 #   scripts/bench.sh --sizes=100000 --flush-sizes=   any other run (--load-sizes=N runs insert,
 #                                 open and loads only at N); the table goes to bench/out/latest.md
+#   scripts/bench.sh --sizes=1000000 --alone=type --repeat=5   one load alone (account, year or
+#                                 type) on books kept in bench/out, every run's time printed
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build/bench"

@@ -179,6 +179,10 @@ bool CLedgerineDatabaseInterface::SelectTransactions(int64_t accountId, bool use
 bool CLedgerineDatabaseInterface::ReadSelectedTransactions(CKeelOptimizedMap* transactions) {
   std::vector<CTransactionEntry*> added;
   bool any = false;
+  // The entries and their sort keys share one reading of the clock.
+  const int64_t now = GetCurrentFileTime();
+  // A select hands each row over once, so only rows that the map held before can be there.
+  const bool startedEmpty = transactions->GetCount() == 0;
   const NoSQLRowVisitor take = [&](const CNoSQLRowValues& row) {
     if (!any) {
       any = true;
@@ -187,8 +191,8 @@ bool CLedgerineDatabaseInterface::ReadSelectedTransactions(CKeelOptimizedMap* tr
       transactions->InitHashTableForCount(row.GetRowCount());
     }
     const int64_t id = row.GetRowId();
-    if (transactions->Lookup(id) != nullptr) return true;
-    CTransactionEntry* entry = new CTransactionEntry;
+    if (!startedEmpty && transactions->Lookup(id) != nullptr) return true;
+    CTransactionEntry* entry = new CTransactionEntry(now);
     entry->ID = id;
     row.GetInt64(0, &entry->AccountID);
     row.GetDateTime(1, &entry->ServiceDate);
@@ -215,7 +219,7 @@ bool CLedgerineDatabaseInterface::ReadSelectedTransactions(CKeelOptimizedMap* tr
     return false;
   }
   if (!any) return false;
-  CLedgerineSortManager::SortTransactionMap(transactions, m_pMainFrame);
+  CLedgerineSortManager::SortTransactionMap(transactions, m_pMainFrame, now);
   return !added.empty();
 }
 

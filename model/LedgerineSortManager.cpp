@@ -1,8 +1,13 @@
 #include "model/LedgerineSortManager.h"
 
+#include <algorithm>
+#include <new>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 #include "foundation/DateTime.h"
 #include "foundation/KeelOptimizedMap.h"
-#include "foundation/SortManagerElementArray.h"
 #include "model/FileTimeCompare.h"
 #include "model/TransactionEntry.h"
 
@@ -22,38 +27,122 @@ int32_t CompareHead(const CTransactionEntry* ta, const CTransactionEntry* tb) {
   return CompareNumbers(CheckKey(ta), CheckKey(tb));
 }
 
-// A natural-order key is a list of blocks, and most entries of a load never reach the payee in
-// a comparison: a load builds an entry's keys only when a comparison needs them. Every
-// comparison still gives what the full order gives, so the sort's result is the same.
-class CKeysOnDemandOrder : public CLedgerineSortManager {
+// A load sorts hundreds of thousands of entries that share a few hundred payee names and a few
+// payment types. Comparing natural-order keys entry by entry, through each entry's scattered
+// record, was most of a large load; instead each distinct text is keyed once and ranked among
+// the load's texts (texts that compare equal share a rank), and the entries are sorted by their
+// keys as numbers. Every key is a total order on its own, so the ranks order the entries exactly
+// as their text keys do, and the position in the map breaks a complete tie as before.
+struct OrderKey {
+  uint64_t date;  // as CompareFileTime orders it
+  int32_t notDeposit;
+  int32_t check;
+  int32_t payee;
+  int32_t paymentType;
+  int32_t type;
+  int32_t position;
+  int64_t id;
+  CTransactionEntry* entry;
+};
+
+bool KeyBefore(const OrderKey& a, const OrderKey& b) {
+  if (a.date != b.date) return a.date < b.date;
+  if (a.notDeposit != b.notDeposit) return a.notDeposit < b.notDeposit;
+  if (a.check != b.check) return a.check < b.check;
+  if (a.payee != b.payee) return a.payee < b.payee;
+  if (a.paymentType != b.paymentType) return a.paymentType < b.paymentType;
+  if (a.type != b.type) return a.type < b.type;
+  return a.position < b.position;
+}
+
+// The bytes that decide a text's natural-order key: its units and their width.
+std::string_view UnitsOf(const CKeelString& text) {
+  const int32_t bytes = text.GetByteLength();
+  return bytes > 0 ? std::string_view(text.GetBuffer(), static_cast<size_t>(bytes))
+                   : std::string_view();
+}
+
+// The distinct texts of a load in the order they first came, each text's units keyed once.
+class CDistinctTexts {
  public:
-  explicit CKeysOnDemandOrder(int64_t now) : m_nNow(now) {}
-  int32_t Compare(const void* a, const void* b) override {
-    if (a == nullptr || b == nullptr) return 0;
-    CTransactionEntry* ta = static_cast<CTransactionEntry*>(const_cast<void*>(a));
-    CTransactionEntry* tb = static_cast<CTransactionEntry*>(const_cast<void*>(b));
-    const int32_t r = CompareHead(ta, tb);
-    if (r != 0) return r;
-    EnsureKeys(ta);
-    EnsureKeys(tb);
-    return CLedgerineSortManager::Compare(a, b);
+  // The index of text among the distinct texts; text must outlive this object.
+  int32_t IndexOf(const CKeelString& text) {
+    auto found = m_index[text.IsWide() ? 1 : 0].emplace(UnitsOf(text),
+                                                        static_cast<int32_t>(m_firsts.size()));
+    if (found.second) m_firsts.push_back(&text);
+    return found.first->second;
+  }
+
+  // The rank of each distinct text, by index, in the natural order of all of them; texts whose
+  // keys compare equal share a rank.
+  std::vector<int32_t> Ranks(int64_t now) const {
+    std::vector<CColumnTextSortContext> keys;
+    keys.reserve(m_firsts.size());
+    for (const CKeelString* text : m_firsts) {
+      keys.emplace_back(now);
+      keys.back().SetText(*text);
+    }
+    std::vector<int32_t> order(m_firsts.size());
+    for (size_t d = 0; d < order.size(); ++d) order[d] = static_cast<int32_t>(d);
+    std::stable_sort(order.begin(), order.end(), [&keys](int32_t a, int32_t b) {
+      return keys[static_cast<size_t>(a)].Compare(keys[static_cast<size_t>(b)]) < 0;
+    });
+    std::vector<int32_t> ranks(m_firsts.size(), 0);
+    int32_t rank = 0;
+    for (size_t d = 1; d < order.size(); ++d) {
+      const CColumnTextSortContext& previous = keys[static_cast<size_t>(order[d - 1])];
+      if (previous.Compare(keys[static_cast<size_t>(order[d])]) != 0) ++rank;
+      ranks[static_cast<size_t>(order[d])] = rank;
+    }
+    return ranks;
   }
 
  private:
-  // A key without blocks is built again: an empty text gives no blocks, and costs nothing.
-  void EnsureKeys(CTransactionEntry* t) const {
-    if (t->PayeeSortKey.GetElementCount() == 0) {
-      t->PayeeSortKey.Reset(m_nNow);
-      t->PayeeSortKey.SetText(t->PayeeName);
-    }
-    if (t->PaymentTypeSortKey.GetElementCount() == 0) {
-      t->PaymentTypeSortKey.Reset(m_nNow);
-      t->PaymentTypeSortKey.SetText(t->EletronicPaymentType);
-    }
-  }
-
-  const int64_t m_nNow;
+  std::unordered_map<std::string_view, int32_t> m_index[2];  // by width: 8-bit, wide
+  std::vector<const CKeelString*> m_firsts;
 };
+
+// The entries of the map in their transaction order, each given its payee name and its sort keys
+// emptied as a sort leaves them; false when memory runs out.
+bool OrderEntries(CKeelOptimizedMap* map, CLedgerineHost* host, int64_t now,
+                  std::vector<OrderKey>* keys) try {
+  keys->reserve(static_cast<size_t>(map->GetCount()));
+  CDistinctTexts payees, paymentTypes;
+  for (void* value = map->GetFirst(); value != nullptr; value = map->GetNext()) {
+    CTransactionEntry* entry = static_cast<CTransactionEntry*>(value);
+    entry->PayeeSortKey.Reset(now);
+    entry->PaymentTypeSortKey.Reset(now);
+    OrderKey key;
+    key.date = static_cast<uint64_t>(entry->ServiceDate);
+    key.notDeposit = entry->TransactionType == CTransactionEntry::kDeposit ? 0 : 1;
+    key.check = CheckKey(entry);
+    // While the name the host just gave is still at hand.
+    key.payee = payees.IndexOf(entry->GetPayeeName(host));
+    key.paymentType = paymentTypes.IndexOf(entry->EletronicPaymentType);
+    key.type = entry->TransactionType;
+    key.position = static_cast<int32_t>(keys->size());
+    key.id = entry->ID;
+    key.entry = entry;
+    keys->push_back(key);
+  }
+  map->EndIteration();
+  if (keys->size() < 2) return true;
+  const std::vector<int32_t> payeeRanks = payees.Ranks(now);
+  const std::vector<int32_t> paymentTypeRanks = paymentTypes.Ranks(now);
+  for (OrderKey& key : *keys) {
+    key.payee = payeeRanks[static_cast<size_t>(key.payee)];
+    key.paymentType = paymentTypeRanks[static_cast<size_t>(key.paymentType)];
+  }
+  // Rows come in identifier order, which is mostly the order they were entered in, and that is
+  // mostly the transaction order: then there is nothing to sort.
+  if (!std::is_sorted(keys->begin(), keys->end(), KeyBefore)) {
+    std::sort(keys->begin(), keys->end(), KeyBefore);
+  }
+  return true;
+} catch (const std::bad_alloc&) {
+  map->EndIteration();
+  return false;
+}
 
 }  // namespace
 
@@ -82,41 +171,13 @@ bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerin
 bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerineHost* host,
                                                int64_t now) {
   if (map == nullptr || map->GetCount() < 1) return false;
-  CSortManagerElementArray elements;
-  if (!elements.SetSize(map->GetCount())) return false;
-  void** data = elements.GetData();
-  int32_t count = 0;
-  for (void* value = map->GetFirst(); value != nullptr && count < elements.GetCount();
-       value = map->GetNext()) {
-    CTransactionEntry* entry = static_cast<CTransactionEntry*>(value);
-    entry->PayeeSortKey.Reset(now);
-    entry->PaymentTypeSortKey.Reset(now);
-    entry->GetPayeeName(host);
-    data[count++] = entry;
-  }
-  map->EndIteration();
-  if (count < 2) {
-    // One entry is in order already; it still gets its payee name like every loaded entry.
-    for (int32_t i = 0; i < count; ++i)
-      static_cast<CTransactionEntry*>(data[i])->PayeeSortKey.Reset(now);
-    return false;
-  }
-  CKeysOnDemandOrder order(now);
-  order.SetDirection(kDirectionAscending);
-  // Rows come in identifier order, which is mostly the order they were entered in, and that is
-  // mostly the transaction order: when no row sorts before the one ahead of it, the order is
-  // the one the sort would give (rows equal in every key keep theirs), and the sort is not run.
-  bool inOrder = true;
-  for (int32_t i = 1; i < count && inOrder; ++i) inOrder = order.Compare(data[i - 1], data[i]) <= 0;
-  const bool sorted = inOrder || order.HeapSort(&elements);
+  std::vector<OrderKey> keys;
+  if (!OrderEntries(map, host, now, &keys)) return false;
+  // One entry is in order already; it still got its payee name like every loaded entry.
+  if (keys.size() < 2) return false;
   // Relinking reuses the map's own nodes, so it cannot fail half way for want of memory.
   map->RecycleAllNodes();
-  for (int32_t i = 0; i < count; ++i) {
-    CTransactionEntry* entry = static_cast<CTransactionEntry*>(data[i]);
-    entry->PayeeSortKey.Reset(now);
-    entry->PaymentTypeSortKey.Reset(now);
-    map->AddReusingNode(entry->ID, entry);
-  }
+  for (const OrderKey& key : keys) map->AddReusingNode(key.id, key.entry);
   map->FreeRecycledNodes();
-  return sorted;
+  return true;
 }

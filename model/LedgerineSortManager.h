@@ -5,7 +5,7 @@
 // same instant; check number ascending, a row without one (0 or less) counting as 0 so that it
 // comes before the numbered checks of its instant; payee name in natural order; payment-type
 // text; finally the type number. Each key is a total order on its own, so the whole is a strict
-// weak ordering and heap sort gives the same result whatever its sequence of comparisons. Rows
+// weak ordering and the result does not depend on how the sort compares its entries. Rows
 // equal in every key keep their previous order.
 
 #include <cstdint>

@@ -28,6 +28,8 @@ class TransactionOrderTest : public ::testing::Test {
     host.payees[3] = "Apple";
     host.payees[4] = "Zebra";
     host.payees[5] = "Middle";
+    host.payees[6] = "APPLE";
+    host.payees[7] = "Grocer 09";
   }
   void TearDown() override {
     for (void* v = map.GetFirst(); v != nullptr; v = map.GetNext()) {
@@ -78,6 +80,11 @@ TEST_F(TransactionOrderTest, PartsOfTheOrder) {
       {"ascending checks", {{1, 100, 0, 105, -1, ""}, {2, 100, 0, 102, -1, ""}}, {2, 1}},
       {"numbers in names by value", {{1, 100, 0, 7, 1, ""}, {2, 100, 0, 7, 2, ""}}, {2, 1}},
       {"payment type after payee", {{1, 100, 0, 0, 3, "EFT"}, {2, 100, 0, 0, 3, "ATM"}}, {2, 1}},
+      // Names that differ only in case, or in how a number is written, are the same payee key.
+      {"payees equal but for case", {{1, 100, 0, 0, 6, "EFT"}, {2, 100, 0, 0, 3, "ATM"}}, {2, 1}},
+      {"payees equal by number", {{1, 100, 0, 0, 7, "EFT"}, {2, 100, 0, 0, 2, "ATM"}}, {2, 1}},
+      {"payment types equal but for case", {{1, 100, 2, 0, 3, "atm"}, {2, 100, 0, 0, 3, "ATM"}},
+       {2, 1}},
       {"complete ties keep their order", {{5, 100, 0, 0, 3, "X"}, {2, 100, 0, 0, 3, "X"}}, {5, 2}},
       {"no payee before a named one", {{1, 100, 0, 0, 3, ""}, {2, 100, 0, 0, -1, ""}}, {2, 1}},
       // Two types that are both not a deposit: payee decides, then the type number.

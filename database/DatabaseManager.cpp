@@ -4,6 +4,7 @@
 #include "database/DatabaseRestore.h"
 #include "database/IntegrityCheck.h"
 
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <string>
@@ -220,6 +221,46 @@ bool CDatabaseManager::RegisterTable(CTableManager* table) {
 void CDatabaseManager::UnregisterTable(CTableManager* table) {
   m_tablesById.RemoveKey(GetTableId(table->GetName()));
   m_tablesByNumber.RemoveKey(static_cast<int64_t>(table->GetNumber()));
+}
+
+// The maps keep schema order, which the schema file is written in: the new table takes the old
+// one's place in it.
+void CDatabaseManager::ReplaceTable(CTableManager* old, CTableManager* fresh) {
+  std::vector<CTableManager*> order;
+  for (void* p = m_tablesById.GetFirst(); p; p = m_tablesById.GetNext())
+    order.push_back(p == old ? fresh : static_cast<CTableManager*>(p));
+  m_tablesById.EndIteration();
+  m_tablesById.RemoveAll();
+  m_tablesByNumber.RemoveAll();
+  for (CTableManager* table : order) RegisterTable(table);
+  m_nFlushCursor = 0;
+  delete old;
+}
+
+bool CDatabaseManager::ReopenTables(const std::vector<CKeelString>& names) {
+  CEngineLockScope lock(m_lock);
+  if (!m_bOpen) return false;
+  // The tables ask for their companion and temporary files as the open does.
+  CEngineFolderListing listing(m_folder);
+  std::vector<CTableManager*> reopened;
+  for (const CKeelString& name : names) {
+    CTableManager* old = FindTable(name);
+    if (!old || std::find(reopened.begin(), reopened.end(), old) != reopened.end()) continue;
+    CTableManager* table = new (std::nothrow) CTableManager;
+    if (!table) return false;
+    table->SetClock(m_pClock);
+    table->SetNumber(old->GetNumber());
+    table->SetName(old->GetName());
+    table->SetDefinitionPath(old->GetDefinitionPath());
+    // The old one is closed as the database's close closes it, before the new one opens.
+    ReplaceTable(old, table);
+    reopened.push_back(table);
+  }
+  for (CTableManager* table : reopened)
+    if (!table->Open()) return false;
+  for (CTableManager* table : reopened) table->RebuildIndexes();
+  Stamp();
+  return true;
 }
 
 bool CDatabaseManager::LoadSchema() {

@@ -61,6 +61,11 @@ class CDatabaseManager {
   // (an index rebuilt from the rows); 0 when it repaired nothing.
   int32_t GetLastIntegrityRepair() const { return m_nLastIntegrityRepair; }
   virtual int32_t RebuildIndexes();
+  // Opens the named tables of an open database again from their files, each as the database's
+  // open makes it, and rebuilds their indexes: after a change of a few tables' columns, the
+  // others need neither. False when the database is not open or one of them does not open: the
+  // caller then opens the whole database again, which gives the error of a failed open.
+  bool ReopenTables(const std::vector<CKeelString>& names);
   virtual int32_t Backup(const CKeelString& path);
   virtual int32_t Restore(const CKeelString& path, const CKeelString& folder);
   virtual void Initialize();
@@ -129,6 +134,7 @@ class CDatabaseManager {
   bool FolderHoldsDatabaseFiles();
   bool RegisterTable(CTableManager* table);
   void UnregisterTable(CTableManager* table);
+  void ReplaceTable(CTableManager* old, CTableManager* fresh);
   CTableManager* DefineTable(const CKeelString& name, const std::vector<SNewColumn>& columns);
   void UndefineTable(CTableManager* table);
   void Stamp();

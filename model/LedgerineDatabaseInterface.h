@@ -332,6 +332,7 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   bool AddTotalFlag();
   bool AddSimpleColumn(const char* table, const char* column, int32_t type);
   void ReopenAfterUpgradeStep();
+  void ReopenAfterUpgradeStep(const std::vector<CKeelString>& tables);
 
   CLedgerineHost* m_pMainFrame;
   uint32_t m_nPasswordIterations;

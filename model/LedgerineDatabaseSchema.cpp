@@ -59,6 +59,7 @@ bool CLedgerineDatabaseInterface::IsUpgradeColumn(const char* table, const char*
 void CLedgerineDatabaseInterface::CompleteTables() {
   if (!IsOpen()) return;
   bool added = false;
+  std::vector<CKeelString> changed;
   for (int32_t i = 0; i < kLedgerineTableCount; ++i) {
     const SLedgerineTable& table = kLedgerineTables[i];
     // Looked up once, and its columns by the identifiers of their names: a string made of each
@@ -83,9 +84,12 @@ void CLedgerineDatabaseInterface::CompleteTables() {
       }
       missing.push_back({CKeelString(column.name), column.type, column.indexed, column.pair});
     }
-    if (!missing.empty() && AddColumns(CKeelString(table.name), missing)) added = true;
+    if (missing.empty()) continue;
+    // One whose change failed is opened again as well: that repairs a view the change lost.
+    changed.push_back(CKeelString(table.name));
+    if (AddColumns(changed.back(), missing)) added = true;
   }
-  if (added) ReopenAfterUpgradeStep();
+  if (added) ReopenAfterUpgradeStep(changed);
 }
 
 // The columns go into the definition the creation writes, not into one written after it.

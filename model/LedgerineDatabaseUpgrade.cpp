@@ -74,11 +74,19 @@ void CLedgerineDatabaseInterface::ReopenAfterUpgradeStep() {
   if (Open()) RebuildIndexes();
 }
 
+// A step that changed only some tables' columns reopens those and rebuilds their indexes: the
+// others' files are as they were, and reopening the whole book and rebuilding every index of it
+// was most of the work of a small repair.
+void CLedgerineDatabaseInterface::ReopenAfterUpgradeStep(const std::vector<CKeelString>& tables) {
+  ResetQuery();
+  if (!ReopenTables(tables)) ReopenAfterUpgradeStep();
+}
+
 bool CLedgerineDatabaseInterface::AddSimpleColumn(const char* table, const char* column,
                                                   int32_t type) {
   m_pMainFrame->BeginWaitCursor();
   AddColumn(table, column, type, false, false);
-  ReopenAfterUpgradeStep();
+  ReopenAfterUpgradeStep({CKeelString(table)});
   m_pMainFrame->EndWaitCursor();
   return false;
 }

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "database/IntegrityCheck.h"
 #include "database/TableColumn.h"
 #include "database/TableManager.h"
 #include "foundation/DateTime.h"
+#include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
 #include "model/RenamingRuleEntry.h"
 #include "model/StockSectorEntry.h"
+#include "model/TransactionEntry.h"
 #include "model/tests/ModelTestDatabase.h"
 
 namespace {
@@ -253,4 +257,71 @@ TEST(SchemaTest, OpenFailsWhereTheEngineCannotOpen) {
   t.db.SetDatabaseFolder((t.folder.Path("plain") + "\\").c_str());
   EXPECT_FALSE(t.db.OpenDatabase());
   EXPECT_FALSE(t.db.IsOpen());
+}
+
+// A table whose definition lost a column is completed and opened again with its indexes
+// rebuilt; the repair leaves the other tables as they were: every table keeps its rows, its
+// place in the schema and indexes that match its rows.
+TEST(SchemaTest, TableLackingAnIndexedColumnIsRepairedBesideTheOthers) {
+  const int64_t kT0 = 130000000000000000LL;
+  const int64_t kDay = 864000000000LL;
+  ModelTestDatabase t;
+  ASSERT_TRUE(t.Open());
+  int64_t checking = -1, savings = -1, grocer = -1;
+  ASSERT_TRUE(t.db.AddAccount("Checking", "", 0, &checking));
+  ASSERT_TRUE(t.db.AddAccount("Savings", "", 1, &savings));
+  ASSERT_TRUE(t.db.AddPayee("Grocer", &grocer));
+  for (int i = 0; i < 6; ++i) {
+    int64_t id = -1;
+    ASSERT_TRUE(t.db.AddTransaction(i % 2 ? savings : checking, kT0 + i * kDay, 100 + i, "", 0,
+                                    grocer, -1, 1.5 * i, 0, "", &id));
+  }
+  std::vector<std::string> expected = DescribeSchema(&t.db);
+  t.db.Close();
+  // Only the engine's open: the finance schema check must not run before the damage is done.
+  ASSERT_TRUE(t.db.Open());
+  ASSERT_TRUE(t.db.DropColumn("Transaction", "Check"));
+  t.db.Close();
+
+  ASSERT_TRUE(t.db.OpenDatabase());
+  ASSERT_TRUE(t.db.IsOpen());
+  // The column comes back last, with its index.
+  for (std::string& table : expected) {
+    const std::string check = " Check:2:ip";
+    const size_t at = table.find(check);
+    if (table.compare(0, 12, "Transaction ") == 0 && at != std::string::npos)
+      table = table.erase(at, check.size()) + check;
+  }
+  EXPECT_EQ(expected, DescribeSchema(&t.db));
+  // Every index of every table matches its rows without the check's repair.
+  EXPECT_EQ(kIntegrityOk, t.db.CheckIntegrity());
+  EXPECT_EQ(0, t.db.GetLastIntegrityRepair());
+  OwnedMap<CTransactionEntry> checkingRows;
+  ASSERT_TRUE(t.db.LoadAccountTransactions(checking, &checkingRows.map, false));
+  std::vector<int64_t> dates;
+  for (CTransactionEntry* e : checkingRows.InOrder()) {
+    dates.push_back(e->ServiceDate);
+    EXPECT_EQ(0, e->Check);
+    EXPECT_EQ(grocer, e->PayeeID);
+  }
+  std::sort(dates.begin(), dates.end());
+  EXPECT_EQ((std::vector<int64_t>{kT0, kT0 + 2 * kDay, kT0 + 4 * kDay}), dates);
+  OwnedMap<CTransactionEntry> inRange;
+  ASSERT_TRUE(t.db.LoadTransactionsInRange(&inRange.map, kT0 + kDay, kT0 + 3 * kDay));
+  EXPECT_EQ(3, inRange.map.GetCount());
+  OwnedMap<CAccountEntry> savingsAccounts;
+  ASSERT_TRUE(t.db.LoadAccountsOfType(1, &savingsAccounts.map));
+  ASSERT_EQ(1, savingsAccounts.map.GetCount());
+  EXPECT_EQ(savings, savingsAccounts.InOrder()[0]->ID);
+  EXPECT_EQ(34, t.db.GetRowCount("Category"));
+  EXPECT_EQ(11, t.db.GetRowCount("StockSectors"));
+
+  // The repaired table takes new rows, and the book opens again as it is now.
+  int64_t id = -1;
+  ASSERT_TRUE(t.db.AddTransaction(checking, kT0 + 9 * kDay, 7, "", 0, grocer, -1, 2.0, 0, "", &id));
+  ASSERT_TRUE(t.Reopen());
+  EXPECT_EQ(expected, DescribeSchema(&t.db));
+  EXPECT_EQ(kIntegrityOk, t.db.CheckIntegrity());
+  EXPECT_EQ(0, t.db.GetLastIntegrityRepair());
+  EXPECT_EQ(7, t.db.GetRowCount("Transaction"));
 }

@@ -43,10 +43,15 @@ std::vector<CRowJournalEntry> CRowJournal::Read(const CKeelString& path, int64_t
   CFileInterface file;
   if (!file.OpenForReading(path)) return entries;
   int64_t size = file.GetSize();
-  std::vector<uint8_t> block(static_cast<size_t>(kRowJournalEntrySize) * 4096);
+  // A journal holds the writes of one flush period, most often a few entries: the buffer is
+  // sized for what the file holds, up to the block, not zeroed at the block's size for each.
+  const int64_t kBlockEntries = 4096;
+  const int64_t held = size > 0 ? size / kRowJournalEntrySize : 0;
+  std::vector<uint8_t> block(static_cast<size_t>(kRowJournalEntrySize) *
+                             static_cast<size_t>(held < kBlockEntries ? held : kBlockEntries));
   for (int64_t at = 0; at + kRowJournalEntrySize <= size;) {
     int64_t count = (size - at) / kRowJournalEntrySize;
-    if (count > 4096) count = 4096;
+    if (count > kBlockEntries) count = kBlockEntries;
     int32_t bytes = static_cast<int32_t>(count * kRowJournalEntrySize);
     if (!ReadFileAt(&file, at, block.data(), bytes)) break;
     for (int64_t i = 0; i < count; ++i) {

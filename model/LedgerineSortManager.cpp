@@ -62,6 +62,30 @@ std::string_view UnitsOf(const CKeelString& text) {
                    : std::string_view();
 }
 
+// The rank of each text in the natural order of all of them; texts whose keys compare equal
+// share a rank.
+std::vector<int32_t> RankTexts(const std::vector<const CKeelString*>& texts, int64_t now) {
+  std::vector<CColumnTextSortContext> keys;
+  keys.reserve(texts.size());
+  for (const CKeelString* text : texts) {
+    keys.emplace_back(now);
+    keys.back().SetText(*text);
+  }
+  std::vector<int32_t> order(texts.size());
+  for (size_t d = 0; d < order.size(); ++d) order[d] = static_cast<int32_t>(d);
+  std::stable_sort(order.begin(), order.end(), [&keys](int32_t a, int32_t b) {
+    return keys[static_cast<size_t>(a)].Compare(keys[static_cast<size_t>(b)]) < 0;
+  });
+  std::vector<int32_t> ranks(texts.size(), 0);
+  int32_t rank = 0;
+  for (size_t d = 1; d < order.size(); ++d) {
+    const CColumnTextSortContext& previous = keys[static_cast<size_t>(order[d - 1])];
+    if (previous.Compare(keys[static_cast<size_t>(order[d])]) != 0) ++rank;
+    ranks[static_cast<size_t>(order[d])] = rank;
+  }
+  return ranks;
+}
+
 // The distinct texts of a load in the order they first came, each text's units keyed once.
 class CDistinctTexts {
  public:
@@ -72,42 +96,44 @@ class CDistinctTexts {
     if (found.second) m_firsts.push_back(&text);
     return found.first->second;
   }
-
-  // The rank of each distinct text, by index, in the natural order of all of them; texts whose
-  // keys compare equal share a rank.
-  std::vector<int32_t> Ranks(int64_t now) const {
-    std::vector<CColumnTextSortContext> keys;
-    keys.reserve(m_firsts.size());
-    for (const CKeelString* text : m_firsts) {
-      keys.emplace_back(now);
-      keys.back().SetText(*text);
-    }
-    std::vector<int32_t> order(m_firsts.size());
-    for (size_t d = 0; d < order.size(); ++d) order[d] = static_cast<int32_t>(d);
-    std::stable_sort(order.begin(), order.end(), [&keys](int32_t a, int32_t b) {
-      return keys[static_cast<size_t>(a)].Compare(keys[static_cast<size_t>(b)]) < 0;
-    });
-    std::vector<int32_t> ranks(m_firsts.size(), 0);
-    int32_t rank = 0;
-    for (size_t d = 1; d < order.size(); ++d) {
-      const CColumnTextSortContext& previous = keys[static_cast<size_t>(order[d - 1])];
-      if (previous.Compare(keys[static_cast<size_t>(order[d])]) != 0) ++rank;
-      ranks[static_cast<size_t>(order[d])] = rank;
-    }
-    return ranks;
-  }
+  const std::vector<const CKeelString*>& GetTexts() const { return m_firsts; }
 
  private:
   std::unordered_map<std::string_view, int32_t> m_index[2];  // by width: 8-bit, wide
   std::vector<const CKeelString*> m_firsts;
 };
 
+// The payees of a load: the host is asked once for each, since its answer does not change while
+// the sort runs and a large load holds a few hundred payees for hundreds of thousands of entries.
+class CLoadPayees {
+ public:
+  explicit CLoadPayees(CLedgerineHost* host) : m_pHost(host) {}
+  // Gives the entry its payee's name; the index of its payee among the load's.
+  int32_t NameEntry(CTransactionEntry* entry) {
+    auto found = m_index.emplace(entry->PayeeID, static_cast<int32_t>(m_names.size()));
+    if (found.second) {
+      m_names.push_back(&entry->GetPayeeName(m_pHost));
+    } else {
+      entry->PayeeName = *m_names[static_cast<size_t>(found.first->second)];
+    }
+    return found.first->second;
+  }
+  const std::vector<const CKeelString*>& GetNames() const { return m_names; }
+
+ private:
+  CLedgerineHost* m_pHost;
+  std::unordered_map<int64_t, int32_t> m_index;
+  std::vector<const CKeelString*> m_names;  // the first entry's name of each payee
+};
+
 // The entries of the map in their transaction order, each given its payee name and its sort keys
 // emptied as a sort leaves them; false when memory runs out.
 bool OrderEntries(CKeelOptimizedMap* map, CLedgerineHost* host, int64_t now,
-                  std::vector<OrderKey>* keys) try {
+                  std::vector<OrderKey>* keys, bool* inOrder) try {
+  *inOrder = true;
   keys->reserve(static_cast<size_t>(map->GetCount()));
-  CDistinctTexts payees, paymentTypes;
+  CLoadPayees payees(host);
+  CDistinctTexts paymentTypes;
   for (void* value = map->GetFirst(); value != nullptr; value = map->GetNext()) {
     CTransactionEntry* entry = static_cast<CTransactionEntry*>(value);
     entry->PayeeSortKey.Reset(now);
@@ -116,8 +142,7 @@ bool OrderEntries(CKeelOptimizedMap* map, CLedgerineHost* host, int64_t now,
     key.date = static_cast<uint64_t>(entry->ServiceDate);
     key.notDeposit = entry->TransactionType == CTransactionEntry::kDeposit ? 0 : 1;
     key.check = CheckKey(entry);
-    // While the name the host just gave is still at hand.
-    key.payee = payees.IndexOf(entry->GetPayeeName(host));
+    key.payee = payees.NameEntry(entry);
     key.paymentType = paymentTypes.IndexOf(entry->EletronicPaymentType);
     key.type = entry->TransactionType;
     key.position = static_cast<int32_t>(keys->size());
@@ -127,17 +152,16 @@ bool OrderEntries(CKeelOptimizedMap* map, CLedgerineHost* host, int64_t now,
   }
   map->EndIteration();
   if (keys->size() < 2) return true;
-  const std::vector<int32_t> payeeRanks = payees.Ranks(now);
-  const std::vector<int32_t> paymentTypeRanks = paymentTypes.Ranks(now);
+  const std::vector<int32_t> payeeRanks = RankTexts(payees.GetNames(), now);
+  const std::vector<int32_t> paymentTypeRanks = RankTexts(paymentTypes.GetTexts(), now);
   for (OrderKey& key : *keys) {
     key.payee = payeeRanks[static_cast<size_t>(key.payee)];
     key.paymentType = paymentTypeRanks[static_cast<size_t>(key.paymentType)];
   }
   // Rows come in identifier order, which is mostly the order they were entered in, and that is
   // mostly the transaction order: then there is nothing to sort.
-  if (!std::is_sorted(keys->begin(), keys->end(), KeyBefore)) {
-    std::sort(keys->begin(), keys->end(), KeyBefore);
-  }
+  *inOrder = std::is_sorted(keys->begin(), keys->end(), KeyBefore);
+  if (!*inOrder) std::sort(keys->begin(), keys->end(), KeyBefore);
   return true;
 } catch (const std::bad_alloc&) {
   map->EndIteration();
@@ -172,10 +196,14 @@ bool CLedgerineSortManager::SortTransactionMap(CKeelOptimizedMap* map, CLedgerin
                                                int64_t now) {
   if (map == nullptr || map->GetCount() < 1) return false;
   std::vector<OrderKey> keys;
-  if (!OrderEntries(map, host, now, &keys)) return false;
+  bool inOrder = true;
+  if (!OrderEntries(map, host, now, &keys, &inOrder)) return false;
   // One entry is in order already; it still got its payee name like every loaded entry.
   if (keys.size() < 2) return false;
-  // Relinking reuses the map's own nodes, so it cannot fail half way for want of memory.
+  if (inOrder) return true;
+  // Relinking reuses the map's own nodes, so it cannot fail half way for want of memory; and the
+  // nodes, taken in the order they were made, follow each other in memory in the new order too,
+  // which a walk of a large map feels: relinking the nodes where they lay made it slower.
   map->RecycleAllNodes();
   for (const OrderKey& key : keys) map->AddReusingNode(key.id, key.entry);
   map->FreeRecycledNodes();

@@ -136,14 +136,21 @@ TEST_F(TransactionOrderTest, OrderIsTheSameForEveryInputOrder) {
 
 // The keys live only while the sort runs: a loaded ledger does not carry a block list per row.
 TEST_F(TransactionOrderTest, SortLeavesNoTextKey) {
-  SortRows({{1, 100, 0, 0, 3, "EFT"}, {2, 100, 0, 0, 4, "ATM"}});
-  CTransactionEntry* t = static_cast<CTransactionEntry*>(map.Lookup(1));
-  ASSERT_NE(nullptr, t);
-  EXPECT_EQ(0, t->PayeeSortKey.GetElementCount());
-  EXPECT_EQ(0, t->PaymentTypeSortKey.GetElementCount());
-  EXPECT_TRUE(t->PayeeName == CKeelString("Apple"));
-  EXPECT_EQ(2, map.GetCount());
-  EXPECT_EQ(t, map.Lookup(1));
+  EXPECT_EQ((Ids{3, 1, 2}),
+            SortRows({{1, 100, 0, 0, 3, "EFT"}, {2, 100, 0, 0, 4, "ATM"}, {3, 90, 0, 0, 3, ""}}));
+  // Every entry of a payee holds its name, not only the first one met.
+  const struct {
+    int64_t id;
+    const char* payee;
+  } names[] = {{1, "Apple"}, {2, "Zebra"}, {3, "Apple"}};
+  for (const auto& n : names) {
+    CTransactionEntry* t = static_cast<CTransactionEntry*>(map.Lookup(n.id));
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(0, t->PayeeSortKey.GetElementCount());
+    EXPECT_EQ(0, t->PaymentTypeSortKey.GetElementCount());
+    EXPECT_TRUE(t->PayeeName == CKeelString(n.payee)) << n.id;
+  }
+  EXPECT_EQ(3, map.GetCount());
 }
 
 TEST_F(TransactionOrderTest, WithoutHostPayeesAreEmpty) {

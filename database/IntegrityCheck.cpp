@@ -31,8 +31,9 @@ namespace {
 const int32_t kIndexesAsideRows = 5000;
 const size_t kWalkParts = 4;
 // A part reads this many rows' records with one read, and their texts with another: one hold of
-// each store's lock for them all, so that the parts seldom wait for each other.
-const size_t kWalkBatchRows = 256;
+// each store's lock for them all, so that the parts seldom wait for each other (with 256, the
+// four parts of a table of 10,000 rows slept on the text store's lock some twenty times a walk).
+const size_t kWalkBatchRows = 1024;
 const size_t kNowhere = SIZE_MAX;
 // Offsets sorted this many at a time or more are sorted by their digits of this many bits.
 const size_t kRadixSortItems = 2048;
@@ -282,6 +283,36 @@ class CIntegrityCheck::IndexLoadsAside {
 
  private:
   std::unique_ptr<CStepAside> m_loads;
+};
+
+// A large table's dictionary and data file, then its text store's, checked on a thread of their
+// own while its rows are read (null: none). The code is the first of them that fails, as
+// CheckLayouts gives it.
+class CIntegrityCheck::LayoutsAside {
+ public:
+  explicit LayoutsAside(CTableManager* table) {
+#ifndef LEDGERINE_FUZZ_BUILD
+    if (table && table->GetRowCount() >= kIndexesAsideRows)
+      m_check.reset(new (std::nothrow) CStepAside([this, table] {
+        m_found = CheckRecordLayout(&table->GetDictionary(), &table->GetDataStore(),
+                                    table->GetFreedInUseAtOpen());
+        if (m_found == kIntegrityOk)
+          m_found = CheckRecordLayout(&table->GetTextStore().GetDictionary(),
+                                      &table->GetTextStore().GetDataStore(), 0);
+      }));
+#endif
+  }
+
+  bool Started() const { return m_check != nullptr; }
+  // kIntegrityOk when none was started.
+  int32_t Join() {
+    m_check.reset();
+    return m_found;
+  }
+
+ private:
+  int32_t m_found = kIntegrityOk;
+  std::unique_ptr<CStepAside> m_check;
 };
 
 // The copies of a large table's compaction, with the flush that opens it, written and synced on
@@ -569,11 +600,21 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   }
   IndexLoadsAside earlyLoads(table, early);
   // The copies walk the dictionaries: the rows are listed before they start, beside the layout
-  // checks.
+  // checks. A large table that is neither compacted nor has an index load left that may write
+  // has its layouts checked beside the row walk instead: nothing is written to it before both
+  // are done, the walk only reads, and a layout's finding still comes first.
   RowWalk walk;
-  int32_t result = CheckLayouts(table, &walk);
+  LayoutsAside layouts(deleted || !later.empty() ? nullptr : table);
+  int32_t result = kIntegrityOk;
+  if (layouts.Started())
+    walk = ListRows(table);
+  else
+    result = CheckLayouts(table, &walk);
   if (result != kIntegrityOk) return result;
-  if (columns == 0) return kIntegrityNoColumns;
+  if (columns == 0) {
+    result = layouts.Join();
+    return result != kIntegrityOk ? result : kIntegrityNoColumns;
+  }
   // Only a table that has deleted rows is compacted: with none there is nothing to drop, and the
   // flush that opens a compaction would force every file of the table to the disk for nothing.
   // Its copies are made while the rows are read, and switched in only once they have read back:
@@ -590,6 +631,8 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   earlyLoads.Join();
   loads.Join();
   copies.Join();
+  const int32_t layout = layouts.Join();
+  if (layout != kIntegrityOk) return layout;
   if (!unreadable.empty()) {
     compaction.Abandon();
     std::sort(unreadable.begin(), unreadable.end());

@@ -102,6 +102,8 @@ class CIntegrityCheck {
   class IndexLoadsAside;
   // A large table's compaction copies, made on a thread of their own while its rows are read.
   class CopiesAside;
+  // A large table's layout checks, made on a thread of their own while its rows are read.
+  class LayoutsAside;
   // The index loads that only read, of every table without deleted rows, made beside the
   // checks of the tables before (IntegrityCheck.cpp).
   class IndexPrefetch;

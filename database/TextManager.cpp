@@ -1,5 +1,6 @@
 #include "database/TextManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "database/EngineBytes.h"
@@ -135,11 +136,11 @@ bool CTextManager::ReadText(int64_t id, CKeelString* text, bool* live) {
 void CTextManager::ReadTexts(std::vector<TextRead>* texts, Reader* reader) {
   std::vector<std::pair<int64_t, int64_t>>& places = reader->m_places;
   places.assign(texts->size(), {-1, 0});
+  std::vector<int64_t> offsets(texts->size(), 0);
+  int64_t total = 0;
   {
     CEngineLockScope lock(m_lock);
     const int64_t stored = m_data.GetFileSize() - kDataHeaderSize;
-    int64_t total = 0;
-    std::vector<int64_t> offsets(texts->size(), 0);
     for (size_t i = 0; i < texts->size(); ++i) {
       TextRead& t = (*texts)[i];
       t.read = false;
@@ -154,23 +155,32 @@ void CTextManager::ReadTexts(std::vector<TextRead>* texts, Reader* reader) {
       offsets[i] = entry->recordOffset;
       total += size;
     }
-    if (reader->m_records.size() < static_cast<size_t>(total))
-      reader->m_records.resize(static_cast<size_t>(total));
-    std::vector<CDataStore::RecordRead>& reads = reader->m_reads;
-    reads.clear();
+  }
+  // The records are read after the look-ups' hold of the store's lock, which the other readers
+  // wait for: a text's record is never written over, and only a compaction moves it, which the
+  // caller's hold of the table's lock keeps away.
+  if (reader->m_records.size() < static_cast<size_t>(total))
+    reader->m_records.resize(static_cast<size_t>(total));
+  std::vector<CDataStore::RecordRead>& reads = reader->m_reads;
+  reads.clear();
+  for (size_t i = 0; i < texts->size(); ++i) {
+    if (places[i].first < 0) continue;
+    reads.push_back({offsets[i], static_cast<int32_t>(places[i].second),
+                     reader->m_records.data() + places[i].first});
+  }
+  // In the order they lie, sorted here rather than under the data file's lock.
+  const auto byOffset = [](const CDataStore::RecordRead& a, const CDataStore::RecordRead& b) {
+    return a.offset < b.offset;
+  };
+  if (!std::is_sorted(reads.begin(), reads.end(), byOffset))
+    std::sort(reads.begin(), reads.end(), byOffset);
+  // One record that does not read fails them all: each is then read alone, as ReadText would.
+  if (!reads.empty() && !m_data.ReadRecords(&reads, &reader->m_scratch)) {
     for (size_t i = 0; i < texts->size(); ++i) {
-      if (places[i].first < 0) continue;
-      reads.push_back({offsets[i], static_cast<int32_t>(places[i].second),
-                       reader->m_records.data() + places[i].first});
-    }
-    // One record that does not read fails them all: each is then read alone, as ReadText would.
-    if (!reads.empty() && !m_data.ReadRecords(&reads, &reader->m_scratch)) {
-      for (size_t i = 0; i < texts->size(); ++i) {
-        if (places[i].first >= 0 &&
-            !m_data.ReadRecord(reader->m_records.data() + places[i].first, places[i].second,
-                               offsets[i]))
-          places[i].first = -1;
-      }
+      if (places[i].first >= 0 &&
+          !m_data.ReadRecord(reader->m_records.data() + places[i].first, places[i].second,
+                             offsets[i]))
+        places[i].first = -1;
     }
   }
   for (size_t i = 0; i < texts->size(); ++i) {

@@ -41,8 +41,10 @@ class CTextManager : public CRecordStore {
   bool ReadText(int64_t id, CKeelString* text, bool* live);
   // Texts read by several threads side by side (the integrity check's row walk): each brings a
   // reader of its own, which holds what ReadText keeps in the store. Each text reads as
-  // ReadText(id, text, &live) would (read is its result); the look-ups and the reads take one
-  // hold of the lock for them all, and the records are decoded after it with the reader's codec.
+  // ReadText(id, text, &live) would (read is its result); the look-ups take one hold of the lock
+  // for them all, the reads one of the data file's after it, and the records are decoded after
+  // them with the reader's codec. The caller holds the table's lock, so that no compaction moves
+  // a record between its look-up and its read.
   struct TextRead {
     int64_t id = -1;
     CKeelString* text = nullptr;

@@ -541,6 +541,34 @@ TEST_F(IntegrityCheckTest, LargeTableCreatesAMissingIndexOnlyOverSoundLayouts) {
   EXPECT_EQ(kIntegrityOk, CIntegrityCheck().CheckIndexes(Payee()));
 }
 
+// A large table whose indexes are all there checks its layouts beside its row walk: a damaged
+// layout is still what the check reports, and a record that the walk could not read is not set
+// aside over it, nor anything else written.
+TEST_F(IntegrityCheckTest, LargeTableReportsItsLayoutBeforeWhatItsRowsShow) {
+  Populate(6000);
+  const std::string dictPath = TableFile("_dict");
+  const std::string dataPath = TableFile("_data");
+  const CDictionaryEntry* entry = Payee()->GetDictionary().Lookup(rows[5990]);
+  ASSERT_NE(nullptr, entry);
+  const size_t sizeAt = 62 + static_cast<size_t>(entry->slot) * 36 + 24;
+  const int64_t shorter = entry->recordSize - 1;
+  ASSERT_TRUE(db.Close());
+  std::vector<uint8_t> damaged = ReadBytes(dictPath);
+  const DictionaryDamage& overlap = kDictionaryDamages[2];
+  overlap.edit(&damaged, 62 + 36 * 3);
+  PutI64(&damaged, sizeAt, shorter);  // one byte short: the record no longer reads as a row
+  WriteBytes(dictPath, damaged);
+  const std::vector<uint8_t> data = ReadBytes(dataPath);
+  const std::vector<std::string> names = ListFileNames(folder.Path());
+  ASSERT_TRUE(db.Open());
+  EXPECT_EQ(overlap.found, db.CheckIntegrity());
+  EXPECT_EQ(6000, Payee()->GetRowCount());
+  ASSERT_TRUE(db.Close());
+  EXPECT_EQ(names, ListFileNames(folder.Path()));
+  EXPECT_EQ(damaged, ReadBytes(dictPath));
+  EXPECT_EQ(data, ReadBytes(dataPath));
+}
+
 TEST_F(IntegrityCheckTest, FreedBlockOverALiveRecord) {
   Populate();
   int64_t live = Payee()->GetDictionary().Lookup(rows[4])->recordOffset;

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 22)) return 0;
-  static FuzzFolder folder;
+  static FuzzFolder folder(FuzzFolder::kInMemory);
   if (!folder.IsValid() || !folder.Unpack(data, size)) return 0;
   CheckFinanceFolder(folder.Path() + "/");
   return 0;

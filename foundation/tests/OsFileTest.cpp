@@ -1,4 +1,5 @@
-// The OS layer's files and folders: the same codes and sharing rules in both builds.
+// The OS layer's files and folders: the same codes and sharing rules in both builds, and (POSIX)
+// in a memory folder as on the disk.
 
 #include <gtest/gtest.h>
 
@@ -43,13 +44,25 @@ std::string ReadWholeFile(const std::string& path) {
   return std::string(buffer, read);
 }
 
-class OsFileTest : public testing::Test {
+class OsFileTest : public testing::TestWithParam<TempFolder::Kind> {
  protected:
   void SetUp() override { ASSERT_TRUE(m_temp.IsValid()); }
-  TempFolder m_temp;
+  bool InMemory() const { return GetParam() == TempFolder::kInMemory; }
+  TempFolder m_temp{GetParam()};
 };
 
-TEST_F(OsFileTest, OpenReportsWin32ErrorCodes) {
+std::string KindName(const testing::TestParamInfo<TempFolder::Kind>& info) {
+  return info.param == TempFolder::kInMemory ? "InMemory" : "OnDisk";
+}
+
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(Folders, OsFileTest, testing::Values(TempFolder::kOnDisk), KindName);
+#else
+INSTANTIATE_TEST_SUITE_P(Folders, OsFileTest,
+                         testing::Values(TempFolder::kOnDisk, TempFolder::kInMemory), KindName);
+#endif
+
+TEST_P(OsFileTest, OpenReportsWin32ErrorCodes) {
   ASSERT_TRUE(WriteWholeFile(m_temp.Path("exists.txt"), "x"));
   ASSERT_TRUE(OsCreateFolder(m_temp.Path("sub").c_str()));
   struct Case {
@@ -71,7 +84,7 @@ TEST_F(OsFileTest, OpenReportsWin32ErrorCodes) {
   }
 }
 
-TEST_F(OsFileTest, CreateAlwaysTruncatesAndReportsExistingFile) {
+TEST_P(OsFileTest, CreateAlwaysTruncatesAndReportsExistingFile) {
   const std::string path = m_temp.Path("a.bin");
   OsFileHandle file = OsOpenFile(path.c_str(), kRW, 0, kOsCreateAlways);
   ASSERT_NE(nullptr, file);
@@ -89,7 +102,7 @@ TEST_F(OsFileTest, CreateAlwaysTruncatesAndReportsExistingFile) {
   ASSERT_TRUE(OsCloseFile(file));
 }
 
-TEST_F(OsFileTest, ReadWriteSeekAndFlush) {
+TEST_P(OsFileTest, ReadWriteSeekAndFlush) {
   const std::string path = m_temp.Path("data.bin");
   OsFileHandle file = OsOpenFile(path.c_str(), kRW, 0, kOsCreateAlways);
   ASSERT_NE(nullptr, file);
@@ -136,7 +149,7 @@ TEST_F(OsFileTest, ReadWriteSeekAndFlush) {
   EXPECT_TRUE(OsCloseFile(holder));
 }
 
-TEST_F(OsFileTest, ShareModesDecideWhetherASecondOpenSucceeds) {
+TEST_P(OsFileTest, ShareModesDecideWhetherASecondOpenSucceeds) {
   const std::string path = m_temp.Path("shared.bin");
   ASSERT_TRUE(WriteWholeFile(path, "keep"));
   struct Case {
@@ -179,7 +192,7 @@ TEST_F(OsFileTest, ShareModesDecideWhetherASecondOpenSucceeds) {
   EXPECT_EQ("keep", ReadWholeFile(path));
 }
 
-TEST_F(OsFileTest, ReplaceSwapsInTheNewContent) {
+TEST_P(OsFileTest, ReplaceSwapsInTheNewContent) {
   const std::string live = m_temp.Path("table.dat"), temp = m_temp.Path("table.dat_tmp");
   ASSERT_TRUE(WriteWholeFile(live, "old"));
   ASSERT_TRUE(WriteWholeFile(temp, "new"));
@@ -201,7 +214,7 @@ TEST_F(OsFileTest, ReplaceSwapsInTheNewContent) {
   EXPECT_TRUE(OsCloseFile(holder));
 }
 
-TEST_F(OsFileTest, ReplaceManyStopsAtTheFirstMoveThatFails) {
+TEST_P(OsFileTest, ReplaceManyStopsAtTheFirstMoveThatFails) {
   const std::string first = m_temp.Path("a.dat"), second = m_temp.Path("b.dat"),
                     third = m_temp.Path("c.dat");
   const std::string firstNew = first + "_tmp", secondNew = second + "_tmp",
@@ -224,7 +237,7 @@ TEST_F(OsFileTest, ReplaceManyStopsAtTheFirstMoveThatFails) {
 
 // A look for a missing file tells a missing file from a missing folder only when the error is
 // asked for; the error asked for is still that of the last call, whatever came between.
-TEST_F(OsFileTest, TheLastErrorIsTheLastCallsAfterAMissingFile) {
+TEST_P(OsFileTest, TheLastErrorIsTheLastCallsAfterAMissingFile) {
   const std::string present = m_temp.Path("present.dat");
   ASSERT_TRUE(WriteWholeFile(present, "x"));
   const std::string missing = m_temp.Path("missing.dat"), deep = m_temp.Path("none\\missing.dat");
@@ -250,7 +263,7 @@ TEST_F(OsFileTest, TheLastErrorIsTheLastCallsAfterAMissingFile) {
   EXPECT_EQ(kOsErrorAlreadyExists, OsGetLastError());
 }
 
-TEST_F(OsFileTest, FoldersCreateListAndRemove) {
+TEST_P(OsFileTest, FoldersCreateListAndRemove) {
   const std::string sub = m_temp.Path("sub"), nested = m_temp.Path("sub\\inner");
   EXPECT_FALSE(OsCreateFolder(m_temp.Path("no\\such").c_str()));
   EXPECT_EQ(kOsErrorPathNotFound, OsGetLastError());
@@ -289,7 +302,7 @@ TEST_F(OsFileTest, FoldersCreateListAndRemove) {
 }
 
 // The size comes from the path alone, also of a file that an open handle is still writing.
-TEST_F(OsFileTest, PathInfoTellsTheKindAndAFilesSize) {
+TEST_P(OsFileTest, PathInfoTellsTheKindAndAFilesSize) {
   ASSERT_TRUE(WriteWholeFile(m_temp.Path("five.txt"), "12345"));
   ASSERT_TRUE(WriteWholeFile(m_temp.Path("empty.txt"), ""));
   ASSERT_TRUE(OsCreateFolder(m_temp.Path("sub").c_str()));
@@ -319,7 +332,7 @@ TEST_F(OsFileTest, PathInfoTellsTheKindAndAFilesSize) {
   EXPECT_TRUE(OsCloseFile(open));
 }
 
-TEST_F(OsFileTest, WellKnownLocations) {
+TEST_P(OsFileTest, WellKnownLocations) {
   std::string path;
   ASSERT_TRUE(OsGetModuleFilePath(&path));
   EXPECT_EQ(kOsPathFile, OsGetPathKind(path.c_str()));
@@ -336,7 +349,7 @@ TEST_F(OsFileTest, WellKnownLocations) {
 // A file taken out of the sharing checks can be opened again, exclusively, while it is still
 // open to be flushed, and its flush and close then leave the new open's hold on the file as it
 // was. A Win32 handle keeps its share mode: there it says no and keeps the file to itself.
-TEST_F(OsFileTest, AFileOutOfTheSharingChecksCanBeOpenedWhileItIsFlushed) {
+TEST_P(OsFileTest, AFileOutOfTheSharingChecksCanBeOpenedWhileItIsFlushed) {
   const std::string path = m_temp.Path("restored.dat");
   OsFileHandle written = OsOpenFile(path.c_str(), kRW, 0, kOsCreateAlways);
   ASSERT_NE(nullptr, written);
@@ -377,7 +390,7 @@ TEST_F(OsFileTest, AFileOutOfTheSharingChecksCanBeOpenedWhileItIsFlushed) {
 
 // While changes are held, every kind of change that another thread asks for waits until the
 // last hold is released, and reads, flushes and closes go on meanwhile.
-TEST_F(OsFileTest, HeldChangesWaitForTheLastRelease) {
+TEST_P(OsFileTest, HeldChangesWaitForTheLastRelease) {
 #ifdef _WIN32
   EXPECT_FALSE(OsHoldFileChanges());
   EXPECT_EQ(kOsErrorInvalidFunction, OsGetLastError());
@@ -446,7 +459,8 @@ TEST_F(OsFileTest, HeldChangesWaitForTheLastRelease) {
 
 #ifndef _WIN32
 // Another process holding a file exclusively keeps this one out, as Win32 sharing does.
-TEST_F(OsFileTest, ExclusiveOpenKeepsOtherProcessesOut) {
+TEST_P(OsFileTest, ExclusiveOpenKeepsOtherProcessesOut) {
+  if (InMemory()) GTEST_SKIP() << "a memory folder belongs to its process";
   const std::string path = m_temp.Path("guard.dat");
   ASSERT_TRUE(WriteWholeFile(path, "db"));
   int ready[2], release[2];
@@ -481,3 +495,62 @@ TEST_F(OsFileTest, ExclusiveOpenKeepsOtherProcessesOut) {
 #endif
 
 }  // namespace
+
+#ifndef _WIN32
+// A memory folder's own calls: a refill leaves exactly the files named, a file open meanwhile
+// keeps what it held for its handle, and the disk around the folder is the disk.
+TEST(OsMemoryFolderTest, RefillLeavesExactlyTheNamedFilesAndSparesOpenOnes) {
+  TempFolder disk;
+  ASSERT_TRUE(disk.IsValid());
+  const std::string folder = disk.Path("memory");
+  ASSERT_TRUE(OsMountMemoryFolder(folder.c_str()));
+  EXPECT_FALSE(OsMountMemoryFolder((folder + "\\inner").c_str()));
+  EXPECT_EQ(kOsErrorAlreadyExists, OsGetLastError());
+  EXPECT_EQ(kOsPathFolder, OsGetPathKind(folder.c_str()));
+  ASSERT_TRUE(WriteWholeFile(disk.Path("beside.dat"), "disk"));
+  ASSERT_TRUE(WriteWholeFile(folder + "\\old.dat", "old"));
+  EXPECT_EQ(0, access((disk.Root() + "/beside.dat").c_str(), F_OK));
+  EXPECT_NE(0, access((disk.Root() + "/memory").c_str(), F_OK));
+  ASSERT_TRUE(WriteWholeFile(folder + "\\kept.dat", "before"));
+  ASSERT_TRUE(OsCreateFolder((folder + "\\sub").c_str()));
+  OsFileHandle held = OsOpenFile((folder + "\\held.dat").c_str(), kRW, kShareRW, kOsCreateNew);
+  ASSERT_NE(nullptr, held);
+  uint32_t count = 0;
+  ASSERT_TRUE(OsWriteFile(held, "held", 4, &count));
+
+  const uint8_t kept[] = "after", fresh[] = "new", first[] = "first", last[] = "last!";
+  const OsMemoryFile bad[] = {{"kept.dat", kept, 5}, {"a\\b", fresh, 3}};
+  EXPECT_FALSE(OsRefillMemoryFolder(folder.c_str(), bad, 2));
+  EXPECT_EQ(kOsErrorInvalidName, OsGetLastError());
+  EXPECT_EQ("before", ReadWholeFile(folder + "\\kept.dat"));
+  const OsMemoryFile files[] = {
+      {"kept.dat", kept, 5}, {"held.dat", first, 5}, {"new.dat", fresh, 3}, {"held.dat", last, 5}};
+  ASSERT_TRUE(OsRefillMemoryFolder(folder.c_str(), files, 4));
+  std::vector<OsFolderEntry> entries;
+  ASSERT_TRUE(OsListFolder(folder.c_str(), &entries));
+  std::vector<std::string> names;
+  for (const OsFolderEntry& entry : entries) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"held.dat", "kept.dat", "new.dat"}), names);
+  EXPECT_EQ("after", ReadWholeFile(folder + "\\kept.dat"));
+  EXPECT_EQ("last!", ReadWholeFile(folder + "\\held.dat"));
+  char buffer[8] = {};
+  ASSERT_TRUE(OsReadFileAt(held, 0, buffer, sizeof(buffer), &count));
+  EXPECT_EQ("held", std::string(buffer, count));
+  EXPECT_TRUE(OsCloseFile(held));
+
+  // Unmounted, the path is the disk's empty folder again; a handle left open reads on.
+  OsFileHandle open = OsOpenFile((folder + "\\new.dat").c_str(), kOsAccessRead, kOsShareRead,
+                                 kOsOpenExisting);
+  ASSERT_NE(nullptr, open);
+  EXPECT_FALSE(OsRemoveFolder(folder.c_str()));
+  EXPECT_EQ(kOsErrorGeneralFailure, OsGetLastError());
+  ASSERT_TRUE(OsUnmountMemoryFolder(folder.c_str()));
+  EXPECT_FALSE(OsRefillMemoryFolder(folder.c_str(), files, 1));
+  EXPECT_EQ(kOsErrorPathNotFound, OsGetLastError());
+  EXPECT_EQ(kOsPathMissing, OsGetPathKind((folder + "\\new.dat").c_str()));
+  ASSERT_TRUE(OsReadFileAt(open, 0, buffer, sizeof(buffer), &count));
+  EXPECT_EQ("new", std::string(buffer, count));
+  EXPECT_TRUE(OsCloseFile(open));
+}
+#endif

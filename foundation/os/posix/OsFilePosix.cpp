@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/os/OsFile.h"
+#include "foundation/os/posix/MemoryFiles.h"
 #include "foundation/os/posix/OsFileFaults.h"
 #include "foundation/os/posix/PosixSupport.h"
 
@@ -35,6 +36,8 @@ struct OsFile {
   // nothing else may write the file (-1 otherwise): nearly every open asks for the size at once,
   // and the open had just taken it.
   std::atomic<int64_t> openSize{-1};
+  // A file of a memory folder (OsMemoryFolder.h), which serves every call on the handle.
+  memory_files::Open* memory = nullptr;
 };
 
 namespace {
@@ -176,6 +179,15 @@ OsFileHandle OsOpenFile(const char* path, uint32_t access, uint32_t share,
   if (!ToNativePath(path, &native)) return nullptr;
   access &= kOsAccessRead | kOsAccessWrite;
   if (disposition != kOsOpenExisting) WaitWhileChangesHeld();
+  if (memory_files::AnyMounted()) {
+    memory_files::Open* open = nullptr;
+    if (memory_files::OpenFile(native, access, share, disposition, &open)) {
+      if (open == nullptr) return nullptr;
+      OsFile* file = new OsFile{-1, access, share, 0, 0, 0, kNoLock};
+      file->memory = open;
+      return file;
+    }
+  }
   bool existed = false;
   const int fd = OpenDescriptor(native, access, disposition, &existed);
   if (fd < 0) {
@@ -230,6 +242,11 @@ bool OsCloseFile(OsFileHandle file) {
     SetLastError(kOsErrorInvalidHandle);
     return false;
   }
+  if (file->memory != nullptr) {
+    memory_files::Close(file->memory);
+    delete file;
+    return Succeed();
+  }
   {
     std::lock_guard<std::mutex> guard(g_registryMutex);
     std::vector<OsFile*>& files = OpenFiles();
@@ -248,6 +265,7 @@ bool OsCloseFile(OsFileHandle file) {
 bool OsReadFile(OsFileHandle file, void* buffer, uint32_t size, uint32_t* read) {
   if (read != nullptr) *read = 0;
   if (!CheckFile(file, kOsAccessRead)) return false;
+  if (file->memory != nullptr) return memory_files::Read(file->memory, buffer, size, read);
   uint32_t done = 0;
   while (done < size) {
     const ssize_t n = ::read(file->fd, static_cast<char*>(buffer) + done, size - done);
@@ -267,6 +285,7 @@ bool OsWriteFile(OsFileHandle file, const void* buffer, uint32_t size, uint32_t*
   if (written != nullptr) *written = 0;
   if (!CheckFile(file, kOsAccessWrite)) return false;
   WaitWhileChangesHeld();
+  if (file->memory != nullptr) return memory_files::Write(file->memory, buffer, size, written);
   file->openSize.store(-1);
   if (COsFileFaultHook* hook = g_faultHook.load()) {
     if (hook->RefuseWrite(file->fd)) return Fail(ENOSPC, std::string());
@@ -294,6 +313,7 @@ bool OsReadFileAt(OsFileHandle file, int64_t offset, void* buffer, uint32_t size
     SetLastError(kOsErrorNegativeSeek);
     return false;
   }
+  if (file->memory != nullptr) return memory_files::ReadAt(file->memory, offset, buffer, size, read);
   uint32_t done = 0;
   while (done < size) {
     const ssize_t n = ::pread(file->fd, static_cast<char*>(buffer) + done, size - done,
@@ -319,6 +339,9 @@ bool OsWriteFileAt(OsFileHandle file, int64_t offset, const void* buffer, uint32
     SetLastError(kOsErrorNegativeSeek);
     return false;
   }
+  if (file->memory != nullptr) {
+    return memory_files::WriteAt(file->memory, offset, buffer, size, written);
+  }
   file->openSize.store(-1);
   if (COsFileFaultHook* hook = g_faultHook.load()) {
     if (hook->RefuseWrite(file->fd)) return Fail(ENOSPC, std::string());
@@ -341,6 +364,7 @@ bool OsWriteFileAt(OsFileHandle file, int64_t offset, const void* buffer, uint32
 
 bool OsSeekFile(OsFileHandle file, int64_t offset, OsSeekOrigin origin, int64_t* position) {
   if (!CheckFile(file, 0)) return false;
+  if (file->memory != nullptr) return memory_files::Seek(file->memory, offset, origin, position);
   int64_t base = 0;
   if (origin == kOsSeekCurrent && file->access == 0) {
     base = file->queryPosition;
@@ -369,6 +393,7 @@ bool OsSeekFile(OsFileHandle file, int64_t offset, OsSeekOrigin origin, int64_t*
 
 bool OsGetFileSize(OsFileHandle file, int64_t* size) {
   if (!CheckFile(file, 0)) return false;
+  if (file->memory != nullptr) return memory_files::Size(file->memory, size);
   const int64_t known = file->openSize.exchange(-1);
   if (known >= 0) {
     if (size != nullptr) *size = known;
@@ -382,6 +407,7 @@ bool OsGetFileSize(OsFileHandle file, int64_t* size) {
 
 bool OsFlushFile(OsFileHandle file) {
   if (!CheckFile(file, kOsAccessWrite)) return false;
+  if (file->memory != nullptr) return Succeed();  // nothing to wait for
   COsFileFaultHook* hook = g_faultHook.load();
   if (hook != nullptr && hook->RefuseFlush(file->fd)) return Fail(EIO, std::string());
 #ifndef LEDGERINE_FUZZ_BUILD
@@ -393,6 +419,7 @@ bool OsFlushFile(OsFileHandle file) {
 
 bool OsFlushFileData(OsFileHandle file) {
   if (!CheckFile(file, kOsAccessWrite)) return false;
+  if (file->memory != nullptr) return Succeed();  // nothing to wait for
   COsFileFaultHook* hook = g_faultHook.load();
   if (hook != nullptr && hook->RefuseFlush(file->fd)) return Fail(EIO, std::string());
 #ifndef LEDGERINE_FUZZ_BUILD
@@ -404,6 +431,7 @@ bool OsFlushFileData(OsFileHandle file) {
 
 bool OsStartFlushFile(OsFileHandle file) {
   if (!CheckFile(file, kOsAccessWrite)) return false;
+  if (file->memory != nullptr) return Succeed();
 #if defined(__linux__) && !defined(LEDGERINE_FUZZ_BUILD)
   // Only a hint: the later flush reports any fault the writing meets.
   sync_file_range(file->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -413,6 +441,7 @@ bool OsStartFlushFile(OsFileHandle file) {
 
 bool OsStopSharingChecks(OsFileHandle file) {
   if (!CheckFile(file, 0)) return false;
+  if (file->memory != nullptr) return memory_files::StopSharingChecks(file->memory);
   file->openSize.store(-1);  // others may write it from here on
   std::lock_guard<std::mutex> guard(g_registryMutex);
   if (file->lock == kProcessLock) {

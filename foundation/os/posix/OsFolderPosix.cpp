@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/os/OsFile.h"
+#include "foundation/os/posix/MemoryFiles.h"
 #include "foundation/os/posix/OsFileFaults.h"
 #include "foundation/os/posix/PosixSupport.h"
 
@@ -44,6 +45,8 @@ bool OsDeleteFile(const char* path) {
   std::string native;
   if (!ToNativePath(path, &native)) return false;
   WaitWhileChangesHeld();
+  bool result = false;
+  if (memory_files::AnyMounted() && memory_files::DeleteFile(native, &result)) return result;
   struct stat st;
   if (!StatPath(native, &st)) return Fail(errno, native);
   if (S_ISDIR(st.st_mode)) return Fail(EISDIR, native);
@@ -58,6 +61,8 @@ namespace {
 bool MoveOne(const char* source, const char* target, std::vector<std::string>* folders) {
   std::string from, to;
   if (!ToNativePath(source, &from) || !ToNativePath(target, &to)) return false;
+  bool result = false;
+  if (memory_files::AnyMounted() && memory_files::Move(from, to, &result)) return result;
   struct stat st, targetSt;
   if (!StatPath(from, &st)) return Fail(errno, from);
   if (S_ISDIR(st.st_mode)) return Fail(EISDIR, from);
@@ -105,6 +110,8 @@ bool OsClearFileAttributes(const char* path) {
   std::string native;
   if (!ToNativePath(path, &native)) return false;
   WaitWhileChangesHeld();
+  bool result = false;
+  if (memory_files::AnyMounted() && memory_files::ClearAttributes(native, &result)) return result;
   struct stat st;
   if (!StatPath(native, &st)) return Fail(errno, native);
   const mode_t mode = (st.st_mode & 07777) | S_IWUSR;
@@ -119,6 +126,8 @@ OsPathKind OsGetPathKind(const char* path) {
 OsPathKind OsGetPathInfo(const char* path, int64_t* size) {
   std::string native;
   if (!ToNativePath(path, &native)) return kOsPathMissing;
+  OsPathKind kind = kOsPathMissing;
+  if (memory_files::AnyMounted() && memory_files::PathInfo(native, size, &kind)) return kind;
   struct stat st;
   if (!StatPath(native, &st)) {
     Fail(errno, native);
@@ -134,6 +143,8 @@ bool OsCreateFolder(const char* path) {
   std::string native;
   if (!ToNativePath(path, &native)) return false;
   WaitWhileChangesHeld();
+  bool result = false;
+  if (memory_files::AnyMounted() && memory_files::CreateFolder(native, &result)) return result;
   if (mkdir(native.c_str(), 0777) == 0) return Succeed();
   if (errno == EEXIST) {
     SetLastError(kOsErrorAlreadyExists);
@@ -146,6 +157,8 @@ bool OsRemoveFolder(const char* path) {
   std::string native;
   if (!ToNativePath(path, &native)) return false;
   WaitWhileChangesHeld();
+  bool result = false;
+  if (memory_files::AnyMounted() && memory_files::RemoveFolder(native, &result)) return result;
   if (rmdir(native.c_str()) == 0) return Succeed();
   if (errno == EEXIST) return Fail(ENOTEMPTY, native);
   if (errno == ENOTDIR) {
@@ -161,6 +174,8 @@ bool OsRemoveFolder(const char* path) {
 bool OsFlushFolder(const char* path) {
   std::string native;
   if (!ToNativePath(path, &native)) return false;
+  bool result = false;
+  if (memory_files::AnyMounted() && memory_files::FlushFolder(native, &result)) return result;
   if (!SyncFolder(native)) return Fail(errno, native);
   if (COsFileFaultHook* hook = OsGetFileFaultHook()) hook->AfterFlushFolder(native.c_str());
   return Succeed();
@@ -169,6 +184,10 @@ bool OsFlushFolder(const char* path) {
 bool OsListFolder(const char* folder, std::vector<OsFolderEntry>* entries) {
   std::string native;
   if (!ToNativePath(folder, &native)) return false;
+  bool result = false;
+  if (memory_files::AnyMounted() && memory_files::ListFolder(native, entries, &result)) {
+    return result;
+  }
   DIR* dir = opendir(native.c_str());
   if (dir == nullptr) {
     if (errno == ENOTDIR) {
@@ -249,6 +268,13 @@ bool OsCreateUniqueFile(const char* folder, const char* prefix, std::string* pat
     char name[16];
     snprintf(name, sizeof(name), "%X.tmp", unique);
     const std::string candidate = base + name;
+    int made = 0;
+    if (memory_files::AnyMounted() && memory_files::CreateNew(candidate, &made)) {
+      if (made < 0) return false;
+      if (made == 0) continue;
+      *path = candidate;
+      return Succeed();
+    }
     const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       close(fd);

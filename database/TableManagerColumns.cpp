@@ -61,12 +61,19 @@ bool CTableManager::LoadDefinition() {
     m_nLastError = kEngineErrorBadHeader;
     return false;
   }
-  m_nNumber = GetI32LE(header + 54);
+  // The schema gave the table its name and number, by which the database finds it and writes its
+  // rows, and writes the schema again: a definition that names another table is damage. Taken
+  // from it, they let a row meant for this table go to the table of that number, and a schema
+  // written later list one name twice.
+  const CKeelString name(GetNameField(header + 62, kNameFieldSize).c_str());
+  if (GetI32LE(header + 54) != m_nNumber || GetNameId(name) != GetNameId(m_name)) {
+    m_nLastError = kEngineErrorBadHeader;
+    return false;
+  }
   int64_t count = GetI32LE(header + 58);
   int64_t fits = (size - kDefinitionHeaderSize) / kColumnRecordSize;
   if (count < 0) count = 0;
   if (count > fits) count = fits;
-  m_name = CKeelString(GetNameField(header + 62, kNameFieldSize).c_str());
   std::string definitionName = NarrowEngineText(GetEngineFileName(m_definitionPath));
   std::string indexPrefix = definitionName.substr(0, definitionName.rfind('.')) + "_index_";
   CKeelString folder = GetEngineFolder(m_definitionPath);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,46 @@ TEST_F(DatabaseTest, DamagedSchemasAreRefused) {
     EXPECT_EQ(m_db.GetLastErrorCode(), c.code);
     m_db.Close();
   }
+}
+
+// The schema and each definition both name the table and its number. Where they disagree the
+// open fails and writes nothing: a table that took the definition's name was created a second
+// time under the schema's, and one that took its number had the rows meant for it written to the
+// table of that number.
+TEST_F(DatabaseTest, DefinitionOfAnotherTableIsRefused) {
+  Populate();
+  m_db.Close();
+  struct Case {
+    const char* name;
+    const char* file;
+    size_t at;
+    uint8_t value;
+  };
+  const Case cases[] = {
+      {"schema names the table otherwise", "DatabaseSchema.dat", 62 + 4, 'B'},
+      {"definition names the table otherwise", "Table_0.dat", 62, 'B'},
+      {"definition gives another table's number", "Table_1.dat", 54, 0},
+  };
+  std::map<std::string, std::vector<uint8_t>> good;
+  for (const std::string& name : m_folder.List()) good[name] = Bytes(name);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::vector<uint8_t>> damaged = good;
+    std::vector<uint8_t>& bad = damaged[c.file];
+    ASSERT_NE(bad[c.at], c.value);
+    bad[c.at] = c.value;
+    Put(c.file, bad);
+    EXPECT_FALSE(m_db.Open());
+    EXPECT_EQ(m_db.GetLastErrorCode(), kEngineErrorBadHeader);
+    m_db.Close();
+    std::map<std::string, std::vector<uint8_t>> after;
+    for (const std::string& name : m_folder.List()) after[name] = Bytes(name);
+    EXPECT_TRUE(after == damaged);
+    Put(c.file, good[c.file]);
+  }
+  ASSERT_TRUE(m_db.Open());
+  EXPECT_EQ(m_db.GetRowCount("Payee"), 5);
+  EXPECT_EQ(m_db.GetRowCount("Account"), 0);
 }
 
 TEST_F(DatabaseTest, LostSchemaOrStoreFileIsNotANewDatabase) {

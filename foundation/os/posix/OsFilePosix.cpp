@@ -1,7 +1,7 @@
 // POSIX files with Win32 sharing semantics (see OsFile.h for the model).
 //
-// Lock order: g_registryMutex and g_holdMutex are leaves; no other lock is taken while either is
-// held.
+// Lock order: a registry part's mutex and g_holdMutex are leaves; no other lock is taken while
+// any of them is held.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -42,10 +42,26 @@ struct OsFile {
 
 namespace {
 
-std::mutex g_registryMutex;
 std::atomic<COsFileFaultHook*> g_faultHook{nullptr};
-// Guarded by g_registryMutex: every open file with data access.
-std::vector<OsFile*>* g_openFiles = nullptr;
+
+// The registry of every open file with data access, in parts by device and inode: the sharing
+// rules only ever compare opens of one file, which always fall in one part, so that opens and
+// closes of different files do not wait for each other. A restore's flush workers close their
+// files while its integrity check opens others; with one mutex for all files, the check's first
+// loads slept on it for milliseconds, far longer than anyone held it.
+struct RegistryPart {
+  std::mutex mutex;
+  std::vector<OsFile*> files;  // guarded by mutex
+};
+constexpr uint32_t kRegistryParts = 64;
+
+RegistryPart& PartOf(dev_t device, ino_t inode) {
+  // Never destroyed: files may still close while the process exits.
+  static RegistryPart* parts = new RegistryPart[kRegistryParts];
+  const uint64_t key = static_cast<uint64_t>(inode) * 0x9E3779B97F4A7C15ull ^
+                       static_cast<uint64_t>(device);
+  return parts[(key >> 32) % kRegistryParts];
+}
 
 // The holds of file changes (OsHoldFileChanges); g_changesHeld is read without the mutex by
 // every change, so that one made while nothing is held costs no lock.
@@ -53,11 +69,6 @@ std::mutex g_holdMutex;
 std::condition_variable g_holdsReleased;
 int32_t g_holds = 0;  // guarded by g_holdMutex
 std::atomic<bool> g_changesHeld{false};
-
-std::vector<OsFile*>& OpenFiles() {
-  if (g_openFiles == nullptr) g_openFiles = new std::vector<OsFile*>();
-  return *g_openFiles;
-}
 
 // Win32's rule: each side must share every access that the other side has.
 bool SharesCompatible(const OsFile& a, uint32_t access, uint32_t share) {
@@ -68,8 +79,10 @@ bool SharesCompatible(const OsFile& a, uint32_t access, uint32_t share) {
   return true;
 }
 
-bool ConflictsInProcess(dev_t device, ino_t inode, uint32_t access, uint32_t share) {
-  for (const OsFile* open : OpenFiles()) {
+// The caller holds the part's mutex.
+bool ConflictsInProcess(const RegistryPart& part, dev_t device, ino_t inode, uint32_t access,
+                        uint32_t share) {
+  for (const OsFile* open : part.files) {
     if (open->device == device && open->inode == inode && !SharesCompatible(*open, access, share)) {
       return true;
     }
@@ -164,8 +177,9 @@ void WaitWhileChangesHeld() {
 }
 
 bool IsFileOpenInProcess(const struct stat& file) {
-  std::lock_guard<std::mutex> guard(g_registryMutex);
-  for (const OsFile* open : OpenFiles()) {
+  RegistryPart& part = PartOf(file.st_dev, file.st_ino);
+  std::lock_guard<std::mutex> guard(part.mutex);
+  for (const OsFile* open : part.files) {
     if (open->device == file.st_dev && open->inode == file.st_ino) return true;
   }
   return false;
@@ -203,9 +217,10 @@ OsFileHandle OsOpenFile(const char* path, uint32_t access, uint32_t share,
   }
   OsFile* file = new OsFile{fd, access, share, st.st_dev, st.st_ino, 0, kNoLock};
   if (access != 0) {
-    std::lock_guard<std::mutex> guard(g_registryMutex);
+    RegistryPart& part = PartOf(st.st_dev, st.st_ino);
+    std::lock_guard<std::mutex> guard(part.mutex);
     int error = 0;
-    if (ConflictsInProcess(st.st_dev, st.st_ino, access, share)) {
+    if (ConflictsInProcess(part, st.st_dev, st.st_ino, access, share)) {
       error = EAGAIN;
     } else {
       error = LockAgainstOtherProcesses(fd, access, share, &file->lock);
@@ -216,7 +231,7 @@ OsFileHandle OsOpenFile(const char* path, uint32_t access, uint32_t share,
       Fail(error, native);
       return nullptr;
     }
-    OpenFiles().push_back(file);
+    part.files.push_back(file);
   }
   // Truncated only now, so a file that someone else holds keeps its content.
   if (disposition == kOsCreateAlways && existed) {
@@ -248,8 +263,9 @@ bool OsCloseFile(OsFileHandle file) {
     return Succeed();
   }
   {
-    std::lock_guard<std::mutex> guard(g_registryMutex);
-    std::vector<OsFile*>& files = OpenFiles();
+    RegistryPart& part = PartOf(file->device, file->inode);
+    std::lock_guard<std::mutex> guard(part.mutex);
+    std::vector<OsFile*>& files = part.files;
     for (size_t i = 0; i < files.size(); ++i) {
       if (files[i] == file) {
         files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));
@@ -443,7 +459,8 @@ bool OsStopSharingChecks(OsFileHandle file) {
   if (!CheckFile(file, 0)) return false;
   if (file->memory != nullptr) return memory_files::StopSharingChecks(file->memory);
   file->openSize.store(-1);  // others may write it from here on
-  std::lock_guard<std::mutex> guard(g_registryMutex);
+  RegistryPart& part = PartOf(file->device, file->inode);
+  std::lock_guard<std::mutex> guard(part.mutex);
   if (file->lock == kProcessLock) {
     SetLastError(kOsErrorInvalidFunction);
     return false;
@@ -455,7 +472,7 @@ bool OsStopSharingChecks(OsFileHandle file) {
     if (fcntl(file->fd, F_OFD_SETLK, &unlock) != 0) return Fail(errno, std::string());
     file->lock = kNoLock;
   }
-  std::vector<OsFile*>& files = OpenFiles();
+  std::vector<OsFile*>& files = part.files;
   files.erase(std::remove(files.begin(), files.end(), file), files.end());
   return Succeed();
 }

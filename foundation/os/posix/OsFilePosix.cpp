@@ -5,6 +5,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,6 +154,24 @@ int OpenDescriptor(const std::string& path, uint32_t access, OsDisposition dispo
   errno = EINVAL;
   return -1;
 }
+
+// Grows the process's descriptor table to room for 1,024 descriptors while the process has one
+// thread: a table that grows later, in a process with threads, waits for every processor to pass
+// a grace period first, and a restore that opened more files than the process had held before
+// stopped for 20 ms there, with its other workers waiting behind it. The table never shrinks.
+struct DescriptorRoom {
+  DescriptorRoom() {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < 2) return;
+    const int highest = static_cast<int>(limit.rlim_cur < 1024 ? limit.rlim_cur - 1 : 1023);
+    const int low = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (low < 0) return;
+    const int high = fcntl(low, F_DUPFD_CLOEXEC, highest);
+    if (high >= 0) close(high);
+    close(low);
+  }
+};
+const DescriptorRoom g_descriptorRoom;
 
 bool CheckFile(OsFileHandle file, uint32_t neededAccess) {
   if (file == nullptr) {

@@ -208,7 +208,7 @@ bool IsFileOpenInProcess(const struct stat& file) {
 
 OsFileHandle OsOpenFile(const char* path, uint32_t access, uint32_t share,
                         OsDisposition disposition) {
-  thread_local std::string native;  // see NativePathBuffers in PosixSupport.h
+  std::string native;
   if (!ToNativePath(path, &native)) return nullptr;
   access &= kOsAccessRead | kOsAccessWrite;
   if (disposition != kOsOpenExisting) WaitWhileChangesHeld();

@@ -42,7 +42,7 @@ bool StatPath(const std::string& path, struct stat* st) { return stat(path.c_str
 }  // namespace
 
 bool OsDeleteFile(const char* path) {
-  thread_local std::string native;  // see NativePathBuffers in PosixSupport.h
+  std::string native;
   if (!ToNativePath(path, &native)) return false;
   WaitWhileChangesHeld();
   bool result = false;
@@ -59,7 +59,7 @@ namespace {
 
 // One move of OsReplaceFiles; the folders of both names join folders.
 bool MoveOne(const char* source, const char* target, std::vector<std::string>* folders) {
-  thread_local std::string from, to;  // see NativePathBuffers in PosixSupport.h
+  std::string from, to;
   if (!ToNativePath(source, &from) || !ToNativePath(target, &to)) return false;
   bool result = false;
   if (memory_files::AnyMounted() && memory_files::Move(from, to, &result)) return result;
@@ -107,7 +107,7 @@ bool OsReplaceFiles(const char* const* sources, const char* const* targets, int3
 }
 
 bool OsClearFileAttributes(const char* path) {
-  thread_local std::string native;  // see NativePathBuffers in PosixSupport.h
+  std::string native;
   if (!ToNativePath(path, &native)) return false;
   WaitWhileChangesHeld();
   bool result = false;
@@ -124,7 +124,7 @@ OsPathKind OsGetPathKind(const char* path) {
 }
 
 OsPathKind OsGetPathInfo(const char* path, int64_t* size) {
-  thread_local std::string native;  // see NativePathBuffers in PosixSupport.h
+  std::string native;
   if (!ToNativePath(path, &native)) return kOsPathMissing;
   OsPathKind kind = kOsPathMissing;
   if (memory_files::AnyMounted() && memory_files::PathInfo(native, size, &kind)) return kind;
@@ -140,7 +140,7 @@ OsPathKind OsGetPathInfo(const char* path, int64_t* size) {
 }
 
 bool OsCreateFolder(const char* path) {
-  thread_local std::string native;  // see NativePathBuffers in PosixSupport.h
+  std::string native;
   if (!ToNativePath(path, &native)) return false;
   WaitWhileChangesHeld();
   bool result = false;
@@ -154,7 +154,7 @@ bool OsCreateFolder(const char* path) {
 }
 
 bool OsRemoveFolder(const char* path) {
-  thread_local std::string native;  // see NativePathBuffers in PosixSupport.h
+  std::string native;
   if (!ToNativePath(path, &native)) return false;
   WaitWhileChangesHeld();
   bool result = false;
@@ -172,7 +172,7 @@ bool OsRemoveFolder(const char* path) {
 }
 
 bool OsFlushFolder(const char* path) {
-  thread_local std::string native;  // see NativePathBuffers in PosixSupport.h
+  std::string native;
   if (!ToNativePath(path, &native)) return false;
   bool result = false;
   if (memory_files::AnyMounted() && memory_files::FlushFolder(native, &result)) return result;
@@ -182,7 +182,7 @@ bool OsFlushFolder(const char* path) {
 }
 
 bool OsListFolder(const char* folder, std::vector<OsFolderEntry>* entries) {
-  thread_local std::string native;  // see NativePathBuffers in PosixSupport.h
+  std::string native;
   if (!ToNativePath(folder, &native)) return false;
   bool result = false;
   if (memory_files::AnyMounted() && memory_files::ListFolder(native, entries, &result)) {

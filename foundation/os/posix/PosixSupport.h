@@ -17,10 +17,6 @@ uint32_t ErrorFromErrno(int error, const std::string& path);
 bool Fail(int error, const std::string& path);
 bool Succeed();
 // Backslashes become slashes; false (kOsErrorInvalidParameter) for null or empty text.
-// NativePathBuffers: each call that takes a path converts it into a thread's own string kept
-// for that call, not a new one each time: a database's open makes hundreds of calls with paths
-// longer than a string holds in place, and one allocation for each was a part of them (the calls
-// never run again inside themselves on one thread, and the fault hook calls none of them).
 bool ToNativePath(const char* path, std::string* out);
 // The parent folder of a native path ("." for a bare name).
 std::string ParentOf(const std::string& path);

@@ -183,6 +183,31 @@ int64_t CountIf(const BenchBook& book, const std::function<bool(const BenchTrans
   return std::count_if(book.transactions.begin(), book.transactions.end(), test);
 }
 
+// One of the workload's loads, by the name --alone takes: "account" the busiest account
+// (Everyday Checking), "year" one calendar year of all accounts, "type" the checking accounts.
+void RunLoad(WorkloadRun* run, const BenchBook& book, const std::string& load, int32_t repeats) {
+  if (load == "account") {
+    run->Step("one account's ledger", [&](SideState* side) {
+      return side->store->LoadAccountTransactions(side->accountIds[0], side->payeeNames,
+                                                  &side->loaded);
+    }, CountIf(book, [](const BenchTransaction& t) { return t.accountId == 0; }), repeats);
+  } else if (load == "year") {
+    const int64_t yearFrom = kBenchFirstDay + 1826 * kBenchTicksPerDay;  // 1 January 2020
+    const int64_t yearTo = yearFrom + 366 * kBenchTicksPerDay - 1;
+    run->Step("one year, all accounts", [&](SideState* side) {
+      return side->store->LoadTransactionsInRange(yearFrom, yearTo, side->payeeNames,
+                                                  &side->loaded);
+    }, CountIf(book, [&](const BenchTransaction& t) {
+      return t.serviceDate >= yearFrom && t.serviceDate <= yearTo;
+    }), repeats);
+  } else {
+    run->Step("all of one account type", [&](SideState* side) {
+      return side->store->LoadTransactionsOfAccountType(kBenchChecking, side->payeeNames,
+                                                        &side->loaded);
+    }, CountIf(book, [](const BenchTransaction& t) { return t.accountId < 2; }), repeats);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -269,26 +294,7 @@ BenchReport RunLoadAlone(int32_t size, uint64_t seed, const std::string& load, i
     WriteKeptIds(sides[s]);
     if (!stores[s]->Open(sides[s].folder, kWriteThrough)) report.available[s] = false;
   }
-  const int64_t yearFrom = kBenchFirstDay + 1826 * kBenchTicksPerDay;  // as RunWorkload's
-  const int64_t yearTo = yearFrom + 366 * kBenchTicksPerDay - 1;
-  if (load == "account") {
-    run.Step("one account's ledger", [&](SideState* side) {
-      return side->store->LoadAccountTransactions(side->accountIds[0], side->payeeNames,
-                                                  &side->loaded);
-    }, CountIf(book, [](const BenchTransaction& t) { return t.accountId == 0; }), repeats);
-  } else if (load == "year") {
-    run.Step("one year, all accounts", [&](SideState* side) {
-      return side->store->LoadTransactionsInRange(yearFrom, yearTo, side->payeeNames,
-                                                  &side->loaded);
-    }, CountIf(book, [&](const BenchTransaction& t) {
-      return t.serviceDate >= yearFrom && t.serviceDate <= yearTo;
-    }), repeats);
-  } else {
-    run.Step("all of one account type", [&](SideState* side) {
-      return side->store->LoadTransactionsOfAccountType(kBenchChecking, side->payeeNames,
-                                                        &side->loaded);
-    }, CountIf(book, [](const BenchTransaction& t) { return t.accountId < 2; }), repeats);
-  }
+  RunLoad(&run, book, load, repeats);
   for (int s = 0; s < kSideCount; ++s) {
     if (!report.available[s]) continue;
     report.rows.back().loadedHash[s] = HashRows(sides[s].loaded);
@@ -328,23 +334,7 @@ BenchReport RunWorkload(int32_t size, uint64_t seed, BenchDurability durability,
     return side->store->Open(side->folder, durability);
   });
 
-  // The busiest account (Everyday Checking), one calendar year, the checking accounts.
-  run.Step("one account's ledger", [&](SideState* side) {
-    return side->store->LoadAccountTransactions(side->accountIds[0], side->payeeNames,
-                                                &side->loaded);
-  }, CountIf(book, [](const BenchTransaction& t) { return t.accountId == 0; }), readRepeats);
-  const int64_t yearFrom = kBenchFirstDay + 1826 * kBenchTicksPerDay;  // 1 January 2020
-  const int64_t yearTo = yearFrom + 366 * kBenchTicksPerDay - 1;
-  run.Step("one year, all accounts", [&](SideState* side) {
-    return side->store->LoadTransactionsInRange(yearFrom, yearTo, side->payeeNames,
-                                                &side->loaded);
-  }, CountIf(book, [&](const BenchTransaction& t) {
-    return t.serviceDate >= yearFrom && t.serviceDate <= yearTo;
-  }), readRepeats);
-  run.Step("all of one account type", [&](SideState* side) {
-    return side->store->LoadTransactionsOfAccountType(kBenchChecking, side->payeeNames,
-                                                      &side->loaded);
-  }, CountIf(book, [](const BenchTransaction& t) { return t.accountId < 2; }), readRepeats);
+  for (const char* load : {"account", "year", "type"}) RunLoad(&run, book, load, readRepeats);
   if (loadsOnly) {
     FinishSides(&report, sides);
     return report;

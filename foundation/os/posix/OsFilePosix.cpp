@@ -71,20 +71,12 @@ std::condition_variable g_holdsReleased;
 int32_t g_holds = 0;  // guarded by g_holdMutex
 std::atomic<bool> g_changesHeld{false};
 
-// Win32's rule: each side must share every access that the other side has.
-bool SharesCompatible(const OsFile& a, uint32_t access, uint32_t share) {
-  if ((access & kOsAccessRead) && !(a.share & kOsShareRead)) return false;
-  if ((access & kOsAccessWrite) && !(a.share & kOsShareWrite)) return false;
-  if ((a.access & kOsAccessRead) && !(share & kOsShareRead)) return false;
-  if ((a.access & kOsAccessWrite) && !(share & kOsShareWrite)) return false;
-  return true;
-}
-
 // The caller holds the part's mutex.
 bool ConflictsInProcess(const RegistryPart& part, dev_t device, ino_t inode, uint32_t access,
                         uint32_t share) {
   for (const OsFile* open : part.files) {
-    if (open->device == device && open->inode == inode && !SharesCompatible(*open, access, share)) {
+    if (open->device == device && open->inode == inode &&
+        !SharesCompatible(open->access, open->share, access, share)) {
       return true;
     }
   }

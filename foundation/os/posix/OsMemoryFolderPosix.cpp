@@ -237,7 +237,9 @@ bool SameParts(const std::vector<std::string>& mount, const std::vector<std::str
 // With g_mutex held. False when the path lies in no memory folder.
 bool Locate(const std::string& native, Where* where) {
   if (native.empty() || native[0] != '/') return false;
-  thread_local std::vector<std::string_view> parts;
+  // Guarded by g_mutex and never destroyed, as the tables above: a thread's own vector would be
+  // gone at its exit, before a static object's destructor removes the files it made.
+  static std::vector<std::string_view>& parts = *new std::vector<std::string_view>();
   bool trailing = false;
   Split(native, &parts, &trailing);
   const Mount* mount = nullptr;
@@ -295,14 +297,6 @@ bool Fails(uint32_t code) {
   return false;
 }
 
-bool SharesWith(const Open& a, uint32_t access, uint32_t share) {
-  if ((access & kOsAccessRead) && !(a.share & kOsShareRead)) return false;
-  if ((access & kOsAccessWrite) && !(a.share & kOsShareWrite)) return false;
-  if ((a.access & kOsAccessRead) && !(share & kOsShareRead)) return false;
-  if ((a.access & kOsAccessWrite) && !(share & kOsShareWrite)) return false;
-  return true;
-}
-
 void Uncheck(Open* open) {
   if (!open->checked) return;
   std::vector<Open*>& checked = open->node->checked;
@@ -349,7 +343,9 @@ bool OpenFile(const std::string& native, uint32_t access, uint32_t share,
     if (node->isFolder) return !Fails(kOsErrorAccessDenied);
     if (access != 0) {
       for (const Open* other : node->checked) {
-        if (!SharesWith(*other, access, share)) return !Fails(kOsErrorSharingViolation);
+        if (!SharesCompatible(other->access, other->share, access, share)) {
+          return !Fails(kOsErrorSharingViolation);
+        }
       }
     }
   }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/os/OsFile.h"
+
 namespace posix_support {
 
 void SetLastError(uint32_t code);
@@ -23,6 +25,16 @@ std::string ParentOf(const std::string& path);
 // Returns once no change to files is held back (OsHoldFileChanges); every call that changes a
 // file or folder waits here before it does.
 void WaitWhileChangesHeld();
+// Win32's sharing rule, for the disk's files and the memory folders' alike: each side must share
+// every access that the other side has.
+inline bool SharesCompatible(uint32_t heldAccess, uint32_t heldShare, uint32_t access,
+                             uint32_t share) {
+  if ((access & kOsAccessRead) && !(heldShare & kOsShareRead)) return false;
+  if ((access & kOsAccessWrite) && !(heldShare & kOsShareWrite)) return false;
+  if ((heldAccess & kOsAccessRead) && !(share & kOsShareRead)) return false;
+  if ((heldAccess & kOsAccessWrite) && !(share & kOsShareWrite)) return false;
+  return true;
+}
 // True when the file that stat described (its device and inode) is open through OsOpenFile
 // with data access.
 bool IsFileOpenInProcess(const struct stat& file);

@@ -97,6 +97,17 @@ void SortPairsByOffset(std::vector<std::pair<int64_t, Second>>* items) {
   }
 }
 
+// A table's two layouts: its rows' dictionary and data file, and its text store's.
+int32_t CheckRowLayout(CTableManager* table) {
+  return CheckRecordLayout(&table->GetDictionary(), &table->GetDataStore(),
+                           table->GetFreedInUseAtOpen());
+}
+
+int32_t CheckTextLayout(CTableManager* table) {
+  return CheckRecordLayout(&table->GetTextStore().GetDictionary(),
+                           &table->GetTextStore().GetDataStore(), 0);
+}
+
 }  // namespace
 
 void SortByOffset(std::vector<std::pair<int64_t, int64_t>>* items) { SortPairsByOffset(items); }
@@ -294,11 +305,8 @@ class CIntegrityCheck::LayoutsAside {
 #ifndef LEDGERINE_FUZZ_BUILD
     if (table && table->GetRowCount() >= kIndexesAsideRows)
       m_check.reset(new (std::nothrow) CStepAside([this, table] {
-        m_found = CheckRecordLayout(&table->GetDictionary(), &table->GetDataStore(),
-                                    table->GetFreedInUseAtOpen());
-        if (m_found == kIntegrityOk)
-          m_found = CheckRecordLayout(&table->GetTextStore().GetDictionary(),
-                                      &table->GetTextStore().GetDataStore(), 0);
+        m_found = CheckRowLayout(table);
+        if (m_found == kIntegrityOk) m_found = CheckTextLayout(table);
       }));
 #endif
   }
@@ -669,13 +677,11 @@ int32_t CIntegrityCheck::CheckLayouts(CTableManager* table, RowWalk* walk) {
         return true;
       },
       [table, &found] {
-        found[0] = CheckRecordLayout(&table->GetDictionary(), &table->GetDataStore(),
-                                     table->GetFreedInUseAtOpen());
+        found[0] = CheckRowLayout(table);
         return found[0] == kIntegrityOk;
       },
       [table, &found] {
-        found[1] = CheckRecordLayout(&table->GetTextStore().GetDictionary(),
-                                     &table->GetTextStore().GetDataStore(), 0);
+        found[1] = CheckTextLayout(table);
         return found[1] == kIntegrityOk;
       }};
   const auto first = [&found] { return found[0] != kIntegrityOk ? found[0] : found[1]; };

@@ -62,7 +62,6 @@ bool CVolatileIndex::LinkRow(Node* node) {
     free(m_pRowBuckets);
     m_pRowBuckets = reinterpret_cast<Node**>(AllocateZeroedBuckets(m_table.GetBucketCount()));
     m_nRowBuckets = m_pRowBuckets ? m_table.GetBucketCount() : 0;
-    if (!m_pRowBuckets) return false;
   }
   if (!m_pRowBuckets) return false;
   uint32_t b = EngineBucketOf(node->value, m_nRowBuckets);

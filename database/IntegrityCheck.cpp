@@ -564,13 +564,10 @@ std::vector<int64_t> CIntegrityCheck::CollectLiveRows(CTableManager* table) {
   return rows;
 }
 
+// The dictionary counts its live entries as it loads, adds and deletes them: fewer than it holds
+// means deleted ones, without a walk of every entry (twice for each table a check).
 bool CIntegrityCheck::HasDeletedRows(CTableManager* table) {
-  CDictionaryManager& dictionary = table->GetDictionary();
-  bool found = false;
-  for (CDictionaryEntry* e = dictionary.GetFirstEntry(); e && !found; e = dictionary.GetNextEntry())
-    found = e->deleted != 0;
-  dictionary.EndIteration();
-  return found;
+  return table->GetDictionary().HasDeletedEntries();
 }
 
 std::vector<CTableColumn*> CIntegrityCheck::IndexedColumns(CTableManager* table,
@@ -603,7 +600,9 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
     for (CTableColumn* column : keys.columns)
       if (std::find(prefetched->begin(), prefetched->end(), column) == prefetched->end())
         later.push_back(column);
-  } else if (!deleted) {
+  } else if (!deleted && table->GetRowCount() >= kIndexesAsideRows) {
+    // Which loads only read decides only what runs aside, and a small table's run nothing aside:
+    // its index files are not looked up for it.
     SplitLoads(&early, &later);
   }
   IndexLoadsAside earlyLoads(table, early);

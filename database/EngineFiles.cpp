@@ -425,7 +425,11 @@ void CEngineFileWriter::Append(const void* data, int32_t size) {
     WriteOut(m_nPosition, data, size);
     return;
   }
-  if (m_buffer.capacity() < kWriterBufferBytes) m_buffer.reserve(kWriterBufferBytes);
+  // The buffer grows with what is appended, up to its full size: most files written are a few
+  // hundred bytes, and a full buffer for each was a large allocation and its page faults.
+  const size_t needed = m_buffer.size() + static_cast<size_t>(size);
+  if (needed > m_buffer.capacity())
+    m_buffer.reserve(std::min(std::max(needed, 2 * m_buffer.capacity()), kWriterBufferBytes));
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   m_buffer.insert(m_buffer.end(), bytes, bytes + size);
   m_nPosition += size;
@@ -475,7 +479,8 @@ bool ReplaceFileContents(const CKeelString& path, const uint8_t* data, int32_t s
     writer.Abandon();
     return false;
   }
-  writer.Append(data, size);
+  // The whole content in one write, without the writer's buffer.
+  if (size > 0) writer.WriteAt(0, data, size);
   if (!writer.Finish()) {
     EngineDeleteFile(temp);
     return false;

@@ -9,6 +9,28 @@
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/LedgerineSchema.h"
 
+namespace {
+
+// The identifiers of every schema table's column names, the two stamps first, by table: worked
+// out once for the process, as each open's schema check looks up every column of the model.
+// Never freed, so that no destructor runs at exit.
+const std::vector<std::vector<int64_t>>& SchemaColumnIds() {
+  static const std::vector<std::vector<int64_t>>* ids = [] {
+    auto* all = new std::vector<std::vector<int64_t>>(kLedgerineTableCount);
+    for (int32_t i = 0; i < kLedgerineTableCount; ++i) {
+      const SLedgerineTable& table = kLedgerineTables[i];
+      std::vector<int64_t>& of = (*all)[i];
+      of = {GetNameId(kRecordCreationTimestamp), GetNameId(kRecordLastModTimestamp)};
+      for (int32_t c = 0; c < table.columnCount; ++c)
+        of.push_back(GetNameId(table.columns[c].name));
+    }
+    return all;
+  }();
+  return *ids;
+}
+
+}  // namespace
+
 bool CLedgerineDatabaseInterface::CreateMissingTables() {
   CEngineLockScope lock(GetLock());
   if (!IsOpen()) return false;
@@ -60,26 +82,28 @@ void CLedgerineDatabaseInterface::CompleteTables() {
   if (!IsOpen()) return;
   bool added = false;
   std::vector<CKeelString> changed;
+  const std::vector<std::vector<int64_t>>& ids = SchemaColumnIds();
   for (int32_t i = 0; i < kLedgerineTableCount; ++i) {
     const SLedgerineTable& table = kLedgerineTables[i];
     // Looked up once, and its columns by the identifiers of their names: a string made of each
-    // name for each look-up was the most of this check's work.
+    // name for each look-up was the most of this check's work, and then hashing the names.
     CTableManager* manager = FindTable(CKeelString(table.name));
     if (manager == nullptr) continue;
-    auto has = [manager](const char* column) {
-      return manager->FindColumnById(GetNameId(column)) != nullptr;
+    const std::vector<int64_t>& columnIds = ids[i];
+    auto has = [manager, &columnIds](size_t at) {
+      return manager->FindColumnById(columnIds[at]) != nullptr;
     };
     // One change for all of a table's missing columns: each would rewrite every row.
     std::vector<SNewColumn> missing;
     const char* stamps[] = {kRecordCreationTimestamp, kRecordLastModTimestamp};
-    for (const char* stamp : stamps) {
-      if (!has(stamp)) {
-        missing.push_back({CKeelString(stamp), kFieldDateTime, false, true});
+    for (size_t k = 0; k < 2; ++k) {
+      if (!has(k)) {
+        missing.push_back({CKeelString(stamps[k]), kFieldDateTime, false, true});
       }
     }
     for (int32_t c = 0; c < table.columnCount; ++c) {
       const SLedgerineColumn& column = table.columns[c];
-      if (has(column.name) || IsUpgradeColumn(table.name, column.name)) {
+      if (has(static_cast<size_t>(c) + 2) || IsUpgradeColumn(table.name, column.name)) {
         continue;
       }
       missing.push_back({CKeelString(column.name), column.type, column.indexed, column.pair});

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "database/EngineBytes.h"
@@ -57,9 +58,9 @@ bool CIndexManager::GetAppendsBeforeUnloadAlsoTheRowsHeld() {
   return s_unloadScalesWithRows.load();
 }
 
-void CIndexManager::SetFileName(const CKeelString& path) {
+void CIndexManager::SetFileName(CKeelString path) {
   CEngineLockScope lock(m_lock);
-  m_path = path;
+  m_path = std::move(path);
 }
 
 void CIndexManager::Touch() {

@@ -75,7 +75,7 @@ class CIndexManager {
   void TryIdleTick();
   virtual void Initialize();
 
-  void SetFileName(const CKeelString& path);
+  void SetFileName(CKeelString path);
   const CKeelString& GetFileName() const { return m_path; }
   void SetPairIndex(bool pair) { m_bPair = pair; }
   bool IsPairIndex() const { return m_bPair; }

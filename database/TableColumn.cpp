@@ -1,5 +1,7 @@
 #include "database/TableColumn.h"
 
+#include <utility>
+
 #include "database/NameId.h"
 
 int32_t GetColumnCellWidth(int32_t type) {
@@ -32,8 +34,8 @@ void CTableColumn::SetName(const CKeelString& name) {
   if (m_pTable) m_nId = GetNameId(name);
 }
 
-void CTableColumn::SetName(const CKeelString& name, int64_t id) {
-  m_name = name;
+void CTableColumn::SetName(CKeelString name, int64_t id) {
+  m_name = std::move(name);
   if (m_pTable) m_nId = id;
 }
 

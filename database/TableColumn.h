@@ -44,7 +44,7 @@ class CTableColumn {
   // Also sets the identifier while the column has a table.
   void SetName(const CKeelString& name);
   // The same with the identifier (GetNameId) known already.
-  void SetName(const CKeelString& name, int64_t id);
+  void SetName(CKeelString name, int64_t id);
   const CKeelString& GetName() const { return m_name; }
   int64_t GetId() const { return m_nId; }
   int32_t GetType() const { return m_nType; }

@@ -22,6 +22,7 @@
 #include "foundation/Checksum.h"
 #include "foundation/HashBuckets.h"
 #include "foundation/InclusionMap.h"
+#include "foundation/KeelFormat.h"
 #include "foundation/KeelList.h"
 
 // A new table holds nothing to close: its path is empty and its row values have no columns.
@@ -63,8 +64,9 @@ CKeelString CTableManager::GetUnflushedMarkerPath() const {
 
 // "Table_3.dat" and column identifier 42 give "Table_3_index_42.dat".
 void CTableManager::SetIndexFile(CTableColumn* column) {
-  const std::string suffix = "_index_" + std::to_string(column->GetId());
-  column->GetIndex()->SetFileName(GetCompanionFilePath(suffix.c_str()));
+  char suffix[32];
+  KeelFormat(suffix, sizeof(suffix), "_index_%I64d", column->GetId());
+  column->GetIndex()->SetFileName(GetCompanionFilePath(suffix));
 }
 
 void CTableManager::SetStoreFiles() {
@@ -114,11 +116,11 @@ bool CTableManager::CheckCompanions() {
 void CTableManager::DeleteColumns() {
   for (CTableColumn* column : m_columns) delete column;
   m_columns.clear();
-  m_columnMap.RemoveAll();
+  m_columnMap.Clear();
 }
 
 void CTableManager::RebuildColumnMap() {
-  m_columnMap.RemoveAll();
+  m_columnMap.Clear();
   for (CTableColumn* column : m_columns) m_columnMap.Add(column->GetId(), column);
 }
 

@@ -70,6 +70,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/ColumnIdTable.h"
 #include "database/DataStore.h"
 #include "database/DictionaryManager.h"
 #include "database/FlushLog.h"
@@ -78,7 +79,6 @@
 #include "database/TableRowUpdateInfo.h"
 #include "database/TextManager.h"
 #include "foundation/FileInterface.h"
-#include "foundation/KeelOptimizedMap.h"
 #include "foundation/KeelString.h"
 #include "foundation/RecursiveLock.h"
 
@@ -265,7 +265,7 @@ class CTableManager {
   bool CheckCompanions();
   bool HasStoreFiles() const;
   void DeleteColumns();
-  bool AddColumnCore(const CKeelString& name, int32_t type, bool indexed, bool pairIndex);
+  bool AddColumnCore(CKeelString name, int32_t type, bool indexed, bool pairIndex);
   bool AcceptsNewColumns(const std::vector<SNewColumn>& columns);
   // Adds the columns to m_columns with their index files; on false none is added.
   bool AppendNewColumns(const std::vector<SNewColumn>& columns);
@@ -350,7 +350,7 @@ class CTableManager {
   CDataStore m_data;
   CTextManager m_texts;
   std::vector<CTableColumn*> m_columns;  // column order = definition order = record order; owned
-  CKeelOptimizedMap m_columnMap;         // column identifier -> CTableColumn*
+  CColumnIdTable<CTableColumn> m_columnMap;  // column identifier -> column of m_columns
   CTableRowUpdateInfo m_pending;
   CTableRowUpdateInfo m_old;
   size_t m_nColumnCursor = 0;

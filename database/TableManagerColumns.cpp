@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "database/EngineBytes.h"
 #include "database/EngineError.h"
@@ -19,8 +20,7 @@
 #include "foundation/KeelFormat.h"
 #include "foundation/KeelList.h"
 
-bool CTableManager::AddColumnCore(const CKeelString& name, int32_t type, bool indexed,
-                                  bool pairIndex) {
+bool CTableManager::AddColumnCore(CKeelString name, int32_t type, bool indexed, bool pairIndex) {
   if (name.GetLength() == 0) return false;
   // The name is hashed once, for the look-up and the column's identifier.
   const int64_t id = GetNameId(name);
@@ -29,7 +29,7 @@ bool CTableManager::AddColumnCore(const CKeelString& name, int32_t type, bool in
   if (!column) return false;
   m_bHoldsNothing = false;
   column->SetTable(this);
-  column->SetName(name, id);
+  column->SetName(std::move(name), id);
   column->SetType(type);
   column->SetClock(m_pClock);
   column->SetPairIndex(indexed && pairIndex);
@@ -42,6 +42,18 @@ bool CTableManager::AddColumnCore(const CKeelString& name, int32_t type, bool in
   }
   return true;
 }
+
+namespace {
+
+// The text of a name field (GetNameField) in text, which holds kNameFieldSize + 1 bytes: a
+// definition's names are read for each of its columns, and a string of each was an allocation.
+const char* NameFieldText(const uint8_t* field, char* text) {
+  memcpy(text, field, kNameFieldSize);
+  text[kNameFieldSize] = 0;
+  return text;
+}
+
+}  // namespace
 
 bool CTableManager::LoadDefinition() {
   DeleteColumns();
@@ -65,7 +77,8 @@ bool CTableManager::LoadDefinition() {
   // rows, and writes the schema again: a definition that names another table is damage. Taken
   // from it, they let a row meant for this table go to the table of that number, and a schema
   // written later list one name twice.
-  const CKeelString name(GetNameField(header + 62, kNameFieldSize).c_str());
+  char text[kNameFieldSize + 1];
+  const CKeelString name(NameFieldText(header + 62, text));
   if (GetI32LE(header + 54) != m_nNumber || GetNameId(name) != GetNameId(m_name)) {
     m_nLastError = kEngineErrorBadHeader;
     return false;
@@ -74,31 +87,50 @@ bool CTableManager::LoadDefinition() {
   int64_t fits = (size - kDefinitionHeaderSize) / kColumnRecordSize;
   if (count < 0) count = 0;
   if (count > fits) count = fits;
-  std::string definitionName = NarrowEngineText(GetEngineFileName(m_definitionPath));
-  std::string indexPrefix = definitionName.substr(0, definitionName.rfind('.')) + "_index_";
-  CKeelString folder = GetEngineFolder(m_definitionPath);
+  // The index files lie beside the definition, and their names start with its own up to its
+  // last dot: "Table_3.dat" in "F/" gives "F/Table_3_index_<id>.dat".
+  const std::string definition = NarrowEngineText(m_definitionPath);
+  const size_t separator = definition.find_last_of("\\/");
+  const size_t nameAt = separator == std::string::npos ? 0 : separator + 1;
+  const size_t folderLength = separator == std::string::npos ? 0 : nameAt;
+  const size_t dot = definition.rfind('.');
+  std::string indexPrefix = definition.substr(
+      nameAt, dot == std::string::npos || dot < nameAt ? std::string::npos : dot - nameAt);
+  indexPrefix += "_index_";
+  std::string indexPath;
+  indexPath.reserve(folderLength + kNameFieldSize);
+  m_columns.reserve(static_cast<size_t>(count));
+  m_columnMap.Reserve(static_cast<size_t>(count));
   // A book's definitions hold well over a hundred records: they are read a run at a time.
   CEngineRecordReader records(&file, kDefinitionHeaderSize, kColumnRecordSize, count);
   for (int64_t i = 0; i < count; ++i) {
     const uint8_t* record = records.Record(i);
     if (!record) continue;
-    CKeelString name(GetNameField(record, kNameFieldSize).c_str());
     bool indexed = record[244] != 0;
-    if (!AddColumnCore(name, GetI32LE(record + 240), indexed, record[245] != 0)) continue;
+    if (!AddColumnCore(CKeelString(NameFieldText(record, text)), GetI32LE(record + 240), indexed,
+                       record[245] != 0))
+      continue;
     if (!indexed) continue;
     CTableColumn* column = m_columns.back();
-    std::string indexName = GetNameField(record + kNameFieldSize, kNameFieldSize);
-    if (indexName.empty()) {
+    const char* indexName = NameFieldText(record + kNameFieldSize, text);
+    if (!*indexName) {
       SetIndexFile(column);
       continue;
     }
     // A name from the file decides which file the engine writes: only its own pattern counts.
-    if (!IsEngineFileName(indexName.c_str(), indexPrefix.c_str())) {
+    if (!IsEngineFileName(indexName, indexPrefix.c_str())) {
       DeleteColumns();
       m_nLastError = kEngineErrorBadFileName;
       return false;
     }
-    column->GetIndex()->SetFileName(JoinEnginePath(folder, CKeelString(indexName.c_str())));
+    // JoinEnginePath of the folder, which ends in its separator, and the name.
+    if (folderLength == 0) {
+      column->GetIndex()->SetFileName(CKeelString());
+      continue;
+    }
+    indexPath.assign(definition, 0, folderLength);
+    indexPath += indexName;
+    column->GetIndex()->SetFileName(CKeelString(indexPath.c_str()));
   }
   return true;
 }
@@ -157,7 +189,7 @@ CTableColumn* CTableManager::FindColumn(const CKeelString& name) {
 }
 
 CTableColumn* CTableManager::FindColumnById(int64_t id) {
-  return static_cast<CTableColumn*>(m_columnMap.Lookup(id));
+  return m_columnMap.Find(id);
 }
 
 bool CTableManager::HasColumn(const CKeelString& name) { return FindColumn(name) != nullptr; }

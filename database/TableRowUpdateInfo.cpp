@@ -5,23 +5,16 @@
 #include "database/TableColumn.h"
 #include "database/TextManager.h"
 
-static const int32_t kRowValueBuckets = 19;
-
-CTableRowUpdateInfo::CTableRowUpdateInfo() { m_valueMap.InitHashTable(kRowValueBuckets); }
+CTableRowUpdateInfo::CTableRowUpdateInfo() = default;
 
 CTableRowUpdateInfo::~CTableRowUpdateInfo() = default;
 
-// The map keeps its buckets and is emptied in place: a table builds its row values at each open
-// and empties them at each close, and new buckets each time were an allocation apiece. Only
-// buckets that a wide table grew, or that were never had, are taken anew.
+// The map keeps its slots: a table builds its row values at each open and empties them at each
+// close.
 void CTableRowUpdateInfo::DeleteValues() {
   m_values.clear();
   m_block.reset();
-  if (m_valueMap.GetBucketCount() == kRowValueBuckets) {
-    m_valueMap.RemoveAll();
-  } else {
-    m_valueMap.InitHashTable(kRowValueBuckets);
-  }
+  m_valueMap.Clear();
 }
 
 void CTableRowUpdateInfo::Reset() {
@@ -41,6 +34,7 @@ bool CTableRowUpdateInfo::Build(const std::vector<CTableColumn*>& columns, int64
     if (!m_block) return false;
   }
   m_values.reserve(columns.size());
+  m_valueMap.Reserve(columns.size());
   for (size_t i = 0; i < columns.size(); ++i) {
     CTableColumn* column = columns[i];
     CTableRowUpdateInfoValue* v = &m_block[i];
@@ -64,7 +58,7 @@ void CTableRowUpdateInfo::ClearValues(int64_t now) {
 }
 
 CTableRowUpdateInfoValue* CTableRowUpdateInfo::FindValue(int64_t columnId) {
-  return static_cast<CTableRowUpdateInfoValue*>(m_valueMap.Lookup(columnId));
+  return m_valueMap.Find(columnId);
 }
 
 bool CTableRowUpdateInfo::AllSet() const {

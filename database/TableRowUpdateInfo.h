@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "database/ColumnIdTable.h"
 #include "database/TableRowUpdateInfoValue.h"
-#include "foundation/KeelOptimizedMap.h"
 
 class CTableColumn;
 class CTableManager;
@@ -49,7 +49,7 @@ class CTableRowUpdateInfo {
   void DeleteValues();
 
   CTableManager* m_pTable = nullptr;
-  CKeelOptimizedMap m_valueMap;  // column identifier -> value (not owning; m_values owns)
+  CColumnIdTable<CTableRowUpdateInfoValue> m_valueMap;  // column identifier -> value in m_block
   // The values of a build, made in one block: a table's values are rebuilt at each open, and one
   // allocation for each column's was a good part of an open's.
   std::unique_ptr<CTableRowUpdateInfoValue[]> m_block;

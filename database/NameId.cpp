@@ -11,7 +11,19 @@ namespace {
 // upper-cased on the stack instead of in a copy of the string.
 const int32_t kShortName = 64;
 
-uint32_t Raised(uint32_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
+constexpr uint32_t Raised(uint32_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
+
+// 8-bit names are upper-cased through a table: an open takes the identifier of every column name
+// it reads, and the two comparisons a byte were most of that work in the fuzz build, which
+// reports each one to the fuzzer. Made at compile time, so that it is ready for an identifier
+// taken while statics are made.
+struct RaisedBytes {
+  char byte[256];
+  constexpr RaisedBytes() : byte() {
+    for (uint32_t c = 0; c < 256; ++c) byte[c] = static_cast<char>(Raised(c));
+  }
+};
+constexpr RaisedBytes kRaisedBytes;
 
 int64_t NonNegative(int64_t hash) {
   if (hash == INT64_MIN) return INT64_MAX;  // the one hash whose negation does not exist
@@ -21,8 +33,9 @@ int64_t NonNegative(int64_t hash) {
 // 8-bit text of 1 to kShortName - 1 bytes, upper-cased on the stack with its terminator.
 int64_t ShortNarrowNameId(const char* text, int32_t length) {
   char units[kShortName];
-  for (int32_t i = 0; i < length; ++i)
-    units[i] = static_cast<char>(Raised(static_cast<unsigned char>(text[i])));
+  for (int32_t i = 0; i < length; ++i) {
+    units[i] = kRaisedBytes.byte[static_cast<unsigned char>(text[i])];
+  }
   units[length] = 0;
   return NonNegative(CalculateCrc64(units, length + 1, -1, false));
 }

@@ -7,7 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/os/OsFile.h"
@@ -21,7 +21,7 @@ extern std::atomic<int32_t> g_mounted;
 inline bool AnyMounted() { return g_mounted.load(std::memory_order_acquire) > 0; }
 
 // *open is null when the open failed.
-bool OpenFile(const std::string& native, uint32_t access, uint32_t share,
+bool OpenFile(std::string_view native, uint32_t access, uint32_t share,
               OsDisposition disposition, Open** open);
 void Close(Open* open);
 bool Read(Open* open, void* buffer, uint32_t size, uint32_t* read);
@@ -32,17 +32,17 @@ bool Seek(Open* open, int64_t offset, OsSeekOrigin origin, int64_t* position);
 bool Size(Open* open, int64_t* size);
 bool StopSharingChecks(Open* open);
 
-bool DeleteFile(const std::string& native, bool* result);
+bool DeleteFile(std::string_view native, bool* result);
 // One move of OsReplaceFiles; either name in a memory folder makes it this half's.
-bool Move(const std::string& from, const std::string& to, bool* result);
-bool ClearAttributes(const std::string& native, bool* result);
-bool PathInfo(const std::string& native, int64_t* size, OsPathKind* result);
-bool CreateFolder(const std::string& native, bool* result);
-bool RemoveFolder(const std::string& native, bool* result);
-bool FlushFolder(const std::string& native, bool* result);
-bool ListFolder(const std::string& native, std::vector<OsFolderEntry>* entries, bool* result);
+bool Move(std::string_view from, std::string_view to, bool* result);
+bool ClearAttributes(std::string_view native, bool* result);
+bool PathInfo(std::string_view native, int64_t* size, OsPathKind* result);
+bool CreateFolder(std::string_view native, bool* result);
+bool RemoveFolder(std::string_view native, bool* result);
+bool FlushFolder(std::string_view native, bool* result);
+bool ListFolder(std::string_view native, std::vector<OsFolderEntry>* entries, bool* result);
 // Creates the file if nothing has its name: *result 1 when made, 0 when the name is taken,
 // -1 on any other failure (the last error tells).
-bool CreateNew(const std::string& native, int* result);
+bool CreateNew(std::string_view native, int* result);
 
 }  // namespace memory_files

@@ -119,26 +119,26 @@ int OpenFlags(uint32_t access) {
 }
 
 // Opens or creates; *existed tells whether the file was there before.
-int OpenDescriptor(const std::string& path, uint32_t access, OsDisposition disposition,
+int OpenDescriptor(const char* path, uint32_t access, OsDisposition disposition,
                    bool* existed) {
   const int flags = OpenFlags(access) | O_CLOEXEC;
   const int createFlags = (flags & ~O_PATH) | O_CREAT | O_EXCL;
   *existed = true;
   switch (disposition) {
     case kOsOpenExisting:
-      return open(path.c_str(), flags);
+      return open(path, flags);
     case kOsCreateNew:
       *existed = false;
-      return open(path.c_str(), createFlags, 0666);
+      return open(path, createFlags, 0666);
     case kOsCreateAlways:
     case kOsOpenAlways:
       for (int attempt = 0; attempt < 8; ++attempt) {
-        int fd = open(path.c_str(), createFlags, 0666);
+        int fd = open(path, createFlags, 0666);
         if (fd >= 0 || errno != EEXIST) {
           *existed = false;
           return fd;
         }
-        fd = open(path.c_str(), flags);
+        fd = open(path, flags);
         if (fd >= 0 || errno != ENOENT) return fd;
       }
       return -1;
@@ -200,7 +200,7 @@ bool IsFileOpenInProcess(const struct stat& file) {
 
 OsFileHandle OsOpenFile(const char* path, uint32_t access, uint32_t share,
                         OsDisposition disposition) {
-  std::string native;
+  NativePath native;
   if (!ToNativePath(path, &native)) return nullptr;
   access &= kOsAccessRead | kOsAccessWrite;
   if (disposition != kOsOpenExisting) WaitWhileChangesHeld();
@@ -214,7 +214,7 @@ OsFileHandle OsOpenFile(const char* path, uint32_t access, uint32_t share,
     }
   }
   bool existed = false;
-  const int fd = OpenDescriptor(native, access, disposition, &existed);
+  const int fd = OpenDescriptor(native.c_str(), access, disposition, &existed);
   if (fd < 0) {
     Fail(errno, native);
     return nullptr;

@@ -23,12 +23,12 @@ using namespace posix_support;
 
 namespace {
 
-bool SyncFolder(const std::string& folder) {
+bool SyncFolder(const char* folder) {
 #ifdef LEDGERINE_FUZZ_BUILD
   // Fuzz builds check results, not durability (OsFile.h).
   return true;
 #endif
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = fsync(fd) == 0;
   const int error = errno;
@@ -37,18 +37,18 @@ bool SyncFolder(const std::string& folder) {
   return ok;
 }
 
-bool StatPath(const std::string& path, struct stat* st) { return stat(path.c_str(), st) == 0; }
+bool StatPath(const char* path, struct stat* st) { return stat(path, st) == 0; }
 
 }  // namespace
 
 bool OsDeleteFile(const char* path) {
-  std::string native;
+  NativePath native;
   if (!ToNativePath(path, &native)) return false;
   WaitWhileChangesHeld();
   bool result = false;
   if (memory_files::AnyMounted() && memory_files::DeleteFile(native, &result)) return result;
   struct stat st;
-  if (!StatPath(native, &st)) return Fail(errno, native);
+  if (!StatPath(native.c_str(), &st)) return Fail(errno, native);
   if (S_ISDIR(st.st_mode)) return Fail(EISDIR, native);
   if (IsFileOpenInProcess(st)) return Fail(EAGAIN, native);
   if (COsFileFaultHook* hook = OsGetFileFaultHook()) hook->BeforeDelete(native.c_str());
@@ -59,14 +59,14 @@ namespace {
 
 // One move of OsReplaceFiles; the folders of both names join folders.
 bool MoveOne(const char* source, const char* target, std::vector<std::string>* folders) {
-  std::string from, to;
+  NativePath from, to;
   if (!ToNativePath(source, &from) || !ToNativePath(target, &to)) return false;
   bool result = false;
   if (memory_files::AnyMounted() && memory_files::Move(from, to, &result)) return result;
   struct stat st, targetSt;
-  if (!StatPath(from, &st)) return Fail(errno, from);
+  if (!StatPath(from.c_str(), &st)) return Fail(errno, from);
   if (S_ISDIR(st.st_mode)) return Fail(EISDIR, from);
-  const bool targetThere = StatPath(to, &targetSt);
+  const bool targetThere = StatPath(to.c_str(), &targetSt);
   if (targetThere && S_ISDIR(targetSt.st_mode)) return Fail(EISDIR, to);
   if (IsFileOpenInProcess(st) || (targetThere && IsFileOpenInProcess(targetSt))) {
     return Fail(EAGAIN, to);
@@ -98,7 +98,7 @@ bool OsReplaceFiles(const char* const* sources, const char* const* targets, int3
   for (int32_t i = 0; i < count && moved; ++i) moved = MoveOne(sources[i], targets[i], &folders);
   const uint32_t moveError = OsGetLastError();
   bool synced = true;
-  for (const std::string& folder : folders) synced = SyncFolder(folder) && synced;
+  for (const std::string& folder : folders) synced = SyncFolder(folder.c_str()) && synced;
   if (!moved) {
     SetLastError(moveError);
     return false;
@@ -107,13 +107,13 @@ bool OsReplaceFiles(const char* const* sources, const char* const* targets, int3
 }
 
 bool OsClearFileAttributes(const char* path) {
-  std::string native;
+  NativePath native;
   if (!ToNativePath(path, &native)) return false;
   WaitWhileChangesHeld();
   bool result = false;
   if (memory_files::AnyMounted() && memory_files::ClearAttributes(native, &result)) return result;
   struct stat st;
-  if (!StatPath(native, &st)) return Fail(errno, native);
+  if (!StatPath(native.c_str(), &st)) return Fail(errno, native);
   const mode_t mode = (st.st_mode & 07777) | S_IWUSR;
   return chmod(native.c_str(), mode) == 0 ? Succeed() : Fail(errno, native);
 }
@@ -124,12 +124,12 @@ OsPathKind OsGetPathKind(const char* path) {
 }
 
 OsPathKind OsGetPathInfo(const char* path, int64_t* size) {
-  std::string native;
+  NativePath native;
   if (!ToNativePath(path, &native)) return kOsPathMissing;
   OsPathKind kind = kOsPathMissing;
   if (memory_files::AnyMounted() && memory_files::PathInfo(native, size, &kind)) return kind;
   struct stat st;
-  if (!StatPath(native, &st)) {
+  if (!StatPath(native.c_str(), &st)) {
     Fail(errno, native);
     return kOsPathMissing;
   }
@@ -140,7 +140,7 @@ OsPathKind OsGetPathInfo(const char* path, int64_t* size) {
 }
 
 bool OsCreateFolder(const char* path) {
-  std::string native;
+  NativePath native;
   if (!ToNativePath(path, &native)) return false;
   WaitWhileChangesHeld();
   bool result = false;
@@ -154,7 +154,7 @@ bool OsCreateFolder(const char* path) {
 }
 
 bool OsRemoveFolder(const char* path) {
-  std::string native;
+  NativePath native;
   if (!ToNativePath(path, &native)) return false;
   WaitWhileChangesHeld();
   bool result = false;
@@ -163,7 +163,7 @@ bool OsRemoveFolder(const char* path) {
   if (errno == EEXIST) return Fail(ENOTEMPTY, native);
   if (errno == ENOTDIR) {
     struct stat st;
-    if (StatPath(native, &st)) {
+    if (StatPath(native.c_str(), &st)) {
       SetLastError(kOsErrorNotAFolder);
       return false;
     }
@@ -172,11 +172,11 @@ bool OsRemoveFolder(const char* path) {
 }
 
 bool OsFlushFolder(const char* path) {
-  std::string native;
+  NativePath native;
   if (!ToNativePath(path, &native)) return false;
   bool result = false;
   if (memory_files::AnyMounted() && memory_files::FlushFolder(native, &result)) return result;
-  if (!SyncFolder(native)) return Fail(errno, native);
+  if (!SyncFolder(native.c_str())) return Fail(errno, native);
   if (COsFileFaultHook* hook = OsGetFileFaultHook()) hook->AfterFlushFolder(native.c_str());
   return Succeed();
 }
@@ -205,7 +205,7 @@ bool OsListFolder(const char* folder, std::vector<OsFolderEntry>* entries) {
     bool isFolder = entry->d_type == DT_DIR;
     if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
       struct stat st;
-      isFolder = StatPath(base + name, &st) && S_ISDIR(st.st_mode);
+      isFolder = StatPath((base + name).c_str(), &st) && S_ISDIR(st.st_mode);
     }
     entries->push_back(OsFolderEntry{name, isFolder});
   }
@@ -236,7 +236,7 @@ bool OsGetUserDataFolder(std::string* path) {
   }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   struct stat st;
-  if (!StatPath(folder, &st)) return Fail(errno, folder);
+  if (!StatPath(folder.c_str(), &st)) return Fail(errno, folder);
   if (!S_ISDIR(st.st_mode)) return Fail(ENOTDIR, folder);
   *path = folder;
   return Succeed();

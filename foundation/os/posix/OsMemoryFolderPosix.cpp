@@ -235,7 +235,7 @@ bool SameParts(const std::vector<std::string>& mount, const std::vector<std::str
 }
 
 // With g_mutex held. False when the path lies in no memory folder.
-bool Locate(const std::string& native, Where* where) {
+bool Locate(std::string_view native, Where* where) {
   if (native.empty() || native[0] != '/') return false;
   // Guarded by g_mutex and never destroyed, as the tables above: a thread's own vector would be
   // gone at its exit, before a static object's destructor removes the files it made.
@@ -323,7 +323,7 @@ uint32_t GetBytes(const Node* node, int64_t offset, void* buffer, uint32_t size)
 
 }  // namespace
 
-bool OpenFile(const std::string& native, uint32_t access, uint32_t share,
+bool OpenFile(std::string_view native, uint32_t access, uint32_t share,
               OsDisposition disposition, Open** open) {
   *open = nullptr;
   std::lock_guard<std::mutex> guard(g_mutex);
@@ -422,7 +422,7 @@ bool StopSharingChecks(Open* open) {
   return Succeed();
 }
 
-bool DeleteFile(const std::string& native, bool* result) {
+bool DeleteFile(std::string_view native, bool* result) {
   std::lock_guard<std::mutex> guard(g_mutex);
   Where where;
   if (!Locate(native, &where)) return false;
@@ -440,7 +440,7 @@ bool DeleteFile(const std::string& native, bool* result) {
   return true;
 }
 
-bool Move(const std::string& from, const std::string& to, bool* result) {
+bool Move(std::string_view from, std::string_view to, bool* result) {
   std::lock_guard<std::mutex> guard(g_mutex);
   Where source, target;
   const bool sourceHere = Locate(from, &source);
@@ -474,7 +474,7 @@ bool Move(const std::string& from, const std::string& to, bool* result) {
   return true;
 }
 
-bool ClearAttributes(const std::string& native, bool* result) {
+bool ClearAttributes(std::string_view native, bool* result) {
   std::lock_guard<std::mutex> guard(g_mutex);
   Where where;
   if (!Locate(native, &where)) return false;
@@ -482,7 +482,7 @@ bool ClearAttributes(const std::string& native, bool* result) {
   return true;
 }
 
-bool PathInfo(const std::string& native, int64_t* size, OsPathKind* result) {
+bool PathInfo(std::string_view native, int64_t* size, OsPathKind* result) {
   std::lock_guard<std::mutex> guard(g_mutex);
   Where where;
   if (!Locate(native, &where)) return false;
@@ -500,7 +500,7 @@ bool PathInfo(const std::string& native, int64_t* size, OsPathKind* result) {
   return true;
 }
 
-bool CreateFolder(const std::string& native, bool* result) {
+bool CreateFolder(std::string_view native, bool* result) {
   std::lock_guard<std::mutex> guard(g_mutex);
   Where where;
   if (!Locate(native, &where)) return false;
@@ -515,7 +515,7 @@ bool CreateFolder(const std::string& native, bool* result) {
   return true;
 }
 
-bool RemoveFolder(const std::string& native, bool* result) {
+bool RemoveFolder(std::string_view native, bool* result) {
   std::lock_guard<std::mutex> guard(g_mutex);
   Where where;
   if (!Locate(native, &where)) return false;
@@ -535,7 +535,7 @@ bool RemoveFolder(const std::string& native, bool* result) {
   return true;
 }
 
-bool FlushFolder(const std::string& native, bool* result) {
+bool FlushFolder(std::string_view native, bool* result) {
   std::lock_guard<std::mutex> guard(g_mutex);
   Where where;
   if (!Locate(native, &where)) return false;
@@ -552,7 +552,7 @@ bool FlushFolder(const std::string& native, bool* result) {
   return true;
 }
 
-bool ListFolder(const std::string& native, std::vector<OsFolderEntry>* entries, bool* result) {
+bool ListFolder(std::string_view native, std::vector<OsFolderEntry>* entries, bool* result) {
   std::lock_guard<std::mutex> guard(g_mutex);
   Where where;
   if (!Locate(native, &where)) return false;
@@ -571,7 +571,7 @@ bool ListFolder(const std::string& native, std::vector<OsFolderEntry>* entries, 
   return true;
 }
 
-bool CreateNew(const std::string& native, int* result) {
+bool CreateNew(std::string_view native, int* result) {
   std::lock_guard<std::mutex> guard(g_mutex);
   Where where;
   if (!Locate(native, &where)) return false;

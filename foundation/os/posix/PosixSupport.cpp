@@ -1,6 +1,7 @@
 #include "foundation/os/posix/PosixSupport.h"
 
 #include <errno.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include "foundation/os/OsFile.h"
@@ -29,16 +30,16 @@ void SetLastError(uint32_t code) {
   t_lastError = code;
 }
 
-std::string ParentOf(const std::string& path) {
-  std::string::size_type end = path.size();
+std::string ParentOf(std::string_view path) {
+  size_t end = path.size();
   while (end > 1 && path[end - 1] == '/') --end;  // "a/b/" is the folder b
-  const std::string::size_type slash = path.rfind('/', end - 1);
-  if (slash == std::string::npos) return ".";
+  const size_t slash = path.rfind('/', end - 1);
+  if (slash == std::string_view::npos) return ".";
   if (slash == 0) return "/";
-  return path.substr(0, slash);
+  return std::string(path.substr(0, slash));
 }
 
-uint32_t ErrorFromErrno(int error, const std::string& path) {
+uint32_t ErrorFromErrno(int error, std::string_view path) {
   switch (error) {
     case ENOENT: {
       struct stat st;
@@ -69,9 +70,10 @@ uint32_t ErrorFromErrno(int error, const std::string& path) {
   }
 }
 
-bool Fail(int error, const std::string& path) {
+bool Fail(int error, std::string_view path) {
   if (error == ENOENT) {
-    t_notFoundPath.assign(path);  // keeps its buffer from one failure to the next
+    // Keeps its buffer from one failure to the next.
+    t_notFoundPath.assign(path.data(), path.size());
     t_notFoundPending = true;
     return false;
   }
@@ -81,6 +83,27 @@ bool Fail(int error, const std::string& path) {
 
 bool Succeed() {
   SetLastError(kOsErrorNone);
+  return true;
+}
+
+void NativePath::Assign(const char* path) {
+  m_size = strlen(path);
+  char* text = m_stack;
+  if (m_size >= kStackBytes) {
+    m_heap.resize(m_size);
+    text = &m_heap[0];
+  }
+  for (size_t i = 0; i < m_size; ++i) text[i] = path[i] == '\\' ? '/' : path[i];
+  text[m_size] = 0;
+  m_text = text;
+}
+
+bool ToNativePath(const char* path, NativePath* out) {
+  if (path == nullptr || *path == 0) {
+    SetLastError(kOsErrorInvalidParameter);
+    return false;
+  }
+  out->Assign(path);
   return true;
 }
 

@@ -129,6 +129,8 @@ class CIntegrityCheck::WalkPart {
            size_t to)
       : m_table(table), m_values(values), m_from(from), m_to(to) {
     m_columns = DescribeColumns(table, values);
+    for (const TextColumn& column : m_columns)
+      if (column.type == kColumnText) ++m_textColumns;
     m_keyValues = FindKeyValues(keys, values);
     for (size_t k = 0; k < m_keyValues.size(); ++k) {
       int32_t at = -1;
@@ -164,6 +166,7 @@ class CIntegrityCheck::WalkPart {
   const size_t m_from;
   const size_t m_to;
   std::vector<TextColumn> m_columns;
+  size_t m_textColumns = 0;  // of m_columns, the most texts a row reads
   std::vector<CTableRowUpdateInfoValue*> m_keyValues;
   std::vector<int32_t> m_keyColumns;  // where each key value is in m_columns, -1 for nowhere
   std::vector<size_t> m_recordKeys;   // the key values whose keys the record alone gives
@@ -184,6 +187,7 @@ void CIntegrityCheck::WalkPart::ReadRecords(const RowWalk& walk, size_t at, size
   m_records.resize(count * size);
   m_readable.assign(count, 0);
   m_reads.clear();
+  m_reads.reserve(count);
   for (size_t k = 0; k < count; ++k) {
     const CTableManager::RecordPlace& place = walk.places[walk.order[at + k]];
     if (place.size < 1) continue;
@@ -234,6 +238,10 @@ void CIntegrityCheck::WalkPart::Run(const RowWalk& walk, RowKeys* keys) {
     m_texts.clear();
     cells.clear();
     checked.clear();
+    // Room for the batch at once: a table's few rows would otherwise grow each list step by step.
+    cells.reserve(count * m_columns.size());
+    checked.reserve(count);
+    m_texts.reserve(count * m_textColumns);
     for (size_t k = 0; k < count; ++k) {
       const size_t i = walk.order[at + k];
       if (!m_readable[k]) {
@@ -792,6 +800,7 @@ void CIntegrityCheck::PlaceKeys(RowKeys* keys, const std::vector<int64_t>& rows)
 std::vector<CIntegrityCheck::TextColumn> CIntegrityCheck::DescribeColumns(
     CTableManager* table, CTableRowUpdateInfo* pending) {
   std::vector<TextColumn> columns;
+  columns.reserve(static_cast<size_t>(table->GetColumnCount()));
   for (CTableColumn* column = table->GetFirstColumn(); column; column = table->GetNextColumn())
     columns.push_back({column->GetType(), column->IsIndexed(), pending->FindValue(column->GetId())});
   table->EndColumnIteration();
@@ -801,6 +810,7 @@ std::vector<CIntegrityCheck::TextColumn> CIntegrityCheck::DescribeColumns(
 std::vector<CTableRowUpdateInfoValue*> CIntegrityCheck::FindKeyValues(const RowKeys& keys,
                                                                       CTableRowUpdateInfo* pending) {
   std::vector<CTableRowUpdateInfoValue*> values;
+  values.reserve(keys.columns.size());
   for (CTableColumn* column : keys.columns) values.push_back(pending->FindValue(column->GetId()));
   return values;
 }
@@ -864,6 +874,14 @@ int32_t CIntegrityCheck::CheckIndexesAgainst(const RowKeys& keys) {
   // A large table's indexes are walked side by side: each walk only reads its index and the
   // keys. The code is that of the first index in column order that disagrees, as when they are
   // walked one after the other.
+  // A small table's are walked in order, without a step made for each.
+  if (keys.rows.size() < static_cast<size_t>(kIndexesAsideRows) || keys.columns.size() < 2) {
+    for (size_t c = 0; c < keys.columns.size(); ++c) {
+      const int32_t result = CheckIndex(keys.columns[c], keys, positions, c);
+      if (result != kIntegrityOk) return result;
+    }
+    return kIntegrityOk;
+  }
   std::vector<int32_t> results(keys.columns.size(), kIntegrityOk);
   std::vector<std::function<bool()>> walks;
   for (size_t c = 0; c < keys.columns.size(); ++c) {
@@ -872,12 +890,7 @@ int32_t CIntegrityCheck::CheckIndexesAgainst(const RowKeys& keys) {
       return results[c] == kIntegrityOk;
     });
   }
-  if (keys.rows.size() >= static_cast<size_t>(kIndexesAsideRows) && walks.size() > 1) {
-    RunSideBySide(walks);
-  } else {
-    for (const std::function<bool()>& walk : walks)
-      if (!walk()) break;
-  }
+  RunSideBySide(walks);
   for (int32_t result : results)
     if (result != kIntegrityOk) return result;
   return kIntegrityOk;

@@ -158,15 +158,31 @@ CFlushLogRecord& CFlushLog::StartRecord(const CFlushLogPeriod& period) {
   return m_record;
 }
 
+namespace {
+
+// What the log is grown with, a piece at a time.
+const int32_t kZeroBlock = 64 * 1024;
+const uint8_t kZeros[kZeroBlock] = {};
+
+// The size a log of size bytes grows to next: a step as large as the log, from the first
+// growth's up to kFlushLogGrowth, and the size a whole number of steps. A log that a table
+// flushes once or twice holds a few kilobytes, and a full step of zeros for each was most of
+// the writing of its flushes.
+int64_t NextGrowth(int64_t size) {
+  const int64_t step = std::min(std::max(size, kFlushLogFirstGrowth), kFlushLogGrowth);
+  return (size / step + 1) * step;
+}
+
+}  // namespace
+
 // Zeros never read as a record: no generation is 0.
 bool CFlushLog::GrowTo(int64_t end) {
   if (end <= m_nFileSize) return true;
-  const int64_t target = (end + kFlushLogGrowth - 1) / kFlushLogGrowth * kFlushLogGrowth;
-  static const int32_t kChunk = 64 * 1024;
-  std::vector<uint8_t> zeros(kChunk, 0);
-  for (int64_t at = m_nFileSize; at < target; at += kChunk) {
-    const int32_t n = static_cast<int32_t>(std::min<int64_t>(kChunk, target - at));
-    if (!WriteFileAt(&m_file, at, zeros.data(), n)) return false;
+  int64_t target = m_nFileSize;
+  while (target < end) target = NextGrowth(target);
+  for (int64_t at = m_nFileSize; at < target; at += kZeroBlock) {
+    const int32_t n = static_cast<int32_t>(std::min<int64_t>(kZeroBlock, target - at));
+    if (!WriteFileAt(&m_file, at, kZeros, n)) return false;
   }
   m_nFileSize = target;
   return true;

@@ -47,7 +47,9 @@ static const int32_t kFlushLogPieceHeaderSize = 13;
 static const int32_t kFlushLogLargestRecord = 1024 * 1024;
 // A log that reaches this size ends its generation with a checkpoint at the next flush.
 static const int64_t kFlushLogLimit = 4 * 1024 * 1024;
-// The file grows by this much at a time, ahead of the records.
+// The file grows ahead of the records: by this much at first, then by its own size each time,
+// up to kFlushLogGrowth at a time.
+static const int64_t kFlushLogFirstGrowth = 64 * 1024;
 static const int64_t kFlushLogGrowth = 1024 * 1024;
 // Ranges noted beyond this many are not worth logging one by one either.
 static const size_t kMaxWrittenRanges = 16384;

@@ -155,11 +155,14 @@ bool CLedgerineDatabaseInterface::AddDefaultRows(const char* table) {
 }
 
 // A single row lost to an interrupted creation or a damaged file would otherwise make its
-// setters fail for good; its defaults are the state of a new database.
+// setters fail for good; its defaults are the state of a new database. A select of the row
+// identifier alone finds a row exactly when the table has a live one, which its count tells
+// without a query made and run for each of these tables at every open.
 void CLedgerineDatabaseInterface::RestoreSingleRows() {
   const char* tables[] = {"Security", "StockCoreAccount", "StockInvestmentAmount"};
   for (const char* table : tables) {
-    if (TableExists(table) && FindSingleRowId(table) == -1) AddDefaultRows(table);
+    const CKeelString name(table);
+    if (TableExists(name) && GetRowCount(name) == 0) AddDefaultRows(table);
   }
 }
 

@@ -32,12 +32,29 @@ uint64_t NameKey(std::string_view name) {
   return key;
 }
 
+// Eight bytes at a time where it can: every path looked up compares at least one name whole.
 bool SameName(const std::string& a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < b.size(); ++i) {
+  size_t i = 0;
+  for (; i + 8 <= b.size(); i += 8) {
+    uint64_t x, y;
+    memcpy(&x, a.data() + i, 8);
+    memcpy(&y, b.data() + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < b.size(); ++i) {
     if (a[i] != b[i]) return false;
   }
   return true;
+}
+
+// A loop of its own rather than a search for either character: the library's search looks for
+// each character of the name in turn, one call each, and a refill checks every name of an input.
+bool HasSeparator(std::string_view name) {
+  for (const char c : name) {
+    if (c == '/' || c == '\\') return true;
+  }
+  return false;
 }
 
 struct Node {
@@ -652,7 +669,7 @@ bool OsRefillMemoryFolder(const char* path, const OsMemoryFile* files, size_t co
   for (size_t i = 0; i < count; ++i) {
     const std::string_view name(files[i].name != nullptr ? files[i].name : "");
     if (name.empty() || name.size() > kLongestName || name == "." || name == ".." ||
-        name.find_first_of("/\\") != std::string_view::npos) {
+        HasSeparator(name)) {
       return Fails(kOsErrorInvalidName);
     }
   }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/EngineBytes.h"
@@ -307,7 +308,8 @@ bool CDatabaseManager::LoadSchema() {
     }
     // A number is never given twice, even when the header's next number was behind.
     if (number >= m_nNextTableNumber) m_nNextTableNumber = number + 1;
-    if (name.empty() || FindTable(CKeelString(name.c_str())) || FindTableByNumber(number)) {
+    CKeelString tableName(name.c_str());
+    if (name.empty() || FindTable(tableName) || FindTableByNumber(number)) {
       ok = false;
       continue;
     }
@@ -318,7 +320,7 @@ bool CDatabaseManager::LoadSchema() {
     }
     table->SetClock(m_pClock);
     table->SetNumber(number);
-    table->SetName(CKeelString(name.c_str()));
+    table->SetName(std::move(tableName));
     table->SetDefinitionPath(m_folder + fileName.c_str());
     if (!RegisterTable(table)) {
       delete table;
@@ -336,8 +338,12 @@ bool CDatabaseManager::LoadSchema() {
   std::vector<char> opened(tables.size(), 0);
   std::vector<char> ran;
   std::vector<std::function<bool()>> opens;
+  opens.reserve(tables.size());
   for (size_t i = 0; i < tables.size(); ++i) {
-    opens.push_back([&tables, &opened, i] { return (opened[i] = tables[i]->Open()) != 0; });
+    // Two pointers: the function holds them without an allocation of its own.
+    CTableManager* table = tables[i];
+    char* flag = &opened[i];
+    opens.push_back([table, flag] { return (*flag = table->Open()) != 0; });
   }
   if (!RunSideBySideUntilFailure(opens, &ran)) {
     ok = false;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "database/EngineBytes.h"
 #include "database/EngineClock.h"
@@ -48,9 +49,9 @@ void CTableManager::SetClock(const CEngineClock* clock) {
 
 int64_t CTableManager::Now() const { return m_pClock->Now(); }
 
-void CTableManager::SetDefinitionPath(const CKeelString& path) {
+void CTableManager::SetDefinitionPath(CKeelString path) {
   CEngineLockScope lock(m_lock);
-  m_definitionPath = path;
+  m_definitionPath = std::move(path);
   Close();
 }
 
@@ -85,9 +86,14 @@ void CTableManager::SetStoreFiles() {
 // and deletes the leftover copies of its files when no table switch is pending, delete the
 // compacted text dictionary of a text switch stopped between its moves.
 std::vector<CKeelString> CTableManager::GetSwitchableFiles() const {
-  CKeelString data = GetCompanionFilePath("_data");
-  return {m_definitionPath, GetCompanionFilePath("_dict"), data,
-          GetEngineCompanionPath(data, "_del")};
+  // Built in place: a list given as {...} is copied string by string, at every open.
+  std::vector<CKeelString> files;
+  files.reserve(4);
+  files.push_back(m_definitionPath);
+  files.push_back(GetCompanionFilePath("_dict"));
+  files.push_back(GetCompanionFilePath("_data"));
+  files.push_back(GetEngineCompanionPath(files.back(), "_del"));
+  return files;
 }
 
 // A table's stores come into being together at its first open. Some of them missing while
@@ -125,14 +131,19 @@ void CTableManager::RebuildColumnMap() {
 }
 
 bool CTableManager::BuildRowInfos() {
-  int64_t now = Now();
   m_pending.Reset();
   m_old.Reset();
   m_pending.SetTable(this);
   m_old.SetTable(this);
-  bool a = m_pending.Build(m_columns, now);
-  bool b = m_old.Build(m_columns, now);
-  return a && b;
+  m_bOldValuesBuilt = false;
+  return m_pending.Build(m_columns, Now());
+}
+
+// Most opens of a table update none of its rows: the values an update reads the stored version
+// into are built at its first update instead of at every open and column change.
+bool CTableManager::BuildOldValues() {
+  if (!m_bOldValuesBuilt) m_bOldValuesBuilt = m_old.Build(m_columns, Now());
+  return m_bOldValuesBuilt;
 }
 
 bool CTableManager::Open() {
@@ -155,7 +166,9 @@ bool CTableManager::Open() {
     return false;
   }
   m_replayedBlocks.clear();
-  if (EngineFileExists(GetUnflushedMarkerPath()) && !ReplayFlushLog()) {
+  // Nothing from here to the repair makes or removes the marker: it is looked for once.
+  const bool marked = EngineFileExists(GetUnflushedMarkerPath());
+  if (marked && !ReplayFlushLog()) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }
@@ -182,7 +195,7 @@ bool CTableManager::Open() {
   NoteRecordsPastTheEnd();
   m_nFreedInUseAtOpen = DropFreedBlocksInUse(&m_dictionary, &m_data);
   if (!m_columns.empty()) BuildRowInfos();
-  if (EngineFileExists(GetUnflushedMarkerPath())) {
+  if (marked) {
     // The freed-block list is saved by the flush; blocks reused since are expected in it.
     m_nFreedInUseAtOpen = 0;
     m_bUnflushed = true;
@@ -252,6 +265,7 @@ bool CTableManager::CloseTable(bool resetRowValues) {
     m_old.Reset();
     m_pending.SetTable(this);
     m_old.SetTable(this);
+    m_bOldValuesBuilt = false;
   }
   bool any = m_dictionary.Close();
   any = m_data.Close() || any;
@@ -781,7 +795,7 @@ bool CTableManager::CommitRow() {
   CDictionaryEntry* entry = m_dictionary.Lookup(row);
   if (!entry || entry->deleted || entry->recordSize != size) return false;
   int64_t recordOffset = entry->recordOffset;
-  if (!BeginChange()) return false;
+  if (!BuildOldValues() || !BeginChange()) return false;
   if (!ReadRowInto(row, &m_old)) return false;
   // Only the indexes whose key changes are touched, so only those need to be in memory: an
   // update of one column does not load the table's other indexes. They are made ready before

@@ -142,10 +142,10 @@ class CTableManager {
 
   void SetNumber(int32_t number) { m_nNumber = number; }
   int32_t GetNumber() const { return m_nNumber; }
-  void SetName(const CKeelString& name) { m_name = name; }
+  void SetName(CKeelString name) { m_name = std::move(name); }
   const CKeelString& GetName() const { return m_name; }
   // Assigns the path, then closes the table.
-  void SetDefinitionPath(const CKeelString& path);
+  void SetDefinitionPath(CKeelString path);
   const CKeelString& GetDefinitionPath() const { return m_definitionPath; }
   CKeelString GetCompanionFilePath(const char* suffix) const;
   void SetClock(const CEngineClock* clock);
@@ -272,7 +272,9 @@ class CTableManager {
   bool BuildDefinitionImage(const std::vector<CTableColumn*>& columns, std::vector<uint8_t>* out);
   bool WriteDefinitionImage(const std::vector<CTableColumn*>& columns, const CKeelString& path);
   void RebuildColumnMap();
+  // The pending values; the old ones wait for BuildOldValues.
   bool BuildRowInfos();
+  bool BuildOldValues();
   // Rewrites rows, dictionary and definition for the new column list in one switch.
   bool ConvertRows(const std::vector<CTableColumn*>& oldColumns,
                    const std::vector<CTableColumn*>& newColumns);
@@ -353,6 +355,7 @@ class CTableManager {
   CColumnIdTable<CTableColumn> m_columnMap;  // column identifier -> column of m_columns
   CTableRowUpdateInfo m_pending;
   CTableRowUpdateInfo m_old;
+  bool m_bOldValuesBuilt = false;  // m_old holds values for m_columns
   size_t m_nColumnCursor = 0;
   const CEngineClock* m_pClock = nullptr;
   int32_t m_nLastError = 0;

@@ -259,6 +259,24 @@ bool CKeelString::AssignUnits(const void* units, int32_t count, bool wide) {
   return true;
 }
 
+bool CKeelString::AssignJoined(const void* first, int32_t firstCount, const void* second,
+                               int32_t secondCount, bool wide) {
+  const int32_t unit = wide ? 2 : 1;
+  if (firstCount < 0 || secondCount <= 0 || firstCount > INT32_MAX / unit - 1 - secondCount) {
+    return false;
+  }
+  const int32_t size = (firstCount + secondCount + 1) * unit;
+  char* block = static_cast<char*>(calloc(static_cast<size_t>(size), 1));
+  if (block == nullptr) return false;
+  memcpy(block, first, static_cast<size_t>(firstCount * unit));
+  memcpy(block + firstCount * unit, second, static_cast<size_t>(secondCount * unit));
+  FreeBlock(m_buffer);
+  m_buffer = block;
+  m_size = size;
+  m_wide = wide ? 1 : 0;
+  return true;
+}
+
 bool CKeelString::AppendUnits(const void* units, int32_t count, bool wide) {
   const int32_t unit = wide ? 2 : 1;
   const int32_t oldBytes = m_size > 0 ? m_size - unit : 0;
@@ -393,13 +411,26 @@ CKeelString& CKeelString::operator+=(const CKeelString& other) {
   return *this;
 }
 
+// Texts of one width are joined in one block instead of a copy that the append then replaces:
+// the engine puts many of its paths together this way. Anything else converts as Append does.
 CKeelString CKeelString::operator+(const CKeelString& other) const {
+  if (m_buffer != nullptr && m_wide == other.m_wide && !other.IsEmpty()) {
+    CKeelString joined;
+    if (joined.AssignJoined(m_buffer, GetLength(), other.m_buffer, other.GetLength(), m_wide != 0))
+      return joined;
+  }
   CKeelString result(*this);
   result.Append(other);
   return result;
 }
 
 CKeelString CKeelString::operator+(const char* text) const {
+  const size_t length = text != nullptr ? strlen(text) : 0;
+  if (m_buffer != nullptr && m_wide == 0 && length > 0 && length < INT32_MAX) {
+    CKeelString joined;
+    if (joined.AssignJoined(m_buffer, GetLength(), text, static_cast<int32_t>(length), false))
+      return joined;
+  }
   CKeelString result(*this);
   if (text != nullptr) result.Append(text);
   return result;

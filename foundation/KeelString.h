@@ -207,6 +207,10 @@ class CKeelString {
   // so the source may lie inside this string.
   bool AssignUnits(const void* units, int32_t count, bool wide);
   bool AppendUnits(const void* units, int32_t count, bool wide);
+  // Replaces the block with the units of first and then those of second (at least one), of one
+  // width; false, unchanged, when they do not fit a block or memory runs out.
+  bool AssignJoined(const void* first, int32_t firstCount, const void* second, int32_t secondCount,
+                    bool wide);
   // Points this string at the shared empty text of the given width.
   bool BecomeEmpty(bool wide);
   // Before a write in place: replaces the shared empty text with a zero-filled block of the same

@@ -218,6 +218,38 @@ TEST(KeelString, AppendTakesTheWidthOfTheAppendedString) {
   EXPECT_EQ(Narrow(none), "z");
 }
 
+// A join is the copy of the left string with the right one appended, whatever the widths and
+// whether either is empty, holds no block or has zeros inside its length.
+TEST(KeelString, JoiningIsACopyWithAnAppend) {
+  auto sameString = [](const CKeelString& a, const CKeelString& b) {
+    return a.IsWide() == b.IsWide() && a.GetByteLength() == b.GetByteLength() &&
+           (a.GetBuffer() == nullptr) == (b.GetBuffer() == nullptr) &&
+           (a.GetBuffer() == nullptr ||
+            memcmp(a.GetBuffer(), b.GetBuffer(), a.GetByteLength() + (a.IsWide() ? 2 : 1)) == 0);
+  };
+  CKeelString freed;
+  freed.Free();
+  CKeelString grown("ab");
+  grown.GrowLength(4);
+  const CKeelString lefts[] = {CKeelString("left"), WideString(u"l\u00E9ft"), CKeelString(),
+                               WideString(u""), freed, grown};
+  const CKeelString rights[] = {CKeelString("right"), WideString(u"r\u00EFght"), CKeelString(),
+                                WideString(u""), freed, grown};
+  const char* const texts[] = {"text", "", nullptr, "\x93"};
+  for (const CKeelString& left : lefts) {
+    for (const CKeelString& right : rights) {
+      CKeelString expected(left);
+      expected.Append(right);
+      EXPECT_TRUE(sameString(left + right, expected));
+    }
+    for (const char* text : texts) {
+      CKeelString expected(left);
+      if (text != nullptr) expected.Append(text);
+      EXPECT_TRUE(sameString(left + text, expected)) << (text ? text : "(null)");
+    }
+  }
+}
+
 TEST(KeelString, WideTextBecomesPlainAscii) {
   CKeelString s = WideString(
       u"R\u2019n \u2013 \u201Cx\u201D \u2026 caf\u00E9");

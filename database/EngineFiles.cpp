@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 
 #include "foundation/os/OsFile.h"
 
@@ -143,9 +143,85 @@ bool IsEngineFileName(const char* name, const char* prefix) {
   return true;
 }
 
+namespace {
+
+// The names of a listing, found by their hashes in a table of open addressing: a folder holds
+// some seventy files, and a node of a hash set for each was as many allocations for every open.
+class CListedNames {
+ public:
+  void Reserve(size_t count) {
+    m_names.reserve(count);
+    Grow(count);
+  }
+  bool Contains(std::string_view name) const {
+    return !m_slots.empty() && m_slots[Find(name, Hash(name))].name >= 0;
+  }
+  void Insert(std::string name) {
+    const size_t hash = Hash(name);
+    if (!m_slots.empty() && m_slots[Find(name, hash)].name >= 0) return;
+    Grow(m_taken + 1);
+    m_slots[Find(name, hash)] = Slot{hash, static_cast<int32_t>(m_names.size())};
+    m_names.push_back(std::move(name));
+    ++m_taken;
+  }
+  void Erase(std::string_view name) {
+    if (m_slots.empty()) return;
+    Slot& slot = m_slots[Find(name, Hash(name))];
+    if (slot.name >= 0) slot.name = kErased;
+  }
+
+ private:
+  static const int32_t kFree = -1;
+  static const int32_t kErased = -2;  // passed over by a search, as a taken slot
+  struct Slot {
+    size_t hash;
+    int32_t name;  // index in m_names, or kFree or kErased
+  };
+
+  static size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+
+  // The slot that holds name, or the free one where it would go. Names are compared only where
+  // the hashes agree, as the standard hash set compares them.
+  size_t Find(std::string_view name, size_t hash) const {
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = m_slots[i];
+      if (slot.name == kFree) return i;
+      if (slot.name >= 0 && slot.hash == hash && m_names[static_cast<size_t>(slot.name)] == name) {
+        return i;
+      }
+    }
+  }
+
+  // Keeps the taken slots (count of them) at half the table or less; a new table leaves the
+  // erased ones out.
+  void Grow(size_t count) {
+    if (count * 2 <= m_slots.size() && !m_slots.empty()) return;
+    size_t size = m_slots.empty() ? 16 : m_slots.size() * 2;
+    while (size < count * 2) size *= 2;
+    std::vector<Slot> old(size, Slot{0, kFree});
+    old.swap(m_slots);
+    m_taken = 0;
+    const size_t mask = size - 1;
+    for (const Slot& slot : old) {
+      if (slot.name < 0) continue;
+      size_t i = slot.hash & mask;
+      while (m_slots[i].name != kFree) i = (i + 1) & mask;
+      m_slots[i] = slot;
+      ++m_taken;
+    }
+  }
+
+  std::vector<std::string> m_names;
+  std::vector<Slot> m_slots;  // a power of two in size once anything was put in
+  size_t m_taken = 0;  // slots not free, erased ones included
+};
+
+}  // namespace
+
 struct CEngineFolderListing::Listing {
   std::string folder;
-  std::unordered_set<std::string> names;  // as NameKey gives them
+  CListedNames names;  // as NameKey gives them
   uint64_t changes = 0;                   // g_folderChanges when it was last current
   uint64_t creates = 0;                   // CFileInterface::GetCreateCount() when taken
   bool current = false;
@@ -235,7 +311,7 @@ void NoteCreate(void* context, const char* path) {
     listing->current = false;
     return;
   }
-  listing->names.insert(key);
+  listing->names.Insert(std::move(key));
 }
 
 }  // namespace
@@ -251,11 +327,11 @@ CEngineFolderListing::CEngineFolderListing(const CKeelString& folder) {
   listing->creates = CFileInterface::GetCreateCount();
   std::vector<OsFolderEntry> entries;
   if (!OsListFolder(listing->folder.c_str(), &entries)) return;
-  listing->names.reserve(entries.size());
+  listing->names.Reserve(entries.size());
   for (OsFolderEntry& entry : entries) {
     if (entry.isFolder) continue;
     MakeNameKey(&entry.name);
-    listing->names.insert(std::move(entry.name));
+    listing->names.Insert(std::move(entry.name));
   }
   listing->current = true;
   m_pListing = listing.release();
@@ -277,7 +353,7 @@ bool ListedAsMissing(const char* path) {
   if (!listing) return false;
   // Kept for the thread: an open asks for a few hundred names.
   thread_local std::string t_key;
-  return KeyInListing(*listing, path, strlen(path), &t_key) && listing->names.count(t_key) == 0;
+  return KeyInListing(*listing, path, strlen(path), &t_key) && !listing->names.Contains(t_key);
 }
 
 }  // namespace
@@ -319,7 +395,7 @@ bool EngineDeleteFile(const CKeelString& path) {
   return ChangeFolder([&] { return OsDeleteFile(narrow.c_str()); },
                       [&](bool ok, CEngineFolderListing::Listing* listing) {
                         std::string key;
-                        if (ok && KeyInListing(*listing, narrow, &key)) listing->names.erase(key);
+                        if (ok && KeyInListing(*listing, narrow, &key)) listing->names.Erase(key);
                         return true;
                       });
 }
@@ -332,8 +408,8 @@ bool NoteMoves(bool ok, CEngineFolderListing::Listing* listing,
   if (!ok) return false;
   for (size_t i = 0; i + 1 < names.size(); i += 2) {
     std::string key;
-    if (KeyInListing(*listing, names[i], &key)) listing->names.erase(key);
-    if (KeyInListing(*listing, names[i + 1], &key)) listing->names.insert(key);
+    if (KeyInListing(*listing, names[i], &key)) listing->names.Erase(key);
+    if (KeyInListing(*listing, names[i + 1], &key)) listing->names.Insert(std::move(key));
   }
   return true;
 }

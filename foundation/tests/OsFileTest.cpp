@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -60,6 +61,31 @@ INSTANTIATE_TEST_SUITE_P(Folders, OsFileTest, testing::Values(TempFolder::kOnDis
 #else
 INSTANTIATE_TEST_SUITE_P(Folders, OsFileTest,
                          testing::Values(TempFolder::kOnDisk, TempFolder::kInMemory), KindName);
+#endif
+
+#ifndef _WIN32
+// A static object's destructor runs after the main thread's thread-local objects are destroyed,
+// and a file call there that finds no file must still tell why: the backend kept the path for
+// the error in a string of the thread's, and wrote into it after its destruction.
+namespace {
+struct MissingFileAtExit {
+  std::string path;
+  ~MissingFileAtExit() {
+    if (path.empty()) return;
+    if (OsDeleteFile(path.c_str()) || OsGetLastError() != kOsErrorPathNotFound) std::abort();
+  }
+};
+MissingFileAtExit g_missingFileAtExit;
+}  // namespace
+
+TEST(OsFileErrors, AMissingFileIsReportedWhileStaticsAreDestroyed) {
+  std::string folder;
+  ASSERT_TRUE(OsGetTempFolder(&folder));
+  const std::string path = folder + "no-folder-of-the-file-tests/" + std::string(64, 'n') + ".dat";
+  EXPECT_FALSE(OsDeleteFile(path.c_str()));
+  EXPECT_EQ(OsGetLastError(), kOsErrorPathNotFound);
+  g_missingFileAtExit.path = path;  // asked again at exit
+}
 #endif
 
 TEST_P(OsFileTest, OpenReportsWin32ErrorCodes) {

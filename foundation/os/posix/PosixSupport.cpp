@@ -10,15 +10,20 @@ namespace {
 thread_local uint32_t t_lastError = 0;
 // A missing file's error is told from a missing folder's only when someone asks for it: most
 // calls that find no file (a check whether a file is there) never ask, and looking at the
-// folder was a second system call for each of them.
+// folder was a second system call for each of them. The path waits in storage that has nothing
+// to destroy: a string of the thread's is destroyed at the thread's exit, and on the main thread
+// that comes before the static destructors, whose calls on missing files wrote into it.
+const size_t kNotFoundRoom = 4096;  // the longest path the system takes, terminator included
 thread_local bool t_notFoundPending = false;
-thread_local std::string t_notFoundPath;
+thread_local char t_notFoundPath[kNotFoundRoom];
+thread_local size_t t_notFoundLength = 0;
 }
 
 uint32_t OsGetLastError() {
   if (t_notFoundPending) {
     t_notFoundPending = false;
-    t_lastError = posix_support::ErrorFromErrno(ENOENT, t_notFoundPath);
+    t_lastError = posix_support::ErrorFromErrno(
+        ENOENT, std::string_view(t_notFoundPath, t_notFoundLength));
   }
   return t_lastError;
 }
@@ -71,9 +76,9 @@ uint32_t ErrorFromErrno(int error, std::string_view path) {
 }
 
 bool Fail(int error, std::string_view path) {
-  if (error == ENOENT) {
-    // Keeps its buffer from one failure to the next.
-    t_notFoundPath.assign(path.data(), path.size());
+  if (error == ENOENT && path.size() < kNotFoundRoom) {
+    memcpy(t_notFoundPath, path.data(), path.size());
+    t_notFoundLength = path.size();
     t_notFoundPending = true;
     return false;
   }

@@ -12,11 +12,6 @@
 
 namespace {
 
-size_t LastSeparator(const std::string& path) {
-  size_t slash = path.find_last_of("\\/");
-  return slash;
-}
-
 // The 8-bit text of a string without a copy where it holds 8-bit text already; wide text is
 // converted into *copy. An open builds and checks a few dozen paths for every table, and a copy
 // of each was an allocation. Never null.
@@ -96,17 +91,21 @@ CKeelString GetEngineTempPath(const CKeelString& path) {
   return CKeelString(out);
 }
 
+size_t EngineFileNameStart(const std::string& path) {
+  const size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? 0 : separator + 1;
+}
+
 CKeelString GetEngineFolder(const CKeelString& path) {
   std::string p = NarrowEngineText(path);
-  size_t sep = LastSeparator(p);
-  if (sep == std::string::npos) return CKeelString();
-  return CKeelString(p.substr(0, sep + 1).c_str());
+  const size_t nameAt = EngineFileNameStart(p);
+  if (nameAt == 0) return CKeelString();
+  return CKeelString(p.substr(0, nameAt).c_str());
 }
 
 CKeelString GetEngineFileName(const CKeelString& path) {
   std::string p = NarrowEngineText(path);
-  size_t sep = LastSeparator(p);
-  return CKeelString(sep == std::string::npos ? p.c_str() : p.substr(sep + 1).c_str());
+  return CKeelString(p.substr(EngineFileNameStart(p)).c_str());
 }
 
 CKeelString JoinEnginePath(const CKeelString& folder, const CKeelString& name) {

@@ -19,6 +19,8 @@ std::string NarrowEngineText(const CKeelString& text);
 CKeelString GetEngineCompanionPath(const CKeelString& ownerPath, const char* suffix);
 // The copy that a rewrite fills before it replaces the file: the path with "_tmp" appended.
 CKeelString GetEngineTempPath(const CKeelString& path);
+// Where the file name starts in an 8-bit path: after its last separator, 0 for a name alone.
+size_t EngineFileNameStart(const std::string& path);
 CKeelString GetEngineFolder(const CKeelString& path);      // with its trailing separator
 CKeelString GetEngineFileName(const CKeelString& path);    // the name alone
 CKeelString JoinEnginePath(const CKeelString& folder, const CKeelString& name);

@@ -90,15 +90,13 @@ bool CTableManager::LoadDefinition() {
   // The index files lie beside the definition, and their names start with its own up to its
   // last dot: "Table_3.dat" in "F/" gives "F/Table_3_index_<id>.dat".
   const std::string definition = NarrowEngineText(m_definitionPath);
-  const size_t separator = definition.find_last_of("\\/");
-  const size_t nameAt = separator == std::string::npos ? 0 : separator + 1;
-  const size_t folderLength = separator == std::string::npos ? 0 : nameAt;
+  const size_t nameAt = EngineFileNameStart(definition);  // the folder's length too
   const size_t dot = definition.rfind('.');
   std::string indexPrefix = definition.substr(
       nameAt, dot == std::string::npos || dot < nameAt ? std::string::npos : dot - nameAt);
   indexPrefix += "_index_";
   std::string indexPath;
-  indexPath.reserve(folderLength + kNameFieldSize);
+  indexPath.reserve(nameAt + kNameFieldSize);
   m_columns.reserve(static_cast<size_t>(count));
   m_columnMap.Reserve(static_cast<size_t>(count));
   // A book's definitions hold well over a hundred records: they are read a run at a time.
@@ -124,11 +122,11 @@ bool CTableManager::LoadDefinition() {
       return false;
     }
     // JoinEnginePath of the folder, which ends in its separator, and the name.
-    if (folderLength == 0) {
+    if (nameAt == 0) {
       column->GetIndex()->SetFileName(CKeelString());
       continue;
     }
-    indexPath.assign(definition, 0, folderLength);
+    indexPath.assign(definition, 0, nameAt);
     indexPath += indexName;
     column->GetIndex()->SetFileName(CKeelString(indexPath.c_str()));
   }

@@ -149,7 +149,7 @@ bool CSVImportManager::ImportBytes(std::string bytes) {
     record.hasDate = ReadStatementDate(date.data(), date.size(), order, &fields) &&
                      DateOf(fields, &record.date);
     const std::string& amount = row.fields[4];
-    record.hasAmount = ParseStatementAmount(amount.data(), amount.size(), &record.amount);
+    TakeAmount(amount.data(), amount.size(), &record);
     if (record.hasAmount && record.amount == 0.0) continue;  // nothing to enter
     const std::string& description = row.fields[2];
     if (record.hasDate && record.hasAmount && description.empty()) {

@@ -237,7 +237,7 @@ class CQfxWalk {
         break;
       case kTagAmount:
         m_amountText.assign(text, length);
-        m_record.hasAmount = ParseStatementAmount(text, length, &m_record.amount);
+        TakeAmount(text, length, &m_record);
         break;
       case kTagType:
         TakeType(std::string(text, length));

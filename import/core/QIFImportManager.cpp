@@ -155,10 +155,15 @@ bool CQIFImportManager::ImportBytes(std::string bytes) {
         record.category = DecodeStatementText(value.text, value.length, charset);
         break;
       case kQifAmount: {
-        double amount = 0.0;
-        if (ParseStatementAmount(value.text, value.length, &amount)) {
-          record.amount = amount;
+        // A "T" and a following "U" line of one record both set the amount; the later one wins,
+        // and one that cannot be read leaves what the other gave.
+        SStatementRecord read;
+        TakeAmount(value.text, value.length, &read);
+        if (read.hasAmount) {
+          record.amount = read.amount;
           record.hasAmount = true;
+        } else if (!record.hasAmount) {
+          record.amountRefusal = read.amountRefusal;
         }
         break;
       }

@@ -25,12 +25,19 @@ void SStatementRecord::Reset() {
   date = 0;
   hasAmount = false;
   amount = 0.0;
+  amountRefusal = kRefusedAmount;
   check = 0;
   fitId = 0;
   payee = CKeelString();
   memo = CKeelString();
   paymentKind = CKeelString();
   category = CKeelString();
+}
+
+void TakeAmount(const char* text, size_t length, SStatementRecord* record) {
+  const int32_t result = ReadStatementAmount(text, length, &record->amount);
+  record->hasAmount = result == kAmountRead;
+  record->amountRefusal = result == kAmountImplausible ? kRefusedAmountBound : kRefusedAmount;
 }
 
 const char* RefusalReasonText(int32_t reason) {
@@ -47,6 +54,8 @@ const char* RefusalReasonText(int32_t reason) {
       return "no description";
     case kRefusedLookup:
       return "the account's statement identifiers could not be read";
+    case kRefusedAmountBound:
+      return "the amount is beyond any plausible amount";
     default:
       return "more fields than the header";
   }
@@ -203,7 +212,7 @@ void CStatementImporter::EnterQueue() {
 
 void CStatementImporter::EnterOne(SStatementRecord* r, int32_t fate, bool carryCategory) {
   if (!r->hasDate) return Refuse(r->line, kRefusedDate);
-  if (!r->hasAmount) return Refuse(r->line, kRefusedAmount);
+  if (!r->hasAmount) return Refuse(r->line, r->amountRefusal);
   ++m_nReadCount;
   if (fate == kUnchecked) {
     ++m_nFailedCount;

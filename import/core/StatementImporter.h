@@ -26,6 +26,7 @@ struct SStatementRecord {
   int64_t date;
   bool hasAmount;
   double amount;  // signed as the statement wrote it
+  int32_t amountRefusal;  // without an amount: why (kRefusedAmount or kRefusedAmountBound)
   int32_t check;
   int64_t fitId;  // 0: none
   CKeelString payee;
@@ -46,6 +47,7 @@ enum RefusalReason {
   kRefusedDescription = 4,
   kRefusedFields = 5,
   kRefusedLookup = 6,
+  kRefusedAmountBound = 7,
 };
 
 struct SImportRefusal {
@@ -130,6 +132,10 @@ class CStatementImporter {
   CKeelOptimizedMap m_lastCategory;   // hash of the lower-cased payee name -> int64_t category
   CKeelOptimizedMap m_dates;          // year * 10000 + month * 100 + day -> int64_t date
 };
+
+// Reads a statement's amount text into the record: hasAmount and the amount, or why there is
+// none (an amount that cannot be read, or one beyond any plausible amount).
+void TakeAmount(const char* text, size_t length, SStatementRecord* record);
 
 // The texts of the refusal reasons, as the result message lists them.
 const char* RefusalReasonText(int32_t reason);

@@ -1,6 +1,7 @@
 #include "import/core/StatementValues.h"
 
 #include "foundation/KeelFormat.h"
+#include "model/AmountBounds.h"
 
 namespace {
 
@@ -61,6 +62,10 @@ bool ScanDateNumbers(const char* text, size_t length, SDateNumbers* numbers) {
 }  // namespace
 
 bool ParseStatementAmount(const char* text, size_t length, double* amount) {
+  return ReadStatementAmount(text, length, amount) == kAmountRead;
+}
+
+int32_t ReadStatementAmount(const char* text, size_t length, double* amount) {
   *amount = 0.0;
   bool negative = false, parenthesis = false, sawSign = false;
   std::string digits;  // digits with the separators as they stand
@@ -87,13 +92,13 @@ bool ParseStatementAmount(const char* text, size_t length, double* amount) {
     } else if (IsDigit(c) || c == ',' || c == '.' || c == '\'') {
       digits.push_back(c);
     } else {
-      return false;
+      return kAmountUnreadable;
     }
   }
   for (; i < length; ++i) {
-    if (text[i] != ' ' && text[i] != '\t') return false;
+    if (text[i] != ' ' && text[i] != '\t') return kAmountUnreadable;
   }
-  if (parenthesis || digits.empty()) return false;
+  if (parenthesis || digits.empty()) return kAmountUnreadable;
   const size_t lastComma = digits.rfind(',');
   const size_t lastPeriod = digits.rfind('.');
   size_t decimal = std::string::npos;
@@ -116,10 +121,10 @@ bool ParseStatementAmount(const char* text, size_t length, double* amount) {
       number.push_back('.');
     } else if (decimal != std::string::npos && (k > decimal || c == digits[decimal])) {
       // A separator after the decimal one, or the decimal character used for thousands too.
-      return false;
+      return kAmountUnreadable;
     }
   }
-  if (!anyDigit) return false;
+  if (!anyDigit) return kAmountUnreadable;
   // Thousands separators stand between groups of three digits.
   const size_t integerEnd = decimal == std::string::npos ? digits.size() : decimal;
   int32_t group = 0;
@@ -129,16 +134,18 @@ bool ParseStatementAmount(const char* text, size_t length, double* amount) {
       ++group;
       continue;
     }
-    if ((separated && group != 3) || (!separated && (group == 0 || group > 3))) return false;
+    if ((separated && group != 3) || (!separated && (group == 0 || group > 3))) return kAmountUnreadable;
     separated = true;
     group = 0;
   }
-  if (separated && group != 3) return false;
+  if (separated && group != 3) return kAmountUnreadable;
   double value = 0.0;
-  if (KeelScan(number.c_str(), "%lf", &value) != 1) return false;
+  if (KeelScan(number.c_str(), "%lf", &value) != 1) return kAmountUnreadable;
+  // A column of digits reads as infinity or as a number no account holds; neither is stored.
+  if (!IsPlausibleAmount(value)) return kAmountImplausible;
   if (value > -kZeroAmount && value < kZeroAmount) value = 0.0;
   *amount = value;
-  return true;
+  return kAmountRead;
 }
 
 bool ParseStatementAmount(const CKeelString& text, double* amount) {

@@ -20,6 +20,16 @@ static const double kZeroAmount = 1e-8;
 bool ParseStatementAmount(const char* text, size_t length, double* amount);
 bool ParseStatementAmount(const CKeelString& text, double* amount);
 
+// What ReadStatementAmount found.
+enum AmountReadResult {
+  kAmountRead = 0,
+  kAmountUnreadable = 1,
+  // A number that overflows or lies beyond any plausible amount (IsPlausibleAmount).
+  kAmountImplausible = 2,
+};
+// ParseStatementAmount with the reason of a refusal; amount is 0.0 unless kAmountRead.
+int32_t ReadStatementAmount(const char* text, size_t length, double* amount);
+
 // Statement identifiers. The text becomes 8-bit; an empty text stays empty (false); up to 18
 // decimal digits stay as they are (false), because every such number fits the 64-bit column;
 // anything else (other characters, or longer numbers that would saturate and collide) becomes

@@ -1,7 +1,7 @@
 #include "platform/chart/ChartContent.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <unordered_map>
 
 uint32_t ChartColourFromRgb(uint32_t colorref) {
   const uint32_t r = colorref & 0xFF;
@@ -21,12 +21,31 @@ uint32_t ChartPaletteColour(size_t index) {
 
 std::vector<std::string> ChartContent::Arguments() const {
   std::vector<std::string> arguments;
-  std::unordered_set<std::string> seen;
+  std::vector<int64_t> order;
+  std::unordered_map<std::string, size_t> seen;
+  bool ordered = true;
   for (const ChartSeries& s : series) {
     if (s.style == kChartStylePie) continue;
     for (const ChartPoint& p : s.points) {
-      if (seen.insert(p.argument).second) arguments.push_back(p.argument);
+      ordered = ordered && p.argumentOrder != INT64_MIN;
+      const auto found = seen.emplace(p.argument, arguments.size());
+      if (found.second) {
+        arguments.push_back(p.argument);
+        order.push_back(p.argumentOrder);
+      } else {
+        int64_t& place = order[found.first->second];
+        place = std::min(place, p.argumentOrder);
+      }
     }
   }
-  return arguments;
+  if (!ordered || arguments.size() < 2) return arguments;
+  // A series whose first bins are hidden adds its earlier dates after another's: the axis
+  // still runs from the earliest date to the latest.
+  std::vector<size_t> index(arguments.size());
+  for (size_t i = 0; i < index.size(); ++i) index[i] = i;
+  std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) { return order[a] < order[b]; });
+  std::vector<std::string> sorted;
+  sorted.reserve(arguments.size());
+  for (size_t i : index) sorted.push_back(std::move(arguments[i]));
+  return sorted;
 }

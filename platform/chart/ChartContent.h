@@ -28,6 +28,9 @@ uint32_t ChartPaletteColour(size_t index);
 
 struct ChartPoint {
   std::string argument;  // the category the point stands at
+  // Where the argument stands on the X axis (a date), when the arguments have an order of
+  // their own; INT64_MIN keeps them in the order they were first added.
+  int64_t argumentOrder = INT64_MIN;
   double value = 0.0;
   std::string labelText;
   std::string tooltipText;
@@ -87,7 +90,9 @@ struct ChartContent {
   int32_t tooltipInitialDelayMs = 0;
   int32_t tooltipReshowDelayMs = 0;
 
-  // The categories of the X axis: every series' point arguments in first-seen order.
+  // The categories of the X axis: every series' point arguments, in the order of their points'
+  // argument order when every point has one (the earliest a point gives an argument), else in
+  // first-seen order.
   std::vector<std::string> Arguments() const;
   void RemoveAllSeries() { series.clear(); }
 };

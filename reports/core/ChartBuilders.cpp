@@ -164,21 +164,23 @@ bool CChartDataManager::FillAccountTypeSeries(CChartDataSeriesEntry* series, int
   // single bin is both: it starts from the opening balances and takes the range's transactions,
   // so that a range inside one interval (a year chart of one calendar year) is not drawn empty.
   const bool single = bins.size() == 1;
+  // Every transaction moves the balance, whatever its category: the balance after a row whose
+  // category is left out of worth (or that has none, as imported rows) still holds that row, so
+  // sampling only the included rows showed stale balances, or none at all.
   for (const auto& a : m_accounts) {
     if (a->Account->AccountType != type) continue;
     double opening = 0.0;
     for (const CTransactionFigures& t : a->Transactions()) {
-      if (t.ServiceDate < firstDay && IsCategoryIncluded(m_host, t.CategoryID, kIncludedInWorth)) {
-        opening = t.RunningBalance;
-      }
+      if (t.ServiceDate < firstDay) opening = t.RunningBalance;
     }
     first->Count++;
     first->PerKeyValues[a->Account->ID] = opening;
+    // An account without activity in the range still holds its balance.
+    if (!IsZero(opening)) any = true;
     a->Series = series;
     for (const CTransactionFigures& t : a->Transactions()) {
       if (!InRange(t, start, end)) continue;
       any = true;
-      if (!IsCategoryIncluded(m_host, t.CategoryID, kIncludedInWorth)) continue;
       CChartDataHistogramEntry* bin = series->GetNextBin(series->FindBin(t.ServiceDate));
       if (bin == nullptr || (bin == first && !single)) continue;
       bin->Count++;
@@ -202,6 +204,7 @@ bool CChartDataManager::AddAccountTypeSeries(int32_t type, const char* label, ui
   if (series == nullptr) return false;
   series->OwnColour = true;
   series->Colour = colour;
+  // A type whose accounts neither moved in the range nor hold anything is left out.
   if (FillAccountTypeSeries(series, type, start, end)) return true;
   DetachSeries(series);
   RemoveSeries(series);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "accounts/core/LedgerMoney.h"
 #include "foundation/DateTime.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "model/LedgerineDatabaseInterface.h"
@@ -126,10 +127,11 @@ double SignedBalanceChange(int32_t accountType, const CTransactionFigures& t) {
 }
 
 void CChartAccountDataEntry::ComputeRunningBalances() {
-  double balance = 0.0;
+  // In whole cents, as the ledger runs it: a chart's balance is the one the ledger shows, and a
+  // zero balance is exactly 0.0.
+  int64_t cents = 0;
   for (CTransactionFigures& t : m_transactions) {
-    balance += SignedBalanceChange(Account->AccountType, t);
-    if (std::fabs(balance) < 1e-8) balance = 0.0;
-    t.RunningBalance = balance;
+    cents += AmountToCents(SignedBalanceChange(Account->AccountType, t));
+    t.RunningBalance = CentsToAmount(cents);
   }
 }

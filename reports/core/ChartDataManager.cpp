@@ -407,11 +407,14 @@ bool CChartDataManager::HideLeadingEmptyBins() {
 }
 
 bool CChartDataManager::HideTrailingEmptyBins() {
+  // Only an interval that has not begun yet is empty: one in the past that no transaction
+  // reached holds a real zero (a month without spending, a worth of nothing), which is drawn.
+  const int64_t now = GetCurrentFileTime();
   for (const auto& s : m_series) {
     const auto& bins = s->Bins();
     for (size_t i = bins.size(); i-- > 0;) {
       CChartDataHistogramEntry* bin = bins[i].get();
-      if (bin->Count != 0) break;
+      if (bin->Count != 0 || bin->Date <= now) break;
       if (AreNearlyEqual(bin->Value, 0.0, 1e-6)) bin->Visible = false;
     }
   }

@@ -102,6 +102,8 @@ class CChartDataManager {
   bool SortSeriesByLabel();
   bool SortSeriesByFirstVisibleBin();
   bool HideLeadingEmptyBins();
+  // Hides the empty bins at the end of each series that lie in the future; a past interval
+  // without transactions keeps its zero.
   bool HideTrailingEmptyBins();
 
   // --- Builders (ChartBuilders.cpp): true when a bin received data ---

@@ -188,6 +188,7 @@ bool CChartPopulator::PopulateSeries(int32_t defaultCode, const CChartDataSeries
       if (bin == nullptr || bin->Kind != CChartDataEntryBase::kBin || !bin->Visible) continue;
       ChartPoint p;
       p.argument = Narrow(bin->Label);
+      p.argumentOrder = bin->Date;
       p.value = ValueOfCode(valueCode, *bin);
       const bool percent = IsPercentCode(valueCode);
       p.labelText = Amount(p.value) + (percent ? "%" : "");
@@ -317,6 +318,7 @@ bool CChartPopulator::AddTrendLineSeries(bool withMarkers) {
     if (bin == nullptr || !bin->Visible) continue;
     ChartPoint p;
     p.argument = Narrow(bin->Label);
+    p.argumentOrder = bin->Date;
     p.value = bin->TrendValue;
     out.points.push_back(p);
     any = true;

@@ -101,3 +101,22 @@ TEST(ChartLayout, PiesShareTheWidth) {
   EXPECT_EQ(l.pieRects[0].Width(), l.pieRects[0].Height());
   EXPECT_EQ(4u, l.legendEntries.size());  // a pie's legend lists its slices
 }
+
+// Arguments with an order of their own stand in that order, the earliest any point gives them;
+// without one they keep the order they were first added in.
+TEST(ChartLayout, ArgumentsInTheirOrder) {
+  ChartContent c;
+  ChartSeries a, b;
+  auto point = [](const char* argument, int64_t order) {
+    ChartPoint p;
+    p.argument = argument;
+    p.argumentOrder = order;
+    return p;
+  };
+  a.points = {point("Mar", 3), point("Apr", 4)};
+  b.points = {point("Jan", 1), point("Feb", 2), point("Mar", 3), point("Apr", 4)};
+  c.series = {a, b};
+  EXPECT_EQ((std::vector<std::string>{"Jan", "Feb", "Mar", "Apr"}), c.Arguments());
+  c.series[1].points[0].argumentOrder = INT64_MIN;  // one without: first seen
+  EXPECT_EQ((std::vector<std::string>{"Mar", "Apr", "Jan", "Feb"}), c.Arguments());
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "accounts/core/LedgerRows.h"
+#include "model/TransactionEntry.h"
 #include "reports/core/ChartDataManager.h"
 #include "reports/core/tests/ChartTestBook.h"
 
@@ -116,4 +118,114 @@ TEST_F(ChartBuildersTest, PayeeCategoryAndTotals) {
   EXPECT_EQ("Total Expense", Text(manager.GetSeries(0)->Label));
   EXPECT_DOUBLE_EQ(69, Values(12014)[0]);
   EXPECT_DOUBLE_EQ(30, Values(12015)[0]);
+}
+
+namespace {
+
+// The ledger's balance of each account as of a moment: its rows in the ledger's own order and
+// running balance, taken from the last row dated before the moment.
+class LedgerBalances {
+ public:
+  LedgerBalances(ChartTestBook* book, int64_t account) {
+    book->t.db.LoadAccountTransactions(account, &m_loaded.map, false);
+    const CAccountEntry* entry = book->GetAccount(account);
+    m_rows.SetAccountType(entry->AccountType);
+    m_rows.SetTransactions(&m_loaded.map);
+    m_rows.UpdateBalances();
+  }
+  double Before(int64_t moment) const {
+    double balance = 0.0;
+    for (const CTransactionEntry* t : m_rows.GetTransactions()) {
+      if (t->ServiceDate < moment) balance = t->RunningBalance;
+    }
+    return balance;
+  }
+
+ private:
+  OwnedMap<CTransactionEntry> m_loaded;
+  CLedgerRows m_rows;
+};
+
+}  // namespace
+
+// The worth is the ledgers' balances, whatever the rows' categories: imported rows without a
+// category, rows of a category left out of worth, amounts of more than two decimals, rows
+// entered out of date order, a card paid down to zero, and a savings account that did nothing
+// in the range but holds money all along.
+TEST_F(ChartBuildersTest, NetWorthFollowsTheLedgersRunningBalances) {
+  const int64_t savings = book.Account("Savings", CAccountEntry::kSavings);
+  book.Add(savings, LocalDate(2023, 11, 3), CTransactionEntry::kDeposit, 2500.125, salary);
+  book.Add(checking, LocalDate(2024, 2, 14), CTransactionEntry::kDeposit, 120.00, -1, "Refund");
+  book.Add(checking, LocalDate(2024, 1, 9), CTransactionEntry::kWithdrawal, 45.99, -1, "Import");
+  book.Add(checking, LocalDate(2024, 3, 2), CTransactionEntry::kWithdrawal, 12.50, -1, "Import");
+  book.Add(checking, LocalDate(2024, 3, 20), CTransactionEntry::kWithdrawal, 30.333, hidden);
+  book.Add(checking, LocalDate(2024, 4, 28), CTransactionEntry::kDeposit, 1000.0, salary);
+  book.Add(card, LocalDate(2024, 4, 2), CTransactionEntry::kCharge, 200.0, -1, "Shop");
+  book.Add(card, LocalDate(2024, 5, 30), CTransactionEntry::kWithdrawal, 200.0, -1, "Payment");
+  book.Add(checking, LocalDate(2024, 6, 20), CTransactionEntry::kWithdrawal, 0.005, -1);
+  Range(LocalDate(2024, 1, 1, 0), LocalDate(2024, 12, 31, 23));
+  ASSERT_TRUE(manager.BuildNetWorth(kChartIntervalMonth));
+
+  const LedgerBalances ledgers[3] = {{&book, checking}, {&book, savings}, {&book, card}};
+  const CChartDataSeriesEntry* worth = manager.GetSeries(12000);
+  ASSERT_NE(nullptr, worth);
+  ASSERT_EQ(6u, worth->BinCount());  // January to June
+  const std::vector<double> checkingValues = Values(0), savingsValues = Values(1), cardValues = Values(3);
+  for (size_t i = 0; i < worth->BinCount(); ++i) {
+    SCOPED_TRACE(i);
+    const CChartDataHistogramEntry* bin = worth->Bins()[i].get();
+    // A bin holds the balances at the start of its interval, the last bin those at the end.
+    const int64_t moment = i + 1 == worth->BinCount() ? LocalDate(2024, 7, 1, 0) : GetStartOfDay(bin->Date);
+    EXPECT_NEAR(ledgers[0].Before(moment), checkingValues[i], 1e-9);
+    EXPECT_NEAR(ledgers[1].Before(moment), savingsValues[i], 1e-9);
+    EXPECT_NEAR(ledgers[2].Before(moment), cardValues[i], 1e-9);
+    EXPECT_NEAR(ledgers[0].Before(moment) + ledgers[1].Before(moment) - ledgers[2].Before(moment), bin->Value,
+                1e-9);
+    EXPECT_TRUE(bin->Visible);
+  }
+  // The imported rows move the line: February starts at -45.99, March at 74.01, April at 31.18
+  // (the ledger counts each amount in whole cents).
+  EXPECT_NEAR(-45.99, checkingValues[1], 1e-9);
+  EXPECT_NEAR(74.01, checkingValues[2], 1e-9);
+  EXPECT_NEAR(31.18, checkingValues[3], 1e-9);
+  EXPECT_NEAR(2500.13, savingsValues[0], 1e-9);
+}
+
+// A past interval that no transaction reached holds a real zero, drawn as such; an interval that
+// has not begun is empty and hidden.
+TEST_F(ChartBuildersTest, ZeroBinsOfThePastStayVisible) {
+  book.Add(checking, LocalDate(2024, 1, 5), CTransactionEntry::kDeposit, 500, salary);
+  book.Add(checking, LocalDate(2024, 1, 6), CTransactionEntry::kWithdrawal, 120, food);
+  book.Add(checking, LocalDate(2024, 3, 8), CTransactionEntry::kWithdrawal, 380, food);
+  book.Add(checking, LocalDate(2024, 6, 2), CTransactionEntry::kDeposit, 0.0, salary);
+  Range(LocalDate(2024, 1, 1, 0), LocalDate(2024, 12, 31, 23));
+  ASSERT_TRUE(manager.BuildNetIncome(kChartIntervalMonth));
+  // No income from February on, no spending from April: zeros, every one shown.
+  const CChartDataSeriesEntry* income = manager.GetSeries(12005);
+  ASSERT_EQ(6u, income->BinCount());
+  for (const auto& bin : income->Bins()) EXPECT_TRUE(bin->Visible) << Text(bin->Label);
+  for (const auto& bin : manager.GetSeries(12003)->Bins()) EXPECT_TRUE(bin->Visible) << Text(bin->Label);
+  EXPECT_EQ((std::vector<double>{120, 0, 380, 0, 0, 0}), Values(12003));
+
+  manager.ClearAll();
+  ASSERT_TRUE(manager.BuildNetWorth(kChartIntervalMonth));
+  // Spent down to nothing in March: the worth is 0 from April on, and shown.
+  EXPECT_EQ((std::vector<double>{0, 380, 380, 0, 0, 0}), Values(12000));
+  for (const auto& bin : manager.GetSeries(12000)->Bins()) EXPECT_TRUE(bin->Visible) << Text(bin->Label);
+
+  // The budget's actual figures of a year still to come: nothing yet, so nothing drawn, while
+  // the budget's own constant lines run through the year.
+  int64_t id = -1;
+  book.t.db.AddBudgetItem(food, CBudgetItem::kExpense, 100, &id);
+  book.Reload();
+  manager.ClearAll();
+  const int32_t next = GetLocalYear(GetCurrentFileTime()) + 1;
+  ASSERT_TRUE(manager.BuildBudgetStatus(next));
+  for (const auto& bin : manager.GetSeries(6164)->Bins()) EXPECT_FALSE(bin->Visible);
+  for (const auto& bin : manager.GetSeries(6172)->Bins()) EXPECT_TRUE(bin->Visible);
+  manager.ClearAll();
+  ASSERT_TRUE(manager.BuildBudgetStatus(2024));
+  const CChartDataSeriesEntry* spent = manager.GetSeries(6164);
+  ASSERT_EQ(12u, spent->BinCount());
+  for (const auto& bin : spent->Bins()) EXPECT_TRUE(bin->Visible) << Text(bin->Label);
 }

@@ -86,8 +86,10 @@ TEST(ChartDataModel, ChooseInterval) {
 
 TEST(ChartDataModel, TrimmingAndTrendLine) {
   CChartDataManager m(nullptr);
+  // A year still to come: its empty trailing months have not begun.
+  const int year = GetLocalYear(GetCurrentFileTime()) + 1;
   CChartDataSeriesEntry* s = m.GetOrCreateDateSeries(
-      "v", 1, LocalDate(2024, 1, 1, 0), LocalDate(2024, 12, 31, 23), kChartIntervalMonth);
+      "v", 1, LocalDate(year, 1, 1, 0), LocalDate(year, 12, 31, 23), kChartIntervalMonth);
   for (size_t i = 0; i < 12; ++i) s->Bins()[i]->Value = static_cast<double>(i);
   for (size_t i = 2; i < 9; ++i) s->Bins()[i]->Count = 1;
   s->Bins()[10]->Value = 0.0;

@@ -123,3 +123,23 @@ TEST_F(ChartPopulatorTest, BudgetPoints) {
   EXPECT_EQ("", bars.points[1].tooltipText);  // no budget item: no tooltip
   EXPECT_EQ(0xFF0000DCu, bars.points[1].colour);
 }
+
+// The X axis runs in date order whatever order the series add their dates in: a first series
+// whose early bins are hidden does not push the dates only a later series shows to the end.
+TEST_F(ChartPopulatorTest, TheXAxisRunsInDateOrder) {
+  CChartDataSeriesEntry* late = Monthly("Late", 1, {1, 2, 3, 4, 5, 6});
+  Monthly("Early", 2, {1, 2, 3, 4, 5, 6});
+  for (size_t i = 0; i < 4; ++i) late->Bins()[i]->Visible = false;
+  for (size_t i = 6; i < 12; ++i) late->Bins()[i]->Visible = false;
+  ASSERT_TRUE(populator.PopulateSeries(kChartCodeLine));
+  data.AddTrendLine(late, kTrendValue);
+  populator.AddTrendLineSeries(false);
+  const std::vector<std::string> arguments = content.Arguments();
+  ASSERT_EQ(12u, arguments.size());
+  EXPECT_EQ("05/2024", content.series[0].points[0].argument);
+  for (size_t i = 0; i < 12; ++i) {
+    char expected[16];
+    snprintf(expected, sizeof expected, "%02zu/2024", i + 1);
+    EXPECT_EQ(expected, arguments[i]);
+  }
+}

@@ -2,6 +2,7 @@
 
 #include "database/EngineLock.h"
 #include "foundation/KeelOptimizedMap.h"
+#include "foundation/MoneyRounding.h"
 #include "model/AccountEntry.h"
 #include "model/CheckPrintFormat.h"
 #include "model/EntryMapLoader.h"
@@ -49,14 +50,14 @@ bool CLedgerineDatabaseInterface::UpdateAccount(int64_t id, CKeelString name,
   SetTextValue(number, "Name", name);
   SetTextValue(number, "Description", description);
   SetInt32Value(number, "AccountType", accountType);
-  SetDoubleValue(number, "CurrentBalance", currentBalance);
+  SetDoubleValue(number, "CurrentBalance", RoundToCents(currentBalance));
   SetInt32Value(number, "LatestCheckNumber", latestCheckNumber);
   SetBoolValue(number, "Active", active);
   return CommitRowWithTimestamp(number);
 }
 
 bool CLedgerineDatabaseInterface::SetAccountBalance(int64_t id, double balance) {
-  return SetDoubleColumn(kAccount, id, "CurrentBalance", balance);
+  return SetDoubleColumn(kAccount, id, "CurrentBalance", RoundToCents(balance));
 }
 
 bool CLedgerineDatabaseInterface::SetAccountLatestCheckNumber(int64_t id, int32_t checkNumber) {

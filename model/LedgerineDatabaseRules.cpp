@@ -2,6 +2,7 @@
 
 #include "database/EngineLock.h"
 #include "foundation/KeelOptimizedMap.h"
+#include "foundation/MoneyRounding.h"
 #include "model/BudgetItem.h"
 #include "model/EntryMapLoader.h"
 #include "model/LedgerineDatabaseInterface.h"
@@ -59,7 +60,7 @@ bool CLedgerineDatabaseInterface::AddBudgetItem(int64_t categoryId, int32_t item
   if (!PrepareNewRow(kBudget, &number)) return false;
   SetInt64Value(number, "CategoryID", categoryId);
   SetInt32Value(number, "ItemType", itemType);
-  SetDoubleValue(number, "Amount", amount);
+  SetDoubleValue(number, "Amount", RoundToCents(amount));
   *newId = InsertRowWithTimestamps(number);
   return *newId != -1;
 }
@@ -71,7 +72,7 @@ bool CLedgerineDatabaseInterface::UpdateBudgetItem(int64_t id, int64_t categoryI
   if (id == -1 || !PrepareRowForUpdate(kBudget, id, &number)) return false;
   SetInt64Value(number, "CategoryID", categoryId);
   SetInt32Value(number, "ItemType", itemType);
-  SetDoubleValue(number, "Amount", amount);
+  SetDoubleValue(number, "Amount", RoundToCents(amount));
   return CommitRowWithTimestamp(number);
 }
 

@@ -3,6 +3,7 @@
 
 #include "database/EngineLock.h"
 #include "foundation/KeelOptimizedMap.h"
+#include "foundation/MoneyRounding.h"
 #include "model/EntryMapLoader.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/LedgerineSchema.h"
@@ -269,7 +270,7 @@ bool CLedgerineDatabaseInterface::AddDefaultCoreAccountRow() {
 }
 
 bool CLedgerineDatabaseInterface::SetCoreAccountBalance(double balance) {
-  return SetSingleRowDouble(kCore, "CoreAccountBalance", balance);
+  return SetSingleRowDouble(kCore, "CoreAccountBalance", RoundToCents(balance));
 }
 
 bool CLedgerineDatabaseInterface::GetCoreAccountBalance(double* balance) {
@@ -285,7 +286,7 @@ bool CLedgerineDatabaseInterface::AddDefaultInvestmentAmountRow() {
 }
 
 bool CLedgerineDatabaseInterface::SetInvestmentAmount(double amount) {
-  return SetSingleRowDouble(kInvestment, "InvestmentBalance", amount);
+  return SetSingleRowDouble(kInvestment, "InvestmentBalance", RoundToCents(amount));
 }
 
 bool CLedgerineDatabaseInterface::GetInvestmentAmount(double* amount) {

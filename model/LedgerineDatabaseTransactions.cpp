@@ -7,6 +7,7 @@
 #include "database/TableManager.h"
 #include "foundation/DateTime.h"
 #include "foundation/KeelOptimizedMap.h"
+#include "foundation/MoneyRounding.h"
 #include "model/AccountEntry.h"
 #include "model/EntryMapLoader.h"
 #include "model/LedgerineDatabaseInterface.h"
@@ -47,7 +48,7 @@ bool CLedgerineDatabaseInterface::AddTransaction(int64_t accountId, int64_t serv
   SetInt32Value(number, "TransactionType", transactionType);
   SetInt64Value(number, "PayeeID", payeeId);
   SetInt64Value(number, "CategoryID", categoryId);
-  SetDoubleValue(number, "Amount", amount);
+  SetDoubleValue(number, "Amount", RoundToCents(amount));
   SetInt64Value(number, "FitID", fitId);
   SetTextValue(number, "Memo", memo);
   *newId = InsertRowWithTimestamps(number);
@@ -72,7 +73,7 @@ bool CLedgerineDatabaseInterface::UpdateTransaction(int64_t id, int64_t accountI
   SetInt32Value(number, "TransactionType", transactionType);
   SetInt64Value(number, "PayeeID", payeeId);
   SetInt64Value(number, "CategoryID", categoryId);
-  SetDoubleValue(number, "Amount", amount);
+  SetDoubleValue(number, "Amount", RoundToCents(amount));
   SetInt64Value(number, "FitID", fitId);
   SetTextValue(number, "Memo", memo);
   return CommitRowWithTimestamp(number);

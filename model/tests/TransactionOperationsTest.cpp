@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "foundation/DateTime.h"
+#include "model/AccountEntry.h"
+#include "model/BudgetItem.h"
 #include "model/TransactionEntry.h"
 #include "model/tests/ModelTestDatabase.h"
 
@@ -205,4 +207,44 @@ TEST_F(TransactionOperationsTest, DeleteOfAnAccountsTransactions) {
   Add(card, kT0);
   EXPECT_TRUE(t.db.DeleteAccountTransactions(checking));
   EXPECT_EQ(1, t.db.GetRowCount("Transaction"));
+}
+
+// Every amount the model stores is kept to whole cents, so that the sum of a ledger's rows is
+// the sum of the amounts they show.
+TEST_F(TransactionOperationsTest, StoredAmountsAreRoundedToCents) {
+  int64_t id = -1;
+  CTransactionEntry e;
+  ASSERT_TRUE(t.db.AddTransaction(checking, kT0, 0, "", 0, -1, -1, 12.345, 0, "", &id));
+  ASSERT_TRUE(t.db.LoadTransaction(id, &e));
+  EXPECT_EQ(12.35, e.Amount);
+  ASSERT_TRUE(t.db.UpdateTransaction(id, checking, kT0, 0, "", 0, -1, -1, -2.675, 0, ""));
+  ASSERT_TRUE(t.db.LoadTransaction(id, &e));
+  EXPECT_EQ(-2.68, e.Amount);
+
+  ASSERT_TRUE(t.db.UpdateAccount(card, "Card", "", 3, 100.005, 0, true));
+  ASSERT_TRUE(t.db.SetAccountBalance(checking, -0.004));
+  OwnedMap<CAccountEntry> accounts;
+  ASSERT_TRUE(t.db.LoadAccounts(&accounts.map));
+  ASSERT_NE(nullptr, accounts.Find(card));
+  EXPECT_EQ(100.01, accounts.Find(card)->CurrentBalance);
+  EXPECT_EQ(0.0, accounts.Find(checking)->CurrentBalance);
+
+  int64_t item = -1;
+  ASSERT_TRUE(t.db.AddBudgetItem(3, 1, 1.115, &item));
+  OwnedMap<CBudgetItem> items;
+  ASSERT_TRUE(t.db.LoadBudgetItems(&items.map));
+  ASSERT_NE(nullptr, items.Find(item));
+  EXPECT_EQ(1.12, items.Find(item)->Amount);
+  ASSERT_TRUE(t.db.UpdateBudgetItem(item, 3, 1, 8.345));
+  items.Clear();
+  ASSERT_TRUE(t.db.LoadBudgetItems(&items.map));
+  EXPECT_EQ(8.35, items.Find(item)->Amount);
+
+  double balance = 0;
+  ASSERT_TRUE(t.db.SetCoreAccountBalance(1234567.895));
+  ASSERT_TRUE(t.db.GetCoreAccountBalance(&balance));
+  EXPECT_EQ(1234567.9, balance);
+  ASSERT_TRUE(t.db.SetInvestmentAmount(0.005));
+  ASSERT_TRUE(t.db.GetInvestmentAmount(&balance));
+  EXPECT_EQ(0.01, balance);
 }

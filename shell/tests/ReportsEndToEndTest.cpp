@@ -253,14 +253,14 @@ class ReportsInTheProgram : public ::testing::Test {
     return csv;
   }
 
-  // Once the program has closed, the stored items are read: exactly the monthly averages of the
-  // three categories over the three months of 2024, groceries from every account.
+  // Once the program has closed, the stored items are read: the monthly averages of the three
+  // categories over the three months of 2024, groceries from every account, kept to cents.
   void ExpectTheAveragesStored() {
     ASSERT_TRUE(e2e::EndProgram(m_program.get(), m_frame));
     m_frame = nullptr;
     const std::map<int64_t, std::pair<int32_t, double>> stored = StoredBudget(m_folder);
     const std::pair<int64_t, std::pair<int32_t, double>> expected[] = {
-        {m_book.salary, {CBudgetItem::kIncome, 2000.0 / 3}},
+        {m_book.salary, {CBudgetItem::kIncome, 666.67}},
         {m_book.groceries, {CBudgetItem::kExpense, 70.0}},
         {m_book.fuel, {CBudgetItem::kExpense, 30.0}}};
     ASSERT_EQ(3u, stored.size());

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "database/EngineLock.h"
 #include "foundation/DateTime.h"
 #include "model/tests/ModelTestDatabase.h"
 #include "reports/core/ReportHost.h"
@@ -37,11 +38,19 @@ class ChartTestBook : public CReportHost {
     Reload();
     return id;
   }
-  void Add(int64_t account, int64_t date, int32_t type, double amount, int64_t category,
-           const char* payee = "", const char* memo = "") {
+  int64_t Add(int64_t account, int64_t date, int32_t type, double amount, int64_t category,
+              const char* payee = "", const char* memo = "") {
     int64_t id = -1;
     int64_t payeeId = payee[0] != 0 ? t.host.GetOrAddPayee(payee) : -1;
     t.db.AddTransaction(account, date, 0, "", type, payeeId, category, amount, 0, memo, &id);
+    return id;
+  }
+  // The model keeps amounts to cents; a book written before it did can hold any amount.
+  bool StoreUnroundedAmount(int64_t transaction, double amount) {
+    CEngineLockScope lock(t.db.GetLock());
+    int32_t number = 0;
+    return t.db.PrepareRowForUpdate("Transaction", transaction, &number) &&
+           t.db.SetDoubleValue(number, "Amount", amount) && t.db.CommitRow(number);
   }
   void Reload() {
     accounts.Clear();

@@ -244,15 +244,17 @@ TEST(ReportTransactionMemos, ReadOneByOneThenAllAtOnce) {
   }
 }
 
-// Amounts of less than half a cent count but add up to nothing: every share and average of
-// nothing is 0, never inf or NaN.
+// Amounts of less than half a cent (in a book stored before amounts were kept to cents) count
+// but add up to nothing: every share and average of nothing is 0, never inf or NaN.
 TEST(ReportShares, NothingToShareOrAverageGivesZero) {
   ChartTestBook book;
   ASSERT_TRUE(book.ok);
   const int64_t checking = book.Account("Checking", CAccountEntry::kChecking);
   const int64_t fees = book.Category("Fees");
-  book.Add(checking, LocalDate(2024, 1, 2), CTransactionEntry::kWithdrawal, 0.004, fees);
-  book.Add(checking, LocalDate(2024, 1, 3), CTransactionEntry::kDeposit, 0.004, fees);
+  for (int32_t type : {CTransactionEntry::kWithdrawal, CTransactionEntry::kDeposit}) {
+    const int64_t id = book.Add(checking, LocalDate(2024, 1, 2 + type), type, 0.004, fees);
+    ASSERT_TRUE(book.StoreUnroundedAmount(id, 0.004));
+  }
   CReportTransactions loaded;
   ASSERT_TRUE(loaded.Load(&book, kNetIncomeTypes));
   const std::vector<CategoryExpenseLine> lines = ComputeCategoryExpenses(loaded, ExpenseFilter(), &book);

@@ -396,84 +396,19 @@ BOOL CColumnViewControl::OnCopyData(CWnd* sender, COPYDATASTRUCT* data) {
   return TRUE;
 }
 
-void CColumnViewControl::SelectRowAndShowContextMenu(int index) {
-  CColumnViewControlEntry* row = GetRowAt(index);
-  if (!row) return;
-  m_nCaretIndex = index;
-  SelectRow(row);
-  Redraw();
+void CColumnViewControl::PointAtRow(const CColumnViewControlEntry* row) {
   CPoint p(row->m_rect.left + 50, (row->m_rect.top + row->m_rect.bottom) / 2);
   ClientToScreen(&p);
   ::SetCursorPos(p.x, p.y);
-  OnSelectionChanging();
-  OnContextMenu();
 }
 
 LRESULT CColumnViewControl::OnRowMessage(WPARAM, LPARAM lParam) {
   if (FromOtherThread()) return 0;
   const MSG* current = AfxGetCurrentMessage();
-  return HandleRowMessage(current->message, lParam);
+  Guard guard(this);
+  // Every form first gives the list the focus, when it has a row to act on.
+  if (GetRowRequestIndex(current->message, (int32_t)lParam) < 0) return 0;
+  SetFocus();
+  return HandleRowRequest(current->message, (int32_t)lParam, KeyHeld(VK_CONTROL) || KeyHeld(VK_SHIFT));
 }
 
-LRESULT CColumnViewControl::HandleRowMessage(UINT message, LPARAM lParam) {
-  Guard guard(this);
-  bool byIndex = message == kRowMessageSelectIndex || message == kRowMessageSelectIndexKeep ||
-                 message == kRowMessageOpenIndex || message == kRowMessageMenuIndex;
-  int index = byIndex ? (int)lParam : FindRowByFirstColumn(m_findText);
-  CColumnViewControlEntry* row = GetRowAt(index);
-  if (!row) return 0;
-  SetFocus();
-  bool modifiers = KeyHeld(VK_CONTROL) || KeyHeld(VK_SHIFT);
-  switch (message) {
-    case kRowMessageSelectIndex:
-      if (!modifiers) DeselectAll();
-      EnsureRowVisible(index);
-      SelectRowAtIndex(index);
-      OnSelectionChanged();
-      break;
-    case kRowMessageSelectIndexKeep:
-      EnsureRowVisible(index);
-      SelectRowAtIndex(index);
-      OnSelectionChanged();
-      break;
-    case kRowMessageSelectFoundKeep:
-      EnsureRowVisible(index);
-      SelectRowById(row->m_nRowId);
-      OnSelectionChanged();
-      break;
-    case kRowMessageSelectFound:
-      if (!modifiers) DeselectAll();
-      EnsureRowVisible(index);
-      SelectRowById(row->m_nRowId);
-      OnSelectionChanged();
-      break;
-    case kRowMessageOpenIndex:
-      DeselectAll();
-      EnsureRowVisible(index);
-      SelectRowAtIndex(index);
-      OnRowOpened();
-      break;
-    case kRowMessageOpenFound:
-      DeselectAll();
-      m_nCaretIndex = index;
-      SelectRowById(row->m_nRowId);
-      EnsureRowVisible(index);
-      OnRowOpened();
-      break;
-    case kRowMessageMenuIndex:
-      EnsureRowVisible(index);
-      if (!row->m_bSelected) DeselectAll();
-      SelectRowAndShowContextMenu(index);
-      break;
-    case kRowMessageMenuFound:
-      if (!row->m_bSelected) DeselectAll();
-      EnsureRowVisible(index);
-      SelectRowAndShowContextMenu(index);
-      break;
-    default:
-      return 0;
-  }
-  UpdateScrollPositions();
-  Redraw();
-  return row->m_bSelected ? 1 : 0;
-}

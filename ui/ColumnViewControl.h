@@ -15,19 +15,6 @@
 #include "ui/NativeDisplayControl.h"
 #include "ui/core/ColumnViewRowModel.h"
 
-// Private row messages: select, open or show the context menu of a row by display index or by
-// the find text (WM_USER + 131 to WM_USER + 138).
-enum : UINT {
-  kRowMessageSelectIndex = 0x0483,
-  kRowMessageSelectIndexKeep = 0x0484,
-  kRowMessageSelectFoundKeep = 0x0485,
-  kRowMessageSelectFound = 0x0486,
-  kRowMessageOpenIndex = 0x0487,
-  kRowMessageOpenFound = 0x0488,
-  kRowMessageMenuIndex = 0x0489,
-  kRowMessageMenuFound = 0x048A,
-};
-
 // The list's scroll bars: the system's, painted through a picture (PaintControlThroughPicture).
 class CColumnViewScrollBar : public CScrollBar {
  protected:
@@ -88,7 +75,7 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   virtual bool UpdateScrollRanges(bool again);
   void SetBarState(CScrollBar& bar, bool shown, int maximum);
   void BarPlace(CScrollBar& bar, RECT* out);
-  virtual bool UpdateScrollPositions();
+  bool UpdateScrollPositions() override;
   bool UpdateScrollBars() override;
   virtual RECT* GetRowsRect(RECT* out, bool forLayout);
   int32_t GetRowsAreaHeight() override;
@@ -145,8 +132,7 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   void PaintBand(HDC dc, const CGradientStopList& stops, const CColumnViewControlEntry* row, const RECT& area);
   void DrawColumnLines(HDC dc, const RECT& area, bool focused);
   void PaintSeparator(HDC dc, int y, COLORREF upper, COLORREF lower, const RECT& area);
-  void SelectRowAndShowContextMenu(int index);
-  LRESULT HandleRowMessage(UINT message, LPARAM lParam);
+  void PointAtRow(const CColumnViewControlEntry* row) override;
   bool FromOtherThread() const;
 
   void OnSize(UINT type, int cx, int cy);

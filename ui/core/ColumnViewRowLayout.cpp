@@ -633,3 +633,106 @@ void CColumnViewRowModel::HoverRow(int32_t index) {
   OnHotRowChanged();
   Redraw();
 }
+
+void CColumnViewRowModel::SelectRowAndShowContextMenu(int32_t index) {
+  Guard guard(this);
+  if (!PointAtRowForMenu(index)) return;
+  OnSelectionChanging();
+  OnContextMenu();
+}
+
+bool CColumnViewRowModel::PointAtRowForMenu(int32_t index) {
+  CColumnViewControlEntry* row = GetRowAt(index);
+  if (!row) return false;
+  m_nCaretIndex = index;
+  SelectRow(row);
+  Redraw();
+  PointAtRow(row);
+  return true;
+}
+
+int32_t CColumnViewRowModel::GetRowRequestIndex(uint32_t message, int32_t index) {
+  Guard guard(this);
+  bool byIndex = message == kRowMessageSelectIndex || message == kRowMessageSelectIndexKeep ||
+                 message == kRowMessageOpenIndex || message == kRowMessageMenuIndex;
+  if (!byIndex) index = FindRowByFirstColumn(m_findText);
+  return GetRowAt(index) ? index : -1;
+}
+
+int32_t CColumnViewRowModel::HandleRowRequest(uint32_t message, int32_t lParam, bool modifiers) {
+  Guard guard(this);
+  int32_t index = GetRowRequestIndex(message, lParam);
+  CColumnViewControlEntry* row = GetRowAt(index);
+  if (!row) return 0;
+  enum { kChanged, kOpened, kMenu } notification;
+  switch (message) {
+    case kRowMessageSelectIndex:
+      if (!modifiers) DeselectAll();
+      EnsureRowVisible(index);
+      SelectRowAtIndex(index);
+      notification = kChanged;
+      break;
+    case kRowMessageSelectIndexKeep:
+      EnsureRowVisible(index);
+      SelectRowAtIndex(index);
+      notification = kChanged;
+      break;
+    case kRowMessageSelectFoundKeep:
+      EnsureRowVisible(index);
+      SelectRowById(row->m_nRowId);
+      notification = kChanged;
+      break;
+    case kRowMessageSelectFound:
+      if (!modifiers) DeselectAll();
+      EnsureRowVisible(index);
+      SelectRowById(row->m_nRowId);
+      notification = kChanged;
+      break;
+    case kRowMessageOpenIndex:
+      DeselectAll();
+      EnsureRowVisible(index);
+      SelectRowAtIndex(index);
+      notification = kOpened;
+      break;
+    case kRowMessageOpenFound:
+      DeselectAll();
+      m_nCaretIndex = index;
+      SelectRowById(row->m_nRowId);
+      EnsureRowVisible(index);
+      notification = kOpened;
+      break;
+    case kRowMessageMenuIndex:
+      EnsureRowVisible(index);
+      if (!row->m_bSelected) DeselectAll();
+      PointAtRowForMenu(index);
+      notification = kMenu;
+      break;
+    case kRowMessageMenuFound:
+      if (!row->m_bSelected) DeselectAll();
+      EnsureRowVisible(index);
+      PointAtRowForMenu(index);
+      notification = kMenu;
+      break;
+    default:
+      return 0;
+  }
+  // The answer is taken before the list's own handler runs: opening a row or its menu may
+  // refill the list (a dialog changed the account), which deletes the row found here.
+  const int32_t selected = row->m_bSelected ? 1 : 0;
+  row = nullptr;
+  switch (notification) {
+    case kChanged:
+      OnSelectionChanged();
+      break;
+    case kOpened:
+      OnRowOpened();
+      break;
+    case kMenu:
+      OnSelectionChanging();
+      OnContextMenu();
+      break;
+  }
+  UpdateScrollPositions();
+  Redraw();
+  return selected;
+}

@@ -312,10 +312,9 @@ bool CColumnViewRowModel::DeselectAll() {
 
 bool CColumnViewRowModel::SelectAll() {
   Guard guard(this);
-  if (!m_bMultiSelect || m_display.empty()) return false;
-  // Only the rows shown: a row the user cannot see must not be caught by a command on the
-  // selection.
-  for (CColumnViewControlEntry* row : m_display) SelectRow(row);
+  if (!m_bMultiSelect || m_nRowCount == 0) return false;
+  // Every row of the list, also those scrolled out of view or left out of the display list.
+  for (CColumnViewControlEntry* row : m_slots) SelectRow(row);
   OnSelectionChanging();
   return true;
 }

@@ -55,6 +55,19 @@ enum ColumnViewKey : uint32_t {
   kKeyG = 'G',
 };
 
+// Private row messages: select, open or show the context menu of a row by display index or by
+// the find text (WM_USER + 131 to WM_USER + 138).
+enum ColumnViewRowMessage : uint32_t {
+  kRowMessageSelectIndex = 0x0483,
+  kRowMessageSelectIndexKeep = 0x0484,
+  kRowMessageSelectFoundKeep = 0x0485,
+  kRowMessageSelectFound = 0x0486,
+  kRowMessageOpenIndex = 0x0487,
+  kRowMessageOpenFound = 0x0488,
+  kRowMessageMenuIndex = 0x0489,
+  kRowMessageMenuFound = 0x048A,
+};
+
 // Scroll codes (the system's SB_ values).
 enum ColumnViewScrollCode : uint32_t {
   kScrollLineUp = 0,
@@ -209,6 +222,16 @@ class CColumnViewRowModel {
   void RightClickRow(int32_t index);
   void DoubleClickRow(int32_t index);
   void HoverRow(int32_t index);
+  // A row message: the index forms take index as a display index, the find forms look for the
+  // find text in column 0; modifiers is whether Ctrl or Shift is held. The result is 1 when the
+  // row ended up selected, 0 when it was not or no row was found.
+  int32_t HandleRowRequest(uint32_t message, int32_t index, bool modifiers);
+  // The display index of the row a row message acts on; -1 when there is none.
+  int32_t GetRowRequestIndex(uint32_t message, int32_t index);
+  // Caret to the row, the row selected, the pointer moved onto it, then the context menu.
+  void SelectRowAndShowContextMenu(int32_t index);
+  // The first half of it: caret, selection, redraw and pointer; false without such a row.
+  bool PointAtRowForMenu(int32_t index);
 
   // Separator lines above single rows.
   virtual bool AddSeparatorLine(int32_t rowId, KeelColor upper, KeelColor lower);
@@ -232,6 +255,9 @@ class CColumnViewRowModel {
   virtual void OnRightKey() {}
   virtual bool Redraw() { return false; }
   virtual bool UpdateScrollBars() { return false; }
+  virtual bool UpdateScrollPositions() { return false; }
+  // Moves the mouse pointer onto the row, where its context menu opens.
+  virtual void PointAtRow(const CColumnViewControlEntry* row) {}
   virtual int32_t GetFontCount() const { return 0; }
   // The height of a cell font (0 for none); a row with a cell font is at least that + 4 high.
   virtual int32_t GetFontHeight(int32_t fontIndex) { return 0; }

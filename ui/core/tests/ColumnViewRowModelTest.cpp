@@ -175,6 +175,22 @@ TEST(ColumnViewSelection, CountFollowsEveryChange) {
   EXPECT_EQ("", m.Selected());
 }
 
+TEST(ColumnViewSelection, SelectAllTakesEveryRowOfTheList) {
+  RecordingModel m;
+  m.m_nViewHeight = 3 * 18;  // three rows in view
+  std::vector<std::string> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back(std::to_string(i));
+  m.AddRows(rows);
+  m.GetRowById(7)->m_bVisible = false;
+  m.RebuildDisplayList();
+  EXPECT_FALSE(m.SelectAll());  // a single-select list has no such command
+  m.m_bMultiSelect = true;
+  ASSERT_TRUE(m.SelectAll());
+  EXPECT_EQ(40, m.GetSelectedCount());
+  for (int i = 0; i < 40; ++i) EXPECT_TRUE(m.GetRowById(i)->m_bSelected) << i;
+  EXPECT_EQ(1, m.changing);
+}
+
 TEST(ColumnViewSelection, ClicksWithShiftAndCtrl) {
   struct Case {
     const char* before;  // display indexes selected first
@@ -211,6 +227,66 @@ TEST(ColumnViewSelection, RightClickOnEmptySpaceAsksForTheMenuOnly) {
   m.RightClickRow(0);
   EXPECT_EQ("0", m.Selected());
   EXPECT_EQ(2, m.contextMenus);
+}
+
+TEST(ColumnViewRowRequests, EachFormSelectsItsRowAndAnswersWhetherItIsSelected) {
+  struct Case {
+    uint32_t message;
+    int32_t index;
+    bool modifiers;
+    const char* after;  // display indexes selected afterwards
+    int32_t result;
+    int opened, menus;
+  };
+  const Case cases[] = {
+      {kRowMessageSelectIndex, 2, false, "2", 1, 0, 0},
+      {kRowMessageSelectIndex, 2, true, "02", 1, 0, 0},     // Ctrl or Shift keeps the selection
+      {kRowMessageSelectIndexKeep, 3, false, "03", 1, 0, 0},
+      {kRowMessageSelectFound, 0, false, "1", 1, 0, 0},     // the find text is "B"
+      {kRowMessageSelectFoundKeep, 0, false, "01", 1, 0, 0},
+      {kRowMessageOpenIndex, 3, true, "3", 1, 1, 0},
+      {kRowMessageOpenFound, 0, false, "1", 1, 1, 0},
+      {kRowMessageMenuIndex, 0, false, "0", 1, 0, 1},       // a selected row keeps the others
+      {kRowMessageMenuFound, 0, false, "1", 1, 0, 1},
+      {kRowMessageOpenIndex, 9, false, "0", 0, 0, 0},       // outside the display list
+  };
+  for (const Case& c : cases) {
+    RecordingModel m;
+    m.m_bMultiSelect = true;
+    m.AddRows({"a", "b", "c", "d"});
+    m.SelectRowAtIndex(0);
+    m.m_findText = Text("B");
+    EXPECT_EQ(c.result, m.HandleRowRequest(c.message, c.index, c.modifiers)) << std::hex << c.message;
+    EXPECT_EQ(c.after, m.Selected()) << std::hex << c.message;
+    EXPECT_EQ(c.opened, m.opened) << std::hex << c.message;
+    EXPECT_EQ(c.menus, m.contextMenus) << std::hex << c.message;
+  }
+}
+
+// A list whose notifications refill it, as a ledger does when the dialog that a row opened has
+// changed the account: the request must not touch the row it found once the rows are gone.
+class RefillingModel : public RecordingModel {
+ public:
+  void OnRowOpened() override { Refill(); }
+  void OnContextMenu() override { Refill(); }
+  void OnSelectionChanged() override { Refill(); }
+  void Refill() {
+    RemoveAllRows();
+    AddRows({"x", "y"});
+    RebuildDisplayList();
+  }
+};
+
+TEST(ColumnViewRowRequests, ANotificationThatRefillsTheListLeavesTheRequestSound) {
+  const uint32_t messages[] = {kRowMessageSelectIndex, kRowMessageSelectFound, kRowMessageOpenIndex,
+                               kRowMessageOpenFound, kRowMessageMenuIndex, kRowMessageMenuFound};
+  for (uint32_t message : messages) {
+    RefillingModel m;
+    m.AddRows({"a", "b", "c"});
+    m.m_findText = Text("b");
+    EXPECT_EQ(1, m.HandleRowRequest(message, 1, false)) << std::hex << message;
+    EXPECT_EQ("x,y", m.Order());
+  }
 }
 
 TEST(ColumnViewFind, ForwardsBackwardsAndTheMark) {

@@ -1,5 +1,7 @@
 #include "ui/core/OptionsStore.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -447,18 +449,17 @@ bool COptionsStore::LoadEntity(COptionsReader* reader) {
   int32_t type = 0, id = 0;
   if (!reader->PeekInt32(0, &type) || !reader->PeekInt32(4, &id) || id < 0) return false;
   COptionsEntityBase* entity = FindEntity(id);
-  bool attached = entity != nullptr;
-  if (!entity) {
-    entity = CreateEntity((uint32_t)id);
-    if (!entity) return false;
-    attached = id != 0 && m_pRoot;
-  }
+  const bool created = entity == nullptr;
+  if (created && (entity = CreateEntity((uint32_t)id)) == nullptr) return false;
+  const bool inRoot = !created || (id != 0 && m_pRoot);
   // A user inside a user would let a crafted blob nest records as deep as it is long.
   if (entity->m_nType != type || (type == kOptionsUser && m_nUserDepth > 0)) {
-    if (!attached) delete entity;
+    // The entity made for this record goes again: left in the root, it would be written back
+    // with its defaults although nothing set it.
+    if (created) DiscardEntity(entity);
     return false;
   }
-  if (!attached) {
+  if (!inRoot) {
     // The root user, or an entity that stands alone at the top level: the store keeps it, so
     // it is written back and freed with the store.
     m_topLevel.push_back(entity);
@@ -481,6 +482,14 @@ bool COptionsStore::LoadBlob(const uint8_t* data, int32_t size) {
   return true;
 }
 
+void COptionsStore::DiscardEntity(COptionsEntityBase* entity) {
+  if (m_pRoot) {
+    std::vector<COptionsEntityBase*>& held = m_pRoot->m_entities;
+    held.erase(std::remove(held.begin(), held.end(), entity), held.end());
+  }
+  delete entity;
+}
+
 COptionsUser* COptionsStore::EnsureRoot() {
   if (m_pRoot) return m_pRoot;
   COptionsUser* root = (COptionsUser*)CreateEntity(0);
@@ -491,7 +500,9 @@ COptionsUser* COptionsStore::EnsureRoot() {
 }
 
 COptionsEntityBase* COptionsStore::FindOrCreate(int32_t optionId, int32_t type) {
-  if (optionId < 0 || !EnsureRoot()) return nullptr;
+  // Only an id of the kind asked for gets an entity (and the root one to hold it): an entity of
+  // another kind made here would stay in the root and be saved with its defaults.
+  if (optionId < 0 || TypeOfId((uint32_t)optionId) != type || !EnsureRoot()) return nullptr;
   COptionsEntityBase* entity = FindEntity(optionId);
   if (!entity) entity = CreateEntity((uint32_t)optionId);
   return entity && entity->m_nType == type ? entity : nullptr;

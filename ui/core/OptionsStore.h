@@ -347,6 +347,8 @@ class COptionsStore {
   // The root, made (empty, id 0) when a setter needs a place for its entity.
   COptionsUser* EnsureRoot();
   COptionsEntityBase* FindOrCreate(int32_t optionId, int32_t type);
+  // Takes the entity out of the root, when it is there, and deletes it.
+  void DiscardEntity(COptionsEntityBase* entity);
 
   bool m_bSaved = false;
   std::vector<COptionsEntityBase*> m_topLevel;

@@ -151,6 +151,34 @@ TEST(OptionsStore, AccessorsWithoutARootGiveTheirDefaults) {
   EXPECT_FALSE(store.SetBooleanOption(1, true));  // a window position, not a flag
 }
 
+// A setter refused for an id of another kind, and a load refused for a record of the wrong
+// kind, leave nothing in the store: the next save writes only what was set.
+TEST(OptionsStore, RefusedSettersAndRecordsLeaveNoEntityBehind) {
+  MemoryStore store;
+  EXPECT_FALSE(store.SetBooleanOption(1, true));  // a window position
+  EXPECT_FALSE(store.SetBooleanOption(14, true));  // a string
+  EXPECT_EQ(nullptr, store.GetRoot());
+  store.m_name = "options";
+  EXPECT_FALSE(store.Save());  // still nothing to store
+  ASSERT_TRUE(store.SetStatusBarShown(true));
+  EXPECT_FALSE(store.SetBooleanOption(80, false));  // the string map
+  std::vector<uint8_t> expected = Int32s({1, 0, 0, 1});
+  expected.insert(expected.end(), 9, 0);
+  std::vector<uint8_t> flag = Int32s({5, 24, 1});
+  expected.insert(expected.end(), flag.begin(), flag.end());
+  EXPECT_EQ(expected, SavedBlob(&store));
+
+  // The flag's record claims to be a window position: the load stops there and keeps no
+  // entity for option 24.
+  std::vector<uint8_t> wrongKind = expected;
+  wrongKind[25] = 7;
+  MemoryStore loaded;
+  EXPECT_FALSE(loaded.LoadBlob(wrongKind.data(), (int32_t)wrongKind.size()));
+  EXPECT_EQ(nullptr, loaded.FindEntity(24));
+  ASSERT_NE(nullptr, loaded.GetRoot());
+  EXPECT_TRUE(loaded.GetRoot()->m_entities.empty());
+}
+
 TEST(OptionsStore, SaveStoresNothingWhenNamelessOrOutOfMemory) {
   MemoryStore store;
   store.SetStatusBarShown(true);

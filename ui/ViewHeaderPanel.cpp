@@ -6,6 +6,7 @@
 #include "platform/framework/Dc.h"
 #include "platform/framework/WideText.h"
 #include "ui/core/GradientStops.h"
+#include "ui/core/TooltipModel.h"
 
 BEGIN_MESSAGE_MAP(CViewHeaderPanel, CWnd)
   ON_WM_PAINT()
@@ -510,7 +511,10 @@ void CViewHeaderPanel::OnMouseMove(UINT, CPoint point) {
 
 LRESULT CViewHeaderPanel::OnMouseRest(WPARAM, LPARAM lParam) {
   if (m_tip.IsShown() || !IsArrowHot()) return 0;
-  POINT p = {(LONG)(WORD)LOWORD(lParam), (LONG)(WORD)HIWORD(lParam)};
+  // The point is signed: a monitor left of or above the primary one has negative coordinates.
+  int32_t x = 0, y = 0;
+  UnpackSignedPoint((int64_t)lParam, &x, &y);
+  POINT p = {x, y};
   ScreenToClient(&p);
   RECT r;
   if (m_bLeftArrowHot) GetLeftArrowRect(&r);

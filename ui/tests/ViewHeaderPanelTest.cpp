@@ -38,6 +38,7 @@ class TestStrip : public CViewHeaderPanel {
     return true;
   }
   void OnScrolled() override { ++scrolled; }
+  void MakeRightArrowHot() { m_bRightArrowHot = true; }
   void OnArrowHotChanged() override {
     ++hotChanges;
     RedrawWindow();
@@ -174,3 +175,19 @@ TEST_F(ViewHeaderPanelTest, HeightFollowsTheTallestGroupOfControls) {
 }
 
 }  // namespace
+
+// On a monitor left of the primary one the rest point has a negative x: it still lies on the
+// arrow, and the tip is shown.
+TEST_F(ViewHeaderPanelTest, RestPointLeftOfTheScreenOriginShowsTheTip) {
+  strip.m_rightArrowTip = "More groups";
+  frame.MoveWindow(-790, 30, 800, 600);
+  gui::PumpPending();
+  strip.MakeRightArrowHot();
+  RECT r;
+  strip.GetRightArrowRect(&r);
+  POINT rest = {r.left + 6, r.top + 10};
+  strip.ClientToScreen(&rest);
+  ASSERT_LT(rest.x, 0);
+  strip.SendMessage(CViewHeaderPanel::kMouseRestMessage, 0, MAKELPARAM(rest.x, rest.y));
+  EXPECT_TRUE(strip.GetTipWindow()->IsShown());
+}

@@ -33,8 +33,9 @@ int32_t CStatusBarManager::MeasureText(CKeelString text) {
 
 bool CStatusBarManager::SetPaneTextFitted(int pane, CKeelString text) {
   if (!m_hWnd || pane < 0 || pane >= GetCount()) return false;
-  CKeelString narrow(text);
-  if (!SetPaneText(pane, narrow.GetNarrowText())) return false;
+  // The pane shows the text in UTF-16 as it is, whatever its characters.
+  CKeelString wide(text);
+  if (!SetPaneText(pane, (const wchar_t*)wide.GetWideText())) return false;
   int32_t width = ComputeStatusPaneWidth(text.IsEmpty(), MeasureText(text));
   UINT id = 0, style = 0;
   GetPaneInfo(pane, &id, &style, nullptr);
@@ -44,9 +45,9 @@ bool CStatusBarManager::SetPaneTextFitted(int pane, CKeelString text) {
   return true;
 }
 
-std::string CStatusBarManager::GetPaneDisplayText(int, const std::string& text) const {
-  std::string shown;
-  for (char c : text)
-    if (c != '&') shown += c;
+std::wstring CStatusBarManager::GetPaneDisplayText(int, const std::wstring& text) const {
+  std::wstring shown;
+  for (wchar_t c : text)
+    if (c != L'&') shown += c;
   return shown;
 }

@@ -23,7 +23,7 @@ class CStatusBarManager : public CXTPStatusBar {
   int32_t GetPaneCount() const { return m_nPaneCount; }
 
  protected:
-  std::string GetPaneDisplayText(int index, const std::string& text) const override;
+  std::wstring GetPaneDisplayText(int index, const std::wstring& text) const override;
 
   int32_t* m_pPaneIds = nullptr;
   CApplicationMainFrame* m_pFrame = nullptr;

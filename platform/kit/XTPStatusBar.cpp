@@ -60,20 +60,47 @@ int CXTPStatusBar::GetPaneWidth(int index) const {
   return index >= 0 && index < GetCount() ? m_panes[(size_t)index].width : 0;
 }
 
+namespace {
+
+std::wstring FromCodePage(const char* text) {
+  if (!text || !*text) return std::wstring();
+  int n = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  std::wstring wide(n > 0 ? (size_t)n : 1, L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
+  wide.resize(wcslen(wide.c_str()));
+  return wide;
+}
+
+}  // namespace
+
 BOOL CXTPStatusBar::SetPaneText(int index, const char* text, BOOL bUpdate) {
+  return SetPaneText(index, FromCodePage(text).c_str(), bUpdate);
+}
+
+BOOL CXTPStatusBar::SetPaneText(int index, const wchar_t* text, BOOL bUpdate) {
   if (index < 0 || index >= GetCount()) return FALSE;
-  m_panes[(size_t)index].text = text ? text : "";
+  m_panes[(size_t)index].text = text ? text : L"";
   int part = m_partOfPane.empty() ? -1 : m_partOfPane[(size_t)index];
   if (part >= 0 && m_hWnd) {
-    std::string shown = GetPaneDisplayText(index, m_panes[(size_t)index].text);
-    SendMessage(SB_SETTEXTA, (WPARAM)part, (LPARAM)shown.c_str());
+    std::wstring shown = GetPaneDisplayText(index, m_panes[(size_t)index].text);
+    SendMessage(SB_SETTEXTW, (WPARAM)part, (LPARAM)shown.c_str());
   }
   if (bUpdate && m_hWnd) UpdateWindow();
   return TRUE;
 }
 
+std::wstring CXTPStatusBar::GetPaneTextW(int index) const {
+  return index >= 0 && index < GetCount() ? m_panes[(size_t)index].text : std::wstring();
+}
+
 std::string CXTPStatusBar::GetPaneText(int index) const {
-  return index >= 0 && index < GetCount() ? m_panes[(size_t)index].text : std::string();
+  std::wstring wide = GetPaneTextW(index);
+  if (wide.empty()) return std::string();
+  int n = ::WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string narrow(n > 0 ? (size_t)n : 1, '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &narrow[0], n, nullptr, nullptr);
+  narrow.resize(strlen(narrow.c_str()));
+  return narrow;
 }
 
 void CXTPStatusBar::SetPaneVisible(int index, bool visible) {
@@ -114,7 +141,7 @@ void CXTPStatusBar::UpdateParts() {
   SendMessage(SB_SETPARTS, edges.size(), (LPARAM)edges.data());
   for (size_t i = 0; i < m_panes.size(); ++i) {
     if (m_partOfPane[i] < 0) continue;
-    std::string shown = GetPaneDisplayText((int)i, m_panes[i].text);
-    SendMessage(SB_SETTEXTA, (WPARAM)m_partOfPane[i], (LPARAM)shown.c_str());
+    std::wstring shown = GetPaneDisplayText((int)i, m_panes[i].text);
+    SendMessage(SB_SETTEXTW, (WPARAM)m_partOfPane[i], (LPARAM)shown.c_str());
   }
 }

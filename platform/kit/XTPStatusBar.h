@@ -23,8 +23,12 @@ class CXTPStatusBar : public CControlBar {
   void SetPaneInfo(int index, UINT id, UINT style, int width);
   void GetPaneInfo(int index, UINT* id, UINT* style, int* width) const;
   int GetPaneWidth(int index) const;
+  // Pane texts are kept and shown in UTF-16, so any text shows as it is; the 8-bit forms
+  // convert through the code page.
   BOOL SetPaneText(int index, const char* text, BOOL bUpdate = TRUE);
+  BOOL SetPaneText(int index, const wchar_t* text, BOOL bUpdate = TRUE);
   std::string GetPaneText(int index) const;
+  std::wstring GetPaneTextW(int index) const;
   void SetPaneVisible(int index, bool visible);
   bool IsPaneVisible(int index) const;
   // The pane's left and right edge in the bar, or an empty rectangle when hidden.
@@ -35,7 +39,7 @@ class CXTPStatusBar : public CControlBar {
 
  protected:
   // The text the bar shows for a pane; derived bars may change it (by default the text itself).
-  virtual std::string GetPaneDisplayText(int index, const std::string& text) const { return text; }
+  virtual std::wstring GetPaneDisplayText(int index, const std::wstring& text) const { return text; }
   void UpdateParts();
   void OnSize(UINT nType, int cx, int cy);
 
@@ -43,7 +47,7 @@ class CXTPStatusBar : public CControlBar {
     UINT id = 0;
     UINT style = SBPS_NORMAL;
     int width = 50;
-    std::string text;
+    std::wstring text;
     bool visible = true;
   };
   std::vector<Pane> m_panes;

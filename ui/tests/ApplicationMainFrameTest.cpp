@@ -3,6 +3,7 @@
 // by real mouse input.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/kit/XTPRibbonBar.h"
@@ -111,6 +112,27 @@ TEST_F(FrameTest, StatusPanesFitTheirTexts) {
   ASSERT_TRUE(frame.ClearSecondaryStatusText());
   EXPECT_FALSE(bar->IsPaneVisible(1));
   EXPECT_EQ("", bar->GetPaneText(1));
+}
+
+// What the status bar's panes show is read back from the bar itself: any text, in any script,
+// shows as it was given (the "&" aside).
+TEST_F(FrameTest, StatusPanesShowTextOutsideAscii) {
+  CStatusBarManager* bar = frame.GetStatusBar();
+  const char16_t* texts[] = {u"Caf\u00e9 \u2013 12,50 \u20ac", u"\u041a\u043d\u0438\u0433\u0430 &1",
+                             u"\u5bb6\u8a08\u7c3f"};
+  for (const char16_t* text : texts) {
+    CKeelString wide;
+    wide.Assign(text);
+    ASSERT_TRUE(frame.SetSecondaryStatusText(wide));
+    wchar_t shown[64] = {};
+    // Pane 1 is the bar's second part while pane 0 is shown.
+    ::SendMessageW(bar->m_hWnd, SB_GETTEXTW, 1, (LPARAM)shown);
+    std::u16string expected;
+    for (const char16_t* c = text; *c; ++c)
+      if (*c != u'&') expected += *c;
+    EXPECT_EQ(expected, std::u16string((const char16_t*)shown));
+    EXPECT_EQ(bar->MeasureText(wide) + 30, bar->GetPaneWidth(1));
+  }
 }
 
 TEST_F(FrameTest, RibbonCommandsAndQuickAccess) {

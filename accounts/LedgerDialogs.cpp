@@ -354,8 +354,9 @@ BOOL CAddTransactionDialog::OnInitDialog() {
   m_amount.SetAllowedCharacters("0123456789.b+-*/");
   m_amount.m_bReplaceOnFirstKey = true;
 
-  m_date.m_pNotify = this;
-  m_date.Create(this, IDC_DATE_FIELD, 0);
+  m_date.m_pOwner = this;
+  m_date.m_pMainFrame = m_pFrame;
+  m_date.CreateControl(this, IDC_DATE_FIELD);
   m_date.PlaceAtDialogItem(IDC_TRANSACTION_DATE);
   m_date.m_bDateOnly = true;
   m_date.SetDate(GetCurrentFileTime());
@@ -445,6 +446,14 @@ void CAddTransactionDialog::ApplyNextCheck() {
   m_bCheckLive = true;
 }
 
+void CAddTransactionDateSelection::OnDateChanged() {
+  if (m_pOwner != nullptr) m_pOwner->OnDateFieldChanged();
+}
+
+void CAddTransactionDialog::OnDateFieldChanged() {
+  if (m_bInitialised) UpdateState();
+}
+
 void CAddTransactionDialog::UpdateState() {
   GetDlgItem(IDOK)->EnableWindow(FALSE);
   ReadControls();
@@ -485,7 +494,7 @@ BOOL CAddTransactionDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     }
-    if ((id == IDC_TRANSACTION_MEMO && code == EN_CHANGE) || (id == IDC_DATE_FIELD && code == EN_CHANGE)) {
+    if (id == IDC_TRANSACTION_MEMO && code == EN_CHANGE) {
       UpdateState();
       return TRUE;
     }
@@ -651,7 +660,9 @@ BOOL CTransferFundsDialog::OnInitDialog() {
   m_amount.SetFontFromWindow(this);
   m_amount.SetAllowedCharacters("0123456789.");
   m_amount.m_bNegative = false;
-  m_date.Create(this, IDC_DATE_FIELD, 0);
+  m_date.m_pOwner = this;
+  m_date.m_pMainFrame = m_pFrame;
+  m_date.CreateControl(this, IDC_DATE_FIELD);
   m_date.PlaceAtDialogItem(IDC_TRANSFER_DATE);
   m_date.m_bDateOnly = true;
   m_date.SetDate(GetCurrentFileTime());
@@ -704,6 +715,12 @@ void CTransferFundsDialog::OnOK() {
   SavePosition(m_pFrame, this, "TransferFundsDialog");
   EndDialog(IDOK);
 }
+
+void CTransferFundsDateSelection::OnDateChanged() {
+  if (m_pOwner != nullptr) m_pOwner->OnDateFieldChanged();
+}
+
+void CTransferFundsDialog::OnDateFieldChanged() { GetDlgItem(IDOK)->EnableWindow(TRUE); }
 
 void CTransferFundsDialog::OnHelp() {
   if (m_pFrame != nullptr) m_pFrame->ShowHelp(1070);

@@ -16,9 +16,9 @@
 #include "model/ChangePreparation.h"
 #include "platform/framework/Controls.h"
 #include "shell/LedgerineDialogs.h"
+#include "shell/TimeSelection.h"
 #include "ui/EditField.h"
 #include "ui/NativeDisplayControl.h"
-#include "ui/TimeSelectionControl.h"
 
 class CAccountDisplayControl;
 class CMainFrame;
@@ -77,12 +77,23 @@ class CPayeeSelectionControl : public CNativeDisplayControl {
   DECLARE_MESSAGE_MAP()
 };
 
-class CDialogDateField : public CTimeSelectionControl {
+class CAddTransactionDialog;
+class CTransferFundsDialog;
+
+// The transaction dialog's date field: a picked date updates the dialog's state.
+class CAddTransactionDateSelection : public CTimeSelection {
  public:
-  CWnd* m_pNotify = nullptr;
-  void OnDateChanged() override {
-    if (m_pNotify != nullptr) m_pNotify->PostMessage(WM_COMMAND, MAKEWPARAM(265, EN_CHANGE), 0);
-  }
+  ~CAddTransactionDateSelection() override = default;
+  void OnDateChanged() override;
+  CAddTransactionDialog* m_pOwner = nullptr;
+};
+
+// The transfer dialog's date field: a picked date runs the dialog's change handling.
+class CTransferFundsDateSelection : public CTimeSelection {
+ public:
+  ~CTransferFundsDateSelection() override = default;
+  void OnDateChanged() override;
+  CTransferFundsDialog* m_pOwner = nullptr;
 };
 
 class CAddTransactionDialog : public CLedgerineResizableDialog {
@@ -113,6 +124,8 @@ class CAddTransactionDialog : public CLedgerineResizableDialog {
 
   CPayeeSelectionControl* GetPicker() { return &m_picker; }
   const STransactionDialogState& GetState() const { return m_state; }
+  // The date field's notification: a picked date.
+  void OnDateFieldChanged();
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -135,7 +148,7 @@ class CAddTransactionDialog : public CLedgerineResizableDialog {
   STransactionDialogState m_state;
   CKeelString m_originalPayee;
   CNumberEditControl m_amount;
-  CDialogDateField m_date;
+  CAddTransactionDateSelection m_date;
   CPayeeSelectionControl m_picker;
   bool m_bInitialised = false;
   bool m_bCheckLive = true;
@@ -157,12 +170,14 @@ class CTransferFundsDialog : public CLedgerineResizableDialog {
   int64_t m_nCategoryId = -1;
   double m_dAmount = 0;
   CKeelString m_memo;
+  // The date field's notification: OK stays enabled.
+  void OnDateFieldChanged();
 
  protected:
   CMainFrame* m_pFrame = nullptr;
   int64_t m_nSourceAccountId = -1;
   CNumberEditControl m_amount;
-  CDialogDateField m_date;
+  CTransferFundsDateSelection m_date;
   CTransactionChangePreparation m_preparation;
   DECLARE_MESSAGE_MAP()
 };

@@ -159,9 +159,9 @@ BOOL CAddMemorizedTransactionDialog::OnInitDialog() {
   SetWindowText(m_bEdit ? "Edit Memorized Transaction" : "Add Memorized Transaction");
   CheckDlgButton(IDC_SCHEDULED_ACCOUNT_PAYEES, BST_CHECKED);
 
-  m_date.m_pNotify = this;
+  m_date.m_pOwner = this;
   m_date.m_pMainFrame = m_pFrame;
-  m_date.Create(this, IDC_DATE_FIELD, 0);
+  m_date.CreateControl(this, IDC_DATE_FIELD);
   m_date.PlaceAtDialogItem(IDC_SCHEDULED_DATE);
   m_date.m_bDateOnly = true;
   m_date.SetDate(GetCurrentFileTime());
@@ -302,6 +302,14 @@ void CAddMemorizedTransactionDialog::UpdateControls() {
   }
 }
 
+void CAddMemorizedTransactionDateSelection::OnDateChanged() {
+  if (m_pOwner != nullptr) m_pOwner->OnDateFieldChanged();
+}
+
+void CAddMemorizedTransactionDialog::OnDateFieldChanged() {
+  if (m_bInitialised) UpdateControls();
+}
+
 BOOL CAddMemorizedTransactionDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam), code = HIWORD(wParam);
   if (m_bInitialised) {
@@ -312,10 +320,6 @@ BOOL CAddMemorizedTransactionDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     if ((id == IDC_SCHEDULED_TYPE || id == IDC_SCHEDULED_PERIOD || id == IDC_SCHEDULED_DAYS ||
          id == IDC_SCHEDULED_CATEGORY) &&
         code == CBN_SELCHANGE) {
-      UpdateControls();
-      return TRUE;
-    }
-    if (id == IDC_DATE_FIELD && code == EN_CHANGE) {
       UpdateControls();
       return TRUE;
     }

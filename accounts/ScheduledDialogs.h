@@ -12,6 +12,7 @@
 #include "foundation/KeelString.h"
 #include "platform/framework/ImageList.h"
 #include "shell/LedgerineDialogs.h"
+#include "shell/TimeSelection.h"
 
 class CMainFrame;
 class CXTPCommandBars;
@@ -21,6 +22,16 @@ class CXTPToolBar;
 // section LastPosition, pulled back onto the desktop when saved.
 bool SaveScheduledDialogPosition(CMainFrame* frame, CWnd* dialog, const char* key);
 bool RestoreScheduledDialogPosition(CMainFrame* frame, CWnd* dialog, const char* key);
+
+class CAddMemorizedTransactionDialog;
+
+// The scheduled transaction dialog's date field: a picked date updates the dialog's controls.
+class CAddMemorizedTransactionDateSelection : public CTimeSelection {
+ public:
+  ~CAddMemorizedTransactionDateSelection() override = default;
+  void OnDateChanged() override;
+  CAddMemorizedTransactionDialog* m_pOwner = nullptr;
+};
 
 class CAddMemorizedTransactionDialog : public CLedgerineResizableDialog {
  public:
@@ -35,6 +46,8 @@ class CAddMemorizedTransactionDialog : public CLedgerineResizableDialog {
   void OnCancel() override;
   void OnHelp() override;
   bool LayoutControls() override;
+  // The date field's notification: a picked date.
+  void OnDateFieldChanged();
 
   // The values after IDOK.
   CKeelString m_payeeName;
@@ -60,7 +73,7 @@ class CAddMemorizedTransactionDialog : public CLedgerineResizableDialog {
   CMainFrame* m_pFrame = nullptr;
   int64_t m_nAccountId = -1;
   CMemorizedTransactionEntry* m_pScheduled = nullptr;
-  CDialogDateField m_date;
+  CAddMemorizedTransactionDateSelection m_date;
   CKeelOptimizedMap m_payees;  // owned: the last transaction of each payee name
   bool m_bInitialised = false;
   DECLARE_MESSAGE_MAP()

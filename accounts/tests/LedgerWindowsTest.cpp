@@ -33,6 +33,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MessageBoxDialog.h"
 #include "shell/core/Configuration.h"
+#include "shell/tests/DateFieldCheck.h"
 #include "shell/tests/ModalDriver.h"
 
 namespace {
@@ -452,6 +453,46 @@ TEST_F(LedgerWindowsTest, AddTypedAsAnExpressionShowsTheResultThenStoresIt) {
   // Added before the future row: that row's number and balance moved on.
   EXPECT_EQ("5", Cell(List().GetDisplayRowCount() - 1, 0));
   ExpectSameAsReloaded();
+}
+
+// The transaction and transfer dialogs' date fields drop the calendar on a click of their
+// button, and the day clicked there is the date that is stored and listed.
+TEST_F(LedgerWindowsTest, TheDateFieldsOfTransactionAndTransferDropTheCalendarAndKeepThePickedDay) {
+  datefield::SPicked added;
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Add Transaction");
+                    ASSERT_NE(nullptr, dialog);
+                    added = datefield::PickDay(dialog, 0, 10);
+                    gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_PAYEE), "corner shop");
+                    ::SendDlgItemMessageA(dialog, IDC_TRANSACTION_TYPE, CB_SETCURSEL, 1, 0);
+                    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TRANSACTION_TYPE, CBN_SELCHANGE), 0);
+                    gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "12");
+                    PressOk(dialog);
+                  });
+  EXPECT_TRUE(added.buttonShown);
+  EXPECT_TRUE(added.calendarShown);
+  EXPECT_EQ(datefield::DayOfMonth(added.before, 10), datefield::LocalDay(added.date));
+  EXPECT_EQ(Text(FormatDate(added.date, false, false)), added.shown);
+  int row = FindRow("Corner Shop");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(added.shown, Cell(row, 1));
+
+  datefield::SPicked moved;
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_TRANSFER_FUNDS, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Transfer Funds");
+                    ASSERT_NE(nullptr, dialog);
+                    moved = datefield::PickDay(dialog, 0, 12);
+                    gui::TypeText(::GetDlgItem(dialog, IDC_TRANSFER_AMOUNT), "5");
+                    PressOk(dialog);
+                  });
+  EXPECT_TRUE(moved.buttonShown);
+  EXPECT_TRUE(moved.calendarShown);
+  EXPECT_EQ(datefield::DayOfMonth(moved.before, 12), datefield::LocalDay(moved.date));
+  row = FindRow("Transfer To Savings");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(moved.shown, Cell(row, 1));
 }
 
 TEST_F(LedgerWindowsTest, EditKeepsAnUntouchedPayeeSpellingAndRebuilds) {

@@ -23,6 +23,7 @@
 #include "resources/resource.h"
 #include "resources/schedules_resource.h"
 #include "shell/MainFrame.h"
+#include "shell/tests/DateFieldCheck.h"
 
 namespace {
 
@@ -323,6 +324,7 @@ TEST_F(ScheduledWindowsTest, QuickReportOpensOnTheSchedulesPayee) {
 }
 
 TEST_F(ScheduledWindowsTest, AddTwicePerMonthThenEditKeepsAPayeeWithoutTransactions) {
+  datefield::SPicked picked;
   gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
                   [&] {
                     HWND dialog = WaitForDialog("Add Memorized Transaction");
@@ -342,8 +344,13 @@ TEST_F(ScheduledWindowsTest, AddTwicePerMonthThenEditKeepsAPayeeWithoutTransacti
                     ChooseItem(dialog, IDC_SCHEDULED_PERIOD, "Twice Per Month");
                     ChooseItem(dialog, IDC_SCHEDULED_DAYS, "15th and Last Day of Month");
                     gui::TypeText(::GetDlgItem(dialog, IDC_SCHEDULED_NOTES), "half");
+                    // The last service date is picked in the calendar its field drops.
+                    picked = datefield::PickDay(dialog, 0, 10);
                     ClickItem(dialog, IDOK);
                   });
+  EXPECT_TRUE(picked.buttonShown);
+  EXPECT_TRUE(picked.calendarShown);
+  EXPECT_EQ(datefield::DayOfMonth(picked.before, 10), datefield::LocalDay(picked.date));
   EXPECT_EQ(4, CountSchedules(checking));
   EXPECT_EQ(4, List().GetDisplayRowCount());
   bool found = false;
@@ -354,6 +361,7 @@ TEST_F(ScheduledWindowsTest, AddTwicePerMonthThenEditKeepsAPayeeWithoutTransacti
     EXPECT_EQ(3, row->m_pScheduled->PeriodType);
     EXPECT_EQ(1, row->m_pScheduled->TwiceAMonthType);
     EXPECT_EQ(groceries, row->m_pScheduled->CategoryID);
+    EXPECT_EQ(datefield::LocalDay(picked.date), datefield::LocalDay(row->m_pScheduled->LastServiceDate));
     EXPECT_EQ("Twice Per Month", Cell(i, 3));
   }
   EXPECT_TRUE(found);

@@ -40,6 +40,7 @@
 #include "shell/MessageBoxDialog.h"
 #include "shell/core/Configuration.h"
 #include "shell/tests/ColumnWidthsCheck.h"
+#include "shell/tests/DateFieldCheck.h"
 
 namespace {
 
@@ -876,6 +877,42 @@ TEST_F(StockLedgerPanelTest, TheToolbarsHelpAndEveryDialogsHelpButtonAndF1AskFor
                     });
     g_loopStep.reset();
     EXPECT_EQ(std::vector<int>({c.topic, c.topic}), frame.topics);
+  }
+}
+
+// Every stock dialog with a date drops the calendar from its date field's button, and a day
+// clicked there is what the field shows.
+TEST_F(StockLedgerPanelTest, EveryDateFieldDropsTheCalendarAndShowsThePickedDay) {
+  struct Case {
+    int32_t task;
+    const char* selected;
+    UINT command;
+    const char* title;
+  };
+  const Case cases[] = {
+      {4060, nullptr, ID_STOCK_ADD, "Add Stock Position"},
+      {4060, "MSFT", ID_STOCK_EDIT, "Edit Stock Position"},
+      {4060, "MSFT", ID_STOCK_CLOSE_POSITION, "Close Stock Position"},
+      {4059, "AAPL", ID_STOCK_EDIT, "Edit Closed Stock Position"},
+      {4062, nullptr, ID_STOCK_ADD, "Add Watch List Stock"},
+      {4062, "NVDA", ID_STOCK_EDIT, "Edit Watch List Stock"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    if (panel == nullptr || panel->GetKind() != KindOf(c.task)) Open(c.task);
+    SelectRows(c.selected != nullptr ? std::vector<int>({RowOf(c.selected)}) : std::vector<int>());
+    datefield::SPicked picked;
+    gui::WhileModal([&] { ClickTool(c.command); },
+                    [&] {
+                      HWND dialog = WaitForDialog(c.title);
+                      ASSERT_NE(nullptr, dialog);
+                      picked = datefield::PickDay(dialog, 0, 10);
+                      ClickCentre(::GetDlgItem(dialog, IDCANCEL));
+                    });
+    EXPECT_TRUE(picked.buttonShown);
+    EXPECT_TRUE(picked.calendarShown);
+    EXPECT_EQ(datefield::DayOfMonth(picked.before, 10), datefield::LocalDay(picked.date));
+    EXPECT_EQ(Text(FormatDate(picked.date, false, false)), picked.shown);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "resources/shell_windows_resource.h"
 #include "shell/DateRangeControl.h"
 #include "shell/MainFrame.h"
+#include "shell/tests/DateFieldCheck.h"
 #include "shell/tests/ModalDriver.h"
 #include "ui/tests/RealInput.h"
 
@@ -132,6 +133,36 @@ TEST_F(DateRangeControlTest, ATypedYearSelectsThatWholeYear) {
   EXPECT_EQ(Local(2015, 1, 1), field.GetRange().start);
   EXPECT_EQ(Local(2015, 12, 31, 23, 59, 59, 999), field.GetRange().end);
   EXPECT_EQ("2015-01-01 00:00||2015-12-31 23:59||0", Stored());
+}
+
+// Both date fields of the range dialog drop their calendar from their button; the days picked
+// there become the range.
+TEST_F(DateRangeControlTest, SpecificTimesArePickedInTheCalendarsOfBothDateFields) {
+  CCountingRange field;
+  Make(&field);
+  ASSERT_TRUE(field.LoadDateRange());  // This Year: from 1 January to now
+  datefield::SPicked start, end;
+  gui::WhileModal([&] { gui::Click(field.m_hWnd, 60, 10); },
+                  [&] {
+                    HWND dialog = gui::ShownDialog();
+                    ASSERT_NE(nullptr, dialog);
+                    HWND specific = ::GetDlgItem(dialog, IDC_RANGE_SPECIFIC_TIMES);
+                    RECT r = {};
+                    ::GetClientRect(specific, &r);
+                    gui::Click(specific, 8, r.bottom / 2);
+                    start = datefield::PickDay(dialog, 0, 10);
+                    end = datefield::PickDay(dialog, 1, 20);
+                    HWND ok = ::GetDlgItem(dialog, IDOK);
+                    ::GetClientRect(ok, &r);
+                    gui::Click(ok, r.right / 2, r.bottom / 2);
+                  });
+  for (const datefield::SPicked* picked : {&start, &end}) {
+    EXPECT_TRUE(picked->buttonShown);
+    EXPECT_TRUE(picked->calendarShown);
+  }
+  EXPECT_EQ(datefield::DayOfMonth(start.before, 10), datefield::LocalDay(field.GetRange().start));
+  EXPECT_EQ(datefield::DayOfMonth(end.before, 20), datefield::LocalDay(field.GetRange().end));
+  EXPECT_EQ(kDatePresetSpecificTimes, field.GetRange().preset);
 }
 
 TEST_F(DateRangeControlTest, AClearedRangeIsStoredAndLoadedAgainAsCleared) {

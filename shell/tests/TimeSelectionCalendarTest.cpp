@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "foundation/DateTime.h"
-#include "platform/framework/OleDateTime.h"
 #include "platform/harness/GuiHarness.h"
 #include "resources/resource.h"
 #include "resources/shell_windows_resource.h"
 #include "shell/MainFrame.h"
 #include "shell/TimeSelection.h"
+#include "shell/tests/DateFieldCheck.h"
 #include "shell/tests/ModalDriver.h"
 #include "ui/tests/RealInput.h"
 
@@ -31,18 +31,6 @@ int64_t Local(int year, int month, int day, int hour = 0, int minute = 0) {
   int64_t date = 0;
   LocalSystemTimeToFileTime(fields, &date);
   return date;
-}
-
-// The centre of a day's cell in the month calendar, which shows six weeks from the Sunday on
-// or before the 1st under a 24-pixel title and an 18-pixel row of weekday names.
-POINT DayCell(HWND calendar, int year, int month, int day) {
-  RECT client = {};
-  ::GetClientRect(calendar, &client);
-  const int cellWidth = client.right / 7;
-  const int cellHeight = (client.bottom - 42) / 6;
-  const int left = (client.right - 7 * cellWidth) / 2;
-  const int index = COleDateTime(year, month, 1, 0, 0, 0).GetDayOfWeek() - 1 + day - 1;
-  return POINT{left + (index % 7) * cellWidth + cellWidth / 2, 42 + (index / 7) * cellHeight + cellHeight / 2};
 }
 
 class TimeSelectionCalendarTest : public ::testing::Test {
@@ -79,7 +67,7 @@ class TimeSelectionCalendarTest : public ::testing::Test {
 
   void PickDay(HWND calendar, int day) {
     HWND month = ::GetDlgItem(calendar, IDC_CALENDAR_MONTH);
-    POINT cell = DayCell(month, 2026, 3, day);
+    POINT cell = datefield::DayCell(month, 2026, 3, day);
     modal::Click(month, cell.x, cell.y);
   }
 

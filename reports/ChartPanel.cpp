@@ -29,6 +29,9 @@ END_MESSAGE_MAP()
 
 void CBaseChartControl::OnLButtonDown(UINT flags, CPoint point) {
   SetFocus();
+  // Any click ends the highlight of a legend click before; the chart drawn keeps its colours
+  // until it is next built.
+  m_populator.SetHighlightedKey(-1);
   CXTPChartControl::OnLButtonDown(flags, point);
 }
 
@@ -45,9 +48,15 @@ void CBaseChartControl::ShowHelp() {
 }
 
 void CBaseChartControl::OnLegendClicked(int32_t entry, CPoint) {
-  const int64_t key = m_populator.FindSeriesForLegendEntry(GetLegendEntryText(entry));
-  m_populator.SetHighlightedKey(key == m_populator.GetHighlightedKey() ? -1 : key);
-  if (m_pPanel != nullptr) m_pPanel->OnUpdateChart();
+  // A legend of one entry has nothing to pick out, and an entry of no series of the model (the
+  // trend line) picks nothing: neither redraws.
+  if (GetLayout().legendEntries.size() < 2 || m_pPanel == nullptr) return;
+  const CChartDataSeriesEntry* series = m_data.GetSeries(m_populator.FindSeriesForLegendEntry(GetLegendEntryText(entry)));
+  if (series == nullptr) return;
+  // The series is drawn in the highlight colour by this one rebuild.
+  m_populator.SetHighlightedKey(series->Key);
+  m_pPanel->OnUpdateChart();
+  m_populator.SetHighlightedKey(-1);
 }
 
 // ---- the panel ---------------------------------------------------------------------------------

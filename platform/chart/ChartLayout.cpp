@@ -95,6 +95,15 @@ int32_t ChartLayout::SlotWidth() const {
                            : std::max<int32_t>(1, plot.Width() / static_cast<int32_t>(arguments.size()));
 }
 
+int32_t ChartLayout::BarWidth() const {
+  return std::max<int32_t>(1, SlotWidth() * 8 / 10 / static_cast<int32_t>(std::max<size_t>(1, barCount)));
+}
+
+int32_t ChartLayout::BarLeft(size_t argument, size_t series) const {
+  const int32_t place = series < barPlace.size() ? std::max(0, barPlace[series]) : 0;
+  return XOf(argument) - SlotWidth() * 8 / 10 / 2 + place * BarWidth();
+}
+
 int32_t ChartLayout::XOf(size_t argument) const {
   if (arguments.empty()) return plot.left;
   return plot.left + static_cast<int32_t>(plot.Width() * (2 * argument + 1) /
@@ -113,6 +122,350 @@ uint32_t SeriesColour(const ChartContent& content, size_t series) {
   return s.hasColour ? s.colour : ChartPaletteColour(series);
 }
 
+namespace {
+
+// The text cut short with "..." so that it measures at most width; the whole text when it fits.
+std::string Shorten(const std::string& text, int32_t width, const ChartTextWidth& textWidth) {
+  if (width <= 0) return std::string();
+  if (textWidth(text) <= width) return text;
+  std::string cut = text;
+  while (!cut.empty()) {
+    cut.pop_back();
+    if (textWidth(cut + "...") <= width) return cut + "...";
+  }
+  return std::string();
+}
+
+// The text a point's label shows: the series' format with the point's label text for "{V}".
+std::string PointLabelText(const ChartSeries& s, const ChartPoint& p) {
+  std::string text = s.label.format.empty() ? p.labelText : s.label.format;
+  const size_t at = text.find("{V}");
+  if (at != std::string::npos) text.replace(at, 3, p.labelText.substr(0, p.labelText.find('%')));
+  return text;
+}
+
+int32_t NormalAngle(int32_t angle) { return ((angle % 360) + 360) % 360; }
+
+// The angle a text is drawn at: a text that would read upside down is turned half a turn, to
+// run along the same line the right way up.
+int32_t ReadableAngle(int32_t angle) {
+  const int32_t a = NormalAngle(angle);
+  return a > 90 && a < 270 ? a - 180 : a;
+}
+
+// The spacing at which labels of one size and angle, standing on one row, stop overlapping.
+double RowSpacing(int32_t angle, int32_t width, int32_t height, double gap) {
+  const double a = NormalAngle(angle) * 3.14159265358979323846 / 180.0;
+  const double c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+  double spacing = 1e18;
+  if (c > 1e-9) spacing = std::min(spacing, (width + 2 * gap) / c);
+  if (s > 1e-9) spacing = std::min(spacing, (height + 2 * gap) / s);
+  return spacing;
+}
+
+// A category label under the axis at x, its nearest end at the tick: a text that runs down
+// from the axis starts there, one that runs up ends there, an upright one is centred under it.
+ChartLabel ArgumentLabel(const std::string& text, int32_t width, int32_t height, int32_t angle, double x,
+                         int32_t top) {
+  const int32_t a = ReadableAngle(angle);
+  ChartLabel label;
+  if (a == 0) {
+    label = MakeChartLabel(kChartLabelArgument, text, width, height, 0, x, top, 0.5, 0.0);
+  } else {
+    const bool down = a > 180;  // the text runs down and to the right
+    label = MakeChartLabel(kChartLabelArgument, text, width, height, a, x, top, down ? 0.0 : 1.0, 0.5);
+  }
+  double l, t, r, b;
+  label.Bounds(&l, &t, &r, &b);
+  ShiftChartLabel(&label, 0, static_cast<int32_t>(std::ceil(top - t)));
+  return label;
+}
+
+bool OverlapsAny(const ChartLabel& label, const std::vector<ChartLabel>& placed, double gap) {
+  for (const ChartLabel& other : placed) {
+    if (ChartLabelsOverlap(label, other, gap)) return true;
+  }
+  return false;
+}
+
+bool OverlapsRect(const ChartLabel& label, const ChartRect& r, double gap) {
+  if (r.Width() <= 0 || r.Height() <= 0) return false;
+  double l, t, rr, b;
+  label.Bounds(&l, &t, &rr, &b);
+  return !(l - gap >= r.right || rr + gap <= r.left || t - gap >= r.bottom || b + gap <= r.top);
+}
+
+const double kLabelGap = 2.0;
+
+bool IsBar(ChartSeriesStyle style) { return style == kChartStyleBar || style == kChartStyleDefault; }
+const double kPi2 = 3.14159265358979323846;
+
+// Whether a line series runs, at half of its points or more, under a later line series.
+bool IsCoveredByLater(const ChartContent& content, size_t si, const std::vector<std::vector<int32_t>>& rows) {
+  const std::vector<int32_t>& mine = rows[si];
+  size_t points = 0;
+  for (int32_t y : mine) points += y != INT32_MIN;
+  if (points == 0) return false;
+  for (size_t later = si + 1; later < content.series.size(); ++later) {
+    if (content.series[later].style != kChartStyleLine || rows[later].empty()) continue;
+    size_t same = 0;
+    for (size_t i = 0; i < mine.size(); ++i) {
+      if (mine[i] != INT32_MIN && rows[later][i] != INT32_MIN && std::abs(mine[i] - rows[later][i]) <= 1) ++same;
+    }
+    if (2 * same >= points) return true;
+  }
+  return false;
+}
+
+void ChooseLooks(const ChartContent& content, ChartLayout* layout) {
+  const size_t n = content.series.size();
+  layout->looks.assign(n, ChartSeriesLook());
+  // Each line's pixel row at each category, to find lines drawn over one another.
+  std::vector<std::vector<int32_t>> rows(n);
+  for (size_t si = 0; si < n; ++si) {
+    const ChartSeries& s = content.series[si];
+    if (s.style != kChartStyleLine) continue;
+    rows[si].assign(layout->arguments.size(), INT32_MIN);
+    for (const ChartPoint& p : s.points) {
+      const size_t a = layout->ArgumentIndexOf(p.argument);
+      if (a < rows[si].size()) rows[si][a] = layout->YOf(p.value, s.onSecondaryAxis);
+    }
+  }
+  const int32_t slot = layout->SlotWidth();
+  size_t line = 0;
+  for (size_t si = 0; si < n; ++si) {
+    const ChartSeries& s = content.series[si];
+    ChartSeriesLook& look = layout->looks[si];
+    if (s.style != kChartStyleLine) continue;
+    // Dense lines (points closer than three pixels) are drawn one pixel wide: a wide pen there
+    // changes nothing to the eye and costs GDI a polygon per segment.
+    look.lineWidth = s.dashStyle != 0 || slot < 3 ? 1 : 2;
+    look.marker = static_cast<ChartMarkerShape>(line++ % 5);
+    look.markerRadius = 3;
+    if (IsCoveredByLater(content, si, rows)) {
+      look.lineWidth += 3;
+      look.markerRadius += 2;
+    }
+    // Where points stand closer than a marker is wide the markers would only thicken the line.
+    look.markers = (s.markerVisible || s.displayOptions) &&
+                   (s.points.size() == 1 || slot >= 2 * look.markerRadius + 2);
+  }
+}
+
+// The legend on the right: a swatch and a text per entry, texts cut short to fit a third of the
+// width at most.
+void PlaceLegend(const ChartContent& content, ChartRect* area, const ChartTextWidth& textWidth,
+                 int32_t textHeight, ChartLayout* layout) {
+  std::vector<std::pair<std::string, uint32_t>> entries;
+  if (layout->pies) {
+    const ChartSeries& pie = content.series.front();
+    for (size_t i = 0; i < pie.points.size(); ++i) {
+      const ChartPoint& p = pie.points[i];
+      entries.push_back({p.legendText, p.hasColour ? p.colour : ChartPaletteColour(i)});
+    }
+  } else {
+    for (size_t i = 0; i < content.series.size(); ++i) {
+      entries.push_back({content.series[i].name, SeriesColour(content, i)});
+    }
+  }
+  if (entries.empty()) return;
+  int32_t widest = 0;
+  for (const auto& e : entries) widest = std::max(widest, textWidth(e.first));
+  const int32_t entryHeight = std::max(textHeight, kSwatch) + 2;
+  const int32_t legendWidth = std::min(area->Width() / 3, kSwatch + kLegendGap + widest + 8);
+  const int32_t textRoom = legendWidth - (kSwatch + kLegendGap + 8);
+  // Entries that would run below the chart are left out of the box; the rest stay readable.
+  const int32_t fits = std::max(1, (area->Height() - 4) / entryHeight);
+  const int32_t shown = std::min<int32_t>(fits, static_cast<int32_t>(entries.size()));
+  layout->legend = {area->right - legendWidth, area->top, area->right, area->top + entryHeight * shown + 4};
+  int32_t y = layout->legend.top + 2;
+  for (int32_t i = 0; i < shown; ++i) {
+    ChartLegendEntry entry;
+    entry.rect = {layout->legend.left + 2, y, layout->legend.right - 2, y + entryHeight};
+    entry.text = entries[static_cast<size_t>(i)].first;
+    entry.colour = entries[static_cast<size_t>(i)].second;
+    layout->legendEntries.push_back(entry);
+    const std::string text = Shorten(entry.text, textRoom, textWidth);
+    if (!text.empty()) {
+      layout->labels.push_back(MakeChartLabel(kChartLabelLegend, text, textWidth(text), textHeight, 0,
+                                              entry.rect.left + 20, entry.rect.top + 1, 0.0, 0.0));
+    }
+    y += entryHeight;
+  }
+  area->right = layout->legend.left - kMargin;
+}
+
+// Slice labels: in two columns beside a single pie, their lines led to the slices; inside the
+// slices of several pies, where each fits. A label that cannot stand clear of the others is
+// left out (the legend still names its slice).
+void PlacePieLabels(const ChartContent& content, const ChartRect& area, const ChartTextWidth& textWidth,
+                    int32_t textHeight, ChartLayout* layout) {
+  const size_t n = content.series.size();
+  const bool columns = n == 1 && content.series[0].pieLabelPlacement == 3;
+  int32_t widest = 0;
+  if (columns) {
+    for (const ChartPoint& p : content.series[0].points) widest = std::max(widest, textWidth(p.labelText));
+    widest = std::min(widest, area.Width() / 4);
+  }
+  const int32_t column = columns ? widest + 24 : 0;
+  const int32_t width = area.Width() / static_cast<int32_t>(std::max<size_t>(1, n));
+  for (size_t i = 0; i < n; ++i) {
+    const ChartSeries& s = content.series[i];
+    const int32_t titleRows = static_cast<int32_t>(s.pieTitles.size());
+    const int32_t top = area.top + titleRows * textHeight;
+    const int32_t side = std::max(0, std::min(width - 2 * kMargin - 2 * column, area.bottom - top));
+    const int32_t left = area.left + static_cast<int32_t>(i) * width + (width - side) / 2;
+    const ChartRect pie = {left, top, left + side, top + side};
+    layout->pieRects.push_back(pie);
+    for (int32_t t = 0; t < titleRows; ++t) {
+      const std::string& title = s.pieTitles[static_cast<size_t>(t)];
+      if (title.find_first_not_of(' ') == std::string::npos) continue;  // a spacer line
+      const std::string text = Shorten(title, width - 2 * kMargin, textWidth);
+      layout->labels.push_back(MakeChartLabel(kChartLabelPieTitle, text, textWidth(text), textHeight, 0,
+                                              (pie.left + pie.right) / 2.0, area.top + t * textHeight, 0.5, 0.0));
+    }
+    double total = 0.0;
+    for (const ChartPoint& p : s.points) total += std::max(0.0, p.value);
+    if (total <= 0.0 || side <= 0) continue;
+    const double cx = (pie.left + pie.right) / 2.0, cy = (pie.top + pie.bottom) / 2.0, radius = side / 2.0;
+    struct Pending {
+      ChartLabel label;
+      double targetY, edgeX, edgeY, sweep;
+      bool right;
+    };
+    std::vector<Pending> pending;
+    double angle = 0.0;
+    for (size_t pi = 0; pi < s.points.size(); ++pi) {
+      const ChartPoint& p = s.points[pi];
+      const double sweep = std::max(0.0, p.value) / total * 2 * kPi2;
+      if (sweep <= 0.0) continue;
+      const double mid = angle + sweep / 2;
+      angle += sweep;
+      if (p.labelText.empty()) continue;
+      const double cosMid = std::cos(mid), sinMid = std::sin(mid);
+      if (columns) {
+        const std::string text = Shorten(p.labelText, widest, textWidth);
+        const bool right = cosMid >= 0;
+        const double x = right ? pie.right + 16 : pie.left - 16;
+        const double y = cy - sinMid * radius * 1.05;
+        Pending entry{MakeChartLabel(kChartLabelSlice, text, textWidth(text), textHeight, 0, x, y,
+                                     right ? 0.0 : 1.0, 0.5),
+                      y, cx + cosMid * radius, cy - sinMid * radius, sweep, right};
+        entry.label.series = i;
+        entry.label.point = pi;
+        pending.push_back(entry);
+      } else {
+        ChartLabel label = MakeChartLabel(kChartLabelSlice, p.labelText, textWidth(p.labelText), textHeight, 0,
+                                          cx + cosMid * radius * 0.62, cy - sinMid * radius * 0.62, 0.5, 0.5);
+        label.series = i;
+        label.point = pi;
+        if (ChartLabelInside(label, pie.left, pie.top, pie.right, pie.bottom) &&
+            !OverlapsAny(label, layout->labels, kLabelGap)) {
+          layout->labels.push_back(label);
+        }
+      }
+    }
+    if (!columns) continue;
+    // Each column from the top down, every label at least a line below the one above it and
+    // none below the chart; the smallest slices give way when a column is full.
+    for (int side2 = 0; side2 < 2; ++side2) {
+      std::vector<Pending> col;
+      for (const Pending& e : pending) {
+        if (e.right == (side2 == 0)) col.push_back(e);
+      }
+      const size_t room = static_cast<size_t>(std::max(1, area.Height() / (textHeight + 2)));
+      while (col.size() > room) {
+        col.erase(std::min_element(col.begin(), col.end(),
+                                   [](const Pending& a, const Pending& b) { return a.sweep < b.sweep; }));
+      }
+      std::sort(col.begin(), col.end(), [](const Pending& a, const Pending& b) { return a.targetY < b.targetY; });
+      double nextTop = area.top;
+      for (Pending& e : col) {
+        const double top0 = std::max(e.targetY - textHeight / 2.0, nextTop);
+        ShiftChartLabel(&e.label, 0, static_cast<int32_t>(std::lround(top0 - e.label.y)));
+        nextTop = e.label.y + textHeight + 2;
+      }
+      double lastBottom = area.bottom;
+      for (size_t k = col.size(); k-- > 0;) {
+        Pending& e = col[k];
+        if (e.label.y + textHeight > lastBottom) {
+          ShiftChartLabel(&e.label, 0, static_cast<int32_t>(std::floor(lastBottom - textHeight)) - e.label.y);
+        }
+        lastBottom = e.label.y - 2;
+      }
+      for (const Pending& e : col) {
+        if (OverlapsAny(e.label, layout->labels, kLabelGap)) continue;
+        layout->labels.push_back(e.label);
+        const int32_t lx = e.right ? e.label.x - 2 : e.label.x + e.label.width + 2;
+        layout->connectors.push_back({static_cast<int32_t>(std::lround(e.edgeX)),
+                                      static_cast<int32_t>(std::lround(e.edgeY)), lx, e.label.y + textHeight / 2});
+      }
+    }
+  }
+}
+
+// Point labels of the series that show them: every n-th point of a series, n as their size and
+// angle ask; then each in turn where it stands clear of every text placed before it, inside
+// the chart and above the X axis.
+void PlacePointLabels(const ChartContent& content, const ChartRect& area, const ChartTextWidth& textWidth,
+                      int32_t textHeight, ChartLayout* layout) {
+  const double spacing = layout->arguments.empty()
+                             ? 1.0
+                             : static_cast<double>(layout->plot.Width()) / static_cast<double>(layout->arguments.size());
+  for (size_t si = 0; si < content.series.size(); ++si) {
+    const ChartSeries& s = content.series[si];
+    if (!s.label.visible || s.points.empty() || s.style == kChartStylePie) continue;
+    const int32_t asked = NormalAngle(s.label.angle);
+    const int32_t angle = ReadableAngle(asked);
+    // The longest text stands for them all in the spacing: measuring every label of a dense
+    // series would cost more than drawing it.
+    size_t longest = 0;
+    for (size_t pi = 1; pi < s.points.size(); ++pi) {
+      if (s.points[pi].labelText.size() > s.points[longest].labelText.size()) longest = pi;
+    }
+    const int32_t widest = textWidth(PointLabelText(s, s.points[longest]));
+    const size_t stride = std::max<size_t>(
+        1, static_cast<size_t>(std::ceil(RowSpacing(angle, widest, textHeight, kLabelGap) / std::max(1e-9, spacing))));
+    for (size_t pi = 0; pi < s.points.size(); ++pi) {
+      const ChartPoint& p = s.points[pi];
+      const size_t argument = layout->ArgumentIndexOf(p.argument);
+      if (argument % stride != 0) continue;
+      const std::string text = PointLabelText(s, p);
+      if (text.empty()) continue;
+      // A bar's label stands over the middle of its own bar, beside the bars of the others.
+      const double x = IsBar(s.style) ? layout->BarLeft(argument, si) + layout->BarWidth() / 2.0
+                                      : layout->XOf(argument);
+      const double y = layout->YOf(p.value, s.onSecondaryAxis);
+      const int32_t width = textWidth(text);
+      // The label leads away from its point the way its angle points, clear of the marker; where
+      // there is no room (at the top of the chart, over another label) it leads the other way.
+      for (int side = 0; side < 2; ++side) {
+        ChartLabel label;
+        if (asked == 0) {
+          label = MakeChartLabel(kChartLabelPoint, text, width, textHeight, 0, x, side == 0 ? y - 5 : y + 5, 0.5,
+                                 side == 0 ? 1.0 : 0.0);
+        } else {
+          const double a = asked * kPi2 / 180.0;
+          const double sx = (side == 0 ? 1 : -1) * std::cos(a), sy = (side == 0 ? -1 : 1) * std::sin(a);
+          const double r = angle * kPi2 / 180.0;
+          const bool startsNear = std::cos(r) * sx - std::sin(r) * sy > 0;
+          label = MakeChartLabel(kChartLabelPoint, text, width, textHeight, angle, x + 7 * sx, y + 7 * sy,
+                                 startsNear ? 0.0 : 1.0, 0.5);
+        }
+        label.series = si;
+        label.point = pi;
+        if (!ChartLabelInside(label, area.left, area.top, area.right, layout->plot.bottom)) continue;
+        if (OverlapsRect(label, layout->legend, kLabelGap)) continue;
+        if (OverlapsAny(label, layout->labels, kLabelGap)) continue;
+        layout->labels.push_back(label);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 ChartLayout ComputeChartLayout(const ChartContent& content, const ChartRect& client,
                                const ChartTextWidth& textWidth, int32_t textHeight) {
   ChartLayout layout;
@@ -125,52 +478,19 @@ ChartLayout ComputeChartLayout(const ChartContent& content, const ChartRect& cli
 
   if (!content.titles.empty() && !content.titles.front().empty()) {
     layout.title = {area.left, area.top, area.right, area.top + textHeight + 4};
+    const std::string text = Shorten(content.titles.front(), area.Width(), textWidth);
+    layout.labels.push_back(MakeChartLabel(kChartLabelTitle, text, textWidth(text), textHeight, 0,
+                                           (area.left + area.right) / 2.0, area.top, 0.5, 0.0));
     area.top = layout.title.bottom + 4;
   }
 
   layout.pies = !content.series.empty() && content.series.front().style == kChartStylePie;
-  if (content.legendVisible) {
-    std::vector<std::pair<std::string, uint32_t>> entries;
-    if (layout.pies) {
-      const ChartSeries& pie = content.series.front();
-      for (size_t i = 0; i < pie.points.size(); ++i) {
-        const ChartPoint& p = pie.points[i];
-        entries.push_back({p.legendText, p.hasColour ? p.colour : ChartPaletteColour(i)});
-      }
-    } else {
-      for (size_t i = 0; i < content.series.size(); ++i) {
-        entries.push_back({content.series[i].name, SeriesColour(content, i)});
-      }
-    }
-    int32_t widest = 0;
-    for (const auto& e : entries) widest = std::max(widest, textWidth(e.first));
-    const int32_t entryHeight = std::max(textHeight, kSwatch) + 2;
-    const int32_t legendWidth = std::min(area.Width() / 3, kSwatch + kLegendGap + widest + 8);
-    layout.legend = {area.right - legendWidth, area.top, area.right,
-                     area.top + entryHeight * static_cast<int32_t>(entries.size()) + 4};
-    int32_t y = layout.legend.top + 2;
-    for (const auto& e : entries) {
-      ChartLegendEntry entry;
-      entry.rect = {layout.legend.left + 2, y, layout.legend.right - 2, y + entryHeight};
-      entry.text = e.first;
-      entry.colour = e.second;
-      layout.legendEntries.push_back(entry);
-      y += entryHeight;
-    }
-    if (!entries.empty()) area.right = layout.legend.left - kMargin;
-  }
+  if (content.legendVisible) PlaceLegend(content, &area, textWidth, textHeight, &layout);
 
   if (layout.pies) {
-    const size_t n = content.series.size();
-    const int32_t width = area.Width() / static_cast<int32_t>(std::max<size_t>(1, n));
-    for (size_t i = 0; i < n; ++i) {
-      const int32_t titleRows = static_cast<int32_t>(content.series[i].pieTitles.size());
-      const int32_t top = area.top + titleRows * textHeight;
-      const int32_t side = std::max(0, std::min(width - 2 * kMargin, area.bottom - top));
-      const int32_t left = area.left + static_cast<int32_t>(i) * width + (width - side) / 2;
-      layout.pieRects.push_back({left, top, left + side, top + side});
-    }
+    PlacePieLabels(content, area, textWidth, textHeight, &layout);
     layout.plot = area;
+    layout.looks.assign(content.series.size(), ChartSeriesLook());
     return layout;
   }
 
@@ -184,25 +504,113 @@ ChartLayout ComputeChartLayout(const ChartContent& content, const ChartRect& cli
     ValueRange(content, true, &low, &high, &any);
     layout.secondaryScale = ComputeNiceScale(low, high, maxTicks);
   }
+  layout.barPlace.assign(content.series.size(), -1);
+  for (size_t i = 0; i < content.series.size(); ++i) {
+    if (IsBar(content.series[i].style)) layout.barPlace[i] = static_cast<int32_t>(layout.barCount++);
+  }
   layout.arguments = content.Arguments();
   layout.argumentIndex.reserve(layout.arguments.size());
   for (size_t i = 0; i < layout.arguments.size(); ++i) layout.argumentIndex.emplace(layout.arguments[i], i);
 
-  int32_t left = area.left + WidestTick(layout.scale, content.yAxis, textWidth) + kTickLength + 4;
-  if (content.yAxis.titleVisible && !content.yAxis.title.empty()) left += textHeight + 4;
+  const bool yTitle = content.yAxis.titleVisible && !content.yAxis.title.empty();
+  const bool xTitle = content.xAxis.titleVisible && !content.xAxis.title.empty();
+  const bool secondaryTitle = layout.hasSecondary && content.secondaryYAxis.titleVisible &&
+                              !content.secondaryYAxis.title.empty();
+  const int32_t tickWidth = WidestTick(layout.scale, content.yAxis, textWidth);
+  const int32_t secondaryTickWidth =
+      layout.hasSecondary ? WidestTick(layout.secondaryScale, content.secondaryYAxis, textWidth) : 0;
+  int32_t left = area.left + tickWidth + kTickLength + 4;
+  if (yTitle) left += textHeight + 6;
   int32_t right = area.right;
   if (layout.hasSecondary) {
-    right -= WidestTick(layout.secondaryScale, content.secondaryYAxis, textWidth) + kTickLength + 4;
-    if (content.secondaryYAxis.titleVisible) right -= textHeight + 4;
+    right -= secondaryTickWidth + kTickLength + 4;
+    if (secondaryTitle) right -= textHeight + 6;
   }
-  int32_t longest = 0;
-  for (const std::string& a : layout.arguments) longest = std::max(longest, textWidth(a));
-  const bool slanted = content.xAxis.labelAngle % 180 != 0;
-  int32_t bottom = area.bottom - (slanted ? std::min(longest * 7 / 10 + textHeight, area.Height() / 3)
-                                          : textHeight + 4);
-  if (content.xAxis.titleVisible && !content.xAxis.title.empty()) bottom -= textHeight + 4;
-  layout.plot = {left, area.top + textHeight / 2, std::max(left + 1, right),
-                 std::max(area.top + textHeight / 2 + 1, bottom)};
+
+  // The category labels: turned as the axis asks, no longer than a quarter of the chart's
+  // height takes, under the axis and above its title.
+  const int32_t angle = ReadableAngle(content.xAxis.labelAngle);
+  const double ux = std::fabs(std::cos(angle * kPi2 / 180.0)), uy = std::fabs(std::sin(angle * kPi2 / 180.0));
+  const int32_t depthRoom = std::max(textHeight, area.Height() / 4);
+  const int32_t longestRoom =
+      uy > 1e-9 ? static_cast<int32_t>((depthRoom - textHeight * ux) / uy) : std::max(1, area.Width());
+  std::vector<std::string> texts(layout.arguments.size());
+  std::vector<int32_t> widths(layout.arguments.size());
+  int32_t widest = 0;
+  for (size_t i = 0; i < layout.arguments.size(); ++i) {
+    texts[i] = Shorten(layout.arguments[i], longestRoom, textWidth);
+    widths[i] = textWidth(texts[i]);
+    widest = std::max(widest, widths[i]);
+  }
+  const int32_t depth = static_cast<int32_t>(std::ceil(widest * uy + textHeight * ux));
+  // Below the lowest tick's text, which stands half a line under the axis.
+  const int32_t labelTop = kTickLength + std::max(2, textHeight / 2 + 2);
+  int32_t bottom = area.bottom - (layout.arguments.empty() ? 0 : depth + labelTop);
+  if (xTitle) bottom -= textHeight + 6;
+  const int32_t plotTop = area.top + textHeight / 2;
+
+  for (int pass = 0; pass < 2; ++pass) {
+    layout.plot = {left, plotTop, std::max(left + 1, right), std::max(plotTop + 1, bottom)};
+    if (layout.arguments.empty()) break;
+    // Labels that would run past the chart's sides take room from the plot, once.
+    const ChartLabel first = ArgumentLabel(texts.front(), widths.front(), textHeight, angle, layout.XOf(0),
+                                           layout.plot.bottom + labelTop);
+    const ChartLabel last = ArgumentLabel(texts.back(), widths.back(), textHeight, angle,
+                                          layout.XOf(layout.arguments.size() - 1), layout.plot.bottom + labelTop);
+    double l0, t0, r0, b0, l1, t1, r1, b1;
+    first.Bounds(&l0, &t0, &r0, &b0);
+    last.Bounds(&l1, &t1, &r1, &b1);
+    const int32_t overLeft = static_cast<int32_t>(std::ceil(area.left - l0));
+    const int32_t overRight = static_cast<int32_t>(std::ceil(r1 - area.right));
+    if (pass > 0 || (overLeft <= 0 && overRight <= 0)) break;
+    if (overLeft > 0) left += overLeft;
+    if (overRight > 0) right -= overRight;
+  }
+
+  // Every n-th category is labelled, n such that neighbouring labels stand clear of each other.
+  if (!layout.arguments.empty()) {
+    const double spacing = static_cast<double>(layout.plot.Width()) / static_cast<double>(layout.arguments.size());
+    layout.argumentStride = std::max<size_t>(
+        1, static_cast<size_t>(std::ceil(RowSpacing(angle, widest, textHeight, kLabelGap) / std::max(1e-9, spacing))));
+    for (size_t i = 0; i < layout.arguments.size(); i += layout.argumentStride) {
+      layout.labels.push_back(ArgumentLabel(texts[i], widths[i], textHeight, angle, layout.XOf(i),
+                                            layout.plot.bottom + labelTop));
+    }
+  }
+
+  // The value axes' texts beside their ticks; ticks stand three lines apart at the least.
+  for (double tick : layout.scale.ticks) {
+    const std::string text = FormatAxisValue(content.yAxis, tick);
+    layout.labels.push_back(MakeChartLabel(kChartLabelTick, text, textWidth(text), textHeight, 0,
+                                           layout.plot.left - kTickLength - 2, layout.YOf(tick, false), 1.0, 0.5));
+  }
+  if (layout.hasSecondary) {
+    for (double tick : layout.secondaryScale.ticks) {
+      const std::string text = FormatAxisValue(content.secondaryYAxis, tick);
+      layout.labels.push_back(MakeChartLabel(kChartLabelSecondaryTick, text, textWidth(text), textHeight, 0,
+                                             layout.plot.right + kTickLength + 2, layout.YOf(tick, true), 0.0, 0.5));
+    }
+  }
+  const double middle = (layout.plot.top + layout.plot.bottom) / 2.0;
+  if (yTitle) {
+    const std::string text = Shorten(content.yAxis.title, layout.plot.Height(), textWidth);
+    layout.labels.push_back(MakeChartLabel(kChartLabelAxisTitle, text, textWidth(text), textHeight, 90,
+                                           area.left, middle, 0.5, 0.0));
+  }
+  if (secondaryTitle) {
+    const std::string text = Shorten(content.secondaryYAxis.title, layout.plot.Height(), textWidth);
+    layout.labels.push_back(MakeChartLabel(kChartLabelAxisTitle, text, textWidth(text), textHeight, 90,
+                                           layout.plot.right + kTickLength + 6 + secondaryTickWidth, middle, 0.5,
+                                           0.0));
+  }
+  if (xTitle) {
+    const std::string text = Shorten(content.xAxis.title, layout.plot.Width(), textWidth);
+    layout.labels.push_back(MakeChartLabel(kChartLabelAxisTitle, text, textWidth(text), textHeight, 0,
+                                           (layout.plot.left + layout.plot.right) / 2.0, area.bottom, 0.5, 1.0));
+  }
+
+  ChooseLooks(content, &layout);
+  PlacePointLabels(content, area, textWidth, textHeight, &layout);
   return layout;
 }
 
@@ -216,23 +624,18 @@ int32_t LegendEntryAt(const ChartLayout& layout, int32_t x, int32_t y) {
 bool PointAt(const ChartContent& content, const ChartLayout& layout, int32_t x, int32_t y,
              int32_t radius, size_t* series, size_t* point) {
   if (layout.pies || layout.arguments.empty()) return false;
-  int64_t best = -1;
+  bool found = false;
   int64_t bestDistance = static_cast<int64_t>(radius) * radius + 1;
-  size_t bars = 0;
-  for (const ChartSeries& s : content.series) bars += s.style == kChartStyleBar || s.style == kChartStyleDefault;
-  size_t barIndex = 0;
   for (size_t si = 0; si < content.series.size(); ++si) {
     const ChartSeries& s = content.series[si];
-    const bool bar = s.style == kChartStyleBar || s.style == kChartStyleDefault;
+    const bool bar = IsBar(s.style);
     for (size_t pi = 0; pi < s.points.size(); ++pi) {
       const size_t arg = layout.ArgumentIndexOf(s.points[pi].argument);
       const int32_t py = layout.YOf(s.points[pi].value, s.onSecondaryAxis);
       if (bar) {
-        const int32_t slot = layout.SlotWidth() * 8 / 10;
-        const int32_t each = std::max<int32_t>(1, slot / static_cast<int32_t>(std::max<size_t>(1, bars)));
-        const int32_t left = layout.XOf(arg) - slot / 2 + static_cast<int32_t>(barIndex) * each;
+        const int32_t left = layout.BarLeft(arg, si);
         const int32_t zero = layout.YOf(0.0, s.onSecondaryAxis);
-        if (x >= left && x < left + each && y >= std::min(py, zero) && y <= std::max(py, zero)) {
+        if (x >= left && x < left + layout.BarWidth() && y >= std::min(py, zero) && y <= std::max(py, zero)) {
           *series = si;
           *point = pi;
           return true;
@@ -244,12 +647,11 @@ bool PointAt(const ChartContent& content, const ChartLayout& layout, int32_t x, 
       const int64_t d = dx * dx + dy * dy;
       if (d < bestDistance) {
         bestDistance = d;
-        best = static_cast<int64_t>(si << 32 | pi);
+        found = true;
         *series = si;
         *point = pi;
       }
     }
-    if (bar) ++barIndex;
   }
-  return best >= 0;
+  return found;
 }

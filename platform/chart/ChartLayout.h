@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/chart/ChartContent.h"
+#include "platform/chart/ChartLabels.h"
 
 struct ChartRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -41,6 +42,28 @@ struct ChartLegendEntry {
   uint32_t colour = 0;
 };
 
+enum ChartMarkerShape : int32_t {
+  kChartMarkerCircle = 0,
+  kChartMarkerSquare = 1,
+  kChartMarkerDiamond = 2,
+  kChartMarkerTriangle = 3,
+  kChartMarkerDownTriangle = 4,
+};
+
+// How a line series is drawn so that it stays visible where another runs over it: each has a
+// marker shape of its own, and a line that a later one covers is drawn wider, its markers larger,
+// so that it shows as a border around the one on top.
+struct ChartSeriesLook {
+  int32_t lineWidth = 2;
+  ChartMarkerShape marker = kChartMarkerCircle;
+  int32_t markerRadius = 3;
+  bool markers = true;  // false where points stand closer than a marker is wide
+};
+
+struct ChartSegment {
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
 struct ChartLayout {
   ChartRect client;
   ChartRect title;
@@ -55,6 +78,14 @@ struct ChartLayout {
   std::unordered_map<std::string, size_t> argumentIndex;
   bool pies = false;
   std::vector<ChartRect> pieRects;
+  // Every text the chart shows, placed so that no two overlap, in drawing order.
+  std::vector<ChartLabel> labels;
+  // Pies: the lines from a slice to its label in a column beside the pie.
+  std::vector<ChartSegment> connectors;
+  // One per series.
+  std::vector<ChartSeriesLook> looks;
+  // Every how many categories one is labelled (and, where they crowd, has its tick).
+  size_t argumentStride = 1;
 
   // The centre of category i along the X axis.
   int32_t XOf(size_t argument) const;
@@ -64,6 +95,12 @@ struct ChartLayout {
   size_t ArgumentIndexOf(const std::string& argument) const;
   // The width of one category's slot.
   int32_t SlotWidth() const;
+  // Bars of several series stand side by side in a category's slot: the width of one, and the
+  // left edge of a series' bar (its place among the bar series in barPlace).
+  int32_t BarWidth() const;
+  int32_t BarLeft(size_t argument, size_t series) const;
+  std::vector<int32_t> barPlace;  // per series; -1 for a series that is not drawn as bars
+  size_t barCount = 0;
 };
 
 using ChartTextWidth = std::function<int32_t(const std::string&)>;

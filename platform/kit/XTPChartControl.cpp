@@ -11,8 +11,7 @@ namespace {
 const COLORREF kBackground = RGB(255, 255, 255);
 const COLORREF kAxisColour = RGB(120, 120, 120);
 const COLORREF kGridColour = RGB(225, 225, 225);
-const COLORREF kTextColour = RGB(40, 40, 40);
-const int kMarkerRadius = 3;
+const int kMaxMarkerRadius = 6;
 const int kHitRadius = 8;
 const double kPi = 3.14159265358979323846;
 
@@ -21,23 +20,6 @@ COLORREF ToColorRef(uint32_t argb) {
 }
 
 CRect ToRect(const ChartRect& r) { return CRect(r.left, r.top, r.right, r.bottom); }
-
-void Text(HDC dc, int x, int y, const std::string& text, UINT align) {
-  ::SetTextAlign(dc, align);
-  ::TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
-}
-
-// Text turned by an angle in degrees (counter-clockwise), drawn from its start point.
-void TurnedText(HDC dc, HFONT base, int x, int y, const std::string& text, int angle) {
-  LOGFONTA lf = {};
-  ::GetObjectA(base, sizeof lf, &lf);
-  lf.lfEscapement = lf.lfOrientation = angle * 10;
-  HFONT turned = ::CreateFontIndirectA(&lf);
-  HGDIOBJ old = ::SelectObject(dc, turned);
-  Text(dc, x, y, text, TA_LEFT | TA_TOP);
-  ::SelectObject(dc, old);
-  ::DeleteObject(turned);
-}
 
 void Line(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour, int width = 1, int style = PS_SOLID) {
   HPEN pen = ::CreatePen(style, width, colour);
@@ -118,6 +100,8 @@ BEGIN_MESSAGE_MAP(CXTPChartControl, CWnd)
   ON_WM_ERASEBKGND()
   ON_WM_SIZE()
   ON_WM_MOUSEMOVE()
+  ON_WM_MOUSELEAVE()
+  ON_WM_TIMER()
   ON_WM_LBUTTONDOWN()
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -154,6 +138,7 @@ BOOL CXTPChartControl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT 
 }
 
 void CXTPChartControl::OnDestroy() {
+  ::KillTimer(m_hWnd, kTooltipTimer);
   if (m_tooltip != nullptr) ::DestroyWindow(m_tooltip);
   m_tooltip = nullptr;
   Default();
@@ -219,11 +204,7 @@ void CXTPChartControl::Draw(HDC dc, const CRect& client) {
   Fill(dc, client, kBackground);
   HGDIOBJ oldFont = ::SelectObject(dc, m_font);
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, kTextColour);
-  if (!m_content.titles.empty() && m_layout.title.Height() > 0) {
-    Text(dc, (m_layout.title.left + m_layout.title.right) / 2, m_layout.title.top,
-         m_content.titles.front(), TA_CENTER | TA_TOP);
-  }
+  ::SetTextColor(dc, CXTPChartControl::kLabelColour);
   if (m_layout.pies) {
     DrawPies(dc);
   } else {
@@ -231,6 +212,7 @@ void CXTPChartControl::Draw(HDC dc, const CRect& client) {
     DrawSeries(dc);
   }
   DrawLegend(dc);
+  DrawLabels(dc);
   ::SelectObject(dc, oldFont);
 }
 
@@ -241,58 +223,34 @@ void CXTPChartControl::DrawAxes(HDC dc) {
     const int y = l.YOf(tick, false);
     if (m_content.yAxis.gridLines) Line(dc, plot.left, y, plot.right, y, kGridColour);
     Line(dc, plot.left - 4, y, plot.left, y, kAxisColour);
-    Text(dc, plot.left - 6, y - 7, FormatAxisValue(m_content.yAxis, tick), TA_RIGHT | TA_TOP);
   }
   if (l.hasSecondary) {
     for (double tick : l.secondaryScale.ticks) {
       const int y = l.YOf(tick, true);
       Line(dc, plot.right, y, plot.right + 4, y, kAxisColour);
-      Text(dc, plot.right + 6, y - 7, FormatAxisValue(m_content.secondaryYAxis, tick), TA_LEFT | TA_TOP);
     }
     Line(dc, plot.right, plot.top, plot.right, plot.bottom, kAxisColour);
   }
-  // Crowded categories show every n-th label so that labels never print over each other; their
-  // ticks and grid lines follow the labels, as a tick per pixel would only fill the strip.
-  const size_t every = std::max<size_t>(1, 60 / std::max(1, l.SlotWidth()));
-  const size_t tickEvery = l.SlotWidth() < 3 ? every : 1;
-  for (size_t i = 0; i < l.arguments.size(); ++i) {
+  // Crowded categories have a tick where they have a label, as a tick per pixel would only
+  // fill the strip; their grid lines follow the ticks.
+  const size_t tickEvery = l.SlotWidth() < 3 ? l.argumentStride : 1;
+  for (size_t i = 0; i < l.arguments.size(); i += tickEvery) {
     const int x = l.XOf(i);
-    if (i % tickEvery == 0) {
-      if (m_content.xGridOption) Line(dc, x, plot.top, x, plot.bottom, kGridColour);
-      Line(dc, x, plot.bottom, x, plot.bottom + 4, kAxisColour);
-    }
-    if (i % every != 0) continue;
-    const int angle = m_content.xAxis.labelAngle;
-    if (angle % 180 == 0) {
-      Text(dc, x, plot.bottom + 6, l.arguments[i], TA_CENTER | TA_TOP);
-    } else {
-      TurnedText(dc, m_font, x, plot.bottom + 6, l.arguments[i], angle);
-    }
+    if (m_content.xGridOption) Line(dc, x, plot.top, x, plot.bottom, kGridColour);
+    Line(dc, x, plot.bottom, x, plot.bottom + 4, kAxisColour);
   }
   Line(dc, plot.left, plot.top, plot.left, plot.bottom, kAxisColour);
   const int zero = std::clamp<int>(l.YOf(0.0, false), plot.top, plot.bottom);
   Line(dc, plot.left, zero, plot.right, zero, kAxisColour);
-  if (m_content.yAxis.titleVisible && !m_content.yAxis.title.empty()) {
-    TurnedText(dc, m_font, l.client.left + 8, (plot.top + plot.bottom) / 2 + 30, m_content.yAxis.title, 90);
-  }
-  if (m_content.xAxis.titleVisible && !m_content.xAxis.title.empty()) {
-    Text(dc, (plot.left + plot.right) / 2, l.client.bottom - 22, m_content.xAxis.title, TA_CENTER | TA_TOP);
-  }
-  if (l.hasSecondary && m_content.secondaryYAxis.titleVisible && !m_content.secondaryYAxis.title.empty()) {
-    TurnedText(dc, m_font, l.legend.left - 24, (plot.top + plot.bottom) / 2 + 30, m_content.secondaryYAxis.title, 90);
-  }
 }
 
 void CXTPChartControl::DrawSeries(HDC dc) {
   const ChartLayout& l = m_layout;
   const CRect plot = ToRect(l.plot);
-  size_t bars = 0;
-  for (const ChartSeries& s : m_content.series) bars += IsBarStyle(s.style);
-  ::IntersectClipRect(dc, plot.left, plot.top - kMarkerRadius, plot.right + 1, plot.bottom + 1);
+  ::IntersectClipRect(dc, plot.left, plot.top - kMaxMarkerRadius, plot.right + 1, plot.bottom + 1);
   // Bars first, areas over them, lines on top, so that no line hides behind a bar.
-  size_t barIndex = 0;
   for (size_t si = 0; si < m_content.series.size(); ++si) {
-    if (IsBarStyle(m_content.series[si].style)) DrawBars(dc, si, barIndex++, bars);
+    if (IsBarStyle(m_content.series[si].style)) DrawBars(dc, si);
   }
   for (size_t si = 0; si < m_content.series.size(); ++si) {
     const ChartSeriesStyle style = m_content.series[si].style;
@@ -302,7 +260,6 @@ void CXTPChartControl::DrawSeries(HDC dc) {
     if (m_content.series[si].style == kChartStyleLine) DrawLine(dc, si);
   }
   ::SelectClipRgn(dc, nullptr);
-  DrawPointLabels(dc);
 }
 
 std::vector<POINT> CXTPChartControl::PointPixels(const ChartSeries& s) const {
@@ -313,17 +270,16 @@ std::vector<POINT> CXTPChartControl::PointPixels(const ChartSeries& s) const {
   return points;
 }
 
-void CXTPChartControl::DrawBars(HDC dc, size_t si, size_t barIndex, size_t bars) {
+void CXTPChartControl::DrawBars(HDC dc, size_t si) {
   const ChartSeries& s = m_content.series[si];
   const COLORREF colour = ToColorRef(SeriesColour(m_content, si));
-  const std::vector<POINT> points = PointPixels(s);
-  const int slot = m_layout.SlotWidth() * 8 / 10;
-  const int each = std::max<int>(1, slot / static_cast<int>(std::max<size_t>(1, bars)));
   const int zero = m_layout.YOf(0.0, s.onSecondaryAxis);
-  for (size_t pi = 0; pi < s.points.size(); ++pi) {
-    const int left = points[pi].x - slot / 2 + static_cast<int>(barIndex) * each;
-    CRect bar(left, std::min<int>(points[pi].y, zero), left + each, std::max<int>(points[pi].y, zero) + 1);
-    Fill(dc, bar, s.points[pi].hasColour ? ToColorRef(s.points[pi].colour) : colour);
+  const int each = m_layout.BarWidth();
+  for (const ChartPoint& p : s.points) {
+    const int left = m_layout.BarLeft(ArgumentIndex(m_layout, p.argument), si);
+    const int y = m_layout.YOf(p.value, s.onSecondaryAxis);
+    CRect bar(left, std::min<int>(y, zero), left + each, std::max<int>(y, zero) + 1);
+    Fill(dc, bar, p.hasColour ? ToColorRef(p.colour) : colour);
   }
 }
 
@@ -354,51 +310,73 @@ void CXTPChartControl::DrawArea(HDC dc, size_t si) {
 
 void CXTPChartControl::DrawLine(HDC dc, size_t si) {
   const ChartSeries& s = m_content.series[si];
+  const ChartSeriesLook& look = si < m_layout.looks.size() ? m_layout.looks[si] : ChartSeriesLook();
   const COLORREF colour = ToColorRef(SeriesColour(m_content, si));
   const std::vector<POINT> points = PointPixels(s);
-  // Dense lines (points closer than three pixels) are drawn one pixel wide: a wide pen there
-  // changes nothing to the eye and costs GDI a polygon per segment.
-  const int width = s.dashStyle != 0 || m_layout.SlotWidth() < 3 ? 1 : 2;
-  HPEN pen = ::CreatePen(s.dashStyle != 0 ? PS_DASH : PS_SOLID, width, colour);
+  HPEN pen = ::CreatePen(s.dashStyle != 0 ? PS_DASH : PS_SOLID, look.lineWidth, colour);
   HGDIOBJ oldPen = ::SelectObject(dc, pen);
   if (points.size() > 1) ::Polyline(dc, points.data(), static_cast<int>(points.size()));
   ::SelectObject(dc, oldPen);
   ::DeleteObject(pen);
-  if (!s.markerVisible && !s.displayOptions && points.size() != 1) return;
-  // Where points stand closer than a marker is wide the markers would only thicken the line.
-  if (points.size() > 1 && m_layout.SlotWidth() < 2 * kMarkerRadius + 2) return;
+  if (!look.markers) return;
   HBRUSH brush = ::CreateSolidBrush(colour);
   HGDIOBJ oldBrush = ::SelectObject(dc, brush);
   HGDIOBJ oldOutline = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
+  const int r = look.markerRadius;
   for (const POINT& p : points) {
-    ::Ellipse(dc, p.x - kMarkerRadius, p.y - kMarkerRadius, p.x + kMarkerRadius + 1, p.y + kMarkerRadius + 1);
+    switch (look.marker) {
+      case kChartMarkerSquare:
+        ::Rectangle(dc, p.x - r, p.y - r, p.x + r + 1, p.y + r + 1);
+        break;
+      case kChartMarkerDiamond: {
+        const POINT shape[4] = {{p.x, p.y - r - 1}, {p.x + r + 1, p.y}, {p.x, p.y + r + 1}, {p.x - r - 1, p.y}};
+        ::Polygon(dc, shape, 4);
+        break;
+      }
+      case kChartMarkerTriangle: {
+        const POINT shape[3] = {{p.x, p.y - r - 1}, {p.x + r + 1, p.y + r}, {p.x - r - 1, p.y + r}};
+        ::Polygon(dc, shape, 3);
+        break;
+      }
+      case kChartMarkerDownTriangle: {
+        const POINT shape[3] = {{p.x - r - 1, p.y - r}, {p.x + r + 1, p.y - r}, {p.x, p.y + r + 1}};
+        ::Polygon(dc, shape, 3);
+        break;
+      }
+      default:
+        ::Ellipse(dc, p.x - r, p.y - r, p.x + r + 1, p.y + r + 1);
+    }
   }
   ::SelectObject(dc, oldOutline);
   ::SelectObject(dc, oldBrush);
   ::DeleteObject(brush);
 }
 
-void CXTPChartControl::DrawPointLabels(HDC dc) {
-  // Crowded points label every n-th of them, as the X axis does, so labels never pile up.
-  const size_t every = std::max<size_t>(1, 60 / std::max(1, m_layout.SlotWidth()));
-  for (const ChartSeries& s : m_content.series) {
-    if (!s.label.visible) continue;
-    LOGFONTA lf = {};
-    ::GetObjectA(m_font, sizeof lf, &lf);
-    lf.lfEscapement = lf.lfOrientation = s.label.angle * 10;
-    HFONT turned = ::CreateFontIndirectA(&lf);
-    HGDIOBJ old = ::SelectObject(dc, turned);
-    for (const ChartPoint& p : s.points) {
-      const size_t argument = ArgumentIndex(m_layout, p.argument);
-      if (argument % every != 0) continue;
-      std::string text = s.label.format.empty() ? p.labelText : s.label.format;
-      const size_t at = text.find("{V}");
-      if (at != std::string::npos) text.replace(at, 3, p.labelText.substr(0, p.labelText.find('%')));
-      Text(dc, m_layout.XOf(argument) + 4, m_layout.YOf(p.value, s.onSecondaryAxis) - 4, text, TA_LEFT | TA_TOP);
+void CXTPChartControl::DrawLabels(HDC dc) {
+  // Every text stands where the layout placed it, clear of every other; a turned font is made
+  // once for each angle.
+  LOGFONTA lf = {};
+  ::GetObjectA(m_font, sizeof lf, &lf);
+  int32_t fontAngle = 0;
+  HFONT turned = nullptr;
+  ::SetTextAlign(dc, TA_LEFT | TA_TOP);
+  for (const ChartLabel& label : m_layout.labels) {
+    if (label.angle == 0) {
+      ::SelectObject(dc, m_font);
+    } else {
+      if (turned == nullptr || fontAngle != label.angle) {
+        ::SelectObject(dc, m_font);
+        if (turned != nullptr) ::DeleteObject(turned);
+        lf.lfEscapement = lf.lfOrientation = label.angle * 10;
+        turned = ::CreateFontIndirectA(&lf);
+        fontAngle = label.angle;
+      }
+      ::SelectObject(dc, turned);
     }
-    ::SelectObject(dc, old);
-    ::DeleteObject(turned);
+    ::TextOutA(dc, label.x, label.y, label.text.c_str(), static_cast<int>(label.text.size()));
   }
+  ::SelectObject(dc, m_font);
+  if (turned != nullptr) ::DeleteObject(turned);
 }
 
 void CXTPChartControl::DrawPies(HDC dc) {
@@ -406,11 +384,6 @@ void CXTPChartControl::DrawPies(HDC dc) {
   for (size_t si = 0; si < m_content.series.size() && si < l.pieRects.size(); ++si) {
     const ChartSeries& s = m_content.series[si];
     const CRect r = ToRect(l.pieRects[si]);
-    int titleY = r.top - static_cast<int>(s.pieTitles.size()) * 16;
-    for (const std::string& title : s.pieTitles) {
-      Text(dc, (r.left + r.right) / 2, titleY, title, TA_CENTER | TA_TOP);
-      titleY += 16;
-    }
     double total = 0.0;
     for (const ChartPoint& p : s.points) total += std::max(0.0, p.value);
     if (total <= 0.0 || r.IsRectEmpty()) continue;
@@ -444,6 +417,11 @@ void CXTPChartControl::DrawPies(HDC dc) {
       angle += sweep;
     }
   }
+  DrawConnectors(dc);
+}
+
+void CXTPChartControl::DrawConnectors(HDC dc) {
+  for (const ChartSegment& c : m_layout.connectors) Line(dc, c.x1, c.y1, c.x2, c.y2, kAxisColour);
 }
 
 void CXTPChartControl::DrawLegend(HDC dc) {
@@ -455,7 +433,6 @@ void CXTPChartControl::DrawLegend(HDC dc) {
   for (const ChartLegendEntry& e : m_layout.legendEntries) {
     const int swatchTop = e.rect.top + (e.rect.Height() - 12) / 2;
     Fill(dc, CRect(e.rect.left + 2, swatchTop, e.rect.left + 14, swatchTop + 12), ToColorRef(e.colour));
-    Text(dc, e.rect.left + 20, e.rect.top + 1, e.text, TA_LEFT | TA_TOP);
   }
 }
 
@@ -498,13 +475,46 @@ void CXTPChartControl::ShowTooltip(const std::string& text, CPoint point) {
 
 void CXTPChartControl::OnMouseMove(UINT, CPoint point) {
   if (!m_tooltipsEnabled) return;
+  if (!m_trackingLeave) {
+    TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, m_hWnd, 0};
+    m_trackingLeave = ::TrackMouseEvent(&track) != FALSE;
+  }
   std::string text;
   GetTooltipAt(point, &text);
-  ShowTooltip(text, point);
-  if (!text.empty()) {
-    TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, m_hWnd, 0};
-    ::TrackMouseEvent(&track);
+  if (text == m_pendingTooltip && (!text.empty() || m_shownTooltip.empty())) return;
+  // Another point, or none: what was shown goes at once; a new point's tip waits for the delay
+  // the chart sets, the shorter reshow delay while moving on from a tip that was showing.
+  const bool wasShowing = !m_shownTooltip.empty();
+  if (text != m_shownTooltip) ShowTooltip(std::string(), point);
+  m_pendingTooltip = text;
+  m_pendingPoint = point;
+  ::KillTimer(m_hWnd, kTooltipTimer);
+  if (text.empty() || text == m_shownTooltip) return;
+  const int32_t delay = wasShowing ? m_content.tooltipReshowDelayMs : m_content.tooltipInitialDelayMs;
+  if (delay <= 0) {
+    ShowTooltip(text, point);
+  } else {
+    ::SetTimer(m_hWnd, kTooltipTimer, static_cast<UINT>(delay), nullptr);
   }
+}
+
+void CXTPChartControl::OnTimer(UINT_PTR id) {
+  if (id != kTooltipTimer) return;
+  ::KillTimer(m_hWnd, kTooltipTimer);
+  // Only while the pointer still rests on the point the tip belongs to.
+  POINT cursor;
+  ::GetCursorPos(&cursor);
+  ::ScreenToClient(m_hWnd, &cursor);
+  std::string text;
+  GetTooltipAt(CPoint(cursor.x, cursor.y), &text);
+  if (!text.empty() && text == m_pendingTooltip) ShowTooltip(text, m_pendingPoint);
+}
+
+void CXTPChartControl::OnMouseLeave() {
+  m_trackingLeave = false;
+  ::KillTimer(m_hWnd, kTooltipTimer);
+  m_pendingTooltip.clear();
+  ShowTooltip(std::string(), CPoint(0, 0));
 }
 
 void CXTPChartControl::OnLButtonDown(UINT, CPoint point) {

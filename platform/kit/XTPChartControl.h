@@ -13,6 +13,9 @@
 
 class CXTPChartControl : public CWnd {
  public:
+  // The colour of every text the chart draws.
+  static constexpr COLORREF kLabelColour = RGB(40, 40, 40);
+
   CXTPChartControl();
   ~CXTPChartControl() override;
 
@@ -29,7 +32,9 @@ class CXTPChartControl : public CWnd {
   std::string GetLegendEntryText(int32_t entry);
   // The tooltip of the point at a client point; false when no point is there.
   bool GetTooltipAt(CPoint point, std::string* text);
-  // What the tooltip window shows now; empty while it is hidden.
+  // What the tooltip window shows now; empty while it is hidden. A point's tip shows once the
+  // pointer has rested on it for the content's initial delay (the reshow delay when moving on
+  // from a shown tip) and goes as soon as the pointer leaves the point or the chart.
   const std::string& GetShownTooltip() const { return m_shownTooltip; }
   void EnableToolTips(bool enable) { m_tooltipsEnabled = enable; }
 
@@ -44,6 +49,8 @@ class CXTPChartControl : public CWnd {
   BOOL OnEraseBkgnd(CDC* dc);
   void OnSize(UINT type, int cx, int cy);
   void OnMouseMove(UINT flags, CPoint point);
+  void OnMouseLeave();
+  void OnTimer(UINT_PTR id);
   void OnLButtonDown(UINT flags, CPoint point);
   void OnDestroy();
   DECLARE_MESSAGE_MAP()
@@ -53,11 +60,12 @@ class CXTPChartControl : public CWnd {
   void DrawAxes(HDC dc);
   void DrawSeries(HDC dc);
   std::vector<POINT> PointPixels(const ChartSeries& series) const;
-  void DrawBars(HDC dc, size_t series, size_t barIndex, size_t bars);
+  void DrawBars(HDC dc, size_t series);
   void DrawArea(HDC dc, size_t series);
   void DrawLine(HDC dc, size_t series);
-  void DrawPointLabels(HDC dc);
+  void DrawLabels(HDC dc);
   void DrawPies(HDC dc);
+  void DrawConnectors(HDC dc);
   void DrawLegend(HDC dc);
   void ShowTooltip(const std::string& text, CPoint point);
 
@@ -68,4 +76,8 @@ class CXTPChartControl : public CWnd {
   HWND m_tooltip = nullptr;
   bool m_tooltipsEnabled = true;
   std::string m_shownTooltip;
+  std::string m_pendingTooltip;  // the tip of the point the pointer rests on, shown or waiting
+  CPoint m_pendingPoint;
+  bool m_trackingLeave = false;
+  static const UINT_PTR kTooltipTimer = 1;
 };

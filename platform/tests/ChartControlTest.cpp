@@ -4,6 +4,7 @@
 
 #include "platform/harness/GuiHarness.h"
 #include "platform/kit/XTPChartControl.h"
+#include "platform/tests/ChartLabelChecks.h"
 
 namespace {
 
@@ -162,4 +163,37 @@ TEST_F(ChartControlTest, PiesDrawEverySlice) {
   EXPECT_GT(blue, green);
   EXPECT_GT(green, 100);
   EXPECT_EQ(3u, chart.GetLayout().legendEntries.size());
+}
+
+// A single pie's slices are named in two columns beside it, each led to its slice; several pies
+// name their slices inside them where the text fits. Either way no text covers another.
+TEST_F(ChartControlTest, PieSlicesCarryTheirLabels) {
+  ChartContent& c = chart.GetContent();
+  ChartSeries pie = Series("Accounts", kChartStylePie, 0, {40, 25, 12, 8, 6, 4, 3, 1, 0.5, 0.5});
+  pie.hasColour = false;
+  pie.pieLabelPlacement = 3;
+  for (ChartPoint& p : pie.points) {
+    p.legendText = "Account " + p.argument;
+    p.labelText = p.legendText + " " + std::to_string((int)p.value) + ".00%";
+  }
+  c.titles = {"Distribution"};
+  c.series = {pie};
+  Show();
+  size_t slices = 0;
+  for (const ChartLabel& l : chart.GetLayout().labels) slices += l.kind == kChartLabelSlice;
+  EXPECT_GE(slices, 8u);
+  EXPECT_EQ(slices, chart.GetLayout().connectors.size());
+  ExpectLabelsClearAndDrawnWhereLaidOut(&chart);
+
+  ChartSeries second = pie;
+  for (ChartSeries* s : {&pie, &second}) {
+    s->pieLabelPlacement = 1;
+    s->pieTitles = {" ", s->name, " "};
+  }
+  c.series = {pie, second};
+  Show();
+  slices = 0;
+  for (const ChartLabel& l : chart.GetLayout().labels) slices += l.kind == kChartLabelSlice;
+  EXPECT_GE(slices, 2u);
+  ExpectLabelsClearAndDrawnWhereLaidOut(&chart);
 }

@@ -12,6 +12,7 @@
 #include "model/LedgerineDatabaseInterface.h"
 #include "platform/harness/GuiHarness.h"
 #include "platform/kit/XTPToolBar.h"
+#include "platform/tests/ChartLabelChecks.h"
 #include "reports/ChartPanel.h"
 #include "shell/MainFrame.h"
 
@@ -119,11 +120,9 @@ TEST_F(ChartPanelTest, EveryKindOpensFromItsTaskAndDraws) {
     gui::Picture picture = gui::Capture(panel->GetChart()->m_hWnd, true);
     RECT all = {0, 0, picture.width, picture.height};
     EXPECT_LT(picture.CountColor(all, RGB(255, 255, 255)), picture.width * picture.height);
-    // Four kinds are shown in the README.
-    if (kind == 0 || kind == 1 || kind == 11 || kind == 15) {
-      gui::SavePng(gui::Capture(panel->m_hWnd, true),
-                   std::string(LEDGERINE_SOURCE_DIR) + "/build/win/chart-kind-" + std::to_string(kind) + ".png");
-    }
+    ExpectLabelsClearAndDrawnWhereLaidOut(panel->GetChart());
+    gui::SavePng(gui::Capture(panel->m_hWnd, true),
+                 std::string(LEDGERINE_SOURCE_DIR) + "/build/win/chart-panel-kind-" + std::to_string(kind) + ".png");
   }
 }
 
@@ -148,43 +147,110 @@ TEST_F(ChartPanelTest, F1AfterAClickOnTheChartOpensItsKindsHelp) {
   }
 }
 
-TEST_F(ChartPanelTest, LegendClickHighlightsAndTooltipShows) {
-  Open(4064);  // net income
-  ASSERT_GE(Content().series.size(), 1u);
-  const ChartLayout& layout = panel->GetChart()->GetLayout();
-  ASSERT_FALSE(layout.legendEntries.empty());
-  const ChartRect entry = layout.legendEntries[0].rect;
-  gui::Click(panel->GetChart()->m_hWnd, (entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
-  gui::SettleInput();
-  gui::Picture picture = gui::Capture(panel->GetChart()->m_hWnd, true);
-  RECT all = {0, 0, picture.width, picture.height};
-  EXPECT_GT(picture.CountColor(all, RGB(0, 255, 255)), 10);
+namespace {
 
-  // The pointer on a point of the first series: its tooltip window shows, with text in it.
+// The visible tooltip window of this thread, or null.
+HWND ShownTip() {
+  HWND tip = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    char cls[32] = "";
+    ::GetClassNameA(top, cls, sizeof cls);
+    if (::IsWindowVisible(top) && std::string(cls) == "tooltips_class32") *(HWND*)data = top;
+    return *(HWND*)data == nullptr;
+  }, (LPARAM)&tip);
+  return tip;
+}
+
+int Cyan(HWND chart) {
+  const gui::Picture picture = gui::Capture(chart, true);
+  const RECT all = {0, 0, picture.width, picture.height};
+  return picture.CountColor(all, RGB(0, 255, 255));
+}
+
+}  // namespace
+
+// A click on a legend entry draws the series of that name in the highlight colour, once more on
+// a second click, and by that rebuild alone; an entry of no series (the trend line) and a legend
+// of a single entry pick nothing.
+TEST_F(ChartPanelTest, ALegendClickHighlightsTheSeriesItNamesAndOnlyThat) {
+  Open(4064);  // net income
+  panel->GetFilterBar()->GetTrendBox()->SetChecked(true);
+  panel->OnFilterChanged();
+  CBaseChartControl* chart = panel->GetChart();
+  auto entry = [&](const std::string& text) {
+    const ChartLayout& layout = chart->GetLayout();
+    for (const ChartLegendEntry& e : layout.legendEntries) {
+      if (e.text == text) return POINT{(e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2};
+    }
+    ADD_FAILURE() << "no legend entry " << text;
+    return POINT{0, 0};
+  };
+  auto colourOf = [&](const std::string& name) {
+    for (const ChartSeries& s : Content().series) {
+      if (s.name == name) return s.hasColour ? s.colour : 0u;
+    }
+    return 0u;
+  };
+  EXPECT_EQ(0, Cyan(chart->m_hWnd));
+  for (int click = 0; click < 2; ++click) {
+    const POINT at = entry("Net Income");
+    gui::Click(chart->m_hWnd, at.x, at.y);
+    gui::SettleInput();
+    EXPECT_EQ(kChartHighlightColour, colourOf("Net Income")) << click;
+    EXPECT_NE(kChartHighlightColour, colourOf("Total Income"));
+    EXPECT_GT(Cyan(chart->m_hWnd), 50) << click;
+  }
+  // The trend line's entry names no series: the chart stays as it was drawn.
+  const POINT trend = entry("Trend Line");
+  gui::Click(chart->m_hWnd, trend.x, trend.y);
+  gui::SettleInput();
+  EXPECT_EQ(kChartHighlightColour, colourOf("Net Income"));
+  EXPECT_EQ(kChartTrendColour, colourOf("Trend Line"));
+  // The next rebuild draws every series in its own colour again.
+  panel->OnFilterChanged();
+  EXPECT_NE(kChartHighlightColour, colourOf("Net Income"));
+  EXPECT_EQ(0, Cyan(chart->m_hWnd));
+
+  Open(4069);  // payee / category expense: one series, one entry
+  panel->GetFilterBar()->SelectCategoryById(groceries);
+  panel->OnFilterChanged();
+  ASSERT_EQ(1u, panel->GetChart()->GetLayout().legendEntries.size());
+  const ChartRect only = panel->GetChart()->GetLayout().legendEntries[0].rect;
+  gui::Click(panel->GetChart()->m_hWnd, (only.left + only.right) / 2, (only.top + only.bottom) / 2);
+  gui::SettleInput();
+  EXPECT_EQ(0, Cyan(panel->GetChart()->m_hWnd));
+}
+
+// A point's tip shows after the delay the chart sets, not at once, and goes when the pointer
+// leaves the chart.
+TEST_F(ChartPanelTest, ATooltipWaitsForItsDelayAndGoesWithThePointer) {
+  Open(4064);  // net income
+  CBaseChartControl* chart = panel->GetChart();
+  EXPECT_EQ(400, Content().tooltipInitialDelayMs);
+  const ChartLayout& layout = chart->GetLayout();
   const ChartSeries& series = Content().series[0];
   ASSERT_FALSE(series.points.empty());
   const size_t k = series.points.size() / 2;
   const size_t argument = layout.ArgumentIndexOf(series.points[k].argument);
-  gui::MoveMouse(panel->GetChart()->m_hWnd, layout.XOf(argument), layout.YOf(series.points[k].value, false));
-  ASSERT_TRUE(gui::PumpUntil([&] { return !panel->GetChart()->GetShownTooltip().empty(); }));
+  gui::MoveMouse(host.m_hWnd, 990, 690);
+  gui::SettleInput();
+  const ULONGLONG moved = ::GetTickCount64();
+  gui::MoveMouse(chart->m_hWnd, layout.XOf(argument), layout.YOf(series.points[k].value, false));
+  EXPECT_TRUE(chart->GetShownTooltip().empty());
+  ASSERT_TRUE(gui::PumpUntil([&] { return !chart->GetShownTooltip().empty(); }));
+  EXPECT_GE(::GetTickCount64() - moved, 380u);
+  EXPECT_NE(std::string::npos, chart->GetShownTooltip().find(series.name));
   HWND tip = nullptr;
-  gui::PumpUntil([&] {
-    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
-      char cls[32] = "";
-      ::GetClassNameA(top, cls, sizeof cls);
-      if (::IsWindowVisible(top) && std::string(cls) == "tooltips_class32") *(HWND*)data = top;
-      return *(HWND*)data == nullptr;
-    }, (LPARAM)&tip);
-    return tip != nullptr;
-  });
-  ASSERT_NE(nullptr, tip);
-  RECT tipRect;
-  ::GetWindowRect(tip, &tipRect);
-  EXPECT_GT(tipRect.right - tipRect.left, 20);
+  ASSERT_TRUE(gui::PumpUntil([&] { return (tip = ShownTip()) != nullptr; }));
   const gui::Picture shown = gui::Capture(tip);
   const RECT inside = {0, 0, shown.width, shown.height};
   // Text is drawn in the tip's dark text colour on its light background.
   EXPECT_GT(shown.CountColor(inside, ::GetSysColor(COLOR_INFOTEXT)), 10);
+
+  // Off the chart, onto the filter bar above it: the tip goes.
+  gui::MoveMouse(panel->m_hWnd, 600, 60);
+  ASSERT_TRUE(gui::PumpUntil([&] { return chart->GetShownTooltip().empty(); }));
+  EXPECT_TRUE(gui::PumpUntil([&] { return ShownTip() == nullptr; }));
 }
 
 TEST_F(ChartPanelTest, PayeeChoicesComeBackPerKind) {

@@ -8,6 +8,7 @@
 #include "foundation/DateTime.h"
 #include "investments/core/StockDialogRules.h"
 #include "investments/core/StockFormats.h"
+#include "investments/core/StockPortfolio.h"
 #include "investments/core/StockQuote.h"
 #include "model/StockClosedPositionEntry.h"
 #include "model/StockOpenPositionEntry.h"
@@ -69,6 +70,10 @@ UINT ProblemText(StockInputProblem problem) {
     case kStockInputNoSellPrice: return IDS_STOCK_ENTER_SELL_PRICE;
     default: return 0;
   }
+}
+
+void ShowStopMessage(CWnd* owner, CMainFrame* frame, UINT stringId) {
+  if (frame != nullptr && stringId != 0) frame->ShowMessageBoxFromResource(owner, stringId, MB_ICONSTOP | MB_OK);
 }
 
 CKeelString SectorName(CMainFrame* frame, int64_t id) {
@@ -225,9 +230,7 @@ bool CStockEntryDialogBase::LayoutControls() {
   return true;
 }
 
-void CStockEntryDialogBase::ShowStopMessage(UINT stringId) {
-  if (m_pFrame != nullptr && stringId != 0) m_pFrame->ShowMessageBoxFromResource(this, stringId, MB_ICONSTOP | MB_OK);
-}
+void CStockEntryDialogBase::ShowStopMessage(UINT stringId) { ::ShowStopMessage(this, m_pFrame, stringId); }
 
 // ---- open position -----------------------------------------------------------------------------
 
@@ -549,17 +552,26 @@ BOOL CStockAmountDialog::OnInitDialog() {
 }
 
 void CStockAmountDialog::OnOK() {
-  m_dAmount = ReadNumber(m_edit);
+  const double amount = ReadNumber(m_edit);
   if (m_pFrame != nullptr) {
-    CLedgerineDatabaseInterface* db = m_pFrame->GetDatabase();
-    if (m_amount == kCoreCash) {
-      db->SetCoreAccountBalance(m_dAmount);
-    } else {
-      db->SetInvestmentAmount(m_dAmount);
+    // An amount that was not stored is not shown as if it were: the dialog stays open with the
+    // typed amount, and Cancel leaves the stored one.
+    double cash = 0.0;
+    CStockPortfolio portfolio(m_pFrame->GetDatabase(), &cash);
+    const StockWriteResult stored =
+        m_amount == kCoreCash ? portfolio.SetCoreCash(amount) : portfolio.SetInvestmentAmount(amount);
+    if (stored != kStockWriteDone) {
+      ShowStopMessage(this, m_pFrame, IDS_STOCK_AMOUNT_NOT_STORED);
+      return;
     }
   }
+  m_dAmount = amount;
   EndDialog(IDOK);
 }
+
+CUpdateCoreCashPositionDialog::CUpdateCoreCashPositionDialog(CWnd* parent) : CStockAmountDialog(parent, kCoreCash) {}
+
+CUpdateInvestmentAmountDialog::CUpdateInvestmentAmountDialog(CWnd* parent) : CStockAmountDialog(parent, kInvestment) {}
 
 void CStockAmountDialog::OnHelp() {
   if (m_pFrame != nullptr) m_pFrame->ShowHelp(m_amount == kCoreCash ? 1082 : 1089);

@@ -151,7 +151,7 @@ class CEditStockClosedPositionDialog : public CStockSaleDialogBase {
 };
 
 // Edits one of the two stored amounts (the core cash position or the investment amount); OK
-// writes it to the database.
+// writes it to the database, and stays open with a message when it cannot.
 class CStockAmountDialog : public CLedgerineNonResizableDialog {
  public:
   enum Amount { kCoreCash, kInvestment };
@@ -167,6 +167,17 @@ class CStockAmountDialog : public CLedgerineNonResizableDialog {
   Amount m_amount;
   CMainFrame* m_pFrame = nullptr;
   CNumberEditControl m_edit;
+};
+
+// The two stored amounts under the names of their dialogs.
+class CUpdateCoreCashPositionDialog : public CStockAmountDialog {
+ public:
+  explicit CUpdateCoreCashPositionDialog(CWnd* parent);
+};
+
+class CUpdateInvestmentAmountDialog : public CStockAmountDialog {
+ public:
+  explicit CUpdateInvestmentAmountDialog(CWnd* parent);
 };
 
 // Shows the figures of a total return; the caller sets them before DoModal.

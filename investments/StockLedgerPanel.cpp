@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <unordered_set>
 
 #include "accounts/ListPublishing.h"
 #include "foundation/DateTime.h"
@@ -365,6 +364,7 @@ StockLedgerContext CStockLedgerPanel::MakeContext() {
   context.rangeOn = m_bRangeOn;
   context.rangeFrom = m_rangeFrom;
   context.rangeTo = m_rangeTo;
+  context.totalsLabel = NarrowText(ResourceText(IDS_STOCK_TOTALS));
   CMainFrame* frame = GetFrame();
   context.sectorName = [frame](int64_t id) -> std::string {
     CStockSectorEntry* sector = frame != nullptr ? frame->GetLists().GetStockSector(id) : nullptr;
@@ -562,49 +562,43 @@ StockQuoteInfo CStockLedgerPanel::FetchQuote(const CKeelString& ticker) {
 
 void CStockLedgerPanel::UpdateLastPrices(bool selectedOnly) {
   CMainFrame* frame = GetFrame();
-  if (frame == nullptr || m_kind != kStockLedgerOpenPositions) return;
-  std::vector<int64_t> ids;
+  CLedgerineDatabaseInterface* db = GetDatabaseInterface();
+  if (frame == nullptr || db == nullptr || m_kind != kStockLedgerOpenPositions) return;
+  std::vector<const CStockOpenPositionEntry*> positions;
   std::vector<int> selectedRows;
   for (int i = 0; i < m_list.GetDisplayRowCount(); ++i) {
     auto* row = static_cast<CStockLedgerRow*>(m_list.GetRowAt(i));
     if (row == nullptr) continue;
     if (row->m_bSelected) selectedRows.push_back(i);
     if (row->m_bTotals || row->m_nRecordId < 0 || (selectedOnly && !row->m_bSelected)) continue;
-    ids.push_back(row->m_nRecordId);
+    if (const CStockOpenPositionEntry* p = RecordOf<CStockOpenPositionEntry>(row->m_nRecordId)) positions.push_back(p);
   }
-  std::string tickers;
-  std::unordered_set<std::string> seen;
-  for (int64_t id : ids) {
-    CStockOpenPositionEntry* position = RecordOf<CStockOpenPositionEntry>(id);
-    if (position == nullptr || position->Stock.IsEmpty()) continue;
-    const std::string ticker = NarrowText(position->Stock);
-    if (!seen.insert(ticker).second) continue;
-    if (!tickers.empty()) tickers += ' ';
-    tickers += ticker;
-  }
+  const std::string tickers = JoinDistinctTickers(positions);
   if (tickers.empty()) return;
   frame->BeginWaitCursor();
   CStockQuote quote(GetTransport(), m_symbolsFolder);
   quote.SetService(LoadQuoteService());
   LoadQuoteHostSettings(frame->GetConfiguration(), &quote);
   const bool any = quote.GetQuotes(CKeelString(tickers.c_str()));
+  // A position changes only where its own page gave a price; a page that failed or broke off
+  // gave none (the transport reads only whole pages). Without any price nothing is written.
+  CStockPortfolio portfolio(db, &m_coreCash);
+  const std::vector<std::string> missed = portfolio.StoreLastPrices(positions, quote);
   frame->EndWaitCursor();
+  positions.clear();  // the rebuild frees the records
+  if (any) {
+    Rebuild();
+    if (selectedOnly) {
+      for (int index : selectedRows) m_list.SelectRowAtIndex(index);
+      m_list.Redraw();
+    }
+  }
   if (quote.HostUnreachable()) {
-    frame->ShowMessageBox(this, "The stock quote service could not be reached. The last prices were not updated.",
-                          MB_ICONSTOP | MB_OK, false);
-  }
-  if (!any) return;
-  CLedgerineDatabaseInterface* db = GetDatabaseInterface();
-  for (int64_t id : ids) {
-    CStockOpenPositionEntry* position = RecordOf<CStockOpenPositionEntry>(id);
-    if (position == nullptr) continue;
-    const CStockQuoteResult* result = quote.GetQuoteResult(position->Stock);
-    if (result != nullptr && result->Price > 0.0) db->SetStockOpenPositionLastPrice(id, result->Price);
-  }
-  Rebuild();
-  if (selectedOnly) {
-    for (int index : selectedRows) m_list.SelectRowAtIndex(index);
-    m_list.Redraw();
+    ShowStopMessage(IDS_STOCK_QUOTES_UNREACHABLE);
+  } else if (!missed.empty()) {
+    CKeelString text;
+    text.Format(ResourceText(IDS_STOCK_PRICES_NOT_UPDATED).GetNarrowText(), ListTickers(missed).c_str());
+    frame->ShowMessageBox(this, text, MB_ICONSTOP | MB_OK, false);
   }
 }
 
@@ -612,6 +606,29 @@ void CStockLedgerPanel::OnUpdateAllLastPrices() { UpdateLastPrices(false); }
 void CStockLedgerPanel::OnUpdateSelectedLastPrices() { UpdateLastPrices(true); }
 
 // ---- entries -----------------------------------------------------------------------------------
+
+void CStockLedgerPanel::ShowStopMessage(UINT stringId) {
+  CMainFrame* frame = GetFrame();
+  if (frame != nullptr) frame->ShowMessageBoxFromResource(this, stringId, MB_ICONSTOP | MB_OK);
+}
+
+void CStockLedgerPanel::ReportWrite(StockWriteResult result, UINT failedId) {
+  if (result == kStockWriteFailed) ShowStopMessage(failedId);
+  if (result == kStockWriteUndoFailed) ShowStopMessage(IDS_STOCK_NOT_UNDONE);
+}
+
+namespace {
+
+WatchListInput WatchInput(const CAddWatchListEntryDialog& dialog) {
+  WatchListInput input;
+  input.date = dialog.m_nDate;
+  input.ticker = dialog.m_ticker;
+  input.sectorId = dialog.m_nSectorId;
+  input.notes = dialog.m_notes;
+  return input;
+}
+
+}  // namespace
 
 void CStockLedgerPanel::OnAddEntry() {
   CMainFrame* frame = GetFrame();
@@ -635,7 +652,10 @@ void CStockLedgerPanel::OnAddEntry() {
     const StockQuoteInfo quote = FetchQuote(input.ticker);
     CStockPortfolio portfolio(db, &m_coreCash);
     int64_t id = -1;
-    if (portfolio.AddOpenPosition(input, quote, &id) != kStockWritePositionFailed) Rebuild();
+    const StockWriteResult result = portfolio.AddOpenPosition(input, quote, &id);
+    // A half-made change that could not be taken back is shown as it is stored.
+    if (result != kStockWriteFailed) Rebuild();
+    ReportWrite(result, IDS_STOCK_ADD_POSITION_FAILED);
   } else if (m_kind == kStockLedgerWatchList) {
     CAddWatchListEntryDialog dialog(this, IDS_STOCK_ADD_WATCH);
     dialog.SetMainFrame(frame);
@@ -644,11 +664,11 @@ void CStockLedgerPanel::OnAddEntry() {
       return;
     }
     const StockQuoteInfo quote = FetchQuote(dialog.m_ticker);
+    CStockPortfolio portfolio(db, &m_coreCash);
     int64_t id = -1;
-    if (db->AddStockWatchListEntry(dialog.m_nDate, dialog.m_ticker, quote.companyName, dialog.m_nSectorId,
-                                   dialog.m_notes, &id)) {
-      Rebuild();
-    }
+    const StockWriteResult result = portfolio.AddWatchListEntry(WatchInput(dialog), quote, &id);
+    if (result == kStockWriteDone) Rebuild();
+    ReportWrite(result, IDS_STOCK_ADD_WATCH_FAILED);
   }
   Redraw();
 }
@@ -681,7 +701,9 @@ void CStockLedgerPanel::OnEditEntry() {
     input.notes = dialog.m_notes;
     const StockQuoteInfo quote = FetchQuote(input.ticker);
     CStockPortfolio portfolio(db, &m_coreCash);
-    if (portfolio.EditOpenPosition(copy, input, quote) == kStockWriteDone) Rebuild();
+    const StockWriteResult result = portfolio.EditOpenPosition(copy, input, quote);
+    if (result == kStockWriteDone) Rebuild();
+    ReportWrite(result, IDS_STOCK_EDIT_FAILED);
   } else if (m_kind == kStockLedgerClosedPositions) {
     CStockClosedPositionEntry* position = RecordOf<CStockClosedPositionEntry>(id);
     if (position == nullptr) return;
@@ -700,8 +722,9 @@ void CStockLedgerPanel::OnEditEntry() {
     input.sellFee = dialog.m_dSellFee;
     input.notes = dialog.m_notes;
     CStockPortfolio portfolio(db, &m_coreCash);
-    portfolio.EditClosedPosition(copy, input);
+    const StockWriteResult result = portfolio.EditClosedPosition(copy, input);
     Rebuild();
+    ReportWrite(result, IDS_STOCK_EDIT_SALE_FAILED);
   } else {
     CStockWatchListEntry* entry = RecordOf<CStockWatchListEntry>(id);
     if (entry == nullptr) return;
@@ -714,12 +737,10 @@ void CStockLedgerPanel::OnEditEntry() {
       return;
     }
     const StockQuoteInfo quote = FetchQuote(dialog.m_ticker);
-    // Without a quote the stored name stays.
-    const CKeelString description = quote.found && !quote.companyName.IsEmpty() ? quote.companyName : copy.StockDescription;
-    if (db->UpdateStockWatchListEntry(id, dialog.m_nDate, dialog.m_ticker, description, dialog.m_nSectorId,
-                                      dialog.m_notes)) {
-      Rebuild();
-    }
+    CStockPortfolio portfolio(db, &m_coreCash);
+    const StockWriteResult result = portfolio.EditWatchListEntry(copy, WatchInput(dialog), quote);
+    if (result == kStockWriteDone) Rebuild();
+    ReportWrite(result, IDS_STOCK_EDIT_FAILED);
   }
   Redraw();
 }
@@ -741,12 +762,13 @@ void CStockLedgerPanel::OnDeleteEntries() {
       return;
     }
   bool anyDeleted = false, anyFailed = false;
+  CStockPortfolio portfolio(db, &m_coreCash);
   for (int64_t id : m_list.GetSelectedRecordIds()) {
     bool deleted = false;
     switch (m_kind) {
-      case kStockLedgerClosedPositions: deleted = db->DeleteStockClosedPosition(id); break;
-      case kStockLedgerWatchList: deleted = db->DeleteStockWatchListEntry(id); break;
-      default: deleted = db->DeleteStockOpenPosition(id); break;
+      case kStockLedgerClosedPositions: deleted = portfolio.DeleteClosedPosition(id); break;
+      case kStockLedgerWatchList: deleted = portfolio.DeleteWatchListEntry(id); break;
+      default: deleted = portfolio.DeleteOpenPosition(id); break;
     }
     anyDeleted = anyDeleted || deleted;
     anyFailed = anyFailed || !deleted;
@@ -781,28 +803,30 @@ void CStockLedgerPanel::OnClosePosition() {
   CStockPortfolio portfolio(db, &m_coreCash);
   const StockWriteResult result = portfolio.ClosePosition(copy, input);
   Rebuild();
-  if (result == kStockWriteCashFailed || result == kStockWriteRollbackFailed) {
-    frame->ShowMessageBox(this, "The position was closed, but the core cash position could not be stored.",
-                          MB_ICONSTOP | MB_OK, false);
-  }
+  ReportWrite(result, IDS_STOCK_CLOSE_FAILED);
   Redraw();
 }
 
 // ---- amounts, returns, service, help -----------------------------------------------------------
 
-void CStockLedgerPanel::EditStoredAmount(CStockAmountDialog::Amount amount, double* shown) {
+void CStockLedgerPanel::EditStoredAmount(CStockAmountDialog* dialog, double* shown) {
   CMainFrame* frame = GetFrame();
   if (frame == nullptr) return;
-  CStockAmountDialog dialog(this, amount);
-  dialog.SetMainFrame(frame);
-  if (dialog.DoModal() == IDOK) *shown = dialog.m_dAmount;
+  dialog->SetMainFrame(frame);
+  if (dialog->DoModal() == IDOK) *shown = dialog->m_dAmount;
   m_header.Invalidate();
   Redraw();
 }
 
-void CStockLedgerPanel::OnUpdateCoreCashPosition() { EditStoredAmount(CStockAmountDialog::kCoreCash, &m_coreCash); }
+void CStockLedgerPanel::OnUpdateCoreCashPosition() {
+  CUpdateCoreCashPositionDialog dialog(this);
+  EditStoredAmount(&dialog, &m_coreCash);
+}
 
-void CStockLedgerPanel::OnUpdateInvestmentAmount() { EditStoredAmount(CStockAmountDialog::kInvestment, &m_investment); }
+void CStockLedgerPanel::OnUpdateInvestmentAmount() {
+  CUpdateInvestmentAmountDialog dialog(this);
+  EditStoredAmount(&dialog, &m_investment);
+}
 
 void CStockLedgerPanel::OnSelectQuoteService() {
   CMainFrame* frame = GetFrame();
@@ -860,12 +884,20 @@ void CStockLedgerPanel::OnShowTotalActualReturn() {
 
 // Both publications carry the kind's title: a CSV file headed with the default "Publish to PDF"
 // would say nothing of what it holds.
+UINT CStockLedgerPanel::GetPublishTitleId() const {
+  switch (m_kind) {
+    case kStockLedgerClosedPositions: return IDS_STOCK_PUBLISH_CLOSED;
+    case kStockLedgerWatchList: return IDS_STOCK_PUBLISH_WATCH;
+    default: return IDS_STOCK_PUBLISH_OPEN;
+  }
+}
+
 void CStockLedgerPanel::OnPublishToPDF() {
-  if (IsCommandEnabled(ID_STOCK_PUBLISH_PDF)) PublishListToPDF(&m_list, GetFrame(), ResourceText(GetHeaderTitleId()), CKeelString());
+  if (IsCommandEnabled(ID_STOCK_PUBLISH_PDF)) PublishListToPDF(&m_list, GetFrame(), ResourceText(GetPublishTitleId()), CKeelString());
 }
 
 void CStockLedgerPanel::OnPublishToCSV() {
-  if (IsCommandEnabled(ID_STOCK_PUBLISH_CSV)) PublishListToCSV(&m_list, GetFrame(), ResourceText(GetHeaderTitleId()), CKeelString());
+  if (IsCommandEnabled(ID_STOCK_PUBLISH_CSV)) PublishListToCSV(&m_list, GetFrame(), ResourceText(GetPublishTitleId()), CKeelString());
 }
 
 void CStockLedgerPanel::OnHelp() {

@@ -94,6 +94,8 @@ class CStockLedgerPanel : public CClientTaskPanelControlBase {
   int32_t GetKind() const { return m_kind; }
   // The string of the header's title by kind.
   UINT GetHeaderTitleId() const;
+  // The title of the published list by kind.
+  UINT GetPublishTitleId() const;
   bool ReloadRecords();
   void ClearRecords();
   CStockLedgerPanelDisplay* GetList() { return &m_list; }
@@ -117,7 +119,7 @@ class CStockLedgerPanel : public CClientTaskPanelControlBase {
   void OnUpdateCoreCashPosition();
   void OnUpdateInvestmentAmount();
   // Opens the dialog of a stored amount; OK shows the new amount in the header.
-  void EditStoredAmount(CStockAmountDialog::Amount amount, double* shown);
+  void EditStoredAmount(CStockAmountDialog* dialog, double* shown);
   void OnClosePosition();
   void OnShowTotalCurrentReturn();
   void OnShowTotalActualReturn();
@@ -142,7 +144,12 @@ class CStockLedgerPanel : public CClientTaskPanelControlBase {
   StockLedgerContext MakeContext();
   // The company name and price of one ticker from the chosen service.
   StockQuoteInfo FetchQuote(const CKeelString& ticker);
+  // Stores the prices that came; the user is told of every ticker whose price did not.
   void UpdateLastPrices(bool selectedOnly);
+  void ShowStopMessage(UINT stringId);
+  // Tells the user of a change that failed: failedId when nothing changed, else that the stored
+  // records need looking at.
+  void ReportWrite(StockWriteResult result, UINT failedId);
   int32_t LoadQuoteService();
   CQuoteTransport* GetTransport();
   template <class T>

@@ -10,8 +10,6 @@
 
 namespace {
 
-const char* const kTotalsTitle = "Totals";
-
 const std::vector<StockColumn> kOpenColumns = {
     {6423, "Open Date", kStockColumnDate},
     {6431, "Stock", kStockColumnText},
@@ -89,10 +87,10 @@ StockRow NewRow(int64_t id, size_t columns) {
   return row;
 }
 
-StockRow NewTotalsRow(size_t columns, int64_t count) {
+StockRow NewTotalsRow(size_t columns, int64_t count, const std::string& label) {
   StockRow row = NewRow(-1, columns);
   row.totals = true;
-  row.cells[0].text = kTotalsTitle;
+  row.cells[0].text = label;
   row.cells[1].text = Count(count);
   return row;
 }
@@ -182,7 +180,7 @@ std::vector<StockRow> BuildOpenPositionRows(const std::vector<CStockOpenPosition
     aimed += p->TargetPrice;
   }
   if (rows.empty()) return rows;
-  StockRow totals = NewTotalsRow(columns, static_cast<int64_t>(rows.size()));
+  StockRow totals = NewTotalsRow(columns, static_cast<int64_t>(rows.size()), context.totalsLabel);
   std::vector<StockCell>& c = totals.cells;
   c[8].text = FormatStockMoney(value);
   c[9].text = FormatStockMoney(cost);
@@ -255,7 +253,7 @@ std::vector<StockRow> BuildClosedPositionRows(
   if (rows.empty()) return rows;
   const int64_t n = static_cast<int64_t>(rows.size());
   const double actualYield = StockRatio(actual, cost);
-  StockRow totals = NewTotalsRow(columns, n);
+  StockRow totals = NewTotalsRow(columns, n, context.totalsLabel);
   std::vector<StockCell>& c = totals.cells;
   c[8].text = FormatStockMoney(cost);
   c[10].text = FormatStockMoney(sellTotal);

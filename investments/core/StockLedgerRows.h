@@ -57,6 +57,8 @@ struct StockLedgerContext {
   bool rangeOn = false;
   int64_t rangeFrom = 0;
   int64_t rangeTo = 0;
+  // The first cell of the totals row (the program's string table has it).
+  std::string totalsLabel;
   // The name of a sector, empty for none.
   std::function<std::string(int64_t)> sectorName;
 };

@@ -1,24 +1,53 @@
 #pragma once
-// The stock ledger's writes to the database: positions and the core cash position that they move.
+// The stock ledger's writes to the database: positions, watch-list entries, last prices and the
+// two stored amounts (the core cash position and the investment amount).
 //
-// Positions are written first and the cash position is changed only when they were written, so a
-// failure never leaves cash that no position explains. Closing writes the closed position and then
-// shrinks or deletes the open one; when the second write fails the closed position is deleted
-// again, so that no share is ever counted as both open and closed.
+// A command that makes several writes either makes them all or takes back the ones it made:
+// adding a position lowers the cash position, closing one adds the closed row, raises the cash
+// and shrinks or deletes the open row, and editing a closed sale moves the cash by the change of
+// its net sale. When a later write fails the earlier ones are undone in reverse order, so the
+// user is told either that nothing changed or, when an undo fails too, that the stored records
+// need looking at; a share is never counted as both open and closed without saying so.
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "foundation/KeelString.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/StockClosedPositionEntry.h"
 #include "model/StockOpenPositionEntry.h"
+#include "model/StockWatchListEntry.h"
+
+class CStockQuote;
 
 enum StockWriteResult {
   kStockWriteDone = 0,
-  kStockWritePositionFailed = 1,  // nothing changed
-  kStockWriteCashFailed = 2,      // the positions were written, the cash position was not
-  kStockWriteRollbackFailed = 3,  // closing failed half-way and the closed row could not be removed
+  kStockWriteFailed = 1,      // a write failed and nothing is changed
+  kStockWriteUndoFailed = 2,  // a write failed, and what was written before it could not be undone
 };
+
+// The writes, as the test seam names them.
+enum StockWriteKind {
+  kStockWriteAddOpen,
+  kStockWriteUpdateOpen,
+  kStockWriteDeleteOpen,
+  kStockWriteLastPrice,
+  kStockWriteAddClosed,
+  kStockWriteUpdateClosed,
+  kStockWriteDeleteClosed,
+  kStockWriteAddWatch,
+  kStockWriteUpdateWatch,
+  kStockWriteDeleteWatch,
+  kStockWriteCoreCash,
+  kStockWriteInvestment,
+};
+
+// Test seam: asked before each write with its kind; false makes that write fail as a database
+// write fails, writing nothing. Empty in the program.
+using StockWriteGate = std::function<bool(StockWriteKind)>;
+StockWriteGate& StockWriteGateSeam();
 
 // What a quote brought back for one ticker: nothing, a price, a company name or both.
 struct StockQuoteInfo {
@@ -47,6 +76,14 @@ struct ClosePositionInput {
   CKeelString notes;
 };
 
+// The values of the watch-list dialog.
+struct WatchListInput {
+  int64_t date = 0;
+  CKeelString ticker;
+  int64_t sectorId = -1;
+  CKeelString notes;
+};
+
 class CStockPortfolio {
  public:
   // coreCash is the panel's copy of the stored core cash position, kept in step with every change.
@@ -67,12 +104,36 @@ class CStockPortfolio {
   // Changes the sale of a closed position; the cash position moves by the change of its net sale.
   StockWriteResult EditClosedPosition(const CStockClosedPositionEntry& position,
                                       const ClosePositionInput& input);
+  // The description is the quote's company name; an edit without one keeps the stored name.
+  StockWriteResult AddWatchListEntry(const WatchListInput& input, const StockQuoteInfo& quote,
+                                     int64_t* newId);
+  StockWriteResult EditWatchListEntry(const CStockWatchListEntry& entry, const WatchListInput& input,
+                                      const StockQuoteInfo& quote);
+  // Deleting an open position leaves the cash position as it is.
+  bool DeleteOpenPosition(int64_t id);
+  bool DeleteClosedPosition(int64_t id);
+  bool DeleteWatchListEntry(int64_t id);
+  // Stores the price that the quote found for each position's ticker (a price above 0) and
+  // returns the tickers, each once and in the positions' order, whose positions were not all
+  // updated: no page, a page without a price, or a write that failed. A position without a price
+  // keeps the one it has.
+  std::vector<std::string> StoreLastPrices(const std::vector<const CStockOpenPositionEntry*>& positions,
+                                           const CStockQuote& quote);
   // Stores a new core cash position.
   StockWriteResult SetCoreCash(double value);
+  StockWriteResult SetInvestmentAmount(double value);
 
  private:
+  bool Allowed(StockWriteKind kind) const;
   StockWriteResult MoveCash(double change);
+  // Failed when every undo succeeded, UndoFailed otherwise.
+  static StockWriteResult AfterUndo(bool undone);
 
   CLedgerineDatabaseInterface* m_db;
   double* m_coreCash;
 };
+
+// The distinct tickers of the positions joined by single blanks, in order; empty ones skipped.
+std::string JoinDistinctTickers(const std::vector<const CStockOpenPositionEntry*>& positions);
+// The tickers joined by ", " for a message.
+std::string ListTickers(const std::vector<std::string>& tickers);

@@ -24,6 +24,7 @@
 #include "investments/StockLedgerPanel.h"
 #include "investments/WinInetQuoteTransport.h"
 #include "investments/core/QuoteHostSettings.h"
+#include "investments/core/StockPortfolio.h"
 #include "investments/core/StockQuote.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/StockClosedPositionEntry.h"
@@ -757,6 +758,92 @@ TEST_F(StockLedgerPanelTest, AddingAndClosingAPositionMoveTheCoreCash) {
   EXPECT_DOUBLE_EQ(3955.0 + 1500.0, StoredCash());
 }
 
+// A command whose write the database refuses tells the user and leaves the book as it was: the
+// close (from the toolbar) whose open position cannot be shrunk takes back its closed row and its
+// cash, the add (from the list's menu) whose cash cannot be stored takes back its position, and
+// the core cash dialog stays open with the amount that was not stored.
+TEST_F(StockLedgerPanelTest, ChangesThatCannotBeStoredAreReportedAndLeaveTheBookAsItWas) {
+  Open(4060);
+  const double cash = StoredCash();
+  auto storedBook = [&] {
+    std::string text;
+    for (const auto& p : Stored<CStockOpenPositionEntry>(&CLedgerineDatabaseInterface::LoadStockOpenPositions)) {
+      text += Text(p.Stock) + " " + std::to_string(p.Shares) + " " + std::to_string(p.CostBasis) + ";";
+    }
+    text += std::to_string(Stored<CStockClosedPositionEntry>(&CLedgerineDatabaseInterface::LoadStockClosedPositions).size());
+    return text + " closed; cash " + std::to_string(StoredCash());
+  };
+  const std::string book = storedBook();
+  const std::vector<std::string> rows = Column(ColumnOf("Number Shares"));
+  struct Refuse {
+    explicit Refuse(StockWriteKind kind) {
+      StockWriteGateSeam() = [kind](StockWriteKind write) { return write != kind; };
+    }
+    ~Refuse() { StockWriteGateSeam() = nullptr; }
+  };
+  {
+    Refuse refuse(kStockWriteUpdateOpen);
+    DialogWatcher watcher(false);
+    SelectRows({RowOf("MSFT")});
+    gui::WhileModal([&] { ClickTool(ID_STOCK_CLOSE_POSITION); },
+                    [&] {
+                      HWND dialog = WaitForDialog("Close Stock Position");
+                      ASSERT_NE(nullptr, dialog);
+                      TypeInto(dialog, IDC_STOCK_SALE_SHARES, "4");
+                      TypeInto(dialog, IDC_STOCK_SALE_PRICE, "320");
+                      ClickCentre(::GetDlgItem(dialog, IDOK));
+                    });
+    gui::PumpUntil([&] { return !watcher.messages.empty(); });
+    EXPECT_EQ(std::vector<std::string>{"An error occurred closing the selected open position. Nothing was changed."},
+              watcher.messages);
+  }
+  EXPECT_EQ(book, storedBook());
+  EXPECT_EQ(rows, Column(ColumnOf("Number Shares")));
+  EXPECT_DOUBLE_EQ(cash, panel->GetCoreCashPosition());
+  {
+    Refuse refuse(kStockWriteCoreCash);
+    DialogWatcher watcher(false);
+    MenuChoice choice;
+    choice.command = ID_STOCK_ADD;
+    gui::WhileModal([&] { ChooseFromContextMenu(List().m_hWnd, RowPoint(0), &choice); },
+                    [&] {
+                      HWND dialog = WaitForDialog("Add Stock Position");
+                      ASSERT_NE(nullptr, dialog);
+                      TypeInto(dialog, IDC_STOCK_TICKER, "ACME");
+                      TypeInto(dialog, IDC_STOCK_SHARES, "100");
+                      TypeInto(dialog, IDC_STOCK_SHARE_PRICE, "20");
+                      TypeInto(dialog, IDC_STOCK_TARGET_PRICE, "25");
+                      ClickCentre(::GetDlgItem(dialog, IDOK));
+                    });
+    gui::PumpUntil([&] { return !watcher.messages.empty(); });
+    EXPECT_EQ(std::vector<std::string>{"An error occurred adding the open position. Nothing was changed."},
+              watcher.messages);
+  }
+  EXPECT_EQ(book, storedBook());
+  EXPECT_EQ(-1, RowOf("ACME"));
+  EXPECT_DOUBLE_EQ(cash, panel->GetCoreCashPosition());
+  const std::string header = HeaderText();
+  {
+    Refuse refuse(kStockWriteCoreCash);
+    bool stillOpen = false;
+    std::string message;
+    gui::WhileModal([&] { ClickTool(ID_STOCK_UPDATE_CORE_CASH); },
+                    [&] {
+                      HWND dialog = WaitForDialog("Update Core Cash Position");
+                      ASSERT_NE(nullptr, dialog);
+                      TypeInto(dialog, IDC_STOCK_AMOUNT, "777");
+                      gui::WhileModal([&] { ClickCentre(::GetDlgItem(dialog, IDOK)); },
+                                      [&] { message = AnswerMessageBox("OK"); });
+                      stillOpen = ::IsWindowVisible(dialog) != FALSE;
+                      ClickCentre(::GetDlgItem(dialog, IDCANCEL));
+                    });
+    EXPECT_EQ("The amount could not be stored. The stored amount has not changed.", message);
+    EXPECT_TRUE(stillOpen);
+  }
+  EXPECT_DOUBLE_EQ(cash, StoredCash());
+  EXPECT_EQ(header, HeaderText());
+}
+
 TEST_F(StockLedgerPanelTest, DeletingAsksFirstAndRemovesTheSelectedEntries) {
   Open(4062);
   SelectRows({0, 1});
@@ -774,29 +861,47 @@ TEST_F(StockLedgerPanelTest, LastPricesComeOverHttpsFromTheLocalServer) {
   ASSERT_FALSE(FixtureFile("port").empty()) << "the test HTTPS server is not running";
   PatientTransport https;
   transport = &https;
-  int64_t id = -1;
+  int64_t id = -1, part = -1;
   ASSERT_TRUE(frame.GetDatabase()->AddStockOpenPosition(GetCurrentFileTime() - 10 * kDay, "ACME", "", -1, 5, 1000, 1500,
                                                         0, 5000, 2500, 0.5, "", &id));
+  ASSERT_TRUE(frame.GetDatabase()->AddStockOpenPosition(GetCurrentFileTime() - 10 * kDay, "PART", "Part Co", -1, 2, 50,
+                                                        60, 51, 100, 20, 0.2, "", &part));
   auto setHost = [&](const std::string& host) {
     ASSERT_TRUE(frame.GetConfiguration().SetOptionString(kQuoteHostSection, GetQuoteHostKey(kQuoteServiceMarketWatch),
                                                          host.c_str()));
   };
   setHost("localhost:" + FixtureFile("port"));
   Open(4060);
-  ClickTool(ID_STOCK_UPDATE_ALL_PRICES);
+  // ACME's page comes whole; PART's breaks off after its price, MSFT and XOM have none. The user
+  // is told each ticker that kept its old price, in the list's order.
+  std::string message;
+  gui::WhileModal([&] { ClickTool(ID_STOCK_UPDATE_ALL_PRICES); }, [&] { message = AnswerMessageBox("OK"); });
+  EXPECT_EQ("The last price of these stocks could not be updated:\n\nMSFT, PART, XOM", message);
   CStockOpenPositionEntry stored;
   ASSERT_TRUE(StoredOpen("ACME", &stored));
   EXPECT_DOUBLE_EQ(1234.56, stored.LastPrice);
-  // The server has no page for MSFT: its last price stays.
   ASSERT_TRUE(StoredOpen("MSFT", &stored));
   EXPECT_DOUBLE_EQ(350.0, stored.LastPrice);
+  ASSERT_TRUE(StoredOpen("PART", &stored));
+  EXPECT_DOUBLE_EQ(51.0, stored.LastPrice);
+  EXPECT_EQ("Part Co", Text(stored.StockDescription));
   EXPECT_EQ("$1234.56", Text(List().GetRowAt(RowOf("ACME"))->GetColumnText(ColumnOf("Last Price"))));
+  EXPECT_EQ("$51.00", Text(List().GetRowAt(RowOf("PART"))->GetColumnText(ColumnOf("Last Price"))));
+  // The selected rows alone, from the list's menu: only their tickers are asked and named, and
+  // the row stays selected.
+  MenuChoice choice;
+  choice.command = ID_STOCK_UPDATE_SELECTED_PRICES;
+  gui::WhileModal([&] { ChooseFromContextMenu(List().m_hWnd, RowPoint(RowOf("PART")), &choice); },
+                  [&] { message = AnswerMessageBox("OK"); });
+  EXPECT_EQ("The last price of these stocks could not be updated:\n\nPART", message);
+  EXPECT_TRUE(List().GetRowAt(RowOf("PART"))->m_bSelected);
+  ASSERT_TRUE(StoredOpen("PART", &stored));
+  EXPECT_DOUBLE_EQ(51.0, stored.LastPrice);
 
   // Nothing listens on the host now: one message for the whole update, and no price changes.
   ASSERT_TRUE(frame.GetDatabase()->SetStockOpenPositionLastPrice(id, 1000));
   setHost("localhost:1");
   int messages = 0;
-  std::string message;
   gui::WhileModal([&] { ClickTool(ID_STOCK_UPDATE_ALL_PRICES); },
                   [&] {
                     message = AnswerMessageBox("OK");
@@ -1009,7 +1114,9 @@ TEST_F(StockLedgerPanelTest, TheChosenQuoteServiceIsAskedByThePriceUpdateAndTheA
   EXPECT_EQ(kQuoteServiceStockAnalysis, stored);
 
   pages.paths.clear();
-  ClickTool(ID_STOCK_UPDATE_ALL_PRICES);
+  std::string message;
+  gui::WhileModal([&] { ClickTool(ID_STOCK_UPDATE_ALL_PRICES); }, [&] { message = AnswerMessageBox("OK"); });
+  EXPECT_EQ("The last price of these stocks could not be updated:\n\nMSFT", message);
   EXPECT_NE(pages.paths.end(), std::find(pages.paths.begin(), pages.paths.end(), "/stocks/MSFT/"));
   CStockOpenPositionEntry xom;
   ASSERT_TRUE(StoredOpen("XOM", &xom));

@@ -171,9 +171,15 @@ TEST_F(StocksInTheProgram, PricesFromTheServerThenAPositionAddedAndClosed) {
   ASSERT_NE(nullptr, bar);
   HWND panel = ::GetParent(bar);
 
-  // Last prices: ACME's page gives 1,234.56; NOPAGE has no page and keeps its price. The program
-  // fetches them before it takes the next click, which opens the add dialog.
+  // Last prices: ACME's page gives 1,234.56; NOPAGE has no page and keeps its price, which the
+  // program says once the fetch is done.
   ClickTool(bar, ID_STOCK_UPDATE_ALL_PRICES);
+  HWND box = Dialog("Ledgerine");
+  ASSERT_NE(nullptr, box);
+  EXPECT_TRUE(e2e::ShowsMessage(box, "The last price of these stocks could not be updated:\n\nNOPAGE", MB_ICONSTOP | MB_OK));
+  e2e::Focus(box);
+  e2e::PressKey(VK_RETURN);
+  EXPECT_TRUE(e2e::WaitGone(box));
 
   // Add 10 shares of ^GSPC at 1,000 with a target of 1,500: its name and price come from its own
   // page, asked for percent-encoded.

@@ -1,7 +1,8 @@
 """A local HTTPS server for the tests that fetch quote pages and software updates.
 
 Serves the files under --root over TLS with the given certificate, and a few replies no plain
-file server gives: an installer whose body breaks off before its announced length. A second
+file server gives: an installer and a quote page whose bodies break off before their announced
+length. A second
 port accepts connections and never answers, for the tests of time-outs. Both listen on the
 loopback address only, and the process ends by itself after --lifetime seconds.
 """
@@ -14,6 +15,8 @@ import ssl
 import threading
 
 BROKEN_OFF = "/downloads/truncated.exe"
+# A quote page that breaks off after its price and name: a page read only in part.
+BROKEN_OFF_QUOTE = "/investing/stock/PART"
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -22,6 +25,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             body = b"MZ" + b"\0" * 4094
             self.send_response(200)
             self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(len(body) + 50000))
+            self.end_headers()
+            self.wfile.write(body)
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        if self.path == BROKEN_OFF_QUOTE:
+            body = (b'<html><head><meta name="name" content="Partial Holdings Corp."/>'
+                    b'<meta name="price" content="$55.50">')
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
             self.send_header("Content-Length", str(len(body) + 50000))
             self.end_headers()
             self.wfile.write(body)

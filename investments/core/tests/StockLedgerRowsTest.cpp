@@ -48,6 +48,7 @@ CStockClosedPositionEntry Closed(double sell, double target, int64_t closeDate) 
 StockLedgerContext Context() {
   StockLedgerContext context;
   context.now = kNow;
+  context.totalsLabel = "Totals";
   context.sectorName = [](int64_t id) { return id == 2 ? std::string("Energy") : std::string(); };
   return context;
 }

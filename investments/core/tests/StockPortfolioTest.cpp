@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "investments/core/StockPortfolio.h"
+#include "investments/core/StockQuote.h"
 #include "model/tests/ModelTestDatabase.h"
 
 namespace {
@@ -9,6 +13,7 @@ const int64_t kT0 = 133000000000000000LL;
 
 class StockPortfolioTest : public ::testing::Test {
  protected:
+  void TearDown() override { StockWriteGateSeam() = nullptr; }
   void SetUp() override {
     ASSERT_TRUE(t.OpenCopy());
     ASSERT_TRUE(portfolio.SetCoreCash(10000.0) == kStockWriteDone);
@@ -27,6 +32,47 @@ class StockPortfolioTest : public ::testing::Test {
     double cash = -1;
     EXPECT_TRUE(t.db.GetCoreAccountBalance(&cash));
     return cash;
+  }
+  // What is stored, as text: the cash and every open and closed position and watch-list entry.
+  std::string Snapshot() {
+    std::string text = "cash " + std::to_string(StoredCash()) + "\n";
+    for (CStockOpenPositionEntry* p : Open()) {
+      text += "open " + Text(p->Stock) + " " + Text(p->StockDescription) + " " + std::to_string(p->Shares) + " " +
+              std::to_string(p->CostBasis) + " " + std::to_string(p->TargetReturn) + " " + std::to_string(p->LastPrice) + "\n";
+    }
+    for (CStockClosedPositionEntry* p : Closed()) {
+      text += "closed " + Text(p->Stock) + " " + std::to_string(p->CloseDate) + " " + std::to_string(p->Shares) + " " +
+              std::to_string(p->SellPrice) + " " + std::to_string(p->ActualNet) + "\n";
+    }
+    OwnedMap<CStockWatchListEntry> watch;
+    t.db.LoadStockWatchList(&watch.map);
+    for (CStockWatchListEntry* e : watch.InOrder()) text += "watch " + Text(e->Stock) + "\n";
+    return text;
+  }
+  // Puts the book back to the one open and one closed position and the cash of the start, with
+  // every write let through meanwhile; the positions are read back with their new identifiers.
+  void Restore(CStockOpenPositionEntry* open, CStockClosedPositionEntry* sold) {
+    const StockWriteGate gate = StockWriteGateSeam();
+    StockWriteGateSeam() = nullptr;
+    const CStockOpenPositionEntry p = *open;
+    const CStockClosedPositionEntry c = *sold;
+    for (CStockOpenPositionEntry* o : Open()) t.db.DeleteStockOpenPosition(o->ID);
+    for (CStockClosedPositionEntry* o : Closed()) t.db.DeleteStockClosedPosition(o->ID);
+    OwnedMap<CStockWatchListEntry> watch;
+    t.db.LoadStockWatchList(&watch.map);
+    for (CStockWatchListEntry* e : watch.InOrder()) t.db.DeleteStockWatchListEntry(e->ID);
+    int64_t id = -1;
+    ASSERT_TRUE(t.db.AddStockOpenPosition(p.OpenDate, p.Stock, p.StockDescription, p.SectorID, p.Shares,
+                                          p.PurchasePrice, p.TargetPrice, p.LastPrice, p.CostBasis,
+                                          p.TargetReturn, p.TargetYield, p.Notes, &id));
+    ASSERT_TRUE(t.db.AddStockClosedPosition(c.OpenDate, c.CloseDate, c.Stock, c.StockDescription, c.SectorID,
+                                            c.Shares, c.PurchasePrice, c.TargetPrice, c.SellPrice, c.SellFee,
+                                            c.CostBasis, c.TargetReturn, c.ActualNet, c.ActualYield,
+                                            c.PercentTargetRealized, c.Notes, &id));
+    ASSERT_EQ(kStockWriteDone, portfolio.SetCoreCash(10000.0));
+    *open = *Open().at(0);
+    *sold = *Closed().at(0);
+    StockWriteGateSeam() = gate;
   }
   OpenPositionInput Input(const char* ticker, double shares, double price, double target) {
     OpenPositionInput in;
@@ -84,22 +130,75 @@ TEST_F(StockPortfolioTest, AddThenCloseInTwoParts) {
   EXPECT_DOUBLE_EQ(8955.0 + 60 * 24.0 - 5.0, StoredCash());
 }
 
-TEST_F(StockPortfolioTest, FailedCloseCountsNoShareTwiceAndLeavesCash) {
-  CStockOpenPositionEntry ghost;  // a position whose row is gone
-  ghost.ID = 987654;
-  ghost.Stock = "GONE";
-  ghost.Shares = 10;
-  ghost.PurchasePrice = 5;
-  ClosePositionInput sale;
-  sale.closeDate = kT0;
-  sale.shares = 4;
-  sale.sellPrice = 6;
-  EXPECT_EQ(kStockWritePositionFailed, portfolio.ClosePosition(ghost, sale));
-  sale.shares = 10;
-  EXPECT_EQ(kStockWritePositionFailed, portfolio.ClosePosition(ghost, sale));
-  EXPECT_TRUE(Closed().empty());  // the closed rows were taken back
-  EXPECT_DOUBLE_EQ(10000.0, cash);
-  EXPECT_DOUBLE_EQ(10000.0, StoredCash());
+// Every write of each command refused in turn: the command says it failed, and what is stored
+// (and the panel's copy of the cash) is exactly what it was before. When the undo is refused as
+// well the command says so instead of claiming that nothing changed.
+TEST_F(StockPortfolioTest, EveryRefusedWriteLeavesThePortfolioAsItWas) {
+  int64_t openId = -1, closedId = -1;
+  ASSERT_TRUE(t.db.AddStockOpenPosition(kT0, "ACME", "Acme", -1, 100, 20, 25, 22, 2000, 500, 0.25,
+                                        "", &openId));
+  ASSERT_TRUE(t.db.AddStockClosedPosition(kT0, kT0, "X", "", -1, 40, 20, 25, 24, 5, 800, 200, 155,
+                                          0.19375, 0.8, "", &closedId));
+  CStockOpenPositionEntry open = *Open().at(0);
+  CStockClosedPositionEntry sold = *Closed().at(0);
+  ClosePositionInput part;
+  part.closeDate = kT0 + 1;
+  part.shares = 40;
+  part.sellPrice = 24.0;
+  part.sellFee = 5.0;
+  ClosePositionInput whole = part;
+  whole.shares = 100;
+  StockQuoteInfo quote;
+  WatchListInput watch;
+  watch.date = kT0;
+  watch.ticker = "NVDA";
+  struct Case {
+    const char* name;
+    int writes;  // when none is refused
+    std::function<StockWriteResult()> run;
+  };
+  const Case cases[] = {
+      {"add", 2, [&] { return portfolio.AddOpenPosition(Input("NEW", 10, 5, 6), quote, nullptr); }},
+      {"edit", 1, [&] { return portfolio.EditOpenPosition(open, Input("ACME", 50, 20, 25), quote); }},
+      {"close part", 3, [&] { return portfolio.ClosePosition(open, part); }},
+      {"close whole", 3, [&] { return portfolio.ClosePosition(open, whole); }},
+      {"edit sale", 2, [&] { return portfolio.EditClosedPosition(sold, part); }},
+      {"watch", 1, [&] { return portfolio.AddWatchListEntry(watch, quote, nullptr); }},
+  };
+  int calls = 0, refused = 0;
+  bool andAfter = false;
+  StockWriteGateSeam() = [&](StockWriteKind) {
+    ++calls;
+    return andAfter ? calls < refused : calls != refused;
+  };
+  const std::string before = Snapshot();
+  for (const Case& c : cases) {
+    for (int n = 1; n <= c.writes; ++n) {
+      for (bool after : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + " refusing write " + std::to_string(n) + (after ? " and after" : ""));
+        calls = 0;
+        refused = n;
+        andAfter = after;
+        const StockWriteResult result = c.run();
+        // The first write refused changes nothing to undo; a later one with its undos refused too
+        // leaves what it wrote, and says so.
+        const bool undoRefused = after && n > 1;
+        EXPECT_EQ(undoRefused ? kStockWriteUndoFailed : kStockWriteFailed, result);
+        if (!undoRefused) {
+          EXPECT_EQ(before, Snapshot());
+          EXPECT_DOUBLE_EQ(10000.0, cash);
+        }
+        Restore(&open, &sold);
+      }
+    }
+  }
+  StockWriteGateSeam() = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kStockWriteDone, c.run());
+    EXPECT_NE(before, Snapshot());
+    Restore(&open, &sold);
+  }
 }
 
 TEST_F(StockPortfolioTest, OfflineEditKeepsDescriptionAndPrice) {
@@ -135,6 +234,55 @@ TEST_F(StockPortfolioTest, ClosedEditMovesCashOnlyWhenWritten) {
 
   CStockClosedPositionEntry gone(*c);
   gone.ID = 424242;
-  EXPECT_EQ(kStockWritePositionFailed, portfolio.EditClosedPosition(gone, edit));
+  EXPECT_EQ(kStockWriteFailed, portfolio.EditClosedPosition(gone, edit));
   EXPECT_DOUBLE_EQ(10040.0, StoredCash());
+}
+
+namespace {
+
+// A service that has a page with a price for ACME and KO, a page without one for PART, and no
+// page for anything else.
+class QuotePages : public CQuoteTransport {
+ public:
+  QuoteHttpReply Get(const std::string&, const std::string& path, uint32_t, int32_t) override {
+    if (path == "/investing/stock/ACME" || path == "/investing/stock/KO") {
+      return {QuoteHttpReply::kReplied, 200, "x<meta name=\"price\" content=\"$12.50\">"};
+    }
+    if (path == "/investing/stock/PART") return {QuoteHttpReply::kReplied, 200, "<html>no price</html>"};
+    return {QuoteHttpReply::kReplied, 404, ""};
+  }
+};
+
+}  // namespace
+
+// Only positions whose ticker brought a price change, and the user is told every other ticker
+// once, in the list's order: no page, no price on the page, or a price that could not be stored.
+TEST_F(StockPortfolioTest, LastPricesChangeOnlyWhereAPriceCameAndTheRestAreNamed) {
+  const char* tickers[] = {"ACME", "MSFT", "acme", "PART", "", "KO"};
+  std::vector<int64_t> ids;
+  for (const char* ticker : tickers) {
+    ids.push_back(-1);
+    ASSERT_TRUE(t.db.AddStockOpenPosition(kT0, ticker, "", -1, 1, 10, 20, 9, 10, 10, 1, "", &ids.back()));
+  }
+  // In the order of the list's rows, which is not the order of the load.
+  Open();
+  std::vector<const CStockOpenPositionEntry*> positions;
+  for (int64_t id : ids) positions.push_back(open.Find(id));
+  // Distinct by the ticker's text as stored: "acme" is asked again, and the quote compares
+  // without regard to case, so it gets ACME's price.
+  EXPECT_EQ("ACME MSFT acme PART KO", JoinDistinctTickers(positions));
+  QuotePages pages;
+  CStockQuote quote(&pages);
+  quote.SetService(kQuoteServiceMarketWatch);
+  quote.SetPause([](uint32_t) {});
+  ASSERT_TRUE(quote.GetQuotes(JoinDistinctTickers(positions).c_str()));
+  // KO's price cannot be stored.
+  int call = 0;
+  StockWriteGateSeam() = [&](StockWriteKind kind) { return !(kind == kStockWriteLastPrice && ++call == 3); };
+  EXPECT_EQ((std::vector<std::string>{"MSFT", "PART", "KO"}), portfolio.StoreLastPrices(positions, quote));
+  Open();
+  std::vector<double> prices;
+  for (int64_t id : ids) prices.push_back(open.Find(id)->LastPrice);
+  EXPECT_EQ((std::vector<double>{12.5, 9, 12.5, 9, 9, 9}), prices);
+  EXPECT_EQ("MSFT, PART, KO", ListTickers({"MSFT", "PART", "KO"}));
 }

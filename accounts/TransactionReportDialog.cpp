@@ -10,6 +10,7 @@
 #include "resources/resource.h"
 #include "shell/DialogPlacement.h"
 #include "shell/MainFrame.h"
+#include "shell/ProgramIcon.h"
 #include "shell/core/Configuration.h"
 
 namespace {
@@ -186,6 +187,7 @@ CTransactionReportDialog::~CTransactionReportDialog() {
 
 BOOL CTransactionReportDialog::OnInitDialog() {
   const BOOL result = CLedgerineResizableDialog::OnInitDialog();
+  ShowProgramIcon(this);
   RECT window;
   GetWindowRect(&window);
   SetMinTrackSize(window.right - window.left, window.bottom - window.top);

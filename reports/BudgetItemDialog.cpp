@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/CategoryEntry.h"
+#include "shell/ProgramIcon.h"
 #include "reports/core/BudgetItemForm.h"
 #include "resources/reports_resource.h"
 #include "resources/resource.h"
@@ -27,6 +28,7 @@ CAddBudgetCategoryDialog::CAddBudgetCategoryDialog(CWnd* parent, UINT titleId)
 
 BOOL CAddBudgetCategoryDialog::OnInitDialog() {
   const BOOL result = CLedgerineResizableDialog::OnInitDialog();
+  ShowProgramIcon(this);
   RECT window;
   GetWindowRect(&window);
   SetMinTrackSize(window.right - window.left, window.bottom - window.top);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "accounts/core/LedgerMoney.h"
+#include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
+#include "foundation/KeelFormat.h"
 #include "platform/helpers/SystemHelpers.h"
 #include "platform/kit/XTPToolBar.h"
 #include "reports/BudgetItemDialog.h"
@@ -41,6 +44,10 @@ END_MESSAGE_MAP()
 
 CBudgetPanel::CBudgetPanel() : m_list("BudgetManagement", BudgetColumns()) {
   m_list.m_bFixedOrder = true;
+  // The totals of selected items: their budget amounts, spending beside income, so that the
+  // difference is what the selection saves.
+  m_list.m_firstCaption = CKeelString("Expense");
+  m_list.m_secondCaption = CKeelString("Income");
   m_list.m_bStoreSizedWidths = false;
   m_list.m_nImageBitmap = IDB_LEDGER_ROW_IMAGES;
 }
@@ -142,16 +149,22 @@ bool CBudgetPanel::RefreshBudgetList() {
     return false;
   }
   frame->GetLists().ReloadBudgetItems();
-  m_nMonths = CountBudgetMonths(m_transactions, m_period, m_host.get());
-  const std::vector<BudgetRow> built =
-      BudgetRows(m_host->GetBudgetItems(), m_transactions, m_period, m_nMonths, m_host.get());
+  m_span = GetBudgetSpan(m_transactions, m_period, m_host.get());
+  const std::vector<const CBudgetItem*> items = m_host->GetBudgetItems();
+  const std::vector<BudgetRow> built = BudgetRows(items, m_transactions, m_period, m_span.months, m_host.get());
+  std::vector<int64_t> amounts;
+  m_list.m_lineSides.clear();
+  for (const CBudgetItem* item : items) {
+    amounts.push_back(AmountToCents(item->Amount));
+    m_list.m_lineSides.push_back(item->ItemType == CBudgetItem::kIncome ? 1 : 0);
+  }
   std::vector<ReportRow> rows;
   m_rowItemIds.clear();
   for (const BudgetRow& row : built) {
     rows.push_back(row.report);
     m_rowItemIds.push_back(row.item != nullptr ? row.item->ID : -1);
   }
-  m_list.FillReport(rows, {});
+  m_list.FillReport(rows, amounts);
   bool anyItem = false;
   for (int32_t i = 0; i < m_list.GetDisplayRowCount(); ++i) {
     CReportDisplayEntry* row = static_cast<CReportDisplayEntry*>(m_list.GetRowAt(i));
@@ -204,13 +217,43 @@ bool CBudgetPanel::CreateBudget(bool ask) {
   CLedgerineDatabaseInterface* db = frame->GetDatabase();
   // Deleting from an empty table reports nothing deleted, which is no failure.
   bool written = db->DeleteAllBudgetItems() || frame->GetLists().GetBudgetItems().GetCount() == 0;
-  for (const BudgetPlanItem& item : PlanBudget(m_transactions, m_period, m_nMonths, m_host.get())) {
+  const std::vector<BudgetPlanItem> plan = PlanBudget(m_transactions, m_period, m_span.months, m_host.get());
+  for (const BudgetPlanItem& item : plan) {
     int64_t id = -1;
     written = db->AddBudgetItem(item.categoryId, item.itemType, item.amount, &id) && written;
   }
+  // The refresh counts the same span again: the period's transactions stay as loaded.
   RefreshBudgetList();
-  if (!written) frame->ShowMessageBox(this, CKeelString("The budget could not be written completely."), MB_OK | MB_ICONERROR, false);
+  if (!written) {
+    frame->ShowMessageBox(this, CKeelString("The budget could not be written completely."), MB_OK | MB_ICONERROR, false);
+  } else if (ask) {
+    ReportCreatedBudget(plan.size());
+  }
   return written;
+}
+
+void CBudgetPanel::ReportCreatedBudget(size_t items) {
+  CMainFrame* frame = GetFrame();
+  if (frame == nullptr) return;
+  auto date = [](int64_t when) {
+    CKeelString text = FormatDate(when, false, false);
+    return std::string(text.IsEmpty() ? "" : text.GetNarrowText());
+  };
+  CKeelString format;
+  char text[512] = "";
+  if (items == 0 || !m_span.any) {
+    format.LoadString(IDS_BUDGET_CREATED_NOTHING);
+    KeelFormat(text, sizeof text, format.GetNarrowText(), date(m_period.start).c_str(), date(m_period.end).c_str());
+  } else if (m_span.months <= 1) {
+    format.LoadString(IDS_BUDGET_CREATED_ONE_MONTH);
+    KeelFormat(text, sizeof text, format.GetNarrowText(), (int32_t)items, date(m_span.earliest).c_str(),
+               date(m_span.latest).c_str());
+  } else {
+    format.LoadString(IDS_BUDGET_CREATED);
+    KeelFormat(text, sizeof text, format.GetNarrowText(), (int32_t)items, m_span.months,
+               date(m_span.earliest).c_str(), date(m_span.latest).c_str());
+  }
+  frame->ShowMessageBox(this, CKeelString(text), MB_OK | MB_ICONINFORMATION, false);
 }
 
 bool CBudgetPanel::UpdateBudget(bool selectedOnly, bool ask) {
@@ -223,7 +266,7 @@ bool CBudgetPanel::UpdateBudget(bool selectedOnly, bool ask) {
     return false;
   }
   bool written = true;
-  const CBudgetAverages averages(m_transactions, m_period, m_nMonths, m_host.get());
+  const CBudgetAverages averages(m_transactions, m_period, m_span.months, m_host.get());
   for (const CBudgetItem* item : m_host->GetBudgetItems()) {
     if (selectedOnly && std::find(selected.begin(), selected.end(), item->ID) == selected.end()) continue;
     const double average = averages.Of(*item);

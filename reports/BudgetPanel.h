@@ -36,7 +36,8 @@ class CBudgetPanel : public CClientTaskPanelControlBase, public CReportListOwner
   bool CanCreateBudget();
   bool CanUpdateBudget();
   bool HasSelectedBudgetItem();
-  // Each asks first; ask false skips the question (the caller has asked).
+  // Each asks first; ask false skips the question (the caller has asked). Create Budget then
+  // says what it wrote from which months, unless the caller asked.
   bool CreateBudget(bool ask);
   bool UpdateBudget(bool selectedOnly, bool ask);
   bool DeleteSelectedItems(bool ask);
@@ -52,7 +53,8 @@ class CBudgetPanel : public CClientTaskPanelControlBase, public CReportListOwner
   void OnReportDeleteKey() override { DeleteSelectedItems(true); }
 
   CReportDisplayControl* GetList() { return &m_list; }
-  int32_t GetMonths() const { return m_nMonths; }
+  int32_t GetMonths() const { return m_span.months; }
+  const BudgetSpan& GetSpan() const { return m_span; }
   const BudgetPeriod& GetPeriod() const { return m_period; }
 
  protected:
@@ -73,13 +75,14 @@ class CBudgetPanel : public CClientTaskPanelControlBase, public CReportListOwner
   bool Ask(const char* question, UINT extra = 0);
   std::vector<int64_t> SelectedItemIds();
   void FreeTransactions();
+  void ReportCreatedBudget(size_t items);
 
   std::unique_ptr<CListsReportHost> m_host;
   CImageList m_toolImages[3];
   int m_nLaidOutTop = -1;
   std::vector<CTransactionFigures> m_transactions;
   BudgetPeriod m_period;
-  int32_t m_nMonths = 1;
+  BudgetSpan m_span;  // of the period's transactions, as the last refresh found it
   // The budget item each list row shows, by the row's place among the rows filled; -1 for none.
   std::vector<int64_t> m_rowItemIds;
   CReportDisplayControl m_list;

@@ -1,15 +1,19 @@
 #include "reports/ReportDisplayControl.h"
 
 #include "accounts/ListPublishing.h"
+#include "accounts/core/LedgerMoney.h"
 #include "foundation/NumberFormat.h"
 #include "platform/framework/Menu.h"
 #include "platform/helpers/SystemHelpers.h"
 #include "shell/ListColumnWidths.h"
 #include "shell/MainFrame.h"
+#include "shell/TotalsForTransactionsDialog.h"
+#include "resources/resource.h"
 #include "shell/core/Configuration.h"
 
 BEGIN_MESSAGE_MAP(CReportDisplayControl, CColumnViewControl)
 ON_COMMAND_RANGE(4000, 4199, OnListCommand)
+ON_COMMAND(ID_HELP, OnHelpCommand)
 END_MESSAGE_MAP()
 
 const CKeelString& CReportDisplayEntry::PeekColumnText(int32_t column) const {
@@ -233,21 +237,47 @@ void CReportDisplayControl::OnDeleteKey() {
   if (m_pOwner != nullptr) m_pOwner->OnReportDeleteKey();
 }
 
-bool CReportDisplayControl::FormatSelectedTotals(std::string* text) {
-  std::vector<int64_t> totals;
+void ShowTotalsDialog(CWnd* parent, CMainFrame* frame, const CKeelString& firstCaption,
+                      const CKeelString& secondCaption, const SideTotals& first, const SideTotals& second) {
+  auto column = [](const SideTotals& t) {
+    STotalsColumn values;
+    values.count = t.count;
+    values.total = CentsToAmount(t.sumCents);
+    values.average = CentsToAmount(t.averageCents);
+    values.high = CentsToAmount(t.highCents);
+    values.low = CentsToAmount(t.lowCents);
+    return values;
+  };
+  CTotalsForTransactionsDialog dialog(parent);
+  dialog.m_pMainFrame = frame;
+  dialog.SetFirstColumnCaption(firstCaption);
+  dialog.SetSecondColumnCaption(secondCaption);
+  dialog.SetFirstColumn(column(first));
+  dialog.SetSecondColumn(column(second));
+  dialog.DoModal();
+}
+
+bool CReportDisplayControl::GetSelectedTotals(SideTotals* first, SideTotals* second) {
+  *first = SideTotals();
+  *second = SideTotals();
+  bool any = false;
   for (CReportDisplayEntry* row : GetSelectedReportRows()) {
-    // A Total row is not a line of the report: it would count without adding an amount.
-    if (!row->m_bTotal) totals.push_back(row->m_nTotalCents);
+    if (row->m_bTotal || row->m_nLine < 0) continue;
+    const size_t line = (size_t)row->m_nLine;
+    const uint8_t side = line < m_lineSides.size() ? m_lineSides[line] : m_nDefaultSide;
+    (side == 0 ? first : second)->Take(row->m_nTotalCents);
+    any = true;
   }
-  return SummarizeSelectedTotals(totals, text);
+  first->Finish();
+  second->Finish();
+  return any;
 }
 
 void CReportDisplayControl::OnShowTotalForSelected() {
   if (m_pOwner != nullptr && m_pOwner->ShowTotalForSelected()) return;
-  std::string text;
-  if (m_pFrame == nullptr || !FormatSelectedTotals(&text)) return;
-  m_pFrame->ShowMessageBox(this, CKeelString(text.c_str()), CKeelString("Selected Transaction Information"),
-                           MB_OK | MB_ICONINFORMATION, false);
+  SideTotals first, second;
+  if (m_pFrame == nullptr || !GetSelectedTotals(&first, &second)) return;
+  ShowTotalsDialog(this, m_pFrame, m_firstCaption, m_secondCaption, first, second);
 }
 
 HMENU CReportDisplayControl::BuildContextMenu() {
@@ -274,6 +304,11 @@ void CReportDisplayControl::OnContextMenu() {
                                            m_hWnd, nullptr);
   ::DestroyMenu(menu);
   if (chosen != 0) PostMessage(WM_COMMAND, (WPARAM)chosen, 0);
+}
+
+void CReportDisplayControl::OnHelpCommand() {
+  if (m_pFrame != nullptr && m_nHelpTopic != 0) m_pFrame->ShowHelp(m_nHelpTopic);
+  Invalidate();
 }
 
 void CReportDisplayControl::OnListCommand(UINT id) {

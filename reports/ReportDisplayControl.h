@@ -60,6 +60,10 @@ class CReportListOwner {
   }
 };
 
+// Runs the totals dialog over the list with the two columns' captions and figures.
+void ShowTotalsDialog(CWnd* parent, CMainFrame* frame, const CKeelString& firstCaption,
+                      const CKeelString& secondCaption, const SideTotals& first, const SideTotals& second);
+
 struct SReportColumn {
   std::string title;
   int32_t type;  // kColumnTypeText, kColumnTypeDate or kColumnTypeNumber
@@ -88,8 +92,11 @@ class CReportDisplayControl : public CColumnViewControl {
   std::vector<CReportDisplayEntry*> GetSelectedReportRows();
   bool SaveColumnWidths();
   bool LoadColumnWidths();
-  // The text of the totals box for the selected rows; false when no line row is selected.
-  bool FormatSelectedTotals(std::string* text);
+  // The totals of the selected line rows in the dialog's two columns: each line's total goes to
+  // the column m_lineSides names for it (the first without). False when no line row is
+  // selected: a selected Total row is not a line and would count without adding an amount.
+  bool GetSelectedTotals(SideTotals* first, SideTotals* second);
+  // "Selected Transaction Information" in two columns under m_firstCaption and m_secondCaption.
   void OnShowTotalForSelected();
 
   bool InitColumns() override;
@@ -107,6 +114,12 @@ class CReportDisplayControl : public CColumnViewControl {
 
   CKeelString m_publishTitle;
   CKeelString m_publishSubtitle;
+  // The totals dialog's column captions, and the column of each line (0 the first, 1 the
+  // second; lines beyond the vector go to m_nDefaultSide).
+  CKeelString m_firstCaption = CKeelString("Payment");
+  CKeelString m_secondCaption = CKeelString("Deposit");
+  std::vector<uint8_t> m_lineSides;
+  uint8_t m_nDefaultSide = 0;
   // "Publish to CSV..." in the context menu, before "Publish to PDF...".
   bool m_bOffersCsv = false;
   // The Total row's label in the large font, for reports whose rows name no font of their own.
@@ -116,11 +129,14 @@ class CReportDisplayControl : public CColumnViewControl {
   // Whether widths sized to the rows are stored; a list that starts empty (the budget before
   // its first creation) would otherwise keep the widths of its empty rows for good.
   bool m_bStoreSizedWidths = true;
+  // The help topic of command 9 in the list; 0 for none.
+  int m_nHelpTopic = 0;
   // The bitmap of the row images; 0 for none.
   UINT m_nImageBitmap = 0;
 
  protected:
   void OnListCommand(UINT id);
+  void OnHelpCommand();
   int LabelFont(const ReportRow& row) const;
   // A copy of the list's font of that height, bold or not, added to its fonts; -1 when none.
   int AddReportFont(int height, bool bold);

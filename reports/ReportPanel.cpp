@@ -1,14 +1,17 @@
 #include "reports/ReportPanel.h"
 
 #include "reports/BudgetPanel.h"
+#include "shell/ProgramIcon.h"
 
 #include <cstdio>
 
+#include "accounts/core/LedgerMoney.h"
 #include "foundation/DateFormat.h"
 #include "foundation/NumberFormat.h"
 #include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
 #include "resources/reports_resource.h"
+#include "resources/resource.h"
 #include "shell/DialogPlacement.h"
 #include "shell/MainFrame.h"
 #include "shell/TotalsForTransactionsDialog.h"
@@ -121,6 +124,7 @@ void CReportSwitch::OnCheckChanged() {
 
 BEGIN_MESSAGE_MAP(CReportPanel, CClientTaskPanelControlBase)
 ON_WM_SIZE()
+ON_COMMAND(ID_HELP, OnHelpCommand)
 ON_WM_ERASEBKGND()
 ON_CONTROL(CBN_SELCHANGE, CReportPanel::kAccountListId, OnAccountChanged)
 END_MESSAGE_MAP()
@@ -337,6 +341,11 @@ std::vector<const CTransactionFigures*> CReportPanel::DrillDown(int64_t line, in
                         m_kind == kByAccountPayee ? m_filterAccountId : -1, totalCents);
 }
 
+bool CReportPanel::IsIncomeLine(int64_t line) const {
+  return m_kind == kNetIncomeSummary && line >= 0 && (size_t)line < m_netLines.size() &&
+         m_netLines[(size_t)line].kind == kNetIncomeIncome;
+}
+
 void CReportPanel::OpenDrillDown() {
   if (GetFrame() == nullptr) return;
   std::vector<CReportDisplayEntry*> selected = m_list.GetSelectedReportRows();
@@ -347,19 +356,24 @@ void CReportPanel::OpenDrillDown() {
   dialog.DoModal();
 }
 
-int64_t CReportPanel::ExclusionId(const CReportDisplayEntry* row) const {
-  if (m_kind == kNetIncomeDetail) return row->m_pTransaction != nullptr ? row->m_pTransaction->ID : -1;
-  if (m_kind != kNetIncomeSummary || row->m_pTransaction != nullptr || row->m_nLine < 0 ||
-      (size_t)row->m_nLine >= m_netLines.size()) {
-    return -1;
+bool CReportPanel::ExclusionId(const CReportDisplayEntry* row, int64_t* id) const {
+  if (m_kind == kNetIncomeDetail) {
+    if (row->m_pTransaction == nullptr) return false;
+    *id = row->m_pTransaction->ID;
+    return true;
   }
-  return m_netLines[(size_t)row->m_nLine].categoryId;
+  if (m_kind != kNetIncomeSummary || row->m_pTransaction != nullptr || row->m_bTotal || row->m_nLine < 0 ||
+      (size_t)row->m_nLine >= m_netLines.size()) {
+    return false;
+  }
+  *id = m_netLines[(size_t)row->m_nLine].categoryId;
+  return true;
 }
 
 bool CReportPanel::CanExcludeSelected(bool exclude) {
   for (CReportDisplayEntry* row : m_list.GetSelectedReportRows()) {
-    const int64_t id = ExclusionId(row);
-    if (id != -1 && (m_netOptions.excluded.count(id) == 0) == exclude) return true;
+    int64_t id = -1;
+    if (ExclusionId(row, &id) && (m_netOptions.excluded.count(id) == 0) == exclude) return true;
   }
   return false;
 }
@@ -367,8 +381,8 @@ bool CReportPanel::CanExcludeSelected(bool exclude) {
 bool CReportPanel::ExcludeSelectedItems(bool exclude) {
   bool changed = false;
   for (CReportDisplayEntry* row : m_list.GetSelectedReportRows()) {
-    const int64_t id = ExclusionId(row);
-    if (id == -1) continue;
+    int64_t id = -1;
+    if (!ExclusionId(row, &id)) continue;
     changed = (exclude ? m_netOptions.excluded.insert(id).second : m_netOptions.excluded.erase(id) > 0) || changed;
   }
   if (changed) {
@@ -414,22 +428,7 @@ bool CReportPanel::ShowTotalForSelected() {
   if (frame == nullptr || selected.empty()) return true;
   SideTotals payments, deposits;
   SelectedNetIncomeTotals(selected, m_netLines, &payments, &deposits);
-  auto column = [](const SideTotals& t) {
-    STotalsColumn values;
-    values.count = t.count;
-    values.total = (double)t.sumCents / 100.0;
-    values.average = (double)t.averageCents / 100.0;
-    values.high = (double)t.highCents / 100.0;
-    values.low = (double)t.lowCents / 100.0;
-    return values;
-  };
-  CTotalsForTransactionsDialog dialog(&m_list);
-  dialog.m_pMainFrame = frame;
-  dialog.SetFirstColumnCaption(CKeelString("Payment"));
-  dialog.SetSecondColumnCaption(CKeelString("Deposit"));
-  dialog.SetFirstColumn(column(payments));
-  dialog.SetSecondColumn(column(deposits));
-  dialog.DoModal();
+  ShowTotalsDialog(&m_list, frame, CKeelString("Payment"), CKeelString("Deposit"), payments, deposits);
   return true;
 }
 
@@ -471,6 +470,22 @@ void CReportPanel::LayoutControls() {
 
 void CReportPanel::OnSize(UINT, int, int) { LayoutControls(); }
 
+int CReportPanel::GetHelpTopic() const {
+  switch (m_kind) {
+    case kByCategory: return 1047;
+    case kByPayee: return 1048;
+    case kByAccountPayee: return 1049;
+    case kNetIncomeSummary: return 1046;
+    default: return 1045;
+  }
+}
+
+void CReportPanel::OnHelpCommand() {
+  CMainFrame* frame = GetFrame();
+  if (frame != nullptr) frame->ShowHelp(GetHelpTopic());
+  Invalidate();
+}
+
 void CReportPanel::OnClose() {
   m_range.m_pPanel = nullptr;
   m_switch.m_pPanel = nullptr;
@@ -491,21 +506,33 @@ BEGIN_MESSAGE_MAP(CReportDrillDownDialog, CLedgerineResizableDialog)
 ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
+namespace {
+
+UINT DrillDownTemplate(CReportPanel::Kind kind) {
+  switch (kind) {
+    case CReportPanel::kByPayee:
+    case CReportPanel::kByAccountPayee: return IDD_PAYEE_DRILLDOWN;
+    case CReportPanel::kNetIncomeSummary: return IDD_NETINCOME_DRILLDOWN;
+    default: return IDD_CATEGORY_DRILLDOWN;
+  }
+}
+
+}  // namespace
+
 CReportDrillDownDialog::CReportDrillDownDialog(CReportPanel* panel, int64_t line)
-    : CLedgerineResizableDialog(panel, panel->GetKind() == CReportPanel::kByPayee ||
-                                               panel->GetKind() == CReportPanel::kByAccountPayee
-                                           ? IDD_PAYEE_DRILLDOWN
-                                           : IDD_CATEGORY_DRILLDOWN),
+    : CLedgerineResizableDialog(panel, DrillDownTemplate(panel->GetKind())),
       m_pPanel(panel),
       m_nLine(line),
       m_list(DrillDownWidthsKey(panel->GetKind()),
              {{"Index", kNumber}, {"Date", kColumnTypeDate}, {"Account", kText}, {"Check/Type", kNumber},
-              {"Payee", kText}, {"Category", kText}, {"Memo", kText}, {"Payment", kNumber}}) {
+              {"Payee", kText}, {"Category", kText}, {"Memo", kText},
+              {panel->IsIncomeLine(line) ? "Deposit" : "Payment", kNumber}}) {
   m_pMainFrame = panel->GetFrame();
 }
 
 BOOL CReportDrillDownDialog::OnInitDialog() {
   const BOOL result = CLedgerineResizableDialog::OnInitDialog();
+  ShowProgramIcon(this);
   const std::string title = m_pPanel->DrillDownTitle(m_nLine);
   if (!title.empty()) {
     SetWindowText(title.c_str());
@@ -516,15 +543,26 @@ BOOL CReportDrillDownDialog::OnInitDialog() {
   GetWindowRect(&window);
   SetMinTrackSize(window.right - window.left, window.bottom - window.top);
   m_list.SetMainFrame(m_pPanel->GetFrame());
+  m_list.m_nHelpTopic = m_pPanel->GetHelpTopic();
   m_list.Create(this);
   RestoreWindowPosition();
   LayoutControls();
   int64_t total = 0;
   std::vector<const CTransactionFigures*> transactions = m_pPanel->DrillDown(m_nLine, &total);
   std::vector<int64_t> totals;
-  for (const CTransactionFigures* t : transactions) totals.push_back((int64_t)(t->Amount * 100.0 + (t->Amount < 0 ? -0.5 : 0.5)));
+  for (const CTransactionFigures* t : transactions) totals.push_back(AmountToCents(t->Amount));
+  // A net income line's drill-down totals its kind: the deposits of an income line, the
+  // payments of an expense line; the expense reports' lines are all spending.
+  const bool income = m_pPanel->IsIncomeLine(m_nLine);
+  m_list.m_nDefaultSide = income ? 1 : 0;
+  const char* label = "Total";
+  uint32_t colour = kReportDefaultColour;
+  if (m_pPanel->GetKind() == CReportPanel::kNetIncomeSummary) {
+    label = income ? "Total Income" : "Total Expense";
+    colour = income ? kNetIncomeBlue : kNetIncomeOrange;
+  }
   // Sorted by date, with the Total row kept last.
-  m_list.FillReport(DrillDownRows(transactions, total, m_pPanel->GetReportHost()), totals, true);
+  m_list.FillReport(DrillDownRows(transactions, total, m_pPanel->GetReportHost(), label, colour), totals, true);
   m_list.SortByColumn(1, true);
   return result;
 }
@@ -555,6 +593,12 @@ bool CReportDrillDownDialog::RestoreWindowPosition() {
   return RestoreDialogPlacement(m_pPanel->GetFrame(), this, DrillDownPositionKey(m_pPanel->GetKind()));
 }
 
+void CReportDrillDownDialog::OnHelp() {
+  CMainFrame* frame = m_pPanel->GetFrame();
+  if (frame != nullptr) frame->ShowHelp(m_pPanel->GetHelpTopic());
+  Invalidate();
+}
+
 void CReportDrillDownDialog::OnClose() {
   SaveWindowPosition();
   OnCancel();
@@ -563,10 +607,10 @@ void CReportDrillDownDialog::OnClose() {
 // ---- registration ------------------------------------------------------------------------------
 
 void RegisterReportPanels(CMainDisplay& display) {
-  display.GetPanelFactory().Register(4017, [] { return std::make_unique<CReportPanel>(CReportPanel::kByCategory); });
-  display.GetPanelFactory().Register(4071, [] { return std::make_unique<CReportPanel>(CReportPanel::kByPayee); });
-  display.GetPanelFactory().Register(4070, [] { return std::make_unique<CReportPanel>(CReportPanel::kByAccountPayee); });
-  display.GetPanelFactory().Register(4066, [] { return std::make_unique<CReportPanel>(CReportPanel::kNetIncomeSummary); });
-  display.GetPanelFactory().Register(4065, [] { return std::make_unique<CReportPanel>(CReportPanel::kNetIncomeDetail); });
+  display.GetPanelFactory().Register(4017, [] { return std::make_unique<CCategoryExpenseReportPanel>(); });
+  display.GetPanelFactory().Register(4071, [] { return std::make_unique<CPayeeExpenseReportPanel>(); });
+  display.GetPanelFactory().Register(4070, [] { return std::make_unique<CAccountPayeeExpenseReportPanel>(); });
+  display.GetPanelFactory().Register(4066, [] { return std::make_unique<CNetIncomeReportPanel>(); });
+  display.GetPanelFactory().Register(4065, [] { return std::make_unique<CNetIncomeDetailReportPanel>(); });
   display.GetPanelFactory().Register(4056, [] { return std::make_unique<CBudgetPanel>(); });
 }

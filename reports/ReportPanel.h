@@ -86,6 +86,8 @@ class CReportPanel : public CClientTaskPanelControlBase, public CReportListOwner
   bool IsNetIncome() const { return m_kind == kNetIncomeSummary || m_kind == kNetIncomeDetail; }
 
   Kind GetKind() const { return m_kind; }
+  // The help topic of the report, which its drill-down shares.
+  int GetHelpTopic() const;
   CReportDisplayControl* GetList() { return &m_list; }
   CReportDateRange* GetDateRange() { return &m_range; }
   CReportSwitch* GetSwitch() { return &m_switch; }
@@ -94,15 +96,20 @@ class CReportPanel : public CClientTaskPanelControlBase, public CReportListOwner
   const ExpenseFilter& GetFilter() const { return m_filter; }
   const CReportTransactions& GetLoaded() const { return m_loaded; }
   CReportHost* GetReportHost() { return m_host.get(); }
-  // The item an exclusion names for a row: a category (summary) or transaction (detail); -1 none.
-  int64_t ExclusionId(const CReportDisplayEntry* row) const;
+  // The item an exclusion names for a row: a category (summary; -1 for "Uncategorized", which
+  // is excluded like any category) or a transaction (detail). False for a row that names none.
+  bool ExclusionId(const CReportDisplayEntry* row, int64_t* id) const;
   // The drill-down's window title for a line: "Transactions for <category or payee>".
   std::string DrillDownTitle(int64_t line);
   // The transactions behind a line and their total.
   std::vector<const CTransactionFigures*> DrillDown(int64_t line, int64_t* totalCents);
+  // Whether the line's transactions are income (a net income line of that kind), else spending.
+  bool IsIncomeLine(int64_t line) const;
 
  protected:
   void OnSize(UINT type, int cx, int cy);
+  // Command 9: the help key, which the main frame passes on to the panel.
+  void OnHelpCommand();
   void OnAccountChanged();
   BOOL OnEraseBkgnd(CDC*) { return TRUE; }
   bool FillAccountList();
@@ -141,6 +148,7 @@ class CReportDrillDownDialog : public CLedgerineResizableDialog {
   bool SaveWindowPosition() override;
   bool RestoreWindowPosition() override;
   bool LayoutControls() override;
+  void OnHelp() override;
 
  protected:
   // The close box and Alt+F4 keep the position for the next opening; Esc does not.
@@ -150,6 +158,28 @@ class CReportDrillDownDialog : public CLedgerineResizableDialog {
   int64_t m_nLine;
   CReportDisplayControl m_list;
   DECLARE_MESSAGE_MAP()
+};
+
+// The reports by their tasks: one panel class with the report's kind.
+class CCategoryExpenseReportPanel : public CReportPanel {
+ public:
+  CCategoryExpenseReportPanel() : CReportPanel(kByCategory) {}
+};
+class CPayeeExpenseReportPanel : public CReportPanel {
+ public:
+  CPayeeExpenseReportPanel() : CReportPanel(kByPayee) {}
+};
+class CAccountPayeeExpenseReportPanel : public CReportPanel {
+ public:
+  CAccountPayeeExpenseReportPanel() : CReportPanel(kByAccountPayee) {}
+};
+class CNetIncomeReportPanel : public CReportPanel {
+ public:
+  CNetIncomeReportPanel() : CReportPanel(kNetIncomeSummary) {}
+};
+class CNetIncomeDetailReportPanel : public CReportPanel {
+ public:
+  CNetIncomeDetailReportPanel() : CReportPanel(kNetIncomeDetail) {}
 };
 
 // Registers the expense and net income reports with the main display under their task identifiers.

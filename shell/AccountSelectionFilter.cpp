@@ -11,6 +11,7 @@
 #include "resources/shell_windows_resource.h"
 #include "shell/DialogPlacement.h"
 #include "shell/MainFrame.h"
+#include "shell/ProgramIcon.h"
 #include "shell/core/AccountSelection.h"
 #include "shell/core/Configuration.h"
 #include "shell/core/ShellLists.h"
@@ -270,6 +271,7 @@ BOOL CSelectInvestmentAccountDialog::OnInitDialog() {
   RECT window;
   GetWindowRect(&window);
   SetMinTrackSize(window.right - window.left, window.bottom - window.top);
+  ShowProgramIcon(this);
   m_list.m_pMainFrame = m_pMainFrame;
   m_list.Create(this);
   ReloadAccounts();

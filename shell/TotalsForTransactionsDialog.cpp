@@ -2,6 +2,7 @@
 
 #include "resources/resource.h"
 #include "resources/shell_windows_resource.h"
+#include "shell/ProgramIcon.h"
 
 BEGIN_MESSAGE_MAP(CTotalsForTransactionsDialog, CLedgerineNonResizableDialog)
   ON_WM_PAINT()
@@ -25,6 +26,10 @@ void CTotalsForTransactionsDialog::ShowField(CStaticField* field, int id, const 
 
 BOOL CTotalsForTransactionsDialog::OnInitDialog() {
   CLedgerineNonResizableDialog::OnInitDialog();
+  // The program's icon in the caption, as the reports' other dialogs show it; a modal frame
+  // would leave the caption without one.
+  ModifyStyleEx(WS_EX_DLGMODALFRAME, 0, SWP_FRAMECHANGED);
+  ShowProgramIcon(this);
   if (m_pMainFrame == nullptr) return TRUE;
   LOGFONTA font = {};
   font.lfHeight = 16;

@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
         if (account->Active) active.push_back(account->ID);
       }
       db.LoadTransactionFigures(&active, true, range.start, range.end, &period);
-      months = CountBudgetMonths(period, range, &host);
+      months = ComputeBudgetMonths(period, range, &host);
       rows = BudgetRows(host.GetBudgetItems(), period, range, months, &host);
     });
     std::vector<BudgetPlanItem> plan;

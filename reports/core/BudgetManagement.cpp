@@ -85,25 +85,27 @@ BudgetPeriod GetBudgetPeriod(bool hasLatest, int64_t latest, int64_t now) {
   return period;
 }
 
-int32_t CountMonthsCovering(int64_t first, int64_t last) {
-  const int64_t from = GetStartOfDay(first);
-  const int64_t to = GetStartOfDay(last);
-  int32_t months = 1;
-  while (AddMonths(from, months) < to && months < 12 * 10000) ++months;
-  return months;
+int32_t CountCalendarMonths(int64_t first, int64_t last) {
+  const int32_t months = (GetLocalYear(last) - GetLocalYear(first)) * 12 + (GetLocalMonth(last) - GetLocalMonth(first)) + 1;
+  return std::max(1, months);
 }
 
-int32_t CountBudgetMonths(const std::vector<CTransactionFigures>& transactions,
-                          const BudgetPeriod& period, CReportHost* host) {
-  bool any = false;
-  int64_t earliest = 0, latest = 0;
+BudgetSpan GetBudgetSpan(const std::vector<CTransactionFigures>& transactions, const BudgetPeriod& period,
+                         CReportHost* host) {
+  BudgetSpan span;
   for (const CTransactionFigures& t : transactions) {
     if (!InBudget(t, period, host)) continue;
-    earliest = any ? std::min(earliest, t.ServiceDate) : t.ServiceDate;
-    latest = any ? std::max(latest, t.ServiceDate) : t.ServiceDate;
-    any = true;
+    span.earliest = span.any ? std::min(span.earliest, t.ServiceDate) : t.ServiceDate;
+    span.latest = span.any ? std::max(span.latest, t.ServiceDate) : t.ServiceDate;
+    span.any = true;
   }
-  return any ? CountMonthsCovering(earliest, latest) : 1;
+  if (span.any) span.months = CountCalendarMonths(span.earliest, span.latest);
+  return span;
+}
+
+int32_t ComputeBudgetMonths(const std::vector<CTransactionFigures>& transactions, const BudgetPeriod& period,
+                            CReportHost* host) {
+  return GetBudgetSpan(transactions, period, host).months;
 }
 
 CBudgetAverages::CBudgetAverages(const std::vector<CTransactionFigures>& transactions,
@@ -149,7 +151,8 @@ std::vector<BudgetRow> BudgetRows(const std::vector<const CBudgetItem*>& items,
     b.SeparatorNext(kIncomeLine);
   }
   int32_t previousType = CBudgetItem::kIncome;
-  for (const CBudgetItem* item : items) {
+  for (size_t index = 0; index < items.size(); ++index) {
+    const CBudgetItem* item = items[index];
     if (item->ItemType != previousType) {
       if (hasIncome) {
         b.SeparatorNext(kIncomeLine);
@@ -166,6 +169,7 @@ std::vector<BudgetRow> BudgetRows(const std::vector<const CBudgetItem*>& items,
     const double average = averages.Of(*item);
     BudgetRow& row = b.Add();
     row.item = item;
+    row.report.line = static_cast<int64_t>(index);
     row.image = isIncome ? kBudgetImageMoneyIn : kBudgetImageMoneyOut;
     const CCategoryEntry* category = host->GetCategory(item->CategoryID);
     row.report.cells[0] = category != nullptr ? Narrow(category->Name) : std::string();

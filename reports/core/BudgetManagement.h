@@ -20,14 +20,25 @@ struct BudgetPeriod {
 // of the day twelve months before.
 BudgetPeriod GetBudgetPeriod(bool hasLatest, int64_t latestTransactionDate, int64_t now);
 
-// The months that the budget's transactions (with a category included in budgets, inside the
-// period) cover, counted from the earliest one's day: twelve months of data count 12, not 13;
-// data within one month counts 1; 1 when there is none.
-int32_t CountBudgetMonths(const std::vector<CTransactionFigures>& transactions,
-                          const BudgetPeriod& period, CReportHost* host);
-// The months from one day to another, counted from the first day: the smallest m of at least 1
-// for which the first day plus m months reaches the last day.
-int32_t CountMonthsCovering(int64_t first, int64_t last);
+// The span of the budget's transactions (with a category included in budgets, inside the
+// period): the earliest and the latest date and the calendar months from the earliest one's
+// month to the latest one's, both included, the divisor of the monthly averages. Transactions
+// on the 15th of January to December span 12 months, from 18 December to 18 December a year
+// later 13 (its 13 monthly payments), within one month 1; without any transaction the count is
+// 1 too.
+struct BudgetSpan {
+  bool any = false;
+  int64_t earliest = 0;
+  int64_t latest = 0;
+  int32_t months = 1;
+};
+BudgetSpan GetBudgetSpan(const std::vector<CTransactionFigures>& transactions,
+                         const BudgetPeriod& period, CReportHost* host);
+int32_t ComputeBudgetMonths(const std::vector<CTransactionFigures>& transactions,
+                            const BudgetPeriod& period, CReportHost* host);
+// The calendar months from the local month of one date to that of a later one, both included;
+// 1 for dates in one month (and for a last date before the first).
+int32_t CountCalendarMonths(int64_t first, int64_t last);
 
 // Each category's income and expense in the period, summed in one pass: a budget of many items
 // does not walk the transactions once per item.
@@ -48,7 +59,7 @@ const int32_t kBudgetImageMoneyOut = 1;
 const int32_t kBudgetImageMoneyIn = 2;
 
 struct BudgetRow {
-  ReportRow report;  // cells: Category, Type, Monthly Average, Budget Amount
+  ReportRow report;  // cells: Category, Type, Monthly Average, Budget Amount; line: the item's index
   const CBudgetItem* item = nullptr;
   int32_t image = -1;
   // A line drawn above the row in two colours (upper, lower).

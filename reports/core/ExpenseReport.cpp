@@ -14,8 +14,6 @@ namespace {
 
 const char* const kUncategorized = "Uncategorized";
 const char* const kTotal = "Total";
-// The lowest total shown before any row is seen; any real total is below it.
-const int64_t kLowStartCents = 100000000000000LL;
 
 std::string Narrow(const CKeelString& text) {
   CKeelString copy(text);
@@ -31,16 +29,17 @@ std::string Index(int64_t row) {
   return text;
 }
 
-// Every spending transaction of the loaded accounts in report order: checking, savings, credit
-// (charges), loan; with an account, only that account's.
+// Every spending transaction of the loaded accounts in report order: checking, savings (the
+// payee reports only), credit (charges), loan; with an account, only that account's.
 template <class Visit>
 void ForEachExpense(const CReportTransactions& loaded, const ExpenseFilter& filter,
-                    CReportHost* host, int64_t accountId, Visit visit) {
+                    CReportHost* host, int64_t accountId, bool savings, Visit visit) {
   const std::pair<int32_t, bool> kinds[] = {{CAccountEntry::kChecking, false},
                                             {CAccountEntry::kSavings, false},
                                             {CAccountEntry::kCredit, true},
                                             {CAccountEntry::kLoan, false}};
   for (const auto& [type, credit] : kinds) {
+    if (type == CAccountEntry::kSavings && !savings) continue;
     for (const CTransactionFigures& t : loaded.Of(type)) {
       if (accountId != -1 && t.AccountID != accountId) continue;
       if (CountsAsExpense(t, credit, filter, host)) visit(t);
@@ -85,12 +84,14 @@ void ReportRow::SetColour(size_t column, uint32_t colour) {
   if (column < colours.size()) colours[column] = colour;
 }
 
+bool CountsInReports(CReportHost* host, int64_t categoryId) {
+  return categoryId == -1 || IsCategoryIncluded(host, categoryId, kIncludedInReports);
+}
+
 bool CountsAsExpense(const CTransactionFigures& t, bool credit, const ExpenseFilter& filter,
                      CReportHost* host) {
   if (filter.rangeOn && (t.ServiceDate < filter.start || t.ServiceDate > filter.end)) return false;
-  if (!filter.showExcluded && !IsCategoryIncluded(host, t.CategoryID, kIncludedInReports)) {
-    return false;
-  }
+  if (!filter.showExcluded && !CountsInReports(host, t.CategoryID)) return false;
   if (!(t.Amount >= 1e-8 || t.Amount <= -1e-8)) return false;
   return t.TransactionType == (credit ? CTransactionEntry::kCharge : CTransactionEntry::kWithdrawal);
 }
@@ -100,7 +101,7 @@ std::vector<CategoryExpenseLine> ComputeCategoryExpenses(const CReportTransactio
                                                          CReportHost* host) {
   std::vector<CategoryExpenseLine> lines;
   std::unordered_map<int64_t, size_t> lineOf;  // category -> its line
-  ForEachExpense(loaded, filter, host, -1, [&](const CTransactionFigures& t) {
+  ForEachExpense(loaded, filter, host, -1, false, [&](const CTransactionFigures& t) {
     const auto found = lineOf.emplace(t.CategoryID, lines.size());
     if (found.second) {
       lines.push_back(CategoryExpenseLine());
@@ -128,9 +129,7 @@ std::vector<ReportRow> CategoryExpenseRows(const std::vector<CategoryExpenseLine
                                              : std::string();
     row.cells = {Index(static_cast<int64_t>(i)), name, Narrow(FormatGroupedInteger(l.count)),
                  Money(l.totalCents), Percent(l.percentage)};
-    if (!IsCategoryIncluded(host, l.categoryId, kIncludedInReports)) {
-      row.SetColour(1, kReportExcludedColour);
-    }
+    if (!CountsInReports(host, l.categoryId)) row.SetColour(1, kReportExcludedColour);
     rows.push_back(row);
     count += l.count;
     total += l.totalCents;
@@ -139,24 +138,16 @@ std::vector<ReportRow> CategoryExpenseRows(const std::vector<CategoryExpenseLine
   return rows;
 }
 
-bool SummarizeSelectedTotals(const std::vector<int64_t>& totalsCents, std::string* text) {
-  const int64_t n = static_cast<int64_t>(totalsCents.size());
-  int64_t sum = 0, low = kLowStartCents, high = 0;
-  for (int64_t cents : totalsCents) {
-    sum += cents;
-    low = std::min(low, cents);
-    high = std::max(high, cents);
-  }
-  if (n == 0) return false;
-  const int64_t average = (sum >= 0 ? sum + n / 2 : sum - n / 2) / n;
-  char buffer[1024];
-  KeelFormat(buffer, sizeof buffer,
-             "Number Items:     %ld\n\nTotal:                  %s\n\nAverage:             %s\n\n"
-             "Low:                    %s\n\nHigh:                   %s",
-             static_cast<int32_t>(n), Money(sum).c_str(), Money(average).c_str(), Money(low).c_str(),
-             Money(high).c_str());
-  *text = buffer;
-  return true;
+void SideTotals::Take(int64_t cents) {
+  if (cents <= 0) return;
+  lowCents = count == 0 ? cents : std::min(lowCents, cents);
+  highCents = std::max(highCents, cents);
+  count++;
+  sumCents += cents;
+}
+
+void SideTotals::Finish() {
+  averageCents = count > 0 ? (sumCents + count / 2) / count : 0;
 }
 
 std::vector<const CTransactionFigures*> CategoryDrillDown(const CReportTransactions& loaded,
@@ -165,7 +156,7 @@ std::vector<const CTransactionFigures*> CategoryDrillDown(const CReportTransacti
                                                         int64_t* totalCents) {
   std::vector<const CTransactionFigures*> shown;
   *totalCents = 0;
-  ForEachExpense(loaded, filter, host, -1, [&](const CTransactionFigures& t) {
+  ForEachExpense(loaded, filter, host, -1, false, [&](const CTransactionFigures& t) {
     if (t.CategoryID != categoryId) return;
     shown.push_back(&t);
     *totalCents += AmountToCents(t.Amount);
@@ -179,7 +170,7 @@ std::vector<PayeeExpenseLine> ComputePayeeExpenses(const CReportTransactions& lo
   std::vector<PayeeExpenseLine> lines;
   CPayeeNames names(host);
   std::unordered_map<std::string, size_t> lineOf;  // payee name -> its line
-  ForEachExpense(loaded, filter, host, accountId, [&](const CTransactionFigures& t) {
+  ForEachExpense(loaded, filter, host, accountId, true, [&](const CTransactionFigures& t) {
     const std::string& payee = names.Of(t);
     // Transactions without a payee name are never merged: each gets a line of its own.
     size_t index = lines.size();
@@ -191,7 +182,7 @@ std::vector<PayeeExpenseLine> ComputePayeeExpenses(const CReportTransactions& lo
     PayeeExpenseLine& line = lines[index];
     line.totalCents += AmountToCents(t.Amount);
     line.count++;
-    if (!IsCategoryIncluded(host, t.CategoryID, kIncludedInReports)) line.excluded = true;
+    if (!CountsInReports(host, t.CategoryID)) line.excluded = true;
   });
   ShareAndOrder(&lines);
   return lines;
@@ -225,7 +216,7 @@ std::vector<const CTransactionFigures*> PayeeDrillDown(const CReportTransactions
   CPayeeNames names(host);
   // Each payee's name is compared once, not once per transaction.
   std::unordered_map<int64_t, bool> matches;
-  ForEachExpense(loaded, filter, host, accountId, [&](const CTransactionFigures& t) {
+  ForEachExpense(loaded, filter, host, accountId, true, [&](const CTransactionFigures& t) {
     auto found = matches.find(t.PayeeID);
     if (found == matches.end()) {
       const bool same = CKeelString(names.Of(t).c_str()).CompareNoCase(wanted) == 0;
@@ -254,7 +245,8 @@ std::vector<const CAccountEntry*> AccountPayeeChoices(CReportHost* host) {
 }
 
 std::vector<ReportRow> DrillDownRows(const std::vector<const CTransactionFigures*>& transactions,
-                                     int64_t totalCents, CReportHost* host) {
+                                     int64_t totalCents, CReportHost* host, const char* totalLabel,
+                                     uint32_t totalColour) {
   std::vector<ReportRow> rows;
   CPayeeNames names(host);
   for (size_t i = 0; i < transactions.size(); ++i) {
@@ -281,8 +273,9 @@ std::vector<ReportRow> DrillDownRows(const std::vector<const CTransactionFigures
     row.total = true;
     row.cells.resize(8);
     row.cells[0] = Index(static_cast<int64_t>(rows.size()));
-    row.cells[1] = kTotal;
+    row.cells[1] = totalLabel;
     row.cells[7] = Money(totalCents);
+    if (totalColour != kReportDefaultColour) row.SetColour(1, totalColour);
     rows.push_back(row);
   }
   return rows;

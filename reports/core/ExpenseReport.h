@@ -5,7 +5,9 @@
 //
 // Spending is a payment (type 0) out of a checking or loan account and a charge (type 2) on a
 // credit account, inside the date range when it applies, in a category included in reports
-// unless excluded categories are shown. Totals are summed in cents.
+// unless excluded categories are shown. A transaction without a category always counts, on the
+// line "Uncategorized": a report's totals are those of the ledgers it covers. Totals are summed
+// in cents.
 
 #include <cstdint>
 #include <string>
@@ -19,6 +21,10 @@
 // The account types the category expense report loads, and the payee reports.
 const std::initializer_list<int32_t> kCategoryExpenseTypes = {0, 3, 4};
 const std::initializer_list<int32_t> kPayeeExpenseTypes = {0, 1, 3, 4};
+
+// Whether transactions of the category count while excluded categories are hidden: those
+// without a category (-1) and those of a category included in reports.
+bool CountsInReports(CReportHost* host, int64_t categoryId);
 
 // Whether the transaction counts as spending; credit says it comes from a credit account.
 bool CountsAsExpense(const CTransactionFigures& t, bool credit, const ExpenseFilter& filter,
@@ -72,9 +78,19 @@ struct ReportRow {
 std::vector<ReportRow> CategoryExpenseRows(const std::vector<CategoryExpenseLine>& lines,
                                            CReportHost* host);
 
-// The totals box of selected rows, from the totals of the selected lines. The caller passes only
-// rows with a line: a selected Total row is not a transaction. False when there is none.
-bool SummarizeSelectedTotals(const std::vector<int64_t>& totalsCents, std::string* text);
+// One column of the totals dialog: the count, sum, average, highest and lowest of the values
+// above 0 given to it (lowest and average 0 for a column without values).
+struct SideTotals {
+  int32_t count = 0;
+  int64_t sumCents = 0;
+  int64_t averageCents = 0;
+  int64_t highCents = 0;
+  int64_t lowCents = 0;
+  // Values of 0 or less are not taken.
+  void Take(int64_t cents);
+  // The average, once every value is taken.
+  void Finish();
+};
 
 // A line of the payee reports: the payee's name as written (lines without a name are never
 // merged) and whether any of its transactions lies in a category left out of reports.
@@ -105,7 +121,9 @@ std::vector<const CTransactionFigures*> CategoryDrillDown(const CReportTransacti
                                                         const ExpenseFilter& filter,
                                                         int64_t categoryId, CReportHost* host,
                                                         int64_t* totalCents);
-// Index, Date, Account, Check/Type, Payee, Category, Memo, Payment; the Total row last. The
-// texts of the few transactions listed are read from the database here.
+// Index, Date, Account, Check/Type, Payee, Category, Memo, Payment (or Deposit); the total row
+// last, under its label in its colour. The texts of the few transactions listed are read from
+// the database here.
 std::vector<ReportRow> DrillDownRows(const std::vector<const CTransactionFigures*>& transactions,
-                                     int64_t totalCents, CReportHost* host);
+                                     int64_t totalCents, CReportHost* host, const char* totalLabel = "Total",
+                                     uint32_t totalColour = kReportDefaultColour);

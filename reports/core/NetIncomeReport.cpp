@@ -25,37 +25,42 @@ std::string Money(int64_t cents) { return FormatCurrencyCentsNarrow(cents); }
 // Steps 1, 2 and 4 of counting: the range, the category's inclusion and an amount.
 bool Considered(const CTransactionFigures& t, const ExpenseFilter& filter, CReportHost* host) {
   if (filter.rangeOn && (t.ServiceDate < filter.start || t.ServiceDate > filter.end)) return false;
-  if (!filter.showExcluded && !IsCategoryIncluded(host, t.CategoryID, kIncludedInReports)) {
-    return false;
-  }
+  if (!filter.showExcluded && !CountsInReports(host, t.CategoryID)) return false;
   return t.Amount >= 1e-8 || t.Amount <= -1e-8;
 }
 
-// The kind a transaction counts as in the report's totals, or -1 when it does not count.
+// The kind a transaction counts as in the report's totals, or -1 when it does not count. A
+// credit on a card counts as income with a category or without: the card's payment out of a
+// checking account counts as an expense either way, and the net is the ledgers' movement.
+// The detail lists and the drill-down opens exactly these transactions under a line, so that
+// every line's total is the sum of the rows listed under it.
 int32_t CountedKind(int32_t accountType, const CTransactionFigures& t) {
   const bool assets = accountType <= CAccountEntry::kInvestment;
   if (assets && t.TransactionType == CTransactionEntry::kDeposit) return kNetIncomeIncome;
   if (accountType == CAccountEntry::kCredit) {
     if (t.TransactionType == CTransactionEntry::kCharge) return kNetIncomeExpense;
-    if (t.TransactionType == CTransactionEntry::kWithdrawal && t.CategoryID != -1) {
-      return kNetIncomeIncome;
-    }
+    if (t.TransactionType == CTransactionEntry::kWithdrawal) return kNetIncomeIncome;
     return -1;
   }
   return t.TransactionType == CTransactionEntry::kWithdrawal ? kNetIncomeExpense : -1;
 }
 
-// The transaction type a line's detail lists for an account type: the general income and
-// expense rule, which also lists loan principal and uncategorised card credits as income.
-bool ListedUnderKind(int32_t accountType, int32_t transactionType, int32_t kind) {
-  if (kind == kNetIncomeIncome) {
-    const int32_t wanted = accountType == CAccountEntry::kCredit ? CTransactionEntry::kWithdrawal
-                           : accountType == CAccountEntry::kLoan ? CTransactionEntry::kPrincipal
-                                                                 : CTransactionEntry::kDeposit;
-    return transactionType == wanted;
+// The detail's order of lines of one kind: a strict weak ordering, so that the sort is sound.
+// Categories the host knows by name in natural order (equal names by identifier), then those
+// it does not know by identifier, then "Uncategorized".
+bool DetailLineBefore(CReportHost* host, const NetIncomeLine& a, const NetIncomeLine& b) {
+  if (a.kind != b.kind) return a.kind > b.kind;  // income first, as the report shows them
+  auto rank = [host](const NetIncomeLine& l) {
+    if (l.categoryId == -1) return 2;
+    return host->GetCategory(l.categoryId) != nullptr ? 0 : 1;
+  };
+  const int ra = rank(a), rb = rank(b);
+  if (ra != rb) return ra < rb;
+  if (ra == 0) {
+    const int order = CompareNatural(host->GetCategory(a.categoryId)->Name, host->GetCategory(b.categoryId)->Name);
+    if (order != 0) return order < 0;
   }
-  return transactionType == (accountType == CAccountEntry::kCredit ? CTransactionEntry::kCharge
-                                                                   : CTransactionEntry::kWithdrawal);
+  return a.categoryId < b.categoryId;
 }
 
 class CRowBuilder {
@@ -138,7 +143,7 @@ ListedByCategory ListByCategory(const CReportTransactions& loaded, const NetInco
   return byCategory;
 }
 
-void AddTransactionRows(const NetIncomeLine& line, const ListedByCategory& byCategory,
+void AddTransactionRows(const NetIncomeLine& line, int64_t lineIndex, const ListedByCategory& byCategory,
                         const NetIncomeOptions& options, CRowBuilder* b) {
   using Listed = ListedTransaction;
   const auto found = byCategory.find(line.categoryId);
@@ -147,10 +152,11 @@ void AddTransactionRows(const NetIncomeLine& line, const ListedByCategory& byCat
   int64_t sum = 0;
   const size_t n = b->Columns();
   for (const Listed& l : listed) {
-    if (!ListedUnderKind(l.accountType, l.type, line.kind)) continue;
+    if (CountedKind(l.accountType, *l.t) != line.kind) continue;
     const CTransactionFigures* t = l.t;
     ReportRow& row = b->Add();
     row.transaction = t;
+    row.line = lineIndex;  // its side in the totals of a selection
     row.pendingTexts = (1u << 1) | (1u << 2) | (1u << 3) | (1u << (n - 2));
     if (options.showMemos) row.pendingTexts |= 1u << 4;
     if (!options.excluded.empty() && options.excluded.count(t->ID) != 0) {
@@ -212,10 +218,8 @@ std::vector<NetIncomeLine> ComputeNetIncome(const CReportTransactions& loaded,
     }
   }
   if (options.detail) {
-    std::stable_sort(lines.begin(), lines.end(), [host](const NetIncomeLine& a, const NetIncomeLine& b) {
-      const CCategoryEntry* x = host->GetCategory(a.categoryId);
-      const CCategoryEntry* y = host->GetCategory(b.categoryId);
-      return x != nullptr && y != nullptr && CompareNatural(x->Name, y->Name) < 0;
+    std::sort(lines.begin(), lines.end(), [host](const NetIncomeLine& a, const NetIncomeLine& b) {
+      return DetailLineBefore(host, a, b);
     });
   } else {
     std::stable_sort(lines.begin(), lines.end(), [](const NetIncomeLine& a, const NetIncomeLine& b) {
@@ -270,13 +274,11 @@ std::vector<ReportRow> NetIncomeRows(const std::vector<NetIncomeLine>& lines,
       ReportRow& row = b.Add();
       row.line = static_cast<int64_t>(i);
       row.cells[1] = CategoryName(host, line.categoryId);
-      if (!IsCategoryIncluded(host, line.categoryId, kIncludedInReports)) {
-        row.SetColour(1, kReportExcludedColour);
-      }
+      if (!CountsInReports(host, line.categoryId)) row.SetColour(1, kReportExcludedColour);
       anyRow[k.kind] = true;
       if (options.detail) {
         row.labelFont = kReportSubtotalFont;
-        AddTransactionRows(line, byCategory, options, &b);
+        AddTransactionRows(line, static_cast<int64_t>(i), byCategory, options, &b);
         continue;
       }
       row.cells[2] = Narrow(FormatGroupedInteger(line.count));
@@ -384,26 +386,21 @@ void SelectedNetIncomeTotals(const std::vector<const ReportRow*>& selected,
                              SideTotals* deposits) {
   *payments = SideTotals();
   *deposits = SideTotals();
-  auto take = [](SideTotals* side, int64_t cents) {
-    if (cents <= 0) return;
-    side->lowCents = side->count == 0 ? cents : std::min(side->lowCents, cents);
-    side->highCents = std::max(side->highCents, cents);
-    side->count++;
-    side->sumCents += cents;
-  };
   for (const ReportRow* row : selected) {
+    const NetIncomeLine* line =
+        row->line >= 0 && static_cast<size_t>(row->line) < lines.size() ? &lines[static_cast<size_t>(row->line)] : nullptr;
     if (row->transaction != nullptr) {
+      // A transaction listed under a line takes that line's side: a card's credit is income.
       const int32_t type = row->transaction->TransactionType;
-      const bool deposit = type == CTransactionEntry::kDeposit || type == CTransactionEntry::kPrincipal;
-      take(deposit ? deposits : payments, AmountToCents(row->transaction->Amount));
-    } else if (row->line >= 0 && static_cast<size_t>(row->line) < lines.size()) {
-      const NetIncomeLine& line = lines[static_cast<size_t>(row->line)];
-      take(line.kind == kNetIncomeIncome ? deposits : payments, line.totalCents);
+      const bool deposit = line != nullptr ? line->kind == kNetIncomeIncome
+                                           : type == CTransactionEntry::kDeposit || type == CTransactionEntry::kPrincipal;
+      (deposit ? deposits : payments)->Take(AmountToCents(row->transaction->Amount));
+    } else if (line != nullptr) {
+      (line->kind == kNetIncomeIncome ? deposits : payments)->Take(line->totalCents);
     }
   }
-  for (SideTotals* side : {payments, deposits}) {
-    if (side->count > 0) side->averageCents = (side->sumCents + side->count / 2) / side->count;
-  }
+  payments->Finish();
+  deposits->Finish();
 }
 
 std::vector<const CTransactionFigures*> NetIncomeDrillDown(const CReportTransactions& loaded,
@@ -413,15 +410,8 @@ std::vector<const CTransactionFigures*> NetIncomeDrillDown(const CReportTransact
   std::vector<const CTransactionFigures*> shown;
   *totalCents = 0;
   for (int32_t type = 0; type < 5; ++type) {
-    const bool credit = type == CAccountEntry::kCredit;
-    const int32_t wanted = kind == kNetIncomeIncome
-                               ? (credit ? CTransactionEntry::kWithdrawal : CTransactionEntry::kDeposit)
-                               : (credit ? CTransactionEntry::kCharge : CTransactionEntry::kWithdrawal);
     for (const CTransactionFigures& t : loaded.Of(type)) {
-      if (t.CategoryID != categoryId || t.TransactionType != wanted ||
-          !Considered(t, filter, host)) {
-        continue;
-      }
+      if (t.CategoryID != categoryId || CountedKind(type, t) != kind || !Considered(t, filter, host)) continue;
       shown.push_back(&t);
       *totalCents += AmountToCents(t.Amount);
     }

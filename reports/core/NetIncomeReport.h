@@ -4,9 +4,11 @@
 // each kind and the net income or loss), the detail's rows (each category's transactions under
 // it), the totals of selected rows, and the drill-down into one line.
 //
-// Income is a deposit into a checking, savings or investment account and a credit (type 0) with
-// a category on a credit account; an expense is a payment (type 0) out of any account but a
-// credit account, where it is a charge (type 2). Sums are in cents.
+// Income is a deposit into a checking, savings or investment account and a credit (type 0) on a
+// credit account; an expense is a payment (type 0) out of any account but a credit account,
+// where it is a charge (type 2). Transactions without a category count on the line
+// "Uncategorized", so that the net of the checking, savings, investment and credit accounts is
+// the sum of their ledgers' movements over the range. Sums are in cents.
 
 #include <cstdint>
 #include <set>
@@ -39,7 +41,9 @@ struct NetIncomeLine {
 };
 
 // The lines: income and expense lines of each category; summary order by total (largest
-// first), detail order by category name. Empty when only loan transactions are loaded.
+// first, equal totals in the order the lines were met), detail order by category name in
+// natural order, then lines of categories the host does not know, then "Uncategorized".
+// Empty when only loan transactions are loaded.
 std::vector<NetIncomeLine> ComputeNetIncome(const CReportTransactions& loaded,
                                             const NetIncomeOptions& options, CReportHost* host);
 
@@ -89,20 +93,13 @@ class CNetIncomeRowTexts {
 
 // Payments and deposits of selected rows: a transaction row on its side by type, a category
 // row's total on its kind's side; only values above 0.
-struct SideTotals {
-  int32_t count = 0;
-  int64_t sumCents = 0;
-  int64_t averageCents = 0;
-  int64_t highCents = 0;
-  int64_t lowCents = 0;  // 0 for a side without values
-};
 void SelectedNetIncomeTotals(const std::vector<const ReportRow*>& selected,
                              const std::vector<NetIncomeLine>& lines, SideTotals* payments,
                              SideTotals* deposits);
 
 // The drill-down of one line: its category's transactions of its kind over the range, excluded
-// ones included, and their sum. An income drill-down takes deposits (type 1) in any account but
-// a credit account, where it takes credits (type 0).
+// ones included, and their sum: the transactions the line's total counts. An income drill-down
+// takes deposits (type 1) in any account but a credit account, where it takes credits (type 0).
 std::vector<const CTransactionFigures*> NetIncomeDrillDown(const CReportTransactions& loaded,
                                                          const ExpenseFilter& filter,
                                                          int64_t categoryId, int32_t kind,

@@ -113,6 +113,7 @@ class AccountSelectionFilterTest : public ::testing::Test {
           CSelectInvestmentAccountDialog* dialog =
               static_cast<CSelectInvestmentAccountDialog*>(CWnd::FromHandlePermanent(window));
           ASSERT_NE(nullptr, dialog);
+          shownIcon = ::SendMessageA(window, WM_GETICON, ICON_SMALL, 0) != 0;
           CSelectInvestmentAccountDisplay* list = dialog->GetList();
           for (int i = 0; i < list->GetDisplayRowCount(); ++i) {
             rows->push_back(Text(list->GetRowAt(i)->GetColumnText(0)));
@@ -141,6 +142,7 @@ class AccountSelectionFilterTest : public ::testing::Test {
   CWnd host;
   std::unique_ptr<CChartPanel> panel;
   int64_t broker = -1, pension = -1, returns = -1;
+  bool shownIcon = false;  // the program's icon in the dialog's caption
 };
 
 const char kPension[] = "Pension Savings Plan Of The Long Name Company Incorporated";
@@ -157,6 +159,7 @@ TEST_F(AccountSelectionFilterTest, ChosenRowsReplaceTheChoiceAndCancelKeepsIt) {
   // Only the active investment accounts, none chosen yet.
   EXPECT_EQ((std::vector<std::string>{"Broker", kPension}), rows);
   EXPECT_TRUE(selected.empty());
+  EXPECT_TRUE(shownIcon);
   EXPECT_EQ(std::string("Broker, ") + kPension, Text(Field()->GetShownText()));
   EXPECT_EQ((std::vector<int64_t>{broker, pension}), panel->GetFilterBar()->GetSelectedAccounts());
   EXPECT_FALSE(panel->GetChart()->GetContent().series.empty());

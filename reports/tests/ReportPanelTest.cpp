@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "accounts/core/LedgerMoney.h"
 #include "accounts/tests/UnixTools.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
@@ -35,6 +36,16 @@ std::string Text(const CKeelString& text) {
   return copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
 }
 
+// The main frame with the help topics that were asked for, instead of a help window.
+class HelpRecordingFrame : public CMainFrame {
+ public:
+  bool ShowHelp(int topic) override {
+    topics.push_back(topic);
+    return true;
+  }
+  std::vector<int> topics;
+};
+
 class ReportPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,18 +59,22 @@ class ReportPanelTest : public ::testing::Test {
     ASSERT_TRUE(db->AddAccount("Rainy Day", "", 1, &savings));
     ASSERT_TRUE(db->AddCategory("Groceries", true, true, false, true, true, true, true, &groceries));
     ASSERT_TRUE(db->AddCategory("Fuel", true, true, false, true, true, true, true, &fuel));
+    // Left out of reports (and of the budget) unless excluded categories are shown.
+    ASSERT_TRUE(db->AddCategory("Gifts", true, true, false, true, true, false, false, &gifts));
     int64_t market = -1, station = -1, id = -1;
     ASSERT_TRUE(db->AddPayee("Green Market", &market));
     ASSERT_TRUE(db->AddPayee("Fast Fuel", &station));
     now = GetCurrentFileTime();
     // Spending: 300.00 on groceries (200 + 100 on the card), 100.00 on fuel, 50.00 without a
-    // category; a deposit and a card credit never count.
+    // category, 25.00 on gifts (shown only with the excluded categories); a deposit and a card
+    // credit never count.
     ASSERT_TRUE(db->AddTransaction(main, now - 30 * kDay, 0, "", 0, market, groceries, 200.0, 0, "", &id));
     ASSERT_TRUE(db->AddTransaction(visa, now - 20 * kDay, 0, "", 2, market, groceries, 100.0, 0, "", &id));
     ASSERT_TRUE(db->AddTransaction(main, now - 10 * kDay, 0, "", 0, station, fuel, 100.0, 0, "full tank", &id));
     ASSERT_TRUE(db->AddTransaction(main, now - 5 * kDay, 0, "", 0, -1, -1, 50.0, 0, "", &id));
     ASSERT_TRUE(db->AddTransaction(main, now - 3 * kDay, 0, "", 1, -1, groceries, 999.0, 0, "", &id));
     ASSERT_TRUE(db->AddTransaction(visa, now - 3 * kDay, 0, "", 0, market, groceries, 77.0, 0, "", &id));
+    ASSERT_TRUE(db->AddTransaction(main, now - 2 * kDay, 0, "", 0, market, gifts, 25.0, 0, "", &id));
     frame.GetLists().LoadAll();
     ASSERT_TRUE(host.CreateEx(0, nullptr, "report host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
                               CRect(10, 10, 1010, 610), nullptr, 0));
@@ -93,38 +108,42 @@ class ReportPanelTest : public ::testing::Test {
 
   TempFolder scratch;  // before the frame: removed after the frame's database closed
   std::string folder;
-  CMainFrame frame;
+  HelpRecordingFrame frame;
   CWnd host;
   std::unique_ptr<CReportPanel> panel;
-  int64_t now = 0, main = -1, visa = -1, savings = -1, groceries = -1, fuel = -1;
+  int64_t now = 0, main = -1, visa = -1, savings = -1, groceries = -1, fuel = -1, gifts = -1;
 };
 
 TEST_F(ReportPanelTest, CategoryLinesTotalsAndTheSwitchClicked) {
   Open(CReportPanel::kByCategory);
-  EXPECT_EQ((std::vector<std::string>{"Groceries", "Fuel", "Total"}), Column(1));
-  EXPECT_EQ((std::vector<std::string>{"2", "1", "3"}), Column(2));
+  // The payment without a category has a line of its own: the Total is the ledgers' spending.
+  EXPECT_EQ((std::vector<std::string>{"Groceries", "Fuel", "Uncategorized", "Total"}), Column(1));
+  EXPECT_EQ((std::vector<std::string>{"2", "1", "1", "4"}), Column(2));
   EXPECT_EQ("$300.00", Cell(0, 3));
-  EXPECT_EQ("$400.00", Cell(2, 3));
-  EXPECT_EQ("       75.00", Cell(0, 4));
-  EXPECT_EQ("", Cell(2, 4));
+  EXPECT_EQ("$450.00", Cell(3, 3));
+  EXPECT_EQ("       66.67", Cell(0, 4));
+  EXPECT_EQ("", Cell(3, 4));
   // The Total's label in the larger font, made from the list's own.
-  EXPECT_EQ(16, List().GetFontHeight(List().GetRowAt(2)->GetColumnFont(1)));
+  EXPECT_EQ(16, List().GetFontHeight(List().GetRowAt(3)->GetColumnFont(1)));
   EXPECT_EQ(-1, List().GetRowAt(0)->GetColumnFont(1));
-  // A click on the switch brings in the line without a category, in red.
+  gui::Picture plain = gui::Capture(List().m_hWnd, true);
+  RECT whole = {0, 0, plain.width, plain.height};
+  EXPECT_EQ(0, plain.CountColor(whole, RGB(220, 0, 0)));
+  // A click on the switch brings in the excluded category's line, in red.
   RECT r;
   ::GetClientRect(panel->GetSwitch()->m_hWnd, &r);
   gui::Click(panel->GetSwitch()->m_hWnd, 6, r.bottom / 2);
   gui::SettleInput();
   ASSERT_TRUE(panel->GetSwitch()->IsChecked());
-  EXPECT_EQ((std::vector<std::string>{"Groceries", "Fuel", "Uncategorized", "Total"}), Column(1));
-  EXPECT_EQ("$450.00", Cell(3, 3));
+  EXPECT_EQ((std::vector<std::string>{"Groceries", "Fuel", "Uncategorized", "Gifts", "Total"}), Column(1));
+  EXPECT_EQ("$475.00", Cell(4, 3));
   gui::Picture picture = gui::Capture(List().m_hWnd, true);
   RECT all = {0, 0, picture.width, picture.height};
   EXPECT_GT(picture.CountColor(all, RGB(220, 0, 0)), 10);
   gui::SavePng(gui::Capture(panel->m_hWnd, true), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/expense-report.png");
-  // A range of the last 15 days keeps only the fuel and the uncategorized payment.
+  // A range of the last 15 days keeps only the fuel, the uncategorized payment and the gift.
   panel->SetDateRange(now - 15 * kDay, now, true);
-  EXPECT_EQ((std::vector<std::string>{"Fuel", "Uncategorized", "Total"}), Column(1));
+  EXPECT_EQ((std::vector<std::string>{"Fuel", "Uncategorized", "Gifts", "Total"}), Column(1));
 }
 
 TEST_F(ReportPanelTest, OpensWithTheStoredRangeAndLoadsOnlyItsTransactions) {
@@ -132,16 +151,16 @@ TEST_F(ReportPanelTest, OpensWithTheStoredRangeAndLoadsOnlyItsTransactions) {
   ASSERT_TRUE(SaveFieldRange(&frame.GetConfiguration(), CKeelString("LastDate"), stored));
   Open(CReportPanel::kByCategory, false);
   EXPECT_TRUE(panel->GetFilter().rangeOn);
-  EXPECT_EQ((std::vector<std::string>{"Fuel", "Total"}), Column(1));
-  // Of the main account's four transactions the three of the last fifteen days were loaded.
-  EXPECT_EQ(3u, panel->GetLoaded().Of(0).size());
+  EXPECT_EQ((std::vector<std::string>{"Fuel", "Uncategorized", "Total"}), Column(1));
+  // Of the main account's five transactions the four of the last fifteen days were loaded.
+  EXPECT_EQ(4u, panel->GetLoaded().Of(0).size());
   // A range within them only recomputes; every date loads the whole book.
   panel->SetDateRange(now - 12 * kDay, now, true);
-  EXPECT_EQ(3u, panel->GetLoaded().Of(0).size());
-  EXPECT_EQ((std::vector<std::string>{"Fuel", "Total"}), Column(1));
-  panel->SetDateRange(0, 0, false);
   EXPECT_EQ(4u, panel->GetLoaded().Of(0).size());
-  EXPECT_EQ((std::vector<std::string>{"Groceries", "Fuel", "Total"}), Column(1));
+  EXPECT_EQ((std::vector<std::string>{"Fuel", "Uncategorized", "Total"}), Column(1));
+  panel->SetDateRange(0, 0, false);
+  EXPECT_EQ(5u, panel->GetLoaded().Of(0).size());
+  EXPECT_EQ((std::vector<std::string>{"Groceries", "Fuel", "Uncategorized", "Total"}), Column(1));
 }
 
 TEST_F(ReportPanelTest, WidthsAreStoredOnlyWhenTheUserDragsADivider) {
@@ -176,18 +195,19 @@ TEST_F(ReportPanelTest, DrillDownListsTheLineAndTotalsLeaveOutTheTotalRow) {
   EXPECT_EQ("Transactions for Groceries", title);
   EXPECT_EQ(3, rows);
   EXPECT_EQ("$300.00", total);
-  // Two lines and the Total row selected: the box counts the two lines only.
+  // Two lines and the Total row selected: the totals count the two lines only.
   List().SelectRowAtIndex(0);
   List().SelectRowAtIndex(1);
-  List().SelectRowAtIndex(2);
-  std::string text;
-  ASSERT_TRUE(List().FormatSelectedTotals(&text));
-  EXPECT_NE(std::string::npos, text.find("Number Items:     2"));
-  EXPECT_NE(std::string::npos, text.find("$400.00"));
+  List().SelectRowAtIndex(3);
+  SideTotals first, second;
+  ASSERT_TRUE(List().GetSelectedTotals(&first, &second));
+  EXPECT_EQ(2, first.count);
+  EXPECT_EQ(40000, first.sumCents);
+  EXPECT_EQ(0, second.count);
   // The Total row alone opens nothing and sums nothing.
   List().DeselectAll();
-  List().SelectRowAtIndex(2);
-  EXPECT_FALSE(List().FormatSelectedTotals(&text));
+  List().SelectRowAtIndex(3);
+  EXPECT_FALSE(List().GetSelectedTotals(&first, &second));
 }
 
 TEST_F(ReportPanelTest, AccountPayeeReportCountsTheChosenAccountOnly) {
@@ -197,8 +217,9 @@ TEST_F(ReportPanelTest, AccountPayeeReportCountsTheChosenAccountOnly) {
   EXPECT_EQ("Main", accounts->GetLBText(0));
   EXPECT_EQ("Visa", accounts->GetLBText(1));
   EXPECT_EQ(main, panel->GetSelectedAccountId());
-  // The payment without a category counts only with excluded categories shown.
-  EXPECT_EQ((std::vector<std::string>{"Green Market", "Fast Fuel", "Total"}), Column(1));
+  // The payment without a payee has a line of its own; the gift counts only with excluded
+  // categories shown.
+  EXPECT_EQ((std::vector<std::string>{"Green Market", "Fast Fuel", "", "Total"}), Column(1));
   EXPECT_EQ("Expenses by Payee for Main", Text(List().m_publishTitle));
   ASSERT_TRUE(panel->SelectAccount(visa));
   EXPECT_EQ((std::vector<std::string>{"Green Market", "Total"}), Column(1));
@@ -214,7 +235,7 @@ TEST_F(ReportPanelTest, PublishesTheReportAsShownWithItsColours) {
   ::GetClientRect(panel->GetSwitch()->m_hWnd, &r);
   gui::Click(panel->GetSwitch()->m_hWnd, 6, r.bottom / 2);
   gui::SettleInput();
-  ASSERT_EQ((std::vector<std::string>{"Groceries", "Fuel", "Uncategorized", "Total"}), Column(1));
+  ASSERT_EQ((std::vector<std::string>{"Groceries", "Fuel", "Uncategorized", "Gifts", "Total"}), Column(1));
   const std::string path = folder + "report.pdf";
   std::string opened;
   AfxModalSeams().saveFileDialog = [&](OPENFILENAMEA* ofn) {
@@ -232,7 +253,8 @@ TEST_F(ReportPanelTest, PublishesTheReportAsShownWithItsColours) {
   int status = -1;
   const std::string text = unixtools::Run(scratch.Root(), "pdftotext -q -layout '" + file + "' -", &status);
   ASSERT_EQ(0, status) << text;
-  for (const char* expected : {"Expenses by Category", "Groceries", "Uncategorized", "$300.00", "$450.00", "Page 1"}) {
+  for (const char* expected : {"Expenses by Category", "Groceries", "Uncategorized", "Gifts", "$300.00", "$475.00",
+                               "Page 1"}) {
     EXPECT_NE(std::string::npos, text.find(expected)) << expected << "\n" << text;
   }
   // The page rendered as a PPM: some pixels are the list's red.
@@ -251,13 +273,30 @@ TEST_F(ReportPanelTest, PublishesTheReportAsShownWithItsColours) {
   EXPECT_GT(red, 5);
 }
 
-TEST_F(ReportPanelTest, DisplayMakesTheReportsOfTheirTasks) {
+// The main display makes each report of its task, and the help key the frame passes on opens
+// the report's topic.
+TEST_F(ReportPanelTest, DisplayMakesTheReportsOfTheirTasksWithTheirHelp) {
   CMainDisplay display;
   RegisterReportPanels(display);
-  for (int32_t task : {4017, 4071, 4070, 4066, 4065}) {
-    std::unique_ptr<CClientTaskPanelControlBase> made = display.GetPanelFactory().Create(task);
-    ASSERT_NE(nullptr, made) << task;
-    EXPECT_NE(nullptr, dynamic_cast<CReportPanel*>(made.get()));
+  const struct {
+    int32_t task;
+    CReportPanel::Kind kind;
+    int topic;
+  } tasks[] = {{4017, CReportPanel::kByCategory, 1047},
+               {4071, CReportPanel::kByPayee, 1048},
+               {4070, CReportPanel::kByAccountPayee, 1049},
+               {4066, CReportPanel::kNetIncomeSummary, 1046},
+               {4065, CReportPanel::kNetIncomeDetail, 1045}};
+  for (const auto& t : tasks) {
+    std::unique_ptr<CClientTaskPanelControlBase> made = display.GetPanelFactory().Create(t.task);
+    ASSERT_NE(nullptr, made) << t.task;
+    CReportPanel* report = dynamic_cast<CReportPanel*>(made.get());
+    ASSERT_NE(nullptr, report) << t.task;
+    EXPECT_EQ(t.kind, report->GetKind());
+    Open(t.kind);
+    frame.topics.clear();
+    panel->SendMessage(WM_COMMAND, ID_HELP, 0);
+    EXPECT_EQ(std::vector<int>{t.topic}, frame.topics) << t.task;
   }
 }
 
@@ -277,12 +316,12 @@ class NetIncomePanelTest : public ReportPanelTest {
 
 TEST_F(NetIncomePanelTest, SummaryTotalsExcludedCategoriesAndTheNet) {
   Open(CReportPanel::kNetIncomeSummary);
-  // Income: the deposit and the card's credit with a category; expenses: the payments and the
-  // card's charge.
+  // Income: the deposit and the card's credit; expenses: the payments (the one without a
+  // category too) and the card's charge.
   ASSERT_GE(FindRow("Total Income"), 0);
   EXPECT_EQ("$1,076.00", Cell(FindRow("Total Income"), 3));
-  EXPECT_EQ("$400.00", Cell(FindRow("Total Expense"), 3));
-  EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 3));
+  EXPECT_EQ("$450.00", Cell(FindRow("Total Expense"), 3));
+  EXPECT_EQ("$626.00", Cell(FindRow("Net Income"), 3));
   // Excluding the fuel line takes it out of the totals and leaves its row in place.
   int fuel = FindRow("Fuel");
   ASSERT_GE(fuel, 0);
@@ -291,13 +330,13 @@ TEST_F(NetIncomePanelTest, SummaryTotalsExcludedCategoriesAndTheNet) {
   EXPECT_TRUE(panel->CanExcludeSelected(true));
   EXPECT_FALSE(panel->CanExcludeSelected(false));
   ASSERT_TRUE(panel->ExcludeSelectedItems(true));
-  EXPECT_EQ("$300.00", Cell(FindRow("Total Expense"), 3));
-  EXPECT_EQ("$776.00", Cell(FindRow("Net Income"), 3));
+  EXPECT_EQ("$350.00", Cell(FindRow("Total Expense"), 3));
+  EXPECT_EQ("$726.00", Cell(FindRow("Net Income"), 3));
   List().DeselectAll();
   List().SelectRowAtIndex(FindRow("Fuel"));
   EXPECT_TRUE(panel->CanExcludeSelected(false));
   ASSERT_TRUE(panel->ExcludeSelectedItems(false));
-  EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 3));
+  EXPECT_EQ("$626.00", Cell(FindRow("Net Income"), 3));
 }
 
 // The detail's popup offers Publish to CSV, and its command writes the file; both net income
@@ -482,8 +521,8 @@ TEST_F(NetIncomePanelTest, DetailListsEachCategorysTransactions) {
   for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
     if (static_cast<CReportDisplayEntry*>(List().GetRowAt(i))->m_pTransaction != nullptr) ++transactions;
   }
-  EXPECT_EQ(5, transactions);
-  EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 7));
+  EXPECT_EQ(6, transactions);
+  EXPECT_EQ("$626.00", Cell(FindRow("Net Income"), 7));
   const int fuelPayment = FindRow("Fuel") + 1;
   EXPECT_EQ((std::vector<std::string>{Text(FormatDate(now - 10 * kDay, false, false)), "Main", "Fast Fuel", "full tank",
                                       "", "$100.00"}),
@@ -501,7 +540,7 @@ TEST_F(NetIncomePanelTest, DetailListsEachCategorysTransactions) {
   ASSERT_EQ(7, List().GetColumnCount());
   EXPECT_EQ("Transactions", Text(List().GetColumnAt(4)->m_title));
   EXPECT_EQ("$100.00", Cell(FindRow("Fuel") + 1, 5));
-  EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 6));
+  EXPECT_EQ("$626.00", Cell(FindRow("Net Income"), 6));
 }
 
 }  // namespace
@@ -542,8 +581,11 @@ TEST_F(BudgetPanelTest, CreateUpdateAndDeleteTheBudget) {
   EXPECT_TRUE(budget->CanCreateBudget());
   EXPECT_FALSE(budget->CanUpdateBudget());
   // Create Budget: each category's income and expense per month, then the totals and savings.
+  // The book's month of transactions may fall in one calendar month or in two.
   ASSERT_TRUE(budget->CreateBudget(false));
-  EXPECT_EQ(1, budget->GetMonths());
+  const int32_t months = CountCalendarMonths(now - 30 * kDay, now - 3 * kDay);
+  EXPECT_EQ(months, budget->GetMonths());
+  auto perMonth = [&](double amount) { return FormatCurrencyCentsNarrow(AmountToCents(amount / months)); };
   // Headings in the 24-pixel font; a summary's label and amount in the 16-pixel one.
   auto height = [&](int row, int column) { return Rows().GetFontHeight(Rows().GetRowAt(row)->GetColumnFont(column)); };
   ASSERT_GE(Find("Income"), 0);
@@ -553,10 +595,10 @@ TEST_F(BudgetPanelTest, CreateUpdateAndDeleteTheBudget) {
   EXPECT_EQ(16, height(Find("Total Income"), 3));
   ASSERT_GE(Find("Groceries", "Income"), 0);
   ASSERT_GE(Find("Groceries", "Expense"), 0);
-  EXPECT_EQ("$300.00", At(Find("Groceries", "Expense"), 3));
-  EXPECT_EQ("$400.00", At(Find("Total Expenses"), 3));
-  EXPECT_EQ("$676.00", At(Find("Total Monthly Savings"), 3));
-  EXPECT_EQ("$8,112.00", At(Find("Total Yearly Savings"), 3));
+  EXPECT_EQ(perMonth(300), At(Find("Groceries", "Expense"), 3));
+  EXPECT_EQ(perMonth(400), At(Find("Total Expenses"), 3));
+  EXPECT_EQ(perMonth(676), At(Find("Total Monthly Savings"), 3));
+  EXPECT_EQ(perMonth(676 * 12), At(Find("Total Yearly Savings"), 3));
   gui::SavePng(gui::Capture(budget->m_hWnd, true), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/budget.png");
   // The fuel item changed by hand goes back to its average with Update Budget for Selected.
   const CBudgetItem* fuelItem = nullptr;
@@ -572,13 +614,13 @@ TEST_F(BudgetPanelTest, CreateUpdateAndDeleteTheBudget) {
   Rows().DeselectAll();
   Rows().SelectRowAtIndex(Find("Fuel"));
   ASSERT_TRUE(budget->UpdateBudget(true, false));
-  EXPECT_EQ("$100.00", At(Find("Fuel"), 3));
+  EXPECT_EQ(perMonth(100), At(Find("Fuel"), 3));
   // Deleting the selected item leaves the others.
   Rows().DeselectAll();
   Rows().SelectRowAtIndex(Find("Fuel"));
   ASSERT_TRUE(budget->DeleteSelectedItems(false));
   EXPECT_EQ(-1, Find("Fuel"));
-  EXPECT_EQ("$300.00", At(Find("Total Expenses"), 3));
+  EXPECT_EQ(perMonth(300), At(Find("Total Expenses"), 3));
 }
 
 }  // namespace
@@ -690,7 +732,7 @@ TEST_F(BudgetPanelTest, TheToolbarAddsAnItemThroughItsDialog) {
   EXPECT_GE(listRect.top, barRect.bottom);
 
   // Add: OK waits for an amount; 125 as a Fuel expense is stored.
-  bool okAtFirst = true, okAfterTyping = false;
+  bool okAtFirst = true, okAfterTyping = false, icon = false;
   std::string title;
   DriveModal(
       "Add Budget Category", [&] { budget->SendMessage(WM_COMMAND, CBudgetPanel::kAddCommand, 0); },
@@ -699,6 +741,7 @@ TEST_F(BudgetPanelTest, TheToolbarAddsAnItemThroughItsDialog) {
         ::GetWindowTextA(dialog, text, sizeof text);
         title = text;
         okAtFirst = ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE;
+        icon = ::SendMessageA(dialog, WM_GETICON, ICON_SMALL, 0) != 0;
         HWND amount = ::GetDlgItem(dialog, 2027);
         gui::Click(amount, 5, 5);
         gui::TypeText(amount, "125");
@@ -715,6 +758,7 @@ TEST_F(BudgetPanelTest, TheToolbarAddsAnItemThroughItsDialog) {
   EXPECT_EQ("Add Budget Category", title);
   EXPECT_FALSE(okAtFirst);
   EXPECT_TRUE(okAfterTyping);
+  EXPECT_TRUE(icon);  // the program's icon in the caption
   ASSERT_GE(Find("Fuel", "Expense"), 0);
   EXPECT_EQ("$125.00", At(Find("Fuel", "Expense"), 3));
 
@@ -783,6 +827,245 @@ TEST_F(BudgetPanelTest, ADoubleClickEditsTheItemAndTheDeleteKeyRemovesIt) {
   });
   EXPECT_NE(std::string::npos, question.find("Are you sure you want to delete the selected budget categories?"));
   EXPECT_EQ(-1, Find("Fuel", "Expense"));
+}
+
+}  // namespace
+
+namespace {
+
+// Chooses a command from the popup menu that opens meanwhile, as a user would with the keys: a
+// timer inside the menu's own loop waits for the menu, goes to the item and presses Enter. The
+// menu's commands and their enabling are noted; a missing command closes the menu.
+struct MenuChoice {
+  UINT command = 0;
+  std::vector<UINT> commands;
+  std::vector<bool> enabled;
+  bool shown = false;
+};
+MenuChoice* g_menuChoice = nullptr;
+
+void CALLBACK ChooseFromMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND menuWindow = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    char cls[16] = "";
+    ::GetClassNameA(top, cls, sizeof cls);
+    if (::IsWindowVisible(top) && std::string(cls) == "#32768") *reinterpret_cast<HWND*>(data) = top;
+    return *reinterpret_cast<HWND*>(data) == nullptr;
+  }, (LPARAM)&menuWindow);
+  if (menuWindow == nullptr || g_menuChoice == nullptr) return;
+  ::KillTimer(nullptr, id);
+  MenuChoice* choice = g_menuChoice;
+  choice->shown = true;
+  HMENU menu = (HMENU)::SendMessageA(menuWindow, MN_GETHMENU, 0, 0);
+  int steps = 0, target = -1;
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    if (::GetMenuState(menu, (UINT)i, MF_BYPOSITION) & MF_SEPARATOR) continue;
+    const UINT command = ::GetMenuItemID(menu, i);
+    choice->commands.push_back(command);
+    choice->enabled.push_back((::GetMenuState(menu, (UINT)i, MF_BYPOSITION) & MF_GRAYED) == 0);
+    if (command == choice->command) target = steps;
+    ++steps;
+  }
+  if (target < 0) {
+    gui::PostKey(nullptr, VK_ESCAPE);
+    return;
+  }
+  // Home takes the first item whatever the pointer lit up.
+  gui::PostKey(nullptr, VK_HOME);
+  for (int i = 0; i < target; ++i) gui::PostKey(nullptr, VK_DOWN);
+  gui::PostKey(nullptr, VK_RETURN);
+}
+
+// Right-clicks the point of the window and chooses the command from the menu that opens.
+void ChooseFromContextMenu(HWND window, POINT at, UINT command) {
+  MenuChoice choice;
+  choice.command = command;
+  g_menuChoice = &choice;
+  ::SetTimer(nullptr, 0, 30, ChooseFromMenu);
+  gui::RightClick(window, at.x, at.y);
+  gui::PumpUntil([&] { return choice.shown; }, 10000);
+  gui::SettleInput();
+  g_menuChoice = nullptr;
+}
+
+// A right click with Shift held.
+void ShiftRightClick(HWND window, POINT at) {
+  INPUT key = {};
+  key.type = INPUT_KEYBOARD;
+  key.ki.wVk = VK_SHIFT;
+  ::SendInput(1, &key, sizeof key);
+  gui::RightClick(window, at.x, at.y);
+  key.ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(1, &key, sizeof key);
+  gui::SettleInput();
+}
+
+POINT RowPoint(CColumnViewControl& list, int index) {
+  const auto& r = list.GetRowAt(index)->m_rect;
+  return POINT{60, (LONG)((r.top + r.bottom) / 2)};
+}
+
+// What the totals dialog shows: the captions and the count and total of each column, the
+// difference when it shows, and whether its caption carries the program's icon.
+struct TotalsShown {
+  std::string captions, first, second, difference;
+  bool icon = false;
+};
+TotalsShown ReadTotals(HWND dialog) {
+  auto item = [&](int id) {
+    char text[128] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return std::string(text);
+  };
+  TotalsShown shown;
+  shown.captions = item(2187) + "|" + item(2186);
+  shown.first = item(2197) + " " + item(2200);
+  shown.second = item(2196) + " " + item(2199);
+  if (::IsWindowVisible(::GetDlgItem(dialog, 2188))) shown.difference = item(2188);
+  shown.icon = ::SendMessageA(dialog, WM_GETICON, ICON_SMALL, 0) != 0;
+  return shown;
+}
+
+// The totals dialog that the input opens, read and closed.
+TotalsShown TotalsOpenedBy(const std::function<void()>& input) {
+  TotalsShown shown;
+  DriveModal("Selected Transaction Information", input, [&](HWND dialog) {
+    shown = ReadTotals(dialog);
+    ::PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  return shown;
+}
+
+// The lines selected with the mouse (a click, then Ctrl+clicks).
+void SelectRows(CColumnViewControl& list, std::initializer_list<int> rows) {
+  bool first = true;
+  for (int row : rows) {
+    const POINT p = RowPoint(list, row);
+    gui::Click(list.m_hWnd, p.x, p.y, first ? 0 : VK_CONTROL);
+    first = false;
+  }
+  gui::SettleInput();
+}
+
+// Show Total for Selected Transactions, from the right-click menu and by a right click with
+// Shift held, shows the selected lines in the two columns of the totals dialog.
+TEST_F(ReportPanelTest, ShowTotalOpensTheTwoColumnTotalsFromTheMenuAndWithShift) {
+  Open(CReportPanel::kByCategory);
+  SelectRows(List(), {0, 1, 3});  // Groceries, Fuel and the Total row
+  const TotalsShown menu = TotalsOpenedBy([&] {
+    ChooseFromContextMenu(List().m_hWnd, RowPoint(List(), 1), CReportDisplayControl::kShowTotalCommand);
+  });
+  EXPECT_EQ("Payment|Deposit", menu.captions);
+  EXPECT_EQ("2 $400.00", menu.first);
+  EXPECT_EQ("0 ", menu.second);
+  EXPECT_EQ("", menu.difference);
+  EXPECT_TRUE(menu.icon);
+  const TotalsShown shifted = TotalsOpenedBy([&] { ShiftRightClick(List().m_hWnd, RowPoint(List(), 1)); });
+  EXPECT_EQ(menu.first, shifted.first);
+  EXPECT_EQ(menu.captions, shifted.captions);
+}
+
+// Enter on an income line of the net income summary opens its deposits: the "Deposit" column,
+// the "Total Income" row in blue, the program's icon, and the totals of its rows on the deposit
+// side.
+TEST_F(NetIncomePanelTest, AnIncomeLinesDrillDownShowsItsDepositsAndTotalIncome) {
+  Open(CReportPanel::kNetIncomeSummary);
+  const int groceries = FindRow("Groceries");  // the income line comes first
+  ASSERT_GE(groceries, 0);
+  SelectRows(List(), {groceries});
+  std::string title, lastColumn, label, amount;
+  uint32_t labelColour = 0;
+  bool icon = false, iconDrawn = false;
+  SideTotals payments, deposits;
+  DriveModal("Transactions For Category", [&] { gui::PostKey(List().m_hWnd, VK_RETURN); }, [&](HWND dialog) {
+    CReportDrillDownDialog* d = static_cast<CReportDrillDownDialog*>(CWnd::FromHandlePermanent(dialog));
+    CReportDisplayControl* list = d->GetList();
+    const int rows = list->GetDisplayRowCount();
+    if (rows > 1) {
+      lastColumn = Text(list->GetColumnAt(7)->m_title);
+      label = Text(list->GetRowAt(rows - 1)->GetColumnText(1));
+      amount = Text(list->GetRowAt(rows - 1)->GetColumnText(7));
+      labelColour = list->GetRowAt(rows - 1)->GetColumnTextColor(1);
+      list->DeselectAll();
+      list->SelectRowAtIndex(0);
+      list->SelectRowAtIndex(1);
+      list->GetSelectedTotals(&payments, &deposits);
+    }
+    icon = ::SendMessageA(dialog, WM_GETICON, ICON_SMALL, 0) != 0 || ::SendMessageA(dialog, WM_GETICON, ICON_BIG, 0) != 0;
+    // The caption shows the icon: its corner differs from the same caption without one.
+    const gui::Picture with = gui::Capture(dialog);
+    HICON small = (HICON)::SendMessageA(dialog, WM_SETICON, ICON_SMALL, 0);
+    HICON big = (HICON)::SendMessageA(dialog, WM_SETICON, ICON_BIG, 0);
+    ::SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    const gui::Picture without = gui::Capture(dialog);
+    ::SendMessageA(dialog, WM_SETICON, ICON_SMALL, (LPARAM)small);
+    ::SendMessageA(dialog, WM_SETICON, ICON_BIG, (LPARAM)big);
+    for (int y = 2; y < 24 && y < with.height && y < without.height; ++y) {
+      for (int x = 2; x < 26; ++x) iconDrawn = iconDrawn || with.At(x, y) != without.At(x, y);
+    }
+    char text[128] = "";
+    ::GetWindowTextA(dialog, text, sizeof text);
+    title = text;
+    ::PostMessage(dialog, WM_CLOSE, 0, 0);
+  });
+  EXPECT_EQ("Transactions for Groceries", title);
+  EXPECT_EQ("Deposit", lastColumn);
+  EXPECT_EQ("Total Income", label);
+  EXPECT_EQ("$1,076.00", amount);  // the deposit and the card's credit
+  EXPECT_EQ(kNetIncomeBlue, labelColour);
+  EXPECT_TRUE(icon);
+  EXPECT_TRUE(iconDrawn);
+  EXPECT_EQ(0, payments.count);
+  EXPECT_EQ(2, deposits.count);
+  EXPECT_EQ(107600, deposits.sumCents);
+}
+
+// "Uncategorized" is excluded from the net income summary through the right-click menu like any
+// category: its row stays, red, and its payment leaves the totals.
+TEST_F(NetIncomePanelTest, UncategorizedIsExcludedFromTheMenuLikeAnyCategory) {
+  Open(CReportPanel::kNetIncomeSummary);
+  const int row = FindRow("Uncategorized");
+  ASSERT_GE(row, 0);
+  SelectRows(List(), {row});
+  ChooseFromContextMenu(List().m_hWnd, RowPoint(List(), row), CReportPanel::kExcludeCommand);
+  gui::PumpUntil([&] { return Cell(FindRow("Total Expense"), 3) == "$400.00"; }, 3000);
+  EXPECT_EQ("$400.00", Cell(FindRow("Total Expense"), 3));
+  EXPECT_EQ("$676.00", Cell(FindRow("Net Income"), 3));
+  EXPECT_EQ(kReportExcludedColour, List().GetRowAt(FindRow("Uncategorized"))->GetColumnTextColor(3));
+  SelectRows(List(), {FindRow("Uncategorized")});
+  ChooseFromContextMenu(List().m_hWnd, RowPoint(List(), FindRow("Uncategorized")), CReportPanel::kIncludeCommand);
+  gui::PumpUntil([&] { return Cell(FindRow("Net Income"), 3) == "$626.00"; }, 3000);
+  EXPECT_EQ("$626.00", Cell(FindRow("Net Income"), 3));
+}
+
+// Create Budget from the toolbar says how many items it wrote over how many months, and the
+// totals of selected items show their budget amounts, spending beside income.
+TEST_F(BudgetPanelTest, CreateBudgetReportsItsMonthsAndSelectedItemsShowTheirTotals) {
+  OpenBudget();
+  const int32_t months = CountCalendarMonths(now - 30 * kDay, now - 3 * kDay);
+  RECT r = {};
+  HWND bar = budget->GetToolBar()->m_hWnd;
+  ASSERT_TRUE(::SendMessageA(bar, TB_GETRECT, CBudgetPanel::kCreateCommand, (LPARAM)&r));
+  const std::string message = AnswerMessage(nullptr, IDC_MESSAGE_BUTTON1, [&] {
+    gui::Click(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    gui::SettleInput();
+  });
+  EXPECT_NE(std::string::npos, message.find("The budget was created with 3 items.")) << message;
+  if (months == 1) {
+    EXPECT_NE(std::string::npos, message.find("one month")) << message;
+  } else {
+    EXPECT_NE(std::string::npos, message.find("of the 2 months from")) << message;
+  }
+  auto perMonth = [&](double amount) { return FormatCurrencyCentsNarrow(AmountToCents(amount / months)); };
+  ASSERT_GE(Find("Fuel"), 0);
+  SelectRows(Rows(), {Find("Groceries", "Income"), Find("Groceries", "Expense"), Find("Fuel"), Find("Total Expenses")});
+  const TotalsShown shown = TotalsOpenedBy([&] {
+    ChooseFromContextMenu(Rows().m_hWnd, RowPoint(Rows(), Find("Fuel")), CReportDisplayControl::kShowTotalCommand);
+  });
+  EXPECT_EQ("Expense|Income", shown.captions);
+  EXPECT_EQ("2 " + perMonth(400), shown.first);
+  EXPECT_EQ("1 " + perMonth(1076), shown.second);
+  EXPECT_EQ(perMonth(676), shown.difference);
 }
 
 }  // namespace

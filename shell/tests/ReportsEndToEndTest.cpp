@@ -253,16 +253,29 @@ class ReportsInTheProgram : public ::testing::Test {
     return csv;
   }
 
+  // Create Budget's report of what it wrote, answered with Enter.
+  void ExpectTheCreatedBudgetReported() {
+    HWND box = Dialog("Ledgerine");
+    ASSERT_NE(nullptr, box);
+    EXPECT_TRUE(e2e::ShowsMessage(box,
+                                  "The budget was created with 3 items.\n\nEach amount is the monthly average of the 4 "
+                                  "months from 03/01/2024 to 06/01/2024.",
+                                  MB_OK | MB_ICONINFORMATION));
+    e2e::Focus(box);
+    e2e::PressKey(VK_RETURN);
+    EXPECT_TRUE(e2e::WaitGone(box));
+  }
+
   // Once the program has closed, the stored items are read: the monthly averages of the three
-  // categories over the three months of 2024, groceries from every account, kept to cents.
+  // categories over the four calendar months of 2024, groceries from every account, kept to cents.
   void ExpectTheAveragesStored() {
     ASSERT_TRUE(e2e::EndProgram(m_program.get(), m_frame));
     m_frame = nullptr;
     const std::map<int64_t, std::pair<int32_t, double>> stored = StoredBudget(m_folder);
     const std::pair<int64_t, std::pair<int32_t, double>> expected[] = {
-        {m_book.salary, {CBudgetItem::kIncome, 666.67}},
-        {m_book.groceries, {CBudgetItem::kExpense, 70.0}},
-        {m_book.fuel, {CBudgetItem::kExpense, 30.0}}};
+        {m_book.salary, {CBudgetItem::kIncome, 2000.0 / 4}},
+        {m_book.groceries, {CBudgetItem::kExpense, 210.0 / 4}},
+        {m_book.fuel, {CBudgetItem::kExpense, 90.0 / 4}}};
     ASSERT_EQ(3u, stored.size());
     for (const auto& [category, item] : expected) {
       ASSERT_EQ(1u, stored.count(category)) << category;
@@ -405,12 +418,14 @@ TEST_F(ReportsInTheProgram, TheBudgetIsCreatedComparedAndUpdatedAndStored) {
   HWND panel = ::GetParent(list);
   HWND bar = e2e::FindToolbar(panel);
   ASSERT_NE(nullptr, bar);
-  // The twelve months up to the newest transaction hold March to June 2024: three months.
+  // The twelve months up to the newest transaction hold 1 March to 1 June 2024: four calendar
+  // months, which Create Budget names when it is done.
   ASSERT_TRUE(e2e::ClickToolbarButton(*m_program, bar, ID_CREATE_BUDGET));
+  ExpectTheCreatedBudgetReported();
   EXPECT_TRUE(e2e::Settle(list));
 
   // Fuel's item (rows: a spacer, Income, Salary, Total Income, a spacer, Expenses, Fuel) is set
-  // to 10.00, below its average of 30.00: its type is marked in red.
+  // to 10.00, below its average of 22.50: its type is marked in red.
   HWND edit = OpenRow(list, 6, "Edit Budget Category");
   ASSERT_NE(nullptr, edit);
   HWND amount = ::GetDlgItem(edit, IDC_BUDGET_AMOUNT);
@@ -450,7 +465,7 @@ TEST_F(StoredBudgetInTheProgram, CreateBudgetAsksAndReplacesTheStoredItems) {
   HWND bar = e2e::FindToolbar(::GetParent(list));
   ASSERT_NE(nullptr, bar);
   const auto marked = [&] { return MarksAnItem(list); };
-  // The salary's 5,000.00 lies above its average of 666.67.
+  // The salary's 5,000.00 lies above its average of 500.00.
   EXPECT_TRUE(gui::PumpUntil(marked, 10000));
   const char question[] = "There are currently budget categories defined.\n\nAre you sure you want to recreate the budget?";
 
@@ -464,7 +479,7 @@ TEST_F(StoredBudgetInTheProgram, CreateBudgetAsksAndReplacesTheStoredItems) {
   EXPECT_TRUE(e2e::WaitStill(m_frame));
   EXPECT_TRUE(marked());
 
-  // Yes (the default) makes the budget again from the three months of transactions.
+  // Yes (the default) makes the budget again from the four months of transactions.
   ASSERT_TRUE(e2e::ClickToolbarButton(*m_program, bar, ID_CREATE_BUDGET));
   box = Dialog("Ledgerine");
   ASSERT_NE(nullptr, box);
@@ -472,6 +487,7 @@ TEST_F(StoredBudgetInTheProgram, CreateBudgetAsksAndReplacesTheStoredItems) {
   e2e::Focus(box);
   e2e::PressKey(VK_RETURN);
   EXPECT_TRUE(e2e::WaitGone(box));
+  ExpectTheCreatedBudgetReported();
   EXPECT_TRUE(gui::PumpUntil([&] { return !marked(); }, 10000));
 
   // The rent's item went with the salary's planned 5,000.00.

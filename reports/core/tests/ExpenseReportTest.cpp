@@ -54,21 +54,24 @@ std::vector<std::vector<std::string>> Cells(const std::vector<ReportRow>& rows) 
 
 TEST_F(ExpenseReportTest, LinesRowsAndShares) {
   std::vector<CategoryExpenseLine> lines = ComputeCategoryExpenses(loaded, filter, &book);
-  ASSERT_EQ(2u, lines.size());
+  ASSERT_EQ(3u, lines.size());
   std::vector<ReportRow> rows = CategoryExpenseRows(lines, &book);
+  // The payment without a category counts on a line of its own, as any category does.
   EXPECT_EQ((std::vector<std::vector<std::string>>{
-                {"1", "Rent", "2", "$340.00", "       75.14"},
-                {"2", "Food", "2", "$112.50", "       24.86"},
-                {"3", "Total", "4", "$452.50", ""}}),
+                {"1", "Rent", "2", "$340.00", "       71.96"},
+                {"2", "Food", "2", "$112.50", "       23.81"},
+                {"3", "Uncategorized", "1", "$20.00", "        4.23"},
+                {"4", "Total", "5", "$472.50", ""}}),
             Cells(rows));
-  EXPECT_TRUE(rows[2].total);
+  EXPECT_TRUE(rows[3].total);
   EXPECT_EQ(kReportDefaultColour, rows[0].ColourOf(1));
+  EXPECT_EQ(kReportDefaultColour, rows[2].ColourOf(1));
 
   filter.showExcluded = true;
   rows = CategoryExpenseRows(ComputeCategoryExpenses(loaded, filter, &book), &book);
   ASSERT_EQ(5u, rows.size());
   EXPECT_EQ("Uncategorized", rows[2].cells[1]);
-  EXPECT_EQ(kReportExcludedColour, rows[2].ColourOf(1));
+  EXPECT_EQ(kReportDefaultColour, rows[2].ColourOf(1));
   EXPECT_EQ("Hidden", rows[3].cells[1]);
   EXPECT_EQ(kReportExcludedColour, rows[3].ColourOf(1));
   EXPECT_EQ("$479.50", rows[4].cells[3]);
@@ -108,12 +111,12 @@ TEST(ExpenseReportLines, EqualTotalsAndSelectionTotals) {
   ASSERT_EQ(2u, lines.size());
   EXPECT_EQ(second, lines[0].categoryId);  // equal totals: the line met later stands first
 
-  std::string text;
-  ASSERT_TRUE(SummarizeSelectedTotals({1000, 3000}, &text));
-  EXPECT_EQ("Number Items:     2\n\nTotal:                  $40.00\n\nAverage:             $20.00"
-            "\n\nLow:                    $10.00\n\nHigh:                   $30.00",
-            text);
-  EXPECT_FALSE(SummarizeSelectedTotals({}, &text));  // only the Total row selected
+  // Two lines of 10 and 30 selected: one column of the totals dialog.
+  SideTotals side;
+  for (int64_t cents : {1000, 3000, 0, -500}) side.Take(cents);  // nothing below a cent counts
+  side.Finish();
+  EXPECT_EQ((std::vector<int64_t>{2, 4000, 2000, 1000, 3000}),
+            (std::vector<int64_t>{side.count, side.sumCents, side.averageCents, side.lowCents, side.highCents}));
 
   CReportTransactions none;
   EXPECT_TRUE(CategoryExpenseRows(ComputeCategoryExpenses(none, ExpenseFilter(), &book), &book).empty());
@@ -267,9 +270,6 @@ TEST(ReportShares, NothingToShareOrAverageGivesZero) {
   const std::vector<NetIncomeLine> net = ComputeNetIncome(loaded, options, &book);
   ASSERT_EQ(2u, net.size());
   for (const NetIncomeLine& line : net) EXPECT_EQ(0.0, line.percentage);
-  std::string text;
-  ASSERT_TRUE(SummarizeSelectedTotals({0, 0}, &text));
-  EXPECT_NE(std::string::npos, text.find("Average:             $0.00")) << text;
   SideTotals payments, deposits;
   SelectedNetIncomeTotals({}, net, &payments, &deposits);
   EXPECT_EQ(0, payments.averageCents);

@@ -69,28 +69,35 @@ TEST_F(NetIncomeReportTest, SummaryRows) {
   EXPECT_EQ((std::vector<std::vector<std::string>>{
                 {"1", "Income", "", "", ""},
                 {"2", "", "", "", ""},
-                {"3", "Salary", "1", "$1,000.00", "       95.24"},
-                {"4", "Interest", "1", "$30.00", "        2.86"},
+                {"3", "Salary", "1", "$1,000.00", "       94.79"},
+                {"4", "Interest", "1", "$30.00", "        2.84"},
                 {"5", "Food", "1", "$20.00", "        1.90"},  // a card credit with a category
-                {"6", "Total Income", "3", "$1,050.00", ""},
-                {"7", "", "", "", ""},
-                {"8", "Expenses", "", "", ""},
-                {"9", "", "", "", ""},
-                {"10", "Rent", "2", "$500.00", "       76.92"},
-                {"11", "Food", "2", "$150.00", "       23.08"},
-                {"12", "Total Expense", "4", "$650.00", ""},
-                {"13", "", "", "", ""},
-                {"14", "Net Income", "", "$400.00", ""}}),
+                {"6", "Uncategorized", "1", "$5.00", "        0.47"},  // and one without
+                {"7", "Total Income", "4", "$1,055.00", ""},
+                {"8", "", "", "", ""},
+                {"9", "Expenses", "", "", ""},
+                {"10", "", "", "", ""},
+                {"11", "Rent", "2", "$500.00", "       76.92"},
+                {"12", "Food", "2", "$150.00", "       23.08"},
+                {"13", "Total Expense", "4", "$650.00", ""},
+                {"14", "", "", "", ""},
+                {"15", "Net Income", "", "$405.00", ""}}),
             Cells(rows));
-  EXPECT_EQ(kReportHeadingFont, rows[13].labelFont);
-  EXPECT_EQ(kNetIncomeBlue, rows[13].ColourOf(3));
+  EXPECT_EQ(kReportHeadingFont, rows[14].labelFont);
+  EXPECT_EQ(kNetIncomeBlue, rows[14].ColourOf(3));
+  EXPECT_EQ(kReportDefaultColour, rows[5].ColourOf(1));  // no category is no excluded category
 
   options.excluded.insert(rent);  // the row stays, red, out of the totals
   rows = Rows();
-  EXPECT_EQ(kReportExcludedColour, rows[9].ColourOf(4));
-  EXPECT_EQ("$150.00", rows[11].cells[3]);
-  EXPECT_EQ("$900.00", rows[13].cells[3]);
-  EXPECT_EQ("       23.08", rows[10].cells[4]);  // the other shares do not change
+  EXPECT_EQ(kReportExcludedColour, rows[10].ColourOf(4));
+  EXPECT_EQ("$150.00", rows[12].cells[3]);
+  EXPECT_EQ("$905.00", rows[14].cells[3]);
+  EXPECT_EQ("       23.08", rows[11].cells[4]);  // the other shares do not change
+  options.excluded.insert(-1);  // "Uncategorized" is excluded like any category
+  rows = Rows();
+  EXPECT_EQ(kReportExcludedColour, rows[5].ColourOf(3));
+  EXPECT_EQ("$1,050.00", rows[6].cells[3]);
+  EXPECT_EQ("$900.00", rows[14].cells[3]);
 
   options.excluded.clear();
   options.filter.end = LocalDate(2024, 1, 5, 0);  // salary 1,000 against rent 300 and food 900
@@ -102,7 +109,7 @@ TEST_F(NetIncomeReportTest, SummaryRows) {
   EXPECT_EQ(kNetLossRed, rows.back().ColourOf(1));
 }
 
-TEST_F(NetIncomeReportTest, DetailListsByTheGeneralRuleAndDrillDownsMatchTheirLines) {
+TEST_F(NetIncomeReportTest, DetailListsWhatItsLinesCountAndDrillDownsMatchTheirLines) {
   options.detail = true;
   ASSERT_TRUE(loaded.Load(&book, kNetIncomeTypes, ExpenseFilter(), true));  // as the detail loads
   std::vector<ReportRow> rows = Rows();
@@ -114,16 +121,17 @@ TEST_F(NetIncomeReportTest, DetailListsByTheGeneralRuleAndDrillDownsMatchTheirLi
     return rows.size();
   };
   const size_t interestRow = at("Interest", 0);
-  ASSERT_LT(interestRow + 3, rows.size());
-  // Listed under the income line by the general rule: the savings deposit and the loan's
-  // principal; the line's count and the report's totals hold only the deposit.
-  const ReportRow& deposit = rows[interestRow + 2];  // by date: the principal came first
+  ASSERT_LT(interestRow + 2, rows.size());
+  // Listed under the income line: the savings deposit, which its total counts; the loan's
+  // principal counts nowhere and is listed nowhere, so that the line's Total is its rows' sum.
+  const ReportRow& deposit = rows[interestRow + 1];
   EXPECT_EQ((std::vector<std::string>{deposit.cells[0], "01/10/2024", "Savings", "Bank", "monthly", "", "$30.00", ""}),
             deposit.cells);
-  EXPECT_EQ("Loan", rows[interestRow + 1].cells[2]);
   const size_t total = at("Total", interestRow);
+  EXPECT_EQ(interestRow + 2, total);
   EXPECT_EQ("1", rows[total].cells[5]);
-  EXPECT_EQ("$70.00", rows[total].cells[7]);
+  EXPECT_EQ("$30.00", rows[total].cells[7]);
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_NE(40.0, rows[i].transaction != nullptr ? rows[i].transaction->Amount : 0.0);
   EXPECT_EQ("Memo", NetIncomeColumns(options)[4]);
   options.showMemos = false;
   EXPECT_EQ(7u, NetIncomeColumns(options).size());
@@ -245,7 +253,7 @@ TEST(ReportDatesTest, AreTheDatesTheSystemGives) {
 TEST_F(NetIncomeReportTest, SelectedTotalsAndEmptyReports) {
   std::vector<ReportRow> rows = Rows();
   SideTotals payments, deposits;
-  SelectedNetIncomeTotals({&rows[2], &rows[3], &rows[9], &rows[5]}, lines, &payments, &deposits);
+  SelectedNetIncomeTotals({&rows[2], &rows[3], &rows[10], &rows[6]}, lines, &payments, &deposits);
   EXPECT_EQ(2, deposits.count);  // the Total Income row adds nothing
   EXPECT_EQ(103000, deposits.sumCents);
   EXPECT_EQ(51500, deposits.averageCents);
@@ -259,4 +267,31 @@ TEST_F(NetIncomeReportTest, SelectedTotalsAndEmptyReports) {
   CReportTransactions few;
   few.Load(&onlyLoans, kNetIncomeTypes);
   EXPECT_TRUE(ComputeNetIncome(few, NetIncomeOptions(), &onlyLoans).empty());
+}
+
+// The detail's lines of a kind by category name, whatever order they were met in: a sound
+// order with "Uncategorized" and a category deleted since in places of their own.
+TEST(NetIncomeDetailOrder, ByNameThenUnknownThenUncategorized) {
+  ChartTestBook book;
+  ASSERT_TRUE(book.ok);
+  const int64_t checking = book.Account("Checking", CAccountEntry::kChecking);
+  const int64_t zeta = book.Category("Zeta");
+  const int64_t beta = book.Category("Beta");
+  const int64_t item10 = book.Category("Item 10");
+  const int64_t alpha = book.Category("alpha");
+  const int64_t item9 = book.Category("Item 9");
+  const int64_t deleted = 987654;  // no longer in the book's categories
+  int day = 1;
+  for (int64_t category : {zeta, int64_t{-1}, beta, deleted, item10, alpha, item9}) {
+    book.Add(checking, LocalDate(2024, 1, day), CTransactionEntry::kWithdrawal, 10.0 * day, category);
+    ++day;
+  }
+  CReportTransactions loaded;
+  ASSERT_TRUE(loaded.Load(&book, kNetIncomeTypes, ExpenseFilter(), true));
+  NetIncomeOptions options;
+  options.detail = true;
+  options.filter.showExcluded = true;  // the deleted category shows only so
+  std::vector<int64_t> order;
+  for (const NetIncomeLine& line : ComputeNetIncome(loaded, options, &book)) order.push_back(line.categoryId);
+  EXPECT_EQ((std::vector<int64_t>{alpha, beta, item9, item10, zeta, deleted, -1}), order);
 }

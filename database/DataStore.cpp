@@ -261,6 +261,11 @@ bool CDataStore::CloseFile() {
 // A file that nothing was written to since it was last synced, and a freed-block list that did
 // not change since it was saved, are left alone: a table flushed after every change touches
 // only what the change touched.
+bool CDataStore::CopyFileTo(const CKeelString& target) {
+  CEngineLockScope lock(m_lock);
+  return CopyOpenEngineFile(&m_file, target);
+}
+
 bool CDataStore::Flush() {
   CEngineLockScope lock(m_lock);
   if (!m_file.IsOpen()) return false;

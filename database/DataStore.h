@@ -50,6 +50,8 @@ class CDataStore {
 
   bool Open();
   bool Close();
+  // A copy of the data file as it stands on disk, through the store's own handle (KeptAside.h).
+  bool CopyFileTo(const CKeelString& target);
   // Header rewritten, buffers flushed to disk, freed-block list saved.
   bool Flush();
   // Flush for a caller that keeps every writer and every other flush of this store away

@@ -635,6 +635,7 @@ int32_t CDatabaseManager::CheckIntegrity() {
   CIntegrityCheck check;
   int32_t result = check.CheckDatabase(this);
   m_nLastIntegrityRepair = check.GetRepairedCode();
+  m_lastIntegrityDamage = check.GetDamage();
   if (m_tablesById.GetCount() > 0) Stamp();
   return result;
 }

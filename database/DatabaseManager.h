@@ -25,6 +25,7 @@
 #include "database/BLOBManager.h"
 #include "database/DatabaseBackupFormat.h"
 #include "database/DatabaseManagerTimers.h"
+#include "database/KeptAside.h"
 #include "database/TableManager.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/KeelString.h"
@@ -60,6 +61,9 @@ class CDatabaseManager {
   // The code of the damage that the last integrity check found and repaired before it went on
   // (an index rebuilt from the rows); 0 when it repaired nothing.
   int32_t GetLastIntegrityRepair() const { return m_nLastIntegrityRepair; }
+  // The damage to a table's data that the last integrity check found, or that a folder kept
+  // aside by an earlier check still reports (KeptAside.h); code 0 for none.
+  const SDataDamage& GetLastIntegrityDamage() const { return m_lastIntegrityDamage; }
   virtual int32_t RebuildIndexes();
   // Opens the named tables of an open database again from their files, each as the database's
   // open makes it, and rebuilds their indexes: after a change of a few tables' columns, the
@@ -154,6 +158,7 @@ class CDatabaseManager {
   bool m_bOpen = false;
   int32_t m_nLastError = 0;
   int32_t m_nLastIntegrityRepair = 0;
+  SDataDamage m_lastIntegrityDamage;
   const CEngineClock* m_pClock = nullptr;
 
  private:

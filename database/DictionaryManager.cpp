@@ -288,6 +288,11 @@ bool CDictionaryManager::ReopenFile() {
 
 // A dictionary that no entry was written to since its last sync, and whose header would say the
 // same, is left alone: a table flushed after every change syncs only what the change touched.
+bool CDictionaryManager::CopyFileTo(const CKeelString& target) {
+  CEngineLockScope lock(m_lock);
+  return CopyOpenEngineFile(&m_file, target);
+}
+
 bool CDictionaryManager::Flush() {
   CEngineLockScope lock(m_lock);
   if (!m_file.IsOpen()) return false;

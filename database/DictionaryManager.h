@@ -123,6 +123,8 @@ class CDictionaryManager {
   // on during it.
   bool FlushBesideReaders();
   virtual int64_t GetFileSize();
+  // A copy of the file as it stands on disk, through the store's own handle (KeptAside.h).
+  bool CopyFileTo(const CKeelString& target);
   // Replaces the file by an empty one (next identifier kept: identifiers are never reused).
   virtual bool Reset();
   virtual bool DeleteFile();

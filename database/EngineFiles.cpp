@@ -547,6 +547,27 @@ void CEngineFileWriter::Abandon() {
   EngineDeleteFile(m_path);
 }
 
+bool CopyOpenEngineFile(CFileInterface* from, const CKeelString& target) {
+  static const int64_t kCopyPiece = 1024 * 1024;
+  const int64_t size = from && from->IsOpen() ? from->GetSize() : -1;
+  if (size < 0) return false;
+  CEngineFileWriter writer;
+  if (!writer.Create(target)) return false;
+  std::vector<uint8_t> piece(static_cast<size_t>(std::min(size, kCopyPiece)));
+  for (int64_t at = 0; at < size;) {
+    const int32_t length = static_cast<int32_t>(std::min(size - at, kCopyPiece));
+    if (!ReadFileAt(from, at, piece.data(), length)) {
+      writer.Abandon();
+      return false;
+    }
+    writer.Append(piece.data(), length);
+    at += length;
+  }
+  if (writer.Finish()) return true;
+  EngineDeleteFile(target);
+  return false;
+}
+
 bool ReplaceFileContents(const CKeelString& path, const uint8_t* data, int32_t size) {
   CKeelString temp = GetEngineTempPath(path);
   CEngineFileWriter writer;

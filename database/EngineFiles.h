@@ -119,6 +119,11 @@ class CEngineFileWriter {
   std::vector<uint8_t> m_buffer;  // appended bytes not yet written, ending at m_nPosition
 };
 
+// Copies what an open file holds, read through its own handle (a store shares its files with no
+// other reader), into a new file at target, made durable. False, with no copy left, when a read
+// or a write failed.
+bool CopyOpenEngineFile(CFileInterface* from, const CKeelString& target);
+
 // Writes a whole small file (schema, definition, freed-block list) durably: a temporary copy is
 // written and flushed, then moved over the old file, so a kill leaves the old or the new file.
 bool ReplaceFileContents(const CKeelString& path, const uint8_t* data, int32_t size);

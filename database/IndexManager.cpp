@@ -337,6 +337,12 @@ bool CIndexManager::Flush() {
   return true;
 }
 
+bool CIndexManager::CopyFileTo(const CKeelString& target) {
+  CEngineLockScope lock(m_lock);
+  if (!m_file.IsOpen() || !WritePending()) return false;
+  return CopyOpenEngineFile(&m_file, target);
+}
+
 bool CIndexManager::WritePending() {
   if (m_pending.empty()) return true;
   if (!WriteFileAt(&m_file, kIndexHeaderSize + m_nWrittenEntries * kIndexEntrySize,

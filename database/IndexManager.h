@@ -97,6 +97,9 @@ class CIndexManager {
   bool Open();
   bool Close();
   bool Flush();
+  // A copy of the file with every entry appended so far, through the index's own handle
+  // (KeptAside.h); false for an index that is not open.
+  bool CopyFileTo(const CKeelString& target);
   // Replaces the file by an empty one and leaves the index open and empty (before a rebuild).
   bool Reset();
   bool IsOpen() const { return m_file.IsOpen(); }

@@ -11,12 +11,14 @@
 #include <utility>
 
 #include "database/BLOBManager.h"
+#include "database/DamageSide.h"
 #include "database/DataStore.h"
 #include "database/DictionaryManager.h"
 #include "database/DatabaseManager.h"
 #include "database/EngineFiles.h"
 #include "database/EngineLock.h"
 #include "database/IndexManager.h"
+#include "database/KeptAside.h"
 #include "database/SideBySide.h"
 #include "database/TableColumn.h"
 #include "database/TableManager.h"
@@ -464,6 +466,7 @@ void CIntegrityCheck::NoteRepaired(int32_t code) {
 
 int32_t CIntegrityCheck::CheckDatabase(CDatabaseManager* database) {
   m_nRepaired = kIntegrityOk;
+  m_damage = SDataDamage();
   if (!database) return kIntegrityNotOpen;
   CEngineLockScope lock(database->GetLock());
   if (!database->IsOpen() || !database->GetBLOBManager().IsOpen()) return kIntegrityNotOpen;
@@ -481,7 +484,13 @@ int32_t CIntegrityCheck::CheckDatabase(CDatabaseManager* database) {
   for (size_t i = 0; i < tables.size() && result == kIntegrityOk; ++i)
     result = CheckTable(tables[i]);
   m_prefetch = nullptr;
-  return result;
+  if (result != kIntegrityOk) return result;
+  // A repair that kept a table's files aside made the table sound again, but not whole: until
+  // the user moves the folder away, every check tells of it.
+  const std::vector<SDataDamage> kept = FindKeptDamage(database->GetDatabaseFolder(), tables);
+  if (kept.empty()) return kIntegrityOk;
+  m_damage = kept.front();
+  return m_damage.code;
 }
 
 int32_t CIntegrityCheck::RebuildIndexes(CDatabaseManager* database) {
@@ -651,19 +660,25 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   if (!unreadable.empty()) {
     compaction.Abandon();
     std::sort(unreadable.begin(), unreadable.end());
-    table->SetRowsAside(unreadable);
+    CKeelString folder;
+    table->SetRowsAside(unreadable, &folder);
+    NoteDamage(table, kIntegrityRecordUnreadable, static_cast<int64_t>(unreadable.size()), folder);
     return kIntegrityRecordUnreadable;
   }
   if (result != kIntegrityOk) return result;
-  // Compaction keeps identifiers and values, so the keys stay valid, and the indexes are
-  // compared beside its switch, which does not touch them.
+  // Compaction keeps identifiers and values, so the keys stay valid. The indexes are compared
+  // before its switch: should they show the rows damaged, the files are kept as they are.
   OpenIndexes(keys);
-  if (compacting) {
-    RunBeside([&compaction] { compaction.Finish(); },
-              [&] { result = CheckIndexesAgainst(keys); });
-  } else {
-    result = CheckIndexesAgainst(keys);
+  result = CheckIndexesAgainst(keys);
+  if (result != kIntegrityOk) {
+    const SDamageSide side =
+        WeighIndexDisagreement(table, keys.columns, keys.rows, keys.keys, std::vector<int64_t>());
+    if (side.ToData()) {
+      compaction.Abandon();
+      return KeepDamagedTable(table, side);
+    }
   }
+  if (compacting) compaction.Finish();
   if (HasDeletedRows(table)) return kIntegrityDeletedEntry;
   if (result == kIntegrityOk) return result;
   NoteRepaired(result);
@@ -672,6 +687,31 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   table->Flush();
   OpenIndexes(keys);
   return CheckIndexesAgainst(keys);
+}
+
+// Damage to the rows that the indexes show: the table's files are kept aside as they are, and only
+// then are its indexes rebuilt from the rows that are left, so that the book can be used. When
+// they cannot be kept, nothing is rebuilt: the next check finds the same again.
+int32_t CIntegrityCheck::KeepDamagedTable(CTableManager* table, const SDamageSide& side) {
+  CKeptAside aside;
+  if (!aside.Keep(table, side.Code(), side.Rows())) {
+    NoteDamage(table, side.Code(), side.Rows(), CKeelString());
+    return side.Code();
+  }
+  NoteDamage(table, side.Code(), side.Rows(), aside.GetFolder());
+  table->RebuildIndexes();
+  table->Flush();
+  return side.Code();
+}
+
+void CIntegrityCheck::NoteDamage(CTableManager* table, int32_t code, int64_t rows,
+                                 const CKeelString& folder) {
+  if (m_damage.code != kIntegrityOk) return;
+  m_damage.code = code;
+  m_damage.rows = rows;
+  m_damage.table = table->GetName();
+  m_damage.folder = folder;
+  m_damage.earlier = false;
 }
 
 // The table's dictionary and data file, then its text store's: a large table's side by side,
@@ -815,37 +855,12 @@ std::vector<CTableRowUpdateInfoValue*> CIntegrityCheck::FindKeyValues(const RowK
   return values;
 }
 
-void CIntegrityCheck::ReserveKeys(RowKeys* keys, size_t rows) {
-  keys->rows.reserve(rows);
-  keys->keys.resize(keys->columns.size());
-  for (std::vector<int64_t>& column : keys->keys) column.reserve(rows);
-}
-
-void CIntegrityCheck::NoteKeys(int64_t row, const std::vector<CTableRowUpdateInfoValue*>& values,
-                               RowKeys* keys) {
-  if (keys->columns.empty()) return;
-  keys->keys.resize(keys->columns.size());
-  keys->rows.push_back(row);
-  for (size_t c = 0; c < values.size(); ++c)
-    keys->keys[c].push_back(values[c] ? values[c]->GetIndexKey() : 0);
-}
-
 // The keys as CheckRows notes them, for a check of the indexes alone: a row that cannot be read
 // gives kIntegrityIndexRowUnreadable; a text that cannot be read is keyed as empty.
 int32_t CIntegrityCheck::CollectKeys(CTableManager* table, RowKeys* keys) {
-  CTableRowUpdateInfo* pending = table->GetPendingValues();
-  CTextManager& texts = table->GetTextStore();
-  const std::vector<CTableRowUpdateInfoValue*> keyValues = FindKeyValues(*keys, pending);
-  const std::vector<int64_t> rows = CollectLiveRows(table);
-  ReserveKeys(keys, rows.size());
-  for (int64_t row : rows) {
-    if (!table->ReadRowRecord(row)) return kIntegrityIndexRowUnreadable;
-    for (CTableRowUpdateInfoValue* value : pending->GetValues())
-      if (value->type == kColumnText && !texts.ReadText(value->textId, &value->text))
-        value->text = CKeelString();
-    NoteKeys(row, keyValues, keys);
-  }
-  return kIntegrityOk;
+  std::vector<int64_t> unreadable;
+  ReadIndexKeys(table, keys->columns, &keys->rows, &keys->keys, &unreadable);
+  return unreadable.empty() ? kIntegrityOk : kIntegrityIndexRowUnreadable;
 }
 
 int32_t CIntegrityCheck::CheckIndexes(CTableManager* table) {

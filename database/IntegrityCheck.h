@@ -3,12 +3,17 @@
 // texts and column indexes, stopping at the first inconsistency, which it reports as a small
 // code. Every index, of either form, is compared entry by entry with the rows: each live row
 // must be filed exactly once, under its own value, and nothing else. Two repairs, each leaving
-// a trace: an index that disagrees is rebuilt from the rows and checked again (GetRepairedCode
-// tells what was found), and a record that cannot be read is set aside in a file beside the
-// table ("Table_N_setaside_<row>.dat") and its row removed, so that the rest reads (the check
-// then reports kIntegrityRecordUnreadable). A dictionary that repeats an identifier, holds one
-// not yet given out, or places records over each other or over freed blocks is reported and
-// left as it is: nothing is compacted over it.
+// a trace: an index that disagrees is rebuilt from the rows and checked again, and a record that
+// cannot be read is set aside and its row removed, so that the rest reads (the check then
+// reports kIntegrityRecordUnreadable). Before an index is rebuilt the indexes are weighed
+// against the rows (DamageSide.h): when the rows are the damaged side (rows lost from the
+// dictionary, records whose values the indexes contradict) the check reports that with the rows
+// it counts, as it does rows set aside, and the table's files are first kept as they were in a
+// folder beside it (KeptAside.h); every later check tells of that folder until the user moves
+// it away (GetDamage). Only an index alone found damaged is rebuilt without a word beyond
+// GetRepairedCode. A dictionary that repeats an identifier, holds one not yet given out, or
+// places records over each other or over freed blocks is reported and left as it is: nothing is
+// compacted over it.
 //
 // Reading comes before writing: a database that is closed or only half open gives
 // kIntegrityNotOpen without anything being touched, and each store is read and checked before
@@ -24,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+#include "database/KeptAside.h"
+
 class CBLOBManager;
 class CDatabaseManager;
 class CTableColumn;
@@ -31,6 +38,7 @@ class CTableManager;
 class CTableRowUpdateInfo;
 class CTableRowUpdateInfoValue;
 class CTextManager;
+struct SDamageSide;
 
 enum EIntegrityResult : int32_t {
   kIntegrityOk = 0,
@@ -73,6 +81,10 @@ class CIntegrityCheck {
   virtual int32_t CheckIndexes(CTableManager* table);
   // The code of the first damage that the last check found and repaired (0 for none).
   int32_t GetRepairedCode() const { return m_nRepaired; }
+  // The first damage to a table's data that the last check found (rows lost, changed or set
+  // aside, and where the table's files were kept), or that a folder kept aside earlier still
+  // reports; code 0 for none.
+  const SDataDamage& GetDamage() const { return m_damage; }
 
  private:
   // The value keys of the live rows for each indexed column: rows ascending, keys[c][i] the key
@@ -121,9 +133,6 @@ class CIntegrityCheck {
   static std::vector<CTableRowUpdateInfoValue*> FindKeyValues(const RowKeys& keys,
                                                               CTableRowUpdateInfo* pending);
   static void PlaceKeys(RowKeys* keys, const std::vector<int64_t>& rows);
-  static void ReserveKeys(RowKeys* keys, size_t rows);
-  static void NoteKeys(int64_t row, const std::vector<CTableRowUpdateInfoValue*>& values,
-                       RowKeys* keys);
   int32_t CollectKeys(CTableManager* table, RowKeys* keys);
   static void OpenIndexes(const RowKeys& keys);
   int32_t CheckIndexesAgainst(const RowKeys& keys);
@@ -134,8 +143,11 @@ class CIntegrityCheck {
   static bool HasDeletedRows(CTableManager* table);
   static std::vector<CTableManager*> CollectTables(CDatabaseManager* database);
   void NoteRepaired(int32_t code);
+  int32_t KeepDamagedTable(CTableManager* table, const SDamageSide& side);
+  void NoteDamage(CTableManager* table, int32_t code, int64_t rows, const CKeelString& folder);
 
   int32_t m_nRepaired = 0;
+  SDataDamage m_damage;
   IndexPrefetch* m_prefetch = nullptr;  // while CheckDatabase runs
 };
 

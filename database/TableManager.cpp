@@ -13,7 +13,9 @@
 #include "database/EngineClock.h"
 #include "database/EngineError.h"
 #include "database/EngineFiles.h"
+#include "database/DamageSide.h"
 #include "database/EngineLock.h"
+#include "database/KeptAside.h"
 #include "database/SideBySide.h"
 #include "database/FileSwitch.h"
 #include "database/IntegerValueMap.h"
@@ -1059,8 +1061,22 @@ bool CTableManager::PrepareIndexFor(CTableColumn* column, bool forAppend) {
   CIndexLookupScope hold(index);
   const bool open = forAppend ? index->EnsureOpenForAppend() : index->EnsureOpen();
   if (!open || index->GetRowCount() != m_dictionary.GetLiveCount())
-    return RebuildIndex(column);
+    return RebuildDisagreeingIndex(column);
   return true;
+}
+
+// Before an index that disagrees with the rows is rebuilt from them, the indexes are weighed
+// against the rows (DamageSide.h): when the rows are the damaged side, the table's files are
+// kept aside for the next integrity check to report, and every index is rebuilt at once, so
+// that the others do not weigh the same damage again. When they cannot be kept, nothing is
+// rebuilt and the index stays unready.
+bool CTableManager::RebuildDisagreeingIndex(CTableColumn* column) {
+  const SDamageSide side = WeighTableIndexes(this);
+  if (!side.ToData()) return RebuildIndex(column);
+  CKeptAside aside;
+  if (!aside.Keep(this, side.Code(), side.Rows())) return false;
+  std::vector<CTableColumn*> indexed = GetIndexedColumns();
+  return RebuildIndexesOf(indexed) == static_cast<int32_t>(indexed.size());
 }
 
 bool CTableManager::RebuildIndex(CTableColumn* column) {

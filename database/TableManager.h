@@ -222,9 +222,10 @@ class CTableManager {
   // Compact taken apart, so that a reader of the table can have the copies written and synced
   // meanwhile (see below).
   class Compaction;
-  // Sets the records of these rows aside in files beside the table and removes the rows (the
-  // integrity check's repair of records that cannot be read); false when any could not be.
-  bool SetRowsAside(const std::vector<int64_t>& rows);
+  // Keeps the table's files aside (KeptAside.h) with the records of these rows, then removes the
+  // rows (the integrity check's repair of records that cannot be read); *folder receives where.
+  // False when any could not be set aside (the rows not kept are not removed).
+  bool SetRowsAside(const std::vector<int64_t>& rows, CKeelString* folder);
   // Loads the column's index and rebuilds it when it disagrees with the table (its row count
   // differs from the live rows). The query layer calls it under the table lock before it walks
   // an index.
@@ -236,6 +237,8 @@ class CTableManager {
   bool RebuildIndex(CTableColumn* column);
   bool RebuildIndexes();
 
+  // The indexed columns, in column order.
+  std::vector<CTableColumn*> GetIndexedColumns() const;
   int32_t GetRowCount() const { return m_dictionary.GetLiveCount(); }
   int32_t GetColumnCount() const { return static_cast<int32_t>(m_columns.size()); }
   int32_t GetLastErrorCode() const { return m_nLastError; }
@@ -282,6 +285,7 @@ class CTableManager {
   bool PrepareIndexes(bool forAppend);
   // PrepareIndex; forAppend leaves maps that the index gave up unloaded.
   bool PrepareIndexFor(CTableColumn* column, bool forAppend);
+  bool RebuildDisagreeingIndex(CTableColumn* column);
   bool BeginChange();
   bool WriteUnflushedMarker(int64_t idBound);
   bool ReserveRowId();
@@ -335,7 +339,6 @@ class CTableManager {
   bool GiveTextCellsOwnTexts(int64_t row, int64_t* ids, size_t count,
                              std::unordered_set<int64_t>* owned);
   std::vector<int64_t> GetLiveRowIds();
-  std::vector<CTableColumn*> GetIndexedColumns() const;
   CKeelString GetUnflushedMarkerPath() const;
   void DeleteUnreferencedTexts(const std::unordered_set<int64_t>& owned);
   bool ReadRecordOf(int64_t row, CTableRowUpdateInfo* info);

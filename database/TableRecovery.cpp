@@ -27,6 +27,8 @@
 #include "database/EngineError.h"
 #include "database/EngineFiles.h"
 #include "database/EngineLock.h"
+#include "database/IntegrityCheck.h"
+#include "database/KeptAside.h"
 #include "database/RecordStore.h"
 #include "database/TableManager.h"
 #include "foundation/KeelFormat.h"
@@ -316,15 +318,23 @@ void CTableManager::DeleteUnreferencedTexts(const std::unordered_set<int64_t>& o
   for (int64_t id : unreferenced) m_texts.DeleteText(id);
 }
 
-// The repair of records that cannot be read (integrity check): each one's bytes that the data
-// file holds go to "Table_N_setaside_<row>.dat" beside the table, made durable, and only then is
-// its row removed. Its block is not freed: its place in the file is not to be trusted.
-bool CTableManager::SetRowsAside(const std::vector<int64_t>& rows) {
+// The repair of records that cannot be read (integrity check): the table's files are kept aside
+// as they are (KeptAside.h), each such record's bytes that the data file holds beside them, made
+// durable, and only then are the rows removed. Their blocks are not freed: their places in the
+// file are not to be trusted. When the files cannot be kept, no row is removed.
+bool CTableManager::SetRowsAside(const std::vector<int64_t>& rows, CKeelString* folder) {
   CEngineLockScope lock(m_lock);
-  if (m_bFatal || !IsOpen() || rows.empty() || !BeginChange()) return false;
+  if (m_bFatal || !IsOpen() || rows.empty()) return false;
   static const int64_t kLargestSetAside = 16 * 1024 * 1024;
+  CKeptAside aside;
+  if (!aside.Begin(this)) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  if (folder) *folder = aside.GetFolder();
   const int64_t dataEnd = m_data.GetFileSize() - kDataHeaderSize;
   bool ok = true;
+  std::vector<int64_t> kept;
   for (int64_t row : rows) {
     CDictionaryEntry* entry = m_dictionary.Lookup(row);
     if (!entry || entry->deleted) continue;
@@ -336,14 +346,20 @@ bool CTableManager::SetRowsAside(const std::vector<int64_t>& rows) {
       if (length > kLargestSetAside) length = kLargestSetAside;
       bytes.resize(static_cast<size_t>(length));
       if (!m_data.ReadRecord(bytes.data(), length, from)) bytes.clear();
-      m_recordsPastTheEnd.erase(row);
     }
-    char suffix[48];
-    KeelFormat(suffix, sizeof(suffix), "_setaside_%I64d", row);
-    uint8_t none = 0;
-    if (!ReplaceFileContents(GetCompanionFilePath(suffix), bytes.empty() ? &none : bytes.data(),
-                             static_cast<int32_t>(bytes.size())) ||
-        !m_dictionary.DeleteEntry(row)) {
+    if (aside.AddRow(row, bytes.data(), static_cast<int32_t>(bytes.size())))
+      kept.push_back(row);
+    else
+      ok = false;
+  }
+  if (!aside.Finish(kIntegrityRecordUnreadable, static_cast<int64_t>(kept.size()))) {
+    m_nLastError = kEngineErrorWriteFailed;
+    return false;
+  }
+  if (!BeginChange()) return false;
+  for (int64_t row : kept) {
+    m_recordsPastTheEnd.erase(row);
+    if (!m_dictionary.DeleteEntry(row)) {
       ok = false;
       m_nLastError = kEngineErrorWriteFailed;
     }

@@ -97,7 +97,7 @@ class FuzzFolder {
   const std::string& Path() const { return m_path; }
   std::string PathOf(const std::string& name) const { return m_path + "/" + name; }
 
-  // Removes every file of the folder (it holds no subfolders).
+  // Removes every file and subfolder of the folder.
   void Empty() {
     m_kept.clear();
     m_records.clear();
@@ -255,7 +255,32 @@ class FuzzFolder {
         m_doomed.push_back(doomed);
       }
     }
-    for (const Name& name : m_doomed) unlinkat(m_dir, name.text, 0);
+    for (const Name& name : m_doomed) {
+      if (unlinkat(m_dir, name.text, 0) != 0) RemoveSubfolder(m_dir, name.text);
+    }
+  }
+
+  // A folder that the code under test made (an integrity check keeps a damaged table's files in
+  // one), with everything in it.
+  FUZZ_FOLDER_UNCOUNTED static void RemoveSubfolder(int parent, const char* name) {
+    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* listing = fdopendir(fd);
+    if (listing == nullptr) {
+      close(fd);
+      return;
+    }
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(listing)) {
+      const char* n = entry->d_name;
+      if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+      names.push_back(n);
+    }
+    for (const std::string& n : names) {
+      if (unlinkat(fd, n.c_str(), 0) != 0) RemoveSubfolder(fd, n.c_str());
+    }
+    closedir(listing);
+    unlinkat(parent, name, AT_REMOVEDIR);
   }
 
   FUZZ_FOLDER_UNCOUNTED static bool IsSafeName(const char* name, size_t length) {

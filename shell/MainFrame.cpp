@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "database/DatabaseBackupWriter.h"
 #include "foundation/PathUtilities.h"
 #include "foundation/ProgramFolders.h"
 #include "platform/framework/WinApp.h"
@@ -492,7 +493,11 @@ void CMainFrame::OnBackupDatabase() {
   const int32_t result = m_database.Backup(path);
   AfxGetApp()->DoWaitCursor(-1);
   const SResultMessage message = GetBackupResultMessage(result);
-  ShowMessageBox(this, FillPath(message.text, path), MB_OK | IconFlag(message.icon), false);
+  // A backup that its check refused says why: damage to the data stays told until it is dealt with.
+  const SDataDamage none;
+  const SDataDamage& damage = result == kBackupIntegrityFailed ? m_database.GetLastIntegrityDamage() : none;
+  ShowMessageBox(this, AppendDataDamage(FillPath(message.text, path).GetNarrowText(), damage),
+                 MB_OK | IconFlag(message.icon), false);
 }
 
 void CMainFrame::OnRestoreDatabase() {
@@ -530,7 +535,8 @@ void CMainFrame::OnCheckDatabaseIntegrity() {
   const int32_t result = m_database.CheckIntegrity();
   AfxGetApp()->DoWaitCursor(-1);
   const SResultMessage message = GetIntegrityCheckMessage(result, m_database.GetLastIntegrityRepair());
-  ShowMessageBox(this, message.text, MB_OK | (message.icon == kIconStop ? MB_ICONHAND : MB_ICONASTERISK), false);
+  ShowMessageBox(this, AppendDataDamage(message.text, m_database.GetLastIntegrityDamage()),
+                 MB_OK | (message.icon == kIconStop ? MB_ICONHAND : MB_ICONASTERISK), false);
 }
 
 // --- Help, e-mail and the record request ---

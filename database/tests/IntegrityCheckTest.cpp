@@ -17,6 +17,8 @@
 
 namespace {
 
+std::string NarrowText(CKeelString text) { return text.GetNarrowText(); }
+
 void PutI64(std::vector<uint8_t>* bytes, size_t at, int64_t value) {
   for (int i = 0; i < 8; ++i)
     (*bytes)[at + i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
@@ -195,6 +197,10 @@ TEST_F(IntegrityCheckTest, LargeTableIndexesCheckedSideBySide) {
       TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { b->resize(at + 5); }, last);
   EXPECT_EQ(kIntegrityRecordUnreadable, db.CheckIntegrity());
   EXPECT_EQ(5999, Payee()->GetRowCount());
+  // The row set aside is told of until its folder is moved away.
+  EXPECT_EQ(kIntegrityRecordUnreadable, db.CheckIntegrity());
+  EXPECT_TRUE(db.GetLastIntegrityDamage().earlier);
+  std::filesystem::remove_all(NarrowText(db.GetLastIntegrityDamage().folder));
   EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
 }
 
@@ -242,11 +248,12 @@ TEST_F(IntegrityCheckTest, LargeTableReadInPartsReportsWhatComesFirst) {
     ASSERT_TRUE(db.Open());
     EXPECT_EQ(c.found, db.CheckIntegrity());
     EXPECT_EQ(c.rowsAfter, Payee()->GetRowCount());
-    const std::string aside = TableFile(("_setaside_" + std::to_string(unreadable)).c_str());
-    EXPECT_EQ(c.found == kIntegrityRecordUnreadable, std::filesystem::exists(aside));
+    const std::string kept = NarrowText(db.GetLastIntegrityDamage().folder);
+    const std::string aside = kept + "Row_" + std::to_string(unreadable) + ".dat";
+    EXPECT_EQ(c.found == kIntegrityRecordUnreadable, !kept.empty() && std::filesystem::exists(aside));
     EXPECT_EQ(c.foundNext, db.CheckIntegrity());
     ASSERT_TRUE(db.Close());
-    std::filesystem::remove(aside);
+    if (!kept.empty()) std::filesystem::remove_all(kept);
     WriteBytes(dictPath, dict);
     WriteBytes(dataPath, data);
     ASSERT_TRUE(db.Open());
@@ -312,10 +319,13 @@ TEST_F(IntegrityCheckTest, DamageInAnEarlierTableStopsTheCheckBeforeALaterOne) {
   ASSERT_TRUE(db.FindTable("Later")->Open());
   ASSERT_TRUE(db.AddColumn("Later", "Code", 3, true, false));
   ASSERT_TRUE(db.AddColumn("Later", "Label", 0, true, false));
+  // A third index outvotes the damaged one: the damage is the index's (DamageSide.h).
+  ASSERT_TRUE(db.AddColumn("Later", "Rank", 2, true, false));
   for (int i = 0; i < 5; ++i) {
     int32_t n = -1;
     ASSERT_TRUE(db.PrepareNewRow("Later", &n));
     ASSERT_TRUE(db.SetInt64Value(n, "Code", 10 + i));
+    ASSERT_TRUE(db.SetInt32Value(n, "Rank", i));
     ASSERT_TRUE(db.SetTextValue(n, "Label", ("Label " + std::to_string(i)).c_str()));
     ASSERT_NE(-1, db.InsertRow(n));
   }
@@ -400,18 +410,38 @@ TEST_F(IntegrityCheckTest, RecordThatCannotBeReadIsSetAsideAndTheRestReads) {
       TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { b->resize(at + 5); }, last);
   EXPECT_EQ(kIntegrityIndexRowUnreadable, CIntegrityCheck().CheckIndexes(Payee()));
   EXPECT_FALSE(Payee()->ReadRow(rows.back()));
-  // The check reports it, sets the bytes it has aside beside the table and removes the row.
+  // The check reports it, keeps the table's files and the bytes it has of the record aside in a
+  // folder beside the table, and removes the row.
   EXPECT_EQ(kIntegrityRecordUnreadable, db.CheckIntegrity());
-  std::string aside = TableFile(("_setaside_" + std::to_string(rows.back())).c_str());
+  const SDataDamage damage = db.GetLastIntegrityDamage();
+  EXPECT_EQ(kIntegrityRecordUnreadable, damage.code);
+  EXPECT_EQ(1, damage.rows);
+  EXPECT_EQ("Payee", NarrowText(damage.table));
+  EXPECT_FALSE(damage.earlier);
+  const std::string folderKept = NarrowText(damage.folder);
+  EXPECT_EQ(folder.Path("Table_0_damaged_1") + folderKept.back(), folderKept);
+  std::string aside = folderKept + "Row_" + std::to_string(rows.back()) + ".dat";
   ASSERT_TRUE(std::filesystem::exists(aside));
   EXPECT_EQ(kept, ReadBytes(aside));
+  // The data file as the check found it.
+  data.resize(last + 5);
+  EXPECT_EQ(data, ReadBytes(folderKept + "Table_0_data.dat"));
   EXPECT_EQ(5, Payee()->GetRowCount());
-  EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
-  ASSERT_TRUE(db.Close());
-  ASSERT_TRUE(db.Open());
+  // Every later check tells of the row set aside, also after the book was closed, until the
+  // folder is moved away.
+  for (int reopen = 0; reopen < 2; ++reopen) {
+    EXPECT_EQ(kIntegrityRecordUnreadable, db.CheckIntegrity());
+    EXPECT_EQ(1, db.GetLastIntegrityDamage().rows);
+    EXPECT_TRUE(db.GetLastIntegrityDamage().earlier);
+    EXPECT_EQ(folderKept, NarrowText(db.GetLastIntegrityDamage().folder));
+    ASSERT_TRUE(db.Close());
+    ASSERT_TRUE(db.Open());
+  }
   EXPECT_EQ(5, Payee()->GetRowCount());
   for (size_t i = 0; i + 1 < rows.size(); ++i) EXPECT_TRUE(Payee()->ReadRow(rows[i]));
+  std::filesystem::remove_all(folderKept);
   EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
+  EXPECT_EQ(kIntegrityOk, db.GetLastIntegrityDamage().code);
 }
 
 TEST_F(IntegrityCheckTest, DeletedRowsLeftByAFailedCompaction) {

@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "database/DatabaseBackupWriter.h"
 #include "database/IntegrityCheck.h"
 #include "database/TableManager.h"
 #include "foundation/os/OsFile.h"
+#include "model/AccountEntry.h"
 #include "model/TransactionEntry.h"
 #include "model/tests/ModelTestDatabase.h"
 
@@ -109,4 +115,222 @@ TEST_F(DamagedBookTest, TextsThatDoNotReadFailTheLoad) {
   // A load that fails for no damage does not say it met damage.
   EXPECT_FALSE(t.db.LoadTransactionsInRange(&map.map, kT0 - 10 * kDay, kT0 - 5 * kDay));
   EXPECT_FALSE(t.db.WasLastSelectDamaged());
+}
+
+namespace {
+
+const int kBookAccounts = 3;
+const int kBookTransactions = 300;
+
+// One kind of damage to a closed book, and what the integrity check is to make of it.
+struct BookDamage {
+  const char* what;
+  const char* table;   // "Transaction" or "Account"
+  const char* suffix;  // a companion file of the table, or null for the index of column
+  const char* column;
+  void (*edit)(std::vector<uint8_t>* bytes);
+  int32_t code;          // the first check's answer: 0 when the damage is only an index's
+  int64_t rowsLow;       // the rows it says are lost, changed or set aside: at least rowsLow,
+  int64_t rowsHigh;      // at most rowsHigh
+  size_t transactions;   // transactions that load after it, all as they were but the damaged
+  size_t accounts;
+};
+
+void CutTo(std::vector<uint8_t>* bytes, size_t size) { bytes->resize(size); }
+
+const BookDamage kBookDamages[] = {
+    // Damage to the data: the indexes were the last record of what was lost.
+    {"transaction dictionary cut short", "Transaction", "_dict", nullptr,
+     [](std::vector<uint8_t>* b) { CutTo(b, 62 + 36 * 220); }, kIntegrityIndexRowUnknown, 80, 80,
+     220, kBookAccounts},
+    {"account dictionary cut short", "Account", "_dict", nullptr,
+     [](std::vector<uint8_t>* b) { CutTo(b, 62 + 36 * 1); }, kIntegrityIndexRowUnknown, 2, 2,
+     kBookTransactions, 1},
+    {"transaction entry marked deleted", "Transaction", "_dict", nullptr,
+     [](std::vector<uint8_t>* b) { (*b)[62 + 36 * 17 + 32] = 1; }, kIntegrityIndexRowUnknown, 1, 1,
+     kBookTransactions - 1, kBookAccounts},
+    // A 4 KiB block of zeros holds some forty whole records (and parts of two more).
+    {"block of the transaction data zeroed", "Transaction", "_data", nullptr,
+     [](std::vector<uint8_t>* b) { std::fill(b->begin() + 4096, b->begin() + 8192, 0); },
+     kIntegrityIndexKeyMismatch, 30, 60, kBookTransactions, kBookAccounts},
+    {"last transaction record cut", "Transaction", "_data", nullptr,
+     [](std::vector<uint8_t>* b) { CutTo(b, b->size() - 10); }, kIntegrityRecordUnreadable, 1, 1,
+     kBookTransactions - 1, kBookAccounts},
+    // Damage to an index alone: rebuilt from the rows, which are whole.
+    {"date index deleted", "Transaction", nullptr, "ServiceDate", nullptr, kIntegrityOk, 0, 0,
+     kBookTransactions, kBookAccounts},
+    {"account index zeroed", "Transaction", nullptr, "AccountID",
+     [](std::vector<uint8_t>* b) { std::fill(b->begin(), b->end(), 0); }, kIntegrityOk, 0, 0,
+     kBookTransactions, kBookAccounts},
+    {"amount index cut in half", "Transaction", nullptr, "Amount",
+     [](std::vector<uint8_t>* b) { CutTo(b, 72 + 20 * 150); }, kIntegrityOk, 0, 0,
+     kBookTransactions, kBookAccounts},
+    {"statement identifier index zeroed in its middle", "Transaction", nullptr, "FitID",
+     [](std::vector<uint8_t>* b) {
+       std::fill(b->begin() + b->size() / 2 - 500, b->begin() + b->size() / 2 + 500, 0);
+     },
+     kIntegrityOk, 0, 0, kBookTransactions, kBookAccounts},
+    {"account name index names a row never given out", "Account", nullptr, "Name",
+     [](std::vector<uint8_t>* b) { (*b)[72 + 6] = 0x40; }, kIntegrityOk, 0, 0, kBookTransactions,
+     kBookAccounts},
+};
+
+class DamagedBookCasesTest : public ::testing::Test {
+ protected:
+  // A fresh book for each case.
+  void MakeBook() {
+    book.reset(new ModelTestDatabase);
+    ASSERT_TRUE(t().OpenCopy());
+    const char* names[kBookAccounts] = {"Checking", "Savings", "Card"};
+    for (int a = 0; a < kBookAccounts; ++a) {
+      ASSERT_TRUE(t().db.AddAccount(names[a], "", a == 2 ? 3 : a, &accounts[a]));
+    }
+    for (int i = 0; i < kBookTransactions; ++i) {
+      int64_t id = -1;
+      std::string memo = "memo " + std::to_string(i * 7919 % 1000);
+      ASSERT_TRUE(t().db.AddTransaction(accounts[i % kBookAccounts], kT0 + (i * 37 % 300) * kDay,
+                                      i % 5, i % 4 ? "" : "ATM", i % 2, -1, -1, 2.25 + i * 3.5,
+                                      5000 + i, memo.c_str(), &id));
+    }
+    before = Book();
+  }
+  std::string TableFile(const char* table, const char* suffix) {
+    return std::string(t().db.FindTable(table)->GetCompanionFilePath(suffix).GetNarrowText());
+  }
+  std::string IndexFile(const char* table, const char* column) {
+    CKeelString path = t().db.FindTable(table)->FindColumn(column)->GetIndex()->GetFileName();
+    return path.GetNarrowText();
+  }
+  // Every transaction and account as it loads, by identifier.
+  std::map<int64_t, std::string> Book() {
+    std::map<int64_t, std::string> book;
+    OwnedMap<CTransactionEntry> transactions;
+    EXPECT_TRUE(t().db.LoadAllTransactions(&transactions.map));
+    for (CTransactionEntry* e : transactions.InOrder()) {
+      book[e->ID] = std::to_string(e->AccountID) + "|" + std::to_string(e->ServiceDate) + "|" +
+                    std::to_string(e->Check) + "|" + Text(e->EletronicPaymentType) + "|" +
+                    std::to_string(e->TransactionType) + "|" + std::to_string(e->Amount) + "|" +
+                    std::to_string(e->FitID) + "|" + Text(e->Memo);
+    }
+    OwnedMap<CAccountEntry> accountsLoaded;
+    EXPECT_TRUE(t().db.LoadAccounts(&accountsLoaded.map));
+    for (CAccountEntry* e : accountsLoaded.InOrder()) book[-1 - e->ID] = Text(e->Name);
+    return book;
+  }
+  size_t Count(const std::map<int64_t, std::string>& book, bool accountRows) {
+    size_t n = 0;
+    for (const auto& row : book) n += (row.first < 0) == accountRows;
+    return n;
+  }
+  std::vector<std::string> KeptFolders() {
+    std::vector<std::string> kept;
+    std::vector<OsFolderEntry> entries;
+    OsListFolder(Text(t().db.GetDatabaseFolder()).c_str(), &entries);
+    for (const OsFolderEntry& entry : entries)
+      if (entry.isFolder) kept.push_back(entry.name);
+    return kept;
+  }
+
+  ModelTestDatabase& t() { return *book; }
+
+  std::unique_ptr<ModelTestDatabase> book;
+  int64_t accounts[kBookAccounts] = {-1, -1, -1};
+  std::map<int64_t, std::string> before;
+};
+
+}  // namespace
+
+// Each kind of damage: the check's answer and the rows it says are damaged; the rows that
+// survive, unchanged; the old files kept aside; every later check telling of it until that folder
+// is moved away, and no backup taken meanwhile. No case ends with a check of 0 and a book that
+// differs from the one before the damage.
+TEST_F(DamagedBookCasesTest, EveryDamageIsToldOrRepairedWithoutLoss) {
+  for (const BookDamage& damage : kBookDamages) {
+    SCOPED_TRACE(damage.what);
+    MakeBook();
+    const std::string path = damage.suffix ? TableFile(damage.table, damage.suffix)
+                                           : IndexFile(damage.table, damage.column);
+    ASSERT_TRUE(t().db.Close());
+    std::vector<uint8_t> damaged = ReadAll(path);
+    if (damage.edit) {
+      damage.edit(&damaged);
+      WriteAll(path, damaged);
+    } else {
+      ASSERT_TRUE(OsDeleteFile(path.c_str()));
+    }
+    ASSERT_TRUE(t().db.OpenDatabase());
+    const int32_t code = t().db.CheckIntegrity();
+    const SDataDamage found = t().db.GetLastIntegrityDamage();
+    const std::map<int64_t, std::string> after = Book();
+    if (code == kIntegrityOk) {
+      EXPECT_EQ(before, after);
+    }
+    EXPECT_EQ(damage.code, code);
+    EXPECT_EQ(damage.code, found.code);
+    EXPECT_LE(damage.rowsLow, found.rows);
+    EXPECT_GE(damage.rowsHigh, found.rows);
+    EXPECT_EQ(damage.transactions, Count(after, false));
+    EXPECT_EQ(damage.accounts, Count(after, true));
+    size_t unchanged = 0;
+    for (const auto& row : after)
+      unchanged += before.count(row.first) && before.at(row.first) == row.second;
+    EXPECT_GE(static_cast<int64_t>(unchanged),
+              static_cast<int64_t>(damage.transactions + damage.accounts) - found.rows);
+    const std::string backup = t().folder.Path("backup.dat");
+    if (damage.code == kIntegrityOk) {
+      EXPECT_EQ(std::vector<std::string>(), KeptFolders());
+      EXPECT_EQ(kIntegrityOk, t().db.CheckIntegrity());
+      continue;
+    }
+    // The files as the check found them are kept, the damaged one among them.
+    ASSERT_EQ(1u, KeptFolders().size());
+    const std::string kept = Text(found.folder);
+    std::string keptForFilesystem = kept;
+    std::replace(keptForFilesystem.begin(), keptForFilesystem.end(), '\\', '/');
+    EXPECT_EQ(damaged, ReadAll(kept + path.substr(path.find_last_of("\\/") + 1)));
+    EXPECT_FALSE(ReadAll(kept + "Damage.dat").empty());
+    // Told at every later check, after a reopen too, and no backup meanwhile.
+    for (int reopen = 0; reopen < 2; ++reopen) {
+      EXPECT_EQ(damage.code, t().db.CheckIntegrity());
+      EXPECT_TRUE(t().db.GetLastIntegrityDamage().earlier);
+      EXPECT_EQ(found.rows, t().db.GetLastIntegrityDamage().rows);
+      EXPECT_EQ(kept, Text(t().db.GetLastIntegrityDamage().folder));
+      EXPECT_EQ(kBackupIntegrityFailed, t().db.Backup(backup.c_str()));
+      EXPECT_FALSE(OsGetPathKind(backup.c_str()) == kOsPathFile);
+      ASSERT_TRUE(t().Reopen());
+    }
+    const std::map<int64_t, std::string> reopened = Book();
+    // The rows that survived whole stay so (a damaged date loads as the time of the load).
+    for (const auto& row : after) {
+      if (before.count(row.first) && before.at(row.first) == row.second) {
+        EXPECT_EQ(row.second, reopened.count(row.first) ? reopened.at(row.first) : "gone");
+      }
+    }
+    EXPECT_EQ(after.size(), reopened.size());
+    // Once the user has moved the folder away, the book as it now is passes and is backed up.
+    std::filesystem::remove_all(keptForFilesystem);
+    EXPECT_EQ(kIntegrityOk, t().db.CheckIntegrity());
+    EXPECT_EQ(kBackupOk, t().db.Backup(backup.c_str()));
+  }
+}
+
+// A load that meets an index disagreeing with its rows weighs it as the check does: the
+// ledger of an account, read through the account index before any check, keeps the damaged
+// table's files aside instead of rebuilding the index over the last record of the lost rows, and
+// the next check tells of it.
+TEST_F(DamagedBookCasesTest, ALoadBeforeTheCheckKeepsTheDamageToTell) {
+  MakeBook();
+  const std::string dict = TableFile("Transaction", "_dict");
+  ASSERT_TRUE(t().db.Close());
+  std::vector<uint8_t> bytes = ReadAll(dict);
+  bytes.resize(62 + 36 * 220);
+  WriteAll(dict, bytes);
+  ASSERT_TRUE(t().db.OpenDatabase());
+  OwnedMap<CTransactionEntry> ledger;
+  EXPECT_TRUE(t().db.LoadAccountTransactions(accounts[0], &ledger.map, false));
+  EXPECT_EQ(1u, KeptFolders().size());
+  EXPECT_EQ(kIntegrityIndexRowUnknown, t().db.CheckIntegrity());
+  EXPECT_TRUE(t().db.GetLastIntegrityDamage().earlier);
+  EXPECT_EQ(80, t().db.GetLastIntegrityDamage().rows);
+  EXPECT_EQ(1u, KeptFolders().size());
 }

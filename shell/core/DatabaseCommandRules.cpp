@@ -152,6 +152,56 @@ SResultMessage GetIntegrityCheckMessage(int32_t result, int32_t repaired) {
           kIconInformation};
 }
 
+const SResultMessage kDataDamageMessage = {
+    6239, "The damage is to the data: %s rows of the table '%s' were lost or changed. The table's files as they were are kept in '%s'.",
+    kIconStop};
+const SResultMessage kRowsSetAsideMessage = {
+    6240, "%s rows of the table '%s' could not be read and were set aside in '%s', with the table's files as they were.",
+    kIconStop};
+const SResultMessage kEarlierDamageMessage = {
+    6241, "An earlier check found damage to the data: %s rows of the table '%s' were lost, changed or set aside, and are kept in '%s'.",
+    kIconStop};
+const SResultMessage kDamageNotKeptMessage = {
+    6242, "The damage is to the data: %s rows of the table '%s' were lost or changed. Their files could not be kept aside, so nothing was repaired: free some disk space and run the check again.",
+    kIconStop};
+const SResultMessage kDamageAdviceMessage = {
+    6243, "Restore a backup made before the damage, or move that folder out of the database folder to go on with the book as it is.",
+    kIconStop};
+
+namespace {
+
+// format holds three %s: the rows, the table and the folder, in that order.
+std::string FillDamage(const char* format, const SDataDamage& damage) {
+  const std::string values[3] = {std::to_string(damage.rows), Narrow(damage.table),
+                                 Narrow(damage.folder)};
+  std::string text;
+  int next = 0;
+  for (const char* c = format; *c; ++c) {
+    if (c[0] == '%' && c[1] == 's' && next < 3) {
+      text += values[next++];
+      ++c;
+    } else {
+      text += *c;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+CKeelString AppendDataDamage(const char* text, const SDataDamage& damage) {
+  std::string whole = text ? text : "";
+  if (damage.code == 0) return CKeelString(whole.c_str());
+  const bool kept = !damage.folder.IsEmpty();
+  const SResultMessage& part = damage.earlier ? kEarlierDamageMessage
+                               : !kept        ? kDamageNotKeptMessage
+                               : damage.code == kIntegrityRecordUnreadable ? kRowsSetAsideMessage
+                                                                         : kDataDamageMessage;
+  whole += "\n\n" + FillDamage(part.text, damage);
+  if (kept) whole += std::string(" ") + kDamageAdviceMessage.text;
+  return CKeelString(whole.c_str());
+}
+
 SResultMessage GetRestoreResultMessage(int32_t result) {
   if (result == 0) return {6396, "The backup file '%s' was restored successfully.", kIconInformation};
   return {6394, "An error occurred restoring the backup file '%s'.", kIconStop};

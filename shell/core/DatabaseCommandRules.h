@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "database/KeptAside.h"
 #include "foundation/KeelString.h"
 
 // A folder reduced for comparison: either separator becomes '\', repeated separators collapse,
@@ -33,6 +34,19 @@ SResultMessage GetIntegrityResultMessage(int32_t result);
 // with its rows (repaired, the code it found) still tells of the repair, since the ledger may
 // have been shown wrong until then.
 SResultMessage GetIntegrityCheckMessage(int32_t result, int32_t repaired);
+// The message of a check (or of a backup that its check refused) followed by what the check
+// found of damage to a table's data, or an earlier check kept aside (nothing when damage.code is
+// 0): how many rows of which table, where the table's files as they were are kept, and what the
+// user can do about it. text may hold no placeholder.
+CKeelString AppendDataDamage(const char* text, const SDataDamage& damage);
+// The parts of that addition: rows lost or changed, rows set aside, damage kept by an earlier
+// check, files that could not be kept (nothing repaired), and what to do.
+extern const SResultMessage kDataDamageMessage;
+extern const SResultMessage kRowsSetAsideMessage;
+extern const SResultMessage kEarlierDamageMessage;
+extern const SResultMessage kDamageNotKeptMessage;
+extern const SResultMessage kDamageAdviceMessage;
+
 // The restore's message: success or failure, both naming the backup file. A failure carries the
 // error icon: an information icon on a failed restore reads as success at a glance.
 SResultMessage GetRestoreResultMessage(int32_t result);

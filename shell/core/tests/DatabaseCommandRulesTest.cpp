@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "shell/core/DatabaseCommandRules.h"
@@ -100,6 +101,48 @@ TEST(DatabaseCommandRulesTest, ResultCodesMapToTheirMessagesAndIcons) {
   for (const Check& c : checks)
     EXPECT_EQ(c.stringId, GetIntegrityCheckMessage(c.result, c.repaired).stringId) << c.result;
   EXPECT_EQ(kIconInformation, GetIntegrityCheckMessage(0, 8).icon);
+}
+
+// After the code's own message, damage to the data says how many rows of which table, where the
+// files are kept and what to do; rows set aside, damage an earlier check kept and files that
+// could not be kept each say so in their own words.
+TEST(DatabaseCommandRulesTest, DamageToTheDataIsToldAfterTheMessage) {
+  SDataDamage damage;
+  EXPECT_EQ("Base.", Text(AppendDataDamage("Base.", damage)));
+  damage.code = 9;
+  damage.rows = 730;
+  damage.table = "Transaction";
+  damage.folder = "C:\\Books\\Table_5_damaged_1\\";
+  struct Case {
+    int32_t code;
+    bool earlier;
+    const char* folder;
+    const SResultMessage* part;
+    bool advice;
+  } cases[] = {
+      {9, false, "C:\\Books\\Table_5_damaged_1\\", &kDataDamageMessage, true},
+      {6, false, "C:\\Books\\Table_5_damaged_1\\", &kRowsSetAsideMessage, true},
+      {12, true, "C:\\Books\\Table_5_damaged_1\\", &kEarlierDamageMessage, true},
+      {12, false, "", &kDamageNotKeptMessage, false},
+  };
+  for (const Case& c : cases) {
+    damage.code = c.code;
+    damage.earlier = c.earlier;
+    damage.folder = c.folder;
+    const std::string text = Text(AppendDataDamage("Base.", damage));
+    SCOPED_TRACE(text);
+    EXPECT_EQ(0u, text.find("Base.\n\n"));
+    // Every piece of the part's text around its placeholders.
+    const std::string part = c.part->text;
+    for (size_t from = 0, at; from < part.size(); from = at + 2) {
+      at = std::min(part.find("%s", from), part.size());
+      EXPECT_NE(std::string::npos, text.find(part.substr(from, at - from)));
+    }
+    EXPECT_NE(std::string::npos, text.find("730 rows of the table 'Transaction'"));
+    EXPECT_EQ(c.folder[0] != 0, text.find(std::string("'") + c.folder + "'") != std::string::npos);
+    EXPECT_EQ(c.advice, text.find(kDamageAdviceMessage.text) != std::string::npos);
+    EXPECT_EQ(std::string::npos, text.find("%s"));
+  }
 }
 
 TEST(DatabaseCommandRulesTest, RestoreChecksInOrder) {

@@ -1,5 +1,6 @@
 #include "shell/LedgerineApp.h"
 
+#include "foundation/ProgramFolders.h"
 #include "resources/resource.h"
 #include "shell/AboutDialog.h"
 #include "shell/MainFrame.h"
@@ -53,6 +54,7 @@ BOOL CLedgerineApp::InitInstance() {
   CKeelString folder;
   configuration.GetOptionString(CLedgerineConfiguration::kFileFolderSection,
                                 CLedgerineConfiguration::kDatabasePathKey, &folder);
+  folder = ResolveDatabaseFolder(folder, GetProgramFolder());
   if (CheckDatabaseInUse(folder) == kGuardInUse) {
     ShowDatabaseInUse(folder);
     return FALSE;

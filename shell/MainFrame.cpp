@@ -328,16 +328,36 @@ bool CMainFrame::StartUpDatabase() {
   return true;
 }
 
-bool CMainFrame::OpenDatabase() {
-  CKeelString folder;
+CKeelString CMainFrame::GetDatabasePathSetting() {
+  CKeelString configured;
   m_configuration.GetOptionString(CLedgerineConfiguration::kFileFolderSection,
-                                  CLedgerineConfiguration::kDatabasePathKey, &folder);
-  if (folder.IsEmpty()) {
-    folder = GetDefaultDatabaseFolder(GetProgramDriveLetter());
-    CreateFolderPath(folder);
-    m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
-                                    CLedgerineConfiguration::kDatabasePathKey, folder);
+                                  CLedgerineConfiguration::kDatabasePathKey, &configured);
+  return configured;
+}
+
+bool CMainFrame::SetDatabasePathSetting(const CKeelString& folder) {
+  if (m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                      CLedgerineConfiguration::kDatabasePathKey, folder)) {
+    return true;
   }
+  // Said at once: otherwise the next start would open the previous folder without a word.
+  CKeelString text;
+  text.Format(LoadText(IDS_SETTINGS_NOT_WRITTEN), GetConfigFilePath().GetNarrowText(),
+              CKeelString(folder).GetNarrowText());
+  ShowMessageBox(this, text, MB_OK | MB_ICONHAND, false);
+  return false;
+}
+
+bool CMainFrame::OpenDatabase() {
+  CKeelString configured = GetDatabasePathSetting();
+  if (configured.IsEmpty()) {
+    configured = GetDefaultDatabaseFolder(GetProgramDriveLetter());
+    CreateFolderPath(configured);
+    // A settings file that cannot be written only means the default is worked out again next time.
+    m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
+                                    CLedgerineConfiguration::kDatabasePathKey, configured);
+  }
+  CKeelString folder = ResolveDatabaseFolder(configured, GetProgramFolder());
   CreateFolderPath(folder);
   if (!PathExists(folder)) return false;
   folder.AddTrailingBackslash();
@@ -458,8 +478,7 @@ CKeelString FillPath(const char* format, const CKeelString& path) {
 
 void CMainFrame::OnSetDatabaseFolder() {
   CDatabaseFolderDialog dialog(this);
-  m_configuration.GetOptionString(CLedgerineConfiguration::kFileFolderSection,
-                                  CLedgerineConfiguration::kDatabasePathKey, &dialog.m_folder);
+  dialog.m_folder = GetDatabasePathSetting();
   if (dialog.DoModal() == IDOK) {
     AfxGetApp()->DoWaitCursor(1);
     CloseDatabase();
@@ -467,13 +486,12 @@ void CMainFrame::OnSetDatabaseFolder() {
     // The start refuses a folder that another instance holds; so does the change, once this
     // instance has let go of its own database (the same folder chosen again is then free). The
     // database in use is opened again and the configuration keeps it.
-    if (CheckDatabaseInUse(dialog.m_folder) == kGuardInUse) {
+    if (CheckDatabaseInUse(ResolveDatabaseFolder(dialog.m_folder, GetProgramFolder())) == kGuardInUse) {
       ShowMessageBox(this, FillPath(LoadText(IDS_FOLDER_IN_USE).GetNarrowText(), dialog.m_folder),
                      MB_OK | MB_ICONEXCLAMATION, false);
     } else {
       // An empty folder deletes the key: the start falls back to the default folder.
-      m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
-                                      CLedgerineConfiguration::kDatabasePathKey, dialog.m_folder);
+      SetDatabasePathSetting(dialog.m_folder);
     }
     StartUpDatabase();
   }
@@ -517,14 +535,11 @@ void CMainFrame::OnRestoreDatabase() {
   m_display.ResetCurrentPanel();
   m_display.ClearTaskTreeAccounts();
   const int32_t result = m_database.Restore(dialog.m_backupFile, folder);
-  if (result == 0) {
-    m_configuration.SetOptionString(CLedgerineConfiguration::kFileFolderSection,
-                                    CLedgerineConfiguration::kDatabasePathKey, folder);
-  }
   const SResultMessage message = GetRestoreResultMessage(result);
   AfxGetApp()->DoWaitCursor(-1);
   UpdateWindowTitle();
   ShowMessageBox(this, FillPath(message.text, dialog.m_backupFile), MB_OK | IconFlag(message.icon), false);
+  if (result == 0) SetDatabasePathSetting(folder);
   // Opens the restored database after success, the previous one again after a failure.
   StartUpDatabase();
 }

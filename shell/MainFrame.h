@@ -112,6 +112,11 @@ class CMainFrame : public CApplicationMainFrame {
   CKeelString BrowseForPdfFile(UINT titleId, CWnd* owner = nullptr);
   CKeelString BrowseForCsvFile(UINT titleId, CWnd* owner = nullptr);
 
+  // The database folder as the configuration holds it (empty when none is set), and its write,
+  // which tells the user when the settings file cannot be written.
+  CKeelString GetDatabasePathSetting();
+  bool SetDatabasePathSetting(const CKeelString& folder);
+
   // --- Start and end ---
   bool StartUpDatabase();
   bool OpenDatabase();

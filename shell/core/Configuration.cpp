@@ -140,13 +140,8 @@ const char* CLedgerineConfiguration::GetDefaultConfigText() { return kDefaultTex
 bool CLedgerineConfiguration::WriteDefaultConfigFile() {
   const CKeelString path = GetConfigFilePath();
   if (FileExists(path)) return false;
-  CFileInterface file;
-  if (!file.Create(path)) return false;
-  const int32_t size = static_cast<int32_t>(sizeof kDefaultText - 1);
-  int32_t written = 0;
-  bool ok = file.Write(kDefaultText, size, &written);
-  ok = file.Flush() && ok;
-  return file.Close() && ok;
+  // Put in place whole: a file cut short by a crash would be kept as it is by every later start.
+  return WriteProfileFile(path, std::string(kDefaultText, sizeof kDefaultText - 1));
 }
 
 bool CLedgerineConfiguration::LoadDateRange(const CKeelString& key, int64_t* from, int64_t* to,

@@ -2,6 +2,7 @@
 
 #include "foundation/FileInterface.h"
 #include "foundation/PathUtilities.h"
+#include "foundation/os/OsFile.h"
 
 namespace {
 
@@ -157,6 +158,8 @@ bool CProfileText::DeleteKey(const std::string& section, const std::string& key)
 
 namespace {
 
+const char kTemporarySuffix[] = ".tmp";
+
 // The file's bytes; false when it is missing, unreadable or too large.
 bool ReadWholeFile(const CKeelString& path, std::string* text) {
   text->clear();
@@ -174,18 +177,6 @@ bool ReadWholeFile(const CKeelString& path, std::string* text) {
   return true;
 }
 
-bool WriteWholeFile(const CKeelString& path, const std::string& text) {
-  CFileInterface file;
-  // Create would make missing folders; a profile write into a folder that does not exist fails,
-  // as the system's does.
-  if (!PathExists(GetFolderFromPath(path))) return false;
-  if (!file.Create(path)) return false;
-  int32_t written = 0;
-  bool ok = text.empty() || file.Write(text.data(), static_cast<int32_t>(text.size()), &written);
-  ok = file.Flush() && ok;
-  return file.Close() && ok;
-}
-
 std::string Narrow(const CKeelString& text) {
   CKeelString copy(text);
   const char* narrow = copy.GetNarrowText();
@@ -193,6 +184,31 @@ std::string Narrow(const CKeelString& text) {
 }
 
 }  // namespace
+
+// The file is never rewritten in place: the text goes to "<path>.tmp" in the same folder, is
+// flushed, and only then renamed over the live file in one step. A crash, a full disk or a refused
+// write at any moment leaves the old file whole (or the new one whole), never a part of either.
+// On false the live file is untouched and the temporary file is gone.
+bool WriteProfileFile(const CKeelString& path, const std::string& text) {
+  // Create would make missing folders; a profile write into a folder that does not exist fails,
+  // as the system's does.
+  if (!PathExists(GetFolderFromPath(path))) return false;
+  CKeelString temporary(path);
+  temporary += kTemporarySuffix;
+  bool ok = false;
+  {
+    CFileInterface file;
+    if (file.Create(temporary)) {
+      int32_t written = 0;
+      ok = text.empty() || file.Write(text.data(), static_cast<int32_t>(text.size()), &written);
+      ok = file.Flush() && ok;
+      ok = file.Close() && ok;
+    }
+  }
+  if (ok) ok = OsReplaceFile(temporary.GetNarrowText(), CKeelString(path).GetNarrowText());
+  if (!ok) OsDeleteFile(temporary.GetNarrowText());
+  return ok;
+}
 
 int32_t ReadProfileValue(const CKeelString& path, const CKeelString& section,
                           const CKeelString& key, CKeelString* value) {
@@ -223,5 +239,5 @@ bool WriteProfileValue(const CKeelString& path, const CKeelString& section,
   } else {
     profile.SetValue(Narrow(section), Narrow(key), value);
   }
-  return WriteWholeFile(path, profile.GetText());
+  return WriteProfileFile(path, profile.GetText());
 }

@@ -56,6 +56,10 @@ class CProfileText {
 int32_t ReadProfileValue(const CKeelString& path, const CKeelString& section,
                           const CKeelString& key, CKeelString* value);
 // Writing: a null value deletes the key. The file is created when missing (its folder must
-// exist). True when the file was written; deleting a key that is not there is a success.
+// exist). The new text is written beside the file and renamed over it once it is on the disk, so
+// a write that fails (a full disk, a crash, a read-only file) leaves the old file whole. True when
+// the file was written; deleting a key that is not there is a success.
 bool WriteProfileValue(const CKeelString& path, const CKeelString& section,
                         const CKeelString& key, const char* value);
+// The whole file replaced by text the same way; false leaves the old file (or no file) as it was.
+bool WriteProfileFile(const CKeelString& path, const std::string& text);

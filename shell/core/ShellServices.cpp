@@ -1,5 +1,7 @@
 #include "shell/core/ShellServices.h"
 
+#include <string>
+
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
 #include "foundation/FileInterface.h"
@@ -77,6 +79,37 @@ CKeelString GetDefaultDatabaseFolder(char driveLetter) {
   CKeelString folder;
   folder.Format("%c:\\%s\\", driveLetter, "LedgerineDatabase");
   return folder;
+}
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+CKeelString ResolveDatabaseFolder(const CKeelString& configured, const CKeelString& programFolder) {
+  CKeelString path(configured);
+  if (path.IsEmpty()) return path;
+  const std::string text = path.GetNarrowText();
+  CKeelString program(programFolder);
+  const std::string base = program.IsEmpty() ? std::string() : std::string(program.GetNarrowText());
+  const bool baseHasDrive = base.size() >= 2 && IsLetter(base[0]) && base[1] == ':';
+  if (text.size() >= 2 && IsLetter(text[0]) && text[1] == ':') {
+    // "C:\folder" is absolute; "C:folder" would be relative to a current folder of that drive.
+    if (text.size() >= 3 && IsSeparator(text[2])) return path;
+    return CKeelString(text.substr(0, 2).c_str()) + "\\" + text.substr(2).c_str();
+  }
+  if (IsSeparator(text[0])) {
+    // A network path, or a root: on the program's drive when the program has one.
+    if (text.size() >= 2 && IsSeparator(text[1])) return path;
+    return baseHasDrive ? CKeelString(base.substr(0, 2).c_str()) + text.c_str() : path;
+  }
+  if (base.empty()) return path;
+  std::string folder = base;
+  if (!IsSeparator(folder.back())) folder += baseHasDrive ? '\\' : '/';
+  return CKeelString((folder + text).c_str());
 }
 
 EInstanceGuard CheckDatabaseInUse(const CKeelString& databaseFolder) {

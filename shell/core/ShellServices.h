@@ -28,6 +28,13 @@ CKeelString EnsureFileExtension(const CKeelString& path, const char* extension);
 // The folder of a new database: the drive of the program, "LedgerineDatabase" and a separator.
 CKeelString GetDefaultDatabaseFolder(char driveLetter);
 
+// The folder that the configured database path names. The path is kept in the configuration as
+// the user gave it; only its use resolves it: an absolute path stands as it is, a relative one is
+// taken from the program's folder (never from the current directory, which depends on how the
+// program was started), and one rooted without a drive lies on the program's drive. Empty stays
+// empty.
+CKeelString ResolveDatabaseFolder(const CKeelString& configured, const CKeelString& programFolder);
+
 // The single-instance guard's answer for a configured database folder.
 enum EInstanceGuard {
   kGuardNone,    // no folder configured, or it does not exist: nothing to guard

@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "foundation/PathUtilities.h"
 #include "foundation/tests/TempFolder.h"
 #include "model/tests/TempFolderPath.h"
 #include "shell/core/ProfileText.h"
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include "foundation/os/posix/OsFileFaults.h"
 #endif
 
 namespace {
@@ -93,6 +96,62 @@ TEST(ProfileTextTest, FileReadsAndWrites) {
   // The folder must exist, as for the system's functions.
   EXPECT_FALSE(WriteProfileValue(folder.Path("no\\t.cfg").c_str(), "S", "k", "v"));
 }
+
+#ifndef _WIN32
+// Refuses the writes or the flushes of every file, as a full disk or a failing disk would.
+class CRefusingDisk : public COsFileFaultHook {
+ public:
+  CRefusingDisk(bool writes, bool flushes) : m_writes(writes), m_flushes(flushes) {}
+  void BeforeWrite(int, int64_t, const void*, uint32_t) override {}
+  void BeforeTruncate(int) override {}
+  void AfterFlush(int) override {}
+  void BeforeReplace(const char*, const char*) override {}
+  void BeforeDelete(const char*) override {}
+  bool RefuseWrite(int) override { return m_writes; }
+  bool RefuseFlush(int) override { return m_flushes; }
+
+ private:
+  bool m_writes;
+  bool m_flushes;
+};
+
+// A write that fails while the new text goes down leaves the old file readable with every key,
+// and nothing of the attempt beside it; a temporary file left by an earlier crash is no obstacle.
+TEST(ProfileTextTest, AFailedWriteLeavesTheOldFileWhole) {
+  TempFolderPath folder;
+  const CKeelString path = folder.Path("t.cfg").c_str();
+  const char* keys[] = {"DatabasePath", "DatabaseBackupPath", "MainFrame"};
+  for (const char* key : keys) ASSERT_TRUE(WriteProfileValue(path, "FileFolder", key, key));
+  const struct {
+    const char* what;
+    bool writes, flushes;
+  } faults[] = {{"the write refused", true, false}, {"the flush refused", false, true}};
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    CRefusingDisk disk(fault.writes, fault.flushes);
+    OsSetFileFaultHook(&disk);
+    const bool written = WriteProfileValue(path, "FileFolder", "DatabasePath", "D:\\elsewhere");
+    const bool created = WriteProfileFile(folder.Path("new.cfg").c_str(), "[A]\r\nx=1\r\n");
+    OsSetFileFaultHook(nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(created);
+    for (const char* key : keys) {
+      CKeelString value;
+      ASSERT_GT(ReadProfileValue(path, "FileFolder", key, &value), 0) << key;
+      EXPECT_STREQ(key, value.GetNarrowText());
+    }
+    EXPECT_FALSE(FileExists(folder.Path("t.cfg.tmp").c_str()));
+    EXPECT_FALSE(FileExists(folder.Path("new.cfg").c_str()));
+  }
+  ASSERT_TRUE(folder.Write("t.cfg.tmp", "[FileFolder]\r\nDatabasePath=half"));
+  ASSERT_TRUE(WriteProfileValue(path, "FileFolder", "DatabasePath", "D:\\elsewhere"));
+  CKeelString value;
+  ASSERT_GT(ReadProfileValue(path, "FileFolder", "MainFrame", &value), 0);
+  ASSERT_GT(ReadProfileValue(path, "FileFolder", "DatabasePath", &value), 0);
+  EXPECT_STREQ("D:\\elsewhere", value.GetNarrowText());
+  EXPECT_FALSE(FileExists(folder.Path("t.cfg.tmp").c_str()));
+}
+#endif
 
 #ifdef _WIN32
 // The system's own functions and ours agree on what a file says and on what writes produce.

@@ -79,6 +79,31 @@ TEST(ShellServicesTest, ImportDatesAreReadOrRefused) {
   EXPECT_TRUE(IsOutsideDateBound(ParseDateTime("2024-07-05 00:00"), bound, false));
 }
 
+// The configured database path is resolved where it is used, never against the current folder.
+TEST(ShellServicesTest, ARelativeDatabasePathLiesInTheProgramsFolder) {
+  const struct {
+    const char* configured;
+    const char* program;
+    const char* resolved;
+  } cases[] = {
+      {"", "C:\\Program Files\\Ledgerine\\", ""},
+      {"D:\\Money\\", "C:\\Program Files\\Ledgerine\\", "D:\\Money\\"},
+      {"d:/Money", "C:\\Program Files\\Ledgerine\\", "d:/Money"},
+      {"\\\\server\\share\\Money", "C:\\Program Files\\Ledgerine\\", "\\\\server\\share\\Money"},
+      {"Money\\Books", "C:\\Program Files\\Ledgerine\\", "C:\\Program Files\\Ledgerine\\Money\\Books"},
+      {"..\\Money", "C:\\Ledgerine", "C:\\Ledgerine\\..\\Money"},
+      {"\\Money", "E:\\Apps\\Ledgerine\\", "E:\\Money"},
+      {"D:Money", "C:\\Ledgerine\\", "D:\\Money"},
+      {"/srv/money", "/opt/ledgerine/", "/srv/money"},
+      {"money", "/opt/ledgerine", "/opt/ledgerine/money"},
+  };
+  for (const auto& c : cases) {
+    CKeelString resolved = ResolveDatabaseFolder(c.configured, c.program);
+    EXPECT_EQ(std::string(c.resolved), resolved.IsEmpty() ? std::string() : std::string(resolved.GetNarrowText()))
+        << c.configured;
+  }
+}
+
 TEST(ShellServicesTest, SingleInstanceGuardNeverLocksOutAFolderWithoutItsFile) {
   TempFolderPath folder;
   EXPECT_EQ(kGuardNone, CheckDatabaseInUse(""));

@@ -16,6 +16,9 @@ CLedgerineNonResizableDialog::~CLedgerineNonResizableDialog() {
 
 BOOL CLedgerineNonResizableDialog::OnInitDialog() {
   const BOOL result = CNonResizableDialog::OnInitDialog();
+  // Over the window it belongs to, on the screen; a dialog that has a place of its own (a
+  // remembered one, the calendar's at the pointer) moves there after this.
+  CenterWindow();
   if (m_pMainFrame != nullptr) m_bRegistered = m_pMainFrame->RegisterModelessDialog(this);
   return result;
 }
@@ -31,6 +34,12 @@ END_MESSAGE_MAP()
 
 CLedgerineResizableDialog::CLedgerineResizableDialog(CWnd* parent, UINT templateId)
     : CResizableDialog(parent, templateId) {}
+
+BOOL CLedgerineResizableDialog::OnInitDialog() {
+  const BOOL result = CResizableDialog::OnInitDialog();
+  CenterDialog();
+  return result;
+}
 
 void CLedgerineResizableDialog::OnOK() { EndDialog(IDOK); }
 

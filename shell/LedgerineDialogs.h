@@ -29,6 +29,9 @@ class CLedgerineResizableDialog : public CResizableDialog {
  public:
   CLedgerineResizableDialog(CWnd* parent, UINT templateId);
 
+  // Centred over the window it belongs to; a dialog that remembers its place restores it after.
+  BOOL OnInitDialog() override;
+
   // The plain ends: no hiding first, no saved position, no closing hook.
   void OnOK() override;
   void OnCancel() override;

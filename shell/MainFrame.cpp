@@ -148,6 +148,14 @@ bool CMainFrame::RestoreWindowPosition() {
   SWindowPlacement placement = {};
   const bool stored = m_configuration.LoadMainWindowPlacement(&placement);
   if (stored) {
+    // The work area of the monitor the stored place lies on (the nearest one when it lies on none).
+    RECT wanted = {placement.left, placement.top, placement.left + placement.width, placement.top + placement.height};
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (::GetMonitorInfoA(::MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &monitor)) {
+      const RECT& work = monitor.rcWork;
+      placement = FitPlacementToWorkArea(placement, work.left, work.top, work.right, work.bottom);
+    }
     MoveWindow(placement.left, placement.top, placement.width, placement.height, TRUE);
   } else {
     MoveWindow(window.left, window.top, window.right - window.left + 1, window.bottom - window.top, TRUE);

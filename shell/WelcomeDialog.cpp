@@ -99,6 +99,38 @@ bool CWelcomeDisplay::Create(CWnd* parent) {
   return true;
 }
 
+SIZE CWelcomeDisplay::MeasureContent() {
+  SIZE reach = {0, 0};
+  if (!IsWindowValid()) return reach;
+  HDC dc = ::GetDC(m_hWnd);
+  int y = m_nTopOffset + 10;
+  for (size_t i = 0; i < m_lines.size(); ++i) {
+    HGDIOBJ oldFont = ::SelectObject(dc, i == 0 ? m_titleFont : m_textFont);
+    const SIZE size = TextSize(dc, m_lines[i]);
+    // The title is centred; the others start at 10. Both keep 10 pixels clear on the right.
+    int right = i == 0 ? size.cx + 20 : 10 + size.cx + 10;
+    auto image = m_imageLocations.find((int32_t)i);
+    if (image != m_imageLocations.end()) {
+      const int imageRight = ImageX(dc, 10, m_lines[i], image->second.x) + kImageSize + 10;
+      if (imageRight > right) right = imageRight;
+    }
+    if (right > reach.cx) reach.cx = right;
+    reach.cy = y + size.cy;
+    ::SelectObject(dc, oldFont);
+    y += size.cy + 16 + (i == 0 ? 2 : 0);
+  }
+  ::ReleaseDC(m_hWnd, dc);
+  return reach;
+}
+
+void CWelcomeDisplay::FitToParent() {
+  CWnd* parent = GetParent();
+  if (!IsWindowValid() || parent == nullptr) return;
+  CRect client;
+  parent->GetClientRect(&client);
+  MoveWindow(0, 0, client.Width(), client.Height(), TRUE);
+}
+
 void CWelcomeDisplay::OnPaint() {
   PAINTSTRUCT paint;
   HDC window = ::BeginPaint(m_hWnd, &paint);
@@ -125,7 +157,10 @@ void CWelcomeDisplay::OnPaint() {
     HGDIOBJ old = ::SelectObject(pictureDc, m_picture);
     BITMAP info = {};
     ::GetObjectA(m_picture, sizeof info, &info);
-    ::BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, pictureDc, 0, 0, SRCCOPY);
+    // Across the whole width, also when the dialog grew for its text.
+    const int width = client.right > info.bmWidth ? client.right : info.bmWidth;
+    ::SetStretchBltMode(dc, HALFTONE);
+    ::StretchBlt(dc, 0, 0, width, info.bmHeight, pictureDc, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
     ::SelectObject(pictureDc, old);
     ::DeleteDC(pictureDc);
   }
@@ -167,9 +202,37 @@ BOOL CWelcomeDialog::OnInitDialog() {
   m_display.m_pOwner = this;
   m_display.m_nTopOffset = 60;
   m_display.Create(this);
+  FitToContent();
   // The OK button stays above the display.
   HWND ok = ::GetDlgItem(m_hWnd, IDOK);
   ::SetWindowPos(ok, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   ::SetFocus(ok);
   return FALSE;
+}
+
+void CWelcomeDialog::FitToContent() {
+  // The template's size was laid out for one font; the system's may be wider or taller.
+  const int kMargin = 12;
+  HWND ok = ::GetDlgItem(m_hWnd, IDOK);
+  if (ok == nullptr) return;
+  RECT button = {};
+  ::GetWindowRect(ok, &button);
+  const int buttonWidth = button.right - button.left, buttonHeight = button.bottom - button.top;
+  const SIZE content = m_display.MeasureContent();
+  CRect client;
+  GetClientRect(&client);
+  const int width = content.cx > client.Width() ? content.cx : client.Width();
+  const int needed = content.cy + kMargin + buttonHeight + kMargin;
+  const int height = needed > client.Height() ? needed : client.Height();
+  if (width != client.Width() || height != client.Height()) {
+    CRect window;
+    GetWindowRect(&window);
+    SetWindowPos(nullptr, 0, 0, window.Width() + width - client.Width(), window.Height() + height - client.Height(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_display.FitToParent();
+    CenterWindow();
+  }
+  // OK centred below the text.
+  ::SetWindowPos(ok, nullptr, (width - buttonWidth) / 2, height - kMargin - buttonHeight, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -25,6 +25,11 @@ class CWelcomeDisplay : public CWnd {
   void BuildLines();
   // An image drawn at x on that line; a line keeps its first image.
   bool AddImageLocation(int32_t line, int32_t x, int32_t image);
+  // How far right and down the painted lines and their images reach, in the fonts the system
+  // gives; 0,0 before the window exists.
+  SIZE MeasureContent();
+  // Covers the parent's whole client area again (after the parent was resized).
+  void FitToParent();
 
   CMainFrame* m_pMainFrame = nullptr;
   CWnd* m_pOwner = nullptr;
@@ -54,4 +59,8 @@ class CWelcomeDialog : public CLedgerineNonResizableDialog {
 
   CMainFrame* m_pFrame = nullptr;
   CWelcomeDisplay m_display;
+
+ private:
+  // Grows the dialog until the text fits, with OK centred below it.
+  void FitToContent();
 };

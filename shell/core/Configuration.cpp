@@ -304,6 +304,20 @@ bool CLedgerineConfiguration::ClearSelectedBalanceAccounts() {
   return ClearSelectedAccounts(kBalanceAccountBase);
 }
 
+SWindowPlacement FitPlacementToWorkArea(const SWindowPlacement& placement, int32_t left, int32_t top,
+                                        int32_t right, int32_t bottom) {
+  SWindowPlacement fitted = placement;
+  const int32_t width = right - left, height = bottom - top;
+  if (width <= 0 || height <= 0) return fitted;
+  if (fitted.width > width) fitted.width = width;
+  if (fitted.height > height) fitted.height = height;
+  if (fitted.left + fitted.width > right) fitted.left = right - fitted.width;
+  if (fitted.top + fitted.height > bottom) fitted.top = bottom - fitted.height;
+  if (fitted.left < left) fitted.left = left;
+  if (fitted.top < top) fitted.top = top;
+  return fitted;
+}
+
 bool CLedgerineConfiguration::LoadMainWindowPlacement(SWindowPlacement* placement) const {
   CKeelString text;
   if (!GetOptionString(kLastPositionSection, kMainFrameKey, &text)) return false;

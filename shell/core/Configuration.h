@@ -22,6 +22,13 @@ struct SWindowPlacement {
   int32_t height;
 };
 
+// The stored rectangle brought onto a work area (left, top, right, bottom): a window larger than
+// the area shrinks to it, and one that sticks out past an edge moves back in, so that its whole
+// frame, caption and sizing edges included, can be reached on a smaller screen than it was saved
+// on. A rectangle that fits stays as it is.
+SWindowPlacement FitPlacementToWorkArea(const SWindowPlacement& placement, int32_t left, int32_t top,
+                                        int32_t right, int32_t bottom);
+
 class CLedgerineConfiguration {
  public:
   static const char kFileName[];

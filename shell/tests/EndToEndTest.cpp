@@ -75,12 +75,55 @@ void ConfirmMessage(e2e::RunningProgram& program, const std::string& text = std:
   EXPECT_TRUE(e2e::WaitGone(box));
 }
 
+// Pixels darker than mid-grey (text, outlines) in the rectangle of the picture.
+int CountDarkPixels(const gui::Picture& picture, const RECT& area) {
+  int count = 0;
+  for (int y = area.top; y < area.bottom && y < picture.height; ++y) {
+    for (int x = area.left; x < area.right && x < picture.width; ++x) {
+      const COLORREF c = picture.ColorAt(x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) ++count;
+    }
+  }
+  return count;
+}
+
+// The window's centre lies on its owner's, within a pixel or two of rounding.
+void ExpectCentredOver(HWND window, HWND owner) {
+  RECT a = {}, b = {};
+  ::GetWindowRect(window, &a);
+  ::GetWindowRect(owner, &b);
+  EXPECT_NEAR((b.left + b.right) / 2, (a.left + a.right) / 2, 2);
+  EXPECT_NEAR((b.top + b.bottom) / 2, (a.top + a.bottom) / 2, 2);
+}
+
+// The welcome's text fits its window: nothing is drawn in the strip along its right edge, and
+// the band of the OK button holds nothing but the button.
+void ExpectWelcomeFits(HWND welcome) {
+  const gui::Picture shown = e2e::OnScreen(welcome);
+  RECT window = {}, client = {}, ok = {};
+  ::GetWindowRect(welcome, &window);
+  ::GetClientRect(welcome, &client);
+  POINT origin = {0, 0};
+  ::ClientToScreen(welcome, &origin);
+  ::GetWindowRect(::GetDlgItem(welcome, IDOK), &ok);
+  const int left = origin.x - window.left, top = origin.y - window.top;
+  // Below the picture across the top.
+  const RECT rightEdge = {left + client.right - 8, top + 70, left + client.right, top + client.bottom};
+  EXPECT_EQ(0, CountDarkPixels(shown, rightEdge));
+  const RECT beside = {left, ok.top - window.top - 4, ok.left - window.left - 2, ok.bottom - window.top};
+  EXPECT_EQ(0, CountDarkPixels(shown, beside));
+  const RECT above = {left, ok.top - window.top - 4, left + client.right, ok.top - window.top - 1};
+  EXPECT_EQ(0, CountDarkPixels(shown, above));
+}
+
 // A database without accounts greets with the welcome, then offers Add Account; both go.
 void DismissWelcome(e2e::RunningProgram& program, const char* capture = nullptr) {
   HWND welcome = program.WaitForWindow("Welcome to Ledgerine", 30000, kDialogClass);
   ASSERT_NE(nullptr, welcome);
   if (capture != nullptr) {
-    gui::PumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(e2e::WaitStill(welcome));
+    ExpectWelcomeFits(welcome);
+    ExpectCentredOver(welcome, ::GetWindow(welcome, GW_OWNER));
     gui::SavePng(gui::Capture(welcome), CapturePath(capture));
   }
   e2e::Focus(welcome);
@@ -88,6 +131,7 @@ void DismissWelcome(e2e::RunningProgram& program, const char* capture = nullptr)
   EXPECT_TRUE(e2e::WaitGone(welcome));
   HWND add = program.WaitForWindow("Add Account", 30000, kDialogClass);
   ASSERT_NE(nullptr, add);
+  if (capture != nullptr) ExpectCentredOver(add, ::GetWindow(add, GW_OWNER));
   e2e::Focus(add);
   e2e::PressKey(VK_ESCAPE);
   EXPECT_TRUE(e2e::WaitGone(add));
@@ -142,12 +186,26 @@ TEST(EndToEnd, FirstStartWritesTheConfigurationCreatesTheDatabaseAndAsksForAPass
   EXPECT_TRUE(e2e::FileExists(aside.Database() + "\\DatabaseSchema_blobdict.dat"));
   HWND frame = program.WaitForWindow("Ledgerine", 20000, nullptr);
   ASSERT_NE(nullptr, frame);
+  // The default place, brought onto the screen's work area when the screen is smaller.
+  RECT work = {};
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const SWindowPlacement fitted = FitPlacementToWorkArea({227, 44, 1427, 879}, work.left, work.top, work.right, work.bottom);
   RECT window = {};
   ::GetWindowRect(frame, &window);
-  EXPECT_EQ(227, window.left);
-  EXPECT_EQ(44, window.top);
-  EXPECT_EQ(1427, window.right - window.left);
-  EXPECT_EQ(879, window.bottom - window.top);
+  EXPECT_EQ(fitted.left, window.left);
+  EXPECT_EQ(fitted.top, window.top);
+  EXPECT_EQ(fitted.width, window.right - window.left);
+  EXPECT_EQ(fitted.height, window.bottom - window.top);
+  // The dialog stands centred over the frame, which stays painted around it: the ribbon's tabs
+  // and buttons left of the dialog are on the screen.
+  EXPECT_TRUE(e2e::WaitStill(frame));
+  ExpectCentredOver(dialog, frame);
+  gui::SavePng(e2e::OnScreen(::GetDesktopWindow()), CapturePath("first-start.png"));
+  RECT shown = {};
+  ::GetWindowRect(dialog, &shown);
+  const gui::Picture behind = e2e::OnScreen(frame);
+  const RECT ribbon = {0, 30, shown.left - window.left, 150};
+  EXPECT_GT(CountDarkPixels(behind, ribbon), 400);
 
   // Protection is on and OK waits for two equal entries; switched off, OK is at hand.
   EXPECT_EQ(BST_CHECKED, ::SendMessageA(::GetDlgItem(dialog, IDC_SET_PASSWORD_ENABLE), BM_GETCHECK, 0, 0));
@@ -166,7 +224,8 @@ TEST(EndToEnd, FirstStartWritesTheConfigurationCreatesTheDatabaseAndAsksForAPass
   ::PostMessageA(frame, WM_CLOSE, 0, 0);
   EXPECT_EQ(0, program.WaitForExit());
   // The window's place was written back at the close.
-  EXPECT_NE(std::string::npos, e2e::ReadFile(aside.Config()).find("MainFrame=227,44,"));
+  EXPECT_NE(std::string::npos, e2e::ReadFile(aside.Config())
+                                   .find("MainFrame=" + std::to_string(fitted.left) + "," + std::to_string(fitted.top) + ","));
 }
 
 TEST(EndToEnd, APasswordSetAtFirstStartIsAskedForAtTheNextAndAWrongOneRefused) {

@@ -205,4 +205,30 @@ TEST_F(ConfigurationTest, MainWindowPlacementIsClampedToTheDesktop) {
   EXPECT_FALSE(config.LoadMainWindowPlacement(&placement));
 }
 
+// The default place (227,44 at 1427 x 879) on the screens of new users, and places saved on a
+// larger or another screen: the whole window comes onto the work area.
+TEST(WindowPlacementTest, AStoredPlaceIsBroughtOntoTheWorkArea) {
+  const struct {
+    SWindowPlacement stored;
+    int32_t right, bottom;  // a work area from 0,0
+    SWindowPlacement fitted;
+  } cases[] = {
+      {{227, 44, 1427, 879}, 1920, 1050, {227, 44, 1427, 879}},   // fits: unchanged
+      {{227, 44, 1427, 879}, 1600, 960, {173, 44, 1427, 879}},    // moved left
+      {{227, 44, 1427, 879}, 1280, 770, {0, 0, 1280, 770}},       // larger than the area
+      {{-300, -40, 800, 600}, 1280, 770, {0, 0, 800, 600}},       // off the left and top
+      {{2500, 900, 800, 600}, 1920, 1050, {1120, 450, 800, 600}}, // a second screen gone
+  };
+  for (const auto& c : cases) {
+    const SWindowPlacement fitted = FitPlacementToWorkArea(c.stored, 0, 0, c.right, c.bottom);
+    EXPECT_EQ(c.fitted.left, fitted.left) << c.right;
+    EXPECT_EQ(c.fitted.top, fitted.top) << c.right;
+    EXPECT_EQ(c.fitted.width, fitted.width) << c.right;
+    EXPECT_EQ(c.fitted.height, fitted.height) << c.right;
+  }
+  // A work area that does not start at 0,0 (a taskbar on the left).
+  const SWindowPlacement fitted = FitPlacementToWorkArea({0, 0, 500, 400}, 60, 0, 1280, 770);
+  EXPECT_EQ(60, fitted.left);
+}
+
 }  // namespace

@@ -84,7 +84,7 @@ bool CStockLedgerPanelDisplay::FillStockRows(const std::vector<StockRow>& rows) 
   // The totals label's larger font, made once from the list's own.
   if (m_nTotalsFont < 0) m_nTotalsFont = AddFont(CreateFontWithHeight(GetControlFont(), 16));
   for (const StockRow& source : rows) {
-    CStockLedgerRow* row = new CStockLedgerRow();
+    CStockLedgerDisplayControlEntry* row = new CStockLedgerDisplayControlEntry();
     row->m_nRecordId = source.recordId;
     row->m_bTotals = source.totals;
     if (!AddRow(row)) {
@@ -126,10 +126,17 @@ bool CStockLedgerPanelDisplay::FillStockRows(const std::vector<StockRow>& rows) 
   return true;
 }
 
+bool CStockLedgerPanelDisplay::RebuildStockRows() {
+  if (m_pPanel == nullptr) return false;
+  const bool loaded = m_pPanel->ReloadRecords();
+  FillStockRows(m_pPanel->BuildRows());
+  return loaded;
+}
+
 std::vector<int64_t> CStockLedgerPanelDisplay::GetSelectedRecordIds() {
   std::vector<int64_t> ids;
   for (int i = 0; i < GetDisplayRowCount(); ++i) {
-    auto* row = static_cast<CStockLedgerRow*>(GetRowAt(i));
+    auto* row = static_cast<CStockLedgerDisplayControlEntry*>(GetRowAt(i));
     if (row != nullptr && row->m_bSelected && !row->m_bTotals && row->m_nRecordId >= 0) ids.push_back(row->m_nRecordId);
   }
   return ids;
@@ -192,15 +199,18 @@ bool CStockHeaderStrip::DrawToSurface() {
   if (!Render(false)) return false;
   if (GetGroupCount() == 0) return true;
   const RECT& title = GetGroup(0)->m_rect;
-  // A value never runs into the label before it when the font is wider than the places assume.
-  int end = 0;
-  HDC dc = m_surface.GetDC();
-  for (const Item& item : m_items) {
-    const int x = std::max((int)title.left + item.x, end + 6);
-    DrawText(item.text, title.top + item.y, x, RGB(0, 0, 0));
-    end = x + KeelGetTextExtentW(dc, item.text).cx;
-  }
+  for (const Item& item : m_items) DrawText(item.text, title.top + item.y, title.left + item.x, RGB(0, 0, 0));
   return true;
+}
+
+int CStockHeaderStrip::MeasureText(const CKeelString& text) {
+  if (!IsWindowValid()) return 0;
+  HDC dc = ::GetDC(m_hWnd);
+  HGDIOBJ old = ::SelectObject(dc, GetFontHandle());
+  const int width = KeelGetTextExtentW(dc, text).cx;
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
+  return width;
 }
 
 bool CStockClosedPositionDateRangeSelection::OnDateRangeChanged(int64_t start, int64_t end, bool valid) {
@@ -331,8 +341,7 @@ bool CStockLedgerPanel::Create(CWnd* parent) {
   m_list.SetMainFrame(frame);
   m_list.Create(this);
   m_bCreated = true;
-  ReloadRecords();
-  m_list.FillStockRows(BuildRows());
+  m_list.RebuildStockRows();
   FitToParent();
   LayoutControls();
   UpdateToolBarState();
@@ -387,8 +396,7 @@ std::vector<StockRow> CStockLedgerPanel::BuildRows() {
 }
 
 void CStockLedgerPanel::Rebuild() {
-  ReloadRecords();
-  m_list.FillStockRows(BuildRows());
+  m_list.RebuildStockRows();
   Redraw();
   m_header.Invalidate();
   UpdateToolBarState();
@@ -408,34 +416,56 @@ double CStockLedgerPanel::SumClosedActualNetInRange() {
   return ::SumClosedActualNetInRange(RecordsOf<CStockClosedPositionEntry>(&m_records), MakeContext());
 }
 
-void CStockLedgerPanel::DrawHeaderAmounts() {
+std::vector<CStockLedgerPanel::HeaderItem> CStockLedgerPanel::GetHeaderItems() {
+  std::vector<HeaderItem> items;
   CMainFrame* frame = GetFrame();
-  m_header.m_items.clear();
-  if (frame == nullptr) return;
-  const int y = 15;
+  if (frame == nullptr) return items;
   int x = 12;
   if (m_kind == kStockLedgerClosedPositions) {
-    m_header.m_items.push_back({12, y, ResourceText(IDS_STOCK_DATE_RANGE_LABEL)});
+    items.push_back({12, ResourceText(IDS_STOCK_DATE_RANGE_LABEL), true});
     x = 382;
   }
   const double totalValue = frame->GetLists().GetTotalPortfolioValue();
-  auto add = [&](int offset, const CKeelString& text) { m_header.m_items.push_back({x + offset, y, text}); };
-  add(0, ResourceText(IDS_STOCK_INVESTMENT_LABEL));
-  add(100, Money(m_investment));
-  add(200, ResourceText(IDS_STOCK_CORE_CASH_LABEL));
-  add(300, Money(m_coreCash));
-  add(400, ResourceText(IDS_STOCK_TOTAL_VALUE_LABEL));
-  add(510, Money(totalValue));
+  auto add = [&](int offset, const CKeelString& text, bool label) { items.push_back({x + offset, text, label}); };
+  add(0, ResourceText(IDS_STOCK_INVESTMENT_LABEL), true);
+  add(100, Money(m_investment), false);
+  add(200, ResourceText(IDS_STOCK_CORE_CASH_LABEL), true);
+  add(300, Money(m_coreCash), false);
+  add(400, ResourceText(IDS_STOCK_TOTAL_VALUE_LABEL), true);
+  add(510, Money(totalValue), false);
   if (m_kind == kStockLedgerClosedPositions) {
     const PortfolioHeaderFigures f = ComputePortfolioHeader(totalValue, m_investment, SumClosedActualNetInRange());
     CKeelString adjustment = Money(f.adjustment);
     adjustment.Append(PercentInBrackets(f.adjustmentPercent));
-    add(610, ResourceText(IDS_STOCK_ACTUAL_ADJUSTMENT));
-    add(740, adjustment);
-    add(870, ResourceText(IDS_STOCK_ADJUSTED_RETURN));
-    add(990, Money(f.adjusted));
-    add(1050, PercentInBrackets(f.adjustedPercent));
+    add(610, ResourceText(IDS_STOCK_ACTUAL_ADJUSTMENT), true);
+    add(740, adjustment, false);
+    add(870, ResourceText(IDS_STOCK_ADJUSTED_RETURN), true);
+    add(990, Money(f.adjusted), false);
+    add(1050, PercentInBrackets(f.adjustedPercent), false);
   }
+  return items;
+}
+
+int CStockLedgerPanel::PlaceHeaderAmounts(int width) {
+  m_header.m_items.clear();
+  const std::vector<HeaderItem> items = GetHeaderItems();
+  std::vector<HeaderText> texts;
+  for (const HeaderItem& item : items) texts.push_back({item.x, m_header.MeasureText(item.text), item.label});
+  // The date range's label takes the field beside it along.
+  if (m_kind == kStockLedgerClosedPositions && !texts.empty()) {
+    texts[0].width = std::max(texts[0].width, kRangeX + kRangeWidth - texts[0].x);
+  }
+  const std::vector<HeaderPlace> places = LayoutHeaderTexts(texts, width, 12);
+  for (size_t i = 0; i < items.size(); ++i) {
+    m_header.m_items.push_back({places[i].x, 15 + places[i].line * kHeaderLineHeight, items[i].text});
+  }
+  return HeaderLineCount(places);
+}
+
+void CStockLedgerPanel::DrawHeaderAmounts() {
+  // Amounts change with the commands; a header that needs another number of lines is laid out
+  // again.
+  if (PlaceHeaderAmounts(m_nHeaderWidth) != m_nHeaderLines) LayoutControls();
 }
 
 void CStockLedgerPanel::OnPaint() {
@@ -447,8 +477,50 @@ void CStockLedgerPanel::OnPaint() {
   if (paint.top != m_nLaidOutTop) LayoutControls();
 }
 
+void CStockLedgerPanel::MeasureToolBar() {
+  m_toolFit = ToolBarFit();
+  CXTPToolBar* bar = m_pToolBar;
+  if (bar == nullptr || bar->m_hWnd == nullptr) return;
+  SIZE whole = {};
+  bar->SendMessage(TB_GETMAXSIZE, 0, (LPARAM)&whole);
+  m_toolFit.wholeWidth = whole.cx;
+  CXTPControls* controls = bar->GetControls();
+  for (int i = 0; i < controls->GetCount(); ++i) {
+    const int id = controls->GetAt(i)->GetID();
+    RECT r = {};
+    const int index = bar->CommandToIndex((UINT)id);
+    if (index < 0 || !bar->SendMessage(TB_GETITEMRECT, (WPARAM)index, (LPARAM)&r)) continue;
+    if (controls->GetAt(i)->GetCaption().empty()) {
+      m_toolFit.imageWidth = r.right - r.left;  // Help: its image alone
+    } else {
+      m_toolFit.ids.push_back(id);
+      m_toolFit.captionedWidths.push_back(r.right - r.left);
+    }
+  }
+}
+
+void CStockLedgerPanel::FitToolBarCaptions(int width) {
+  CXTPToolBar* bar = m_pToolBar;
+  if (bar == nullptr || bar->m_hWnd == nullptr || m_bFittingToolBar) return;
+  if (m_toolFit.ids.empty()) MeasureToolBar();
+  if (m_toolFit.ids.empty() || m_toolFit.imageWidth <= 0) return;
+  // Captions go from the last button backwards until the bar fits: every command stays on the
+  // screen, the ones without their caption named by their tooltip.
+  const std::vector<bool> captioned = CaptionsThatFit(m_toolFit, width);
+  m_bFittingToolBar = true;
+  CXTPControls* controls = bar->GetControls();
+  for (size_t i = 0; i < m_toolFit.ids.size(); ++i) {
+    CXTPControl* control = controls->FindControl(m_toolFit.ids[i]);
+    if (control != nullptr) control->SetStyle(captioned[i] ? CXTPControl::styleIconAndCaption : CXTPControl::styleIcon);
+  }
+  m_bFittingToolBar = false;
+}
+
 void CStockLedgerPanel::LayoutControls() {
   if (!IsWindowValid() || !m_list.IsWindowValid()) return;
+  CRect client;
+  GetClientRect(&client);
+  FitToolBarCaptions(client.Width());
   // Before redrawing is held off: a window that does not redraw counts as hidden, and the
   // toolbar takes no place in a hidden window.
   RepositionBars();
@@ -456,15 +528,18 @@ void CStockLedgerPanel::LayoutControls() {
   GetPaintRect(&paint);
   SetRedraw(FALSE);
   m_nLaidOutTop = paint.top;
-  const int stripHeight = 70;
   const int width = paint.right - paint.left;
+  // Texts stand from 12 pixels inside the title area; they keep as much from its right edge.
+  m_nHeaderWidth = width - 12;
+  m_nHeaderLines = PlaceHeaderAmounts(m_nHeaderWidth);
+  const int stripHeight = 70 + (m_nHeaderLines - 1) * kHeaderLineHeight;
   m_header.MoveWindow(paint.left - 12, paint.top, width + 24, stripHeight, FALSE);
   if (m_header.GetGroupCount() > 0) m_header.GetGroup(0)->m_nWidth = width;
   m_header.LayoutGroups();
   if (m_kind == kStockLedgerClosedPositions && m_range.IsWindowValid() && m_header.GetGroupCount() > 0) {
     // The range stands beside its label, inside the header's title area.
     const RECT& title = m_header.GetGroup(0)->m_rect;
-    m_range.MoveWindow(paint.left - 12 + title.left + 85, paint.top + title.top + 11, 265, 20, FALSE);
+    m_range.MoveWindow(paint.left - 12 + title.left + kRangeX, paint.top + title.top + 11, kRangeWidth, 20, FALSE);
     ::SetWindowPos(m_range.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   m_list.MoveWindow(paint.left, paint.top + stripHeight, width, std::max(0L, paint.bottom - (paint.top + stripHeight)), FALSE);
@@ -567,7 +642,7 @@ void CStockLedgerPanel::UpdateLastPrices(bool selectedOnly) {
   std::vector<const CStockOpenPositionEntry*> positions;
   std::vector<int> selectedRows;
   for (int i = 0; i < m_list.GetDisplayRowCount(); ++i) {
-    auto* row = static_cast<CStockLedgerRow*>(m_list.GetRowAt(i));
+    auto* row = static_cast<CStockLedgerDisplayControlEntry*>(m_list.GetRowAt(i));
     if (row == nullptr) continue;
     if (row->m_bSelected) selectedRows.push_back(i);
     if (row->m_bTotals || row->m_nRecordId < 0 || (selectedOnly && !row->m_bSelected)) continue;

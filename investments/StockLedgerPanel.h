@@ -13,7 +13,9 @@
 #include "foundation/KeelOptimizedMap.h"
 #include "investments/StockDialogs.h"
 #include "investments/core/StockLedgerRows.h"
+#include "investments/core/HeaderLayout.h"
 #include "investments/core/StockPortfolio.h"
+#include "investments/core/ToolBarFit.h"
 #include "shell/DateRangeControl.h"
 #include "shell/MainDisplay.h"
 #include "ui/ColumnViewControl.h"
@@ -24,7 +26,7 @@ class CQuoteTransport;
 class CStockLedgerPanel;
 
 // A row of the list: the record it shows, or the totals row.
-class CStockLedgerRow : public CColumnViewControlEntry {
+class CStockLedgerDisplayControlEntry : public CColumnViewControlEntry {
  public:
   int64_t m_nRecordId = -1;
   bool m_bTotals = false;
@@ -35,6 +37,9 @@ class CStockLedgerPanelDisplay : public CColumnViewControl {
   void SetMainFrame(CMainFrame* frame);
   void SetKind(int32_t kind) { m_kind = kind; }
   void SetOwnerPanel(CStockLedgerPanel* panel) { m_pPanel = panel; }
+  // The owner panel reloads its records and the rows are made again from them; false when the
+  // records could not be loaded (the list is then empty).
+  bool RebuildStockRows();
   // Replaces the rows; the totals row, when there is one, stays last in every sort.
   bool FillStockRows(const std::vector<StockRow>& rows);
   bool SaveColumnWidths();
@@ -66,6 +71,8 @@ class CStockHeaderStrip : public CViewHeaderPanel {
     CKeelString text;
   };
   bool DrawToSurface() override;
+  // The width of a text in the header's font.
+  int MeasureText(const CKeelString& text);
   // Places relative to the title area's top left corner.
   std::vector<Item> m_items;
 };
@@ -81,6 +88,11 @@ class CStockLedgerPanel : public CClientTaskPanelControlBase {
  public:
   static const UINT kHeaderId = 225;
   static const UINT kDateRangeId = 2203;
+  // The date range beside its label, from the title area's left.
+  static const int kRangeX = 85;
+  static const int kRangeWidth = 265;
+  // Each further line of the header's amounts makes the header this much taller.
+  static const int kHeaderLineHeight = 20;
 
   explicit CStockLedgerPanel(int32_t kind);
   ~CStockLedgerPanel() override;
@@ -98,6 +110,8 @@ class CStockLedgerPanel : public CClientTaskPanelControlBase {
   UINT GetPublishTitleId() const;
   bool ReloadRecords();
   void ClearRecords();
+  // The list's rows made from the records.
+  std::vector<StockRow> BuildRows();
   CStockLedgerPanelDisplay* GetList() { return &m_list; }
   CStockHeaderStrip* GetHeader() { return &m_header; }
   double GetCoreCashPosition() const { return m_coreCash; }
@@ -138,9 +152,21 @@ class CStockLedgerPanel : public CClientTaskPanelControlBase {
   void OnUpdateStockCommand(CCmdUI* ui);
   bool CreateToolBar();
   void LayoutControls();
+  // Shows the toolbar's captions that fit the width and the rest of its buttons as images.
+  void FitToolBarCaptions(int width);
+  // The widths of the toolbar's buttons with their captions, taken while all of them show one.
+  void MeasureToolBar();
+  // A text of the header at its place on the first line; a label starts a pair with its amount.
+  struct HeaderItem {
+    int x;
+    CKeelString text;
+    bool label;
+  };
+  std::vector<HeaderItem> GetHeaderItems();
+  // Places the header's texts in the width; returns the number of lines they take.
+  int PlaceHeaderAmounts(int width);
   void DrawHeaderAmounts();
   void Rebuild();
-  std::vector<StockRow> BuildRows();
   StockLedgerContext MakeContext();
   // The company name and price of one ticker from the chosen service.
   StockQuoteInfo FetchQuote(const CKeelString& ticker);
@@ -171,6 +197,10 @@ class CStockLedgerPanel : public CClientTaskPanelControlBase {
   int64_t m_rangeTo = 0;
   int32_t m_rangePreset = 0;
   int m_nLaidOutTop = -1;
+  int m_nHeaderWidth = 0;
+  int m_nHeaderLines = 1;
+  ToolBarFit m_toolFit;
+  bool m_bFittingToolBar = false;
   CQuoteTransport* m_pTransport = nullptr;
   std::unique_ptr<CQuoteTransport> m_ownTransport;
   CKeelString m_symbolsFolder;

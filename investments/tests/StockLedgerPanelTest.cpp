@@ -671,6 +671,31 @@ TEST_F(StockLedgerPanelTest, HeaderShowsThePortfolioAmounts) {
   EXPECT_EQ(std::vector<std::string>({"AAPL", ""}), Column(ColumnOf("Stock")));
   EXPECT_NE(std::string::npos, HeaderText().find("$155.00  (106.90%)"));
   gui::SavePng(gui::Capture(panel->m_hWnd, true), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/stock-closed-positions.png");
+  // In a narrower panel nothing is cut off: the pairs that do not fit go to further lines, the
+  // header grows by them and the list starts below it.
+  const std::string texts = HeaderText();
+  for (int width : {1180, 1000, 700}) {
+    SCOPED_TRACE(width);
+    panel->MoveWindow(0, 0, width, 460, TRUE);
+    gui::PumpPending();
+    EXPECT_EQ(texts, HeaderText());
+    CStockHeaderStrip* header = panel->GetHeader();
+    CRect strip, list;
+    header->GetClientRect(&strip);
+    List().GetWindowRect(&list);
+    const RECT& title = header->GetGroup(0)->m_rect;
+    std::set<int> lines;
+    for (const auto& item : header->m_items) {
+      EXPECT_LE(title.left + item.x + header->MeasureText(item.text), strip.right) << Text(item.text);
+      lines.insert(item.y);
+    }
+    EXPECT_GT(lines.size(), width == 700 ? 2u : 1u);
+    EXPECT_EQ(70 + 20 * ((int)lines.size() - 1), strip.Height());
+    CRect stripOnScreen;
+    header->GetWindowRect(&stripOnScreen);
+    EXPECT_EQ(stripOnScreen.bottom, list.top);
+  }
+  gui::SavePng(gui::Capture(panel->m_hWnd, true), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/stock-closed-narrow.png");
 }
 
 TEST_F(StockLedgerPanelTest, AddingAndClosingAPositionMoveTheCoreCash) {
@@ -842,6 +867,53 @@ TEST_F(StockLedgerPanelTest, ChangesThatCannotBeStoredAreReportedAndLeaveTheBook
   }
   EXPECT_DOUBLE_EQ(cash, StoredCash());
   EXPECT_EQ(header, HeaderText());
+}
+
+// However narrow the panel, every toolbar button lies inside it: the last buttons give up their
+// captions first, and take them back when the panel is wide again. A button shown as its image
+// alone still runs its command with a click.
+TEST_F(StockLedgerPanelTest, InANarrowPanelEveryToolbarButtonStaysOnScreen) {
+  Open(4060);
+  CXTPToolBar* bar = panel->GetToolBar();
+  ASSERT_NE(nullptr, bar);
+  auto captions = [&] {
+    int shown = 0;
+    for (int i = 0; i < bar->GetControls()->GetCount(); ++i) {
+      shown += bar->GetControls()->GetAt(i)->GetStyle() == CXTPControl::styleIconAndCaption ? 1 : 0;
+    }
+    return shown;
+  };
+  const int all = captions();
+  EXPECT_EQ(9, all);  // every button but Help
+  int previous = all;
+  for (int width : {1180, 900, 700, 520}) {
+    SCOPED_TRACE(width);
+    panel->MoveWindow(0, 0, width, 460, TRUE);
+    gui::PumpPending();
+    CRect client;
+    panel->GetClientRect(&client);
+    for (int i = 0; i < bar->GetControls()->GetCount(); ++i) {
+      const UINT id = (UINT)bar->GetControls()->GetAt(i)->GetID();
+      RECT r = {};
+      ASSERT_TRUE(bar->SendMessage(TB_GETRECT, id, (LPARAM)&r)) << id;
+      ::MapWindowPoints(bar->m_hWnd, panel->m_hWnd, (POINT*)&r, 2);
+      EXPECT_LE(r.right, client.right) << id;
+    }
+    EXPECT_LE(captions(), previous);
+    previous = captions();
+  }
+  EXPECT_LT(previous, all);
+  gui::SavePng(gui::Capture(panel->m_hWnd, true), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/stock-narrow-toolbar.png");
+  SelectRows({RowOf("MSFT")});
+  gui::WhileModal([&] { ClickTool(ID_STOCK_CLOSE_POSITION); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Close Stock Position");
+                    ASSERT_NE(nullptr, dialog);
+                    ClickCentre(::GetDlgItem(dialog, IDCANCEL));
+                  });
+  panel->MoveWindow(0, 0, 1180, 460, TRUE);
+  gui::PumpPending();
+  EXPECT_EQ(all, captions());
 }
 
 TEST_F(StockLedgerPanelTest, DeletingAsksFirstAndRemovesTheSelectedEntries) {

@@ -193,8 +193,8 @@ TEST_F(StocksInTheProgram, PricesFromTheServerThenAPositionAddedAndClosed) {
   Ok(add);
 
   // Close ACME (100 shares at 20.00), the second row by the stock: 40 at 24.00 with a fee of 5.00,
-  // from the row's menu (Close Open Position, its fifth item). The toolbar's own button lies
-  // beyond the window's width. The right click waits its turn behind the add's fetch.
+  // from the row's menu (Close Open Position, its fifth item). The right click waits its turn
+  // behind the add's fetch.
   ChooseFromRowMenu(panel, 1, 4);
   HWND close = Dialog("Close Stock Position");
   if (close == nullptr) gui::SavePng(gui::CaptureWithPopups(m_frame), CapturePath("stocks-failed.png"));

@@ -95,15 +95,7 @@ void CColumnViewControl::OnNcPaint() {
   if (!m_bListBorder) {
     DrawWindowBorder(m_hWnd, 0xFFFFFF, 1);
   } else if (m_bFrameStyle) {
-    HDC dc = ::GetWindowDC(m_hWnd);
-    RECT r;
-    ::GetWindowRect(m_hWnd, &r);
-    int w = r.right - r.left, h = r.bottom - r.top;
-    VLine(dc, 0, 0, h - 1, 0xFFFFFF);
-    VLine(dc, w - 1, 0, h - 1, 0xFFFFFF);
-    HLine(dc, 0, w, 0, 0xB8B1A9);
-    HLine(dc, 0, w, h - 1, 0xB8B1A9);
-    ::ReleaseDC(m_hWnd, dc);
+    DrawWindowBorderTopBottom(m_hWnd, 0xB8B1A9);
   } else {
     DrawWindowBorder(m_hWnd, 0xB8B1A9, 1);
   }

@@ -2,9 +2,14 @@
 
 #include <cstring>
 
+#include "platform/framework/WideText.h"
+#include "platform/helpers/SystemHelpers.h"
 #include "platform/kit/XTPCommandBars.h"
+#include "platform/kit/XTPControl.h"
 #include "platform/kit/XTPToolBar.h"
 #include "ui/ApplicationMainFrame.h"
+#include "ui/ToolBarSetup.h"
+#include "ui/core/ChildControlOrder.h"
 
 BEGIN_MESSAGE_MAP(CNativeDisplayControl, CWnd)
   ON_WM_PAINT()
@@ -20,6 +25,7 @@ const COLORREF kFrameColour = 0xB8B1A9;
 CNativeDisplayControl::CNativeDisplayControl() { SetBorder(true); }
 
 CNativeDisplayControl::~CNativeDisplayControl() {
+  ClearChildControls();
   if (m_pCommandBars) {
     m_pCommandBars->InternalRelease();
     m_pCommandBars = nullptr;
@@ -47,6 +53,17 @@ LRESULT CNativeDisplayControl::WindowProc(UINT message, WPARAM wParam, LPARAM lP
 bool CNativeDisplayControl::Redraw() {
   if (!IsWindowValid()) return false;
   return RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME) != FALSE;
+}
+
+bool CNativeDisplayControl::SetExtraStyle() {
+  if (!IsWindowValid()) return false;
+  return ModifyStyle(0, 0x1000) != FALSE;
+}
+
+void CNativeDisplayControl::Refresh(CWnd* window) {
+  if (!window || !window->IsWindowValid() || !window->IsWindowVisible()) return;
+  window->Invalidate(TRUE);
+  window->UpdateWindow();
 }
 
 bool CNativeDisplayControl::FitToParent() {
@@ -82,6 +99,44 @@ RECT* CNativeDisplayControl::GetPaintRect(RECT* out) {
     if (!bar.IsRectEmpty()) out->top += bar.Height();
   }
   return out;
+}
+
+void CNativeDisplayControl::GetContentSpan(RECT* out) {
+  if (!out || !IsWindowValid()) return;
+  RECT paint = {};
+  GetPaintRect(&paint);
+  out->left = paint.left + 12;
+  out->right = paint.right - 12;
+}
+
+bool CNativeDisplayControl::DrawControlFrame(CWnd* child) {
+  if (!IsWindowValid() || !child || !child->IsWindowValid()) return false;
+  RECT paint = {};
+  CopyPaintRect(&paint);
+  CRect inner;
+  child->GetWindowRect(&inner);
+  ScreenToClient(&inner);
+  const RECT bands[4] = {{paint.left, paint.top, paint.right, inner.top},
+                         {paint.left, inner.top, inner.left, inner.bottom},
+                         {inner.right, inner.top, paint.right, inner.bottom},
+                         {paint.left, inner.bottom, paint.right, paint.bottom}};
+  HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return false;
+  const COLORREF colour = GetBackgroundColor();
+  HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
+  HBRUSH brush = ::CreateSolidBrush(colour);
+  HGDIOBJ oldPen = ::SelectObject(dc, pen);
+  HGDIOBJ oldBrush = ::SelectObject(dc, brush);
+  bool drawn = false;
+  for (const RECT& band : bands)
+    if (band.right > band.left && band.bottom > band.top)
+      drawn = ::Rectangle(dc, band.left, band.top, band.right, band.bottom) || drawn;
+  ::SelectObject(dc, oldPen);
+  ::SelectObject(dc, oldBrush);
+  ::DeleteObject(pen);
+  ::DeleteObject(brush);
+  ::ReleaseDC(m_hWnd, dc);
+  return drawn;
 }
 
 COptionsStore* CNativeDisplayControl::GetOptionsStore() {
@@ -183,3 +238,128 @@ bool CNativeDisplayControl::SetFontFromWithHeight(CFont* font, int height) {
 }
 
 bool CNativeDisplayControl::CreateDefaultFont() { return SetFontFace("MS Shell Dlg", 14); }
+
+bool CNativeDisplayControl::GetTextExtent(CKeelString text, SIZE* out) {
+  if (!out) return false;
+  const bool temporary = !m_surface.IsCreated();
+  if (temporary) {
+    if (!IsWindowValid()) return false;
+    m_surface.SetWindow(m_hWnd);
+    if (!m_surface.Create()) return false;
+  }
+  HGDIOBJ old = ::SelectObject(m_surface.GetDC(), m_font.m_hObject);
+  CKeelString narrow(text);
+  const char* chars = narrow.GetNarrowText();
+  bool measured = ::GetTextExtentPoint32A(m_surface.GetDC(), chars ? chars : "", (int)strlen(chars ? chars : ""),
+                                          out) != FALSE;
+  ::SelectObject(m_surface.GetDC(), old);
+  if (temporary) m_surface.Release();
+  return measured;
+}
+
+// ---- child-control registry and keys -----------------------------------------------------------
+
+bool CNativeDisplayControl::RegisterChildControl(CWnd* child) {
+  // The registry is keyed by the window handle: a child without a window cannot be found again.
+  if (!child || !child->m_hWnd) return false;
+  for (const auto& entry : m_children)
+    if (entry.first == child->m_hWnd) return false;
+  m_children.emplace_back(child->m_hWnd, child);
+  return true;
+}
+
+bool CNativeDisplayControl::UnregisterChildControl(CWnd* child) {
+  if (!child || m_children.empty()) return false;
+  for (size_t i = 0; i < m_children.size(); ++i) {
+    if (m_children[i].second == child || (child->m_hWnd && m_children[i].first == child->m_hWnd)) {
+      m_children.erase(m_children.begin() + (long)i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CNativeDisplayControl::ClearChildControls() {
+  if (m_children.empty()) return false;
+  m_children.clear();
+  return true;
+}
+
+CWnd* CNativeDisplayControl::GetNextChildControl(CWnd* from, bool backwards) {
+  if (m_children.empty()) return nullptr;
+  HWND start = from ? from->m_hWnd : ::GetFocus();
+  if (!start) return nullptr;
+  int32_t index = -1;
+  std::vector<bool> enabled;
+  for (size_t i = 0; i < m_children.size(); ++i) {
+    if (m_children[i].first == start) index = (int32_t)i;
+    enabled.push_back(::IsWindowEnabled(m_children[i].first) != FALSE);
+  }
+  int32_t next = NextChildControlIndex(enabled, index, backwards);
+  return next < 0 ? nullptr : m_children[(size_t)next].second;
+}
+
+void CNativeDisplayControl::HandleDialogKey(const MSG* msg) {
+  if (!msg || msg->message != WM_KEYDOWN) return;
+  if (msg->wParam == VK_TAB) {
+    HWND focus = ::GetFocus();
+    CWnd* next = GetNextChildControl(CWnd::FromHandle(focus), ::GetKeyState(VK_SHIFT) < 0);
+    if (next && next->m_hWnd && next->m_hWnd != focus) next->SetFocus();
+  } else if (msg->wParam == VK_F1) {
+    PostMessage(WM_COMMAND, kHelpCommand, 0);
+  }
+}
+
+BOOL CNativeDisplayControl::PreTranslateMessage(MSG* msg) {
+  if (!msg) return FALSE;
+  if (m_pCommandBars && m_pCommandBars->PreTranslateFrameMessage(msg)) return TRUE;
+  if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) HandleDialogKey(msg);
+  return CWnd::PreTranslateMessage(msg);
+}
+
+BOOL CNativeDisplayControl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (m_pCommandBars && m_pCommandBars->OnFrameWndMsg(message, wParam, lParam, pResult)) return TRUE;
+  return CWnd::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+// ---- toolbar ------------------------------------------------------------------------------------
+
+bool CNativeDisplayControl::CreateCommandBars(const CRuntimeClass* kind) {
+  if (m_pCommandBars) m_pCommandBars->InternalRelease();
+  m_pCommandBars = CXTPCommandBars::CreateCommandBars(kind);
+  m_pToolBar = nullptr;
+  if (!m_pCommandBars) return false;
+  m_pCommandBars->SetSite(this);
+  return true;
+}
+
+void CNativeDisplayControl::LoadToolBarImages(UINT toolBarId, UINT normalBitmap, UINT hotBitmap, UINT disabledBitmap,
+                                              int imageSize) {
+  if (!m_pCommandBars) return;
+  const UINT bitmaps[3] = {normalBitmap, hotBitmap, disabledBitmap};
+  const int states[3] = {CXTPImageManager::imageNormal, CXTPImageManager::imageHot, CXTPImageManager::imageDisabled};
+  LoadToolBarImageStates(m_pCommandBars, toolBarId, bitmaps, states, m_toolBarImages, imageSize);
+}
+
+bool CNativeDisplayControl::CreateToolBar(UINT titleStringId, UINT toolBarId, UINT normalBitmap, UINT hotBitmap,
+                                          UINT disabledBitmap, int dockPosition, int imageSize) {
+  if (!m_pMainFrame) return false;
+  if (!CreateCommandBars(nullptr) || !GetCommandBars()) return false;
+  CXTPToolBar* bar = AddTitledToolBar(m_pCommandBars, titleStringId, dockPosition);
+  if (!bar) return false;
+  SetToolBar(bar);
+  if (!bar->LoadToolBar(toolBarId)) return false;
+  LoadToolBarImages(toolBarId, normalBitmap, hotBitmap, disabledBitmap, imageSize);
+  bar->SetFlags(0x61);
+  bar->SetCloseable(false);
+  bar->SetShowGripper(false);
+  m_pCommandBars->GetCommandBarsOptions()->bShowExpandButtonAlways = false;
+  m_pMainFrame->ConfigureCommandBars(m_pCommandBars);
+  return true;
+}
+
+bool CNativeDisplayControl::ShowToolBarButtonText(UINT commandId) {
+  if (!m_pToolBar) return false;
+  CXTPControl* control = m_pToolBar->GetControls()->FindControl((int)commandId, false);
+  return control && SetCommandControlTextFromResource(commandId, control);
+}

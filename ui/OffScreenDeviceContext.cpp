@@ -107,15 +107,53 @@ bool DrawWindowBorder(HWND window, COLORREF colour, int penWidth) {
   if (!dc) return false;
   RECT r;
   ::GetWindowRect(window, &r);
+  RECT frame = {0, 0, r.right - r.left, r.bottom - r.top};
+  if (penWidth > 1) {
+    frame.left += penWidth - 1;
+    frame.top += penWidth - 1;
+  }
+  if (penWidth > 2) {
+    frame.right -= penWidth - 1;
+    frame.bottom -= penWidth - 1;
+  }
   HPEN pen = ::CreatePen(PS_SOLID, penWidth, colour);
   HGDIOBJ oldPen = ::SelectObject(dc, pen);
   HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
-  ::Rectangle(dc, 0, 0, r.right - r.left, r.bottom - r.top);
+  ::Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
   ::SelectObject(dc, oldPen);
   ::SelectObject(dc, oldBrush);
   ::DeleteObject(pen);
   ::ReleaseDC(window, dc);
   return true;
+}
+
+namespace {
+
+bool FrameLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour) {
+  HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
+  HGDIOBJ old = ::SelectObject(dc, pen);
+  ::MoveToEx(dc, x1, y1, nullptr);
+  bool drawn = ::LineTo(dc, x2, y2) != FALSE;
+  ::SelectObject(dc, old);
+  ::DeleteObject(pen);
+  return drawn;
+}
+
+}  // namespace
+
+bool DrawWindowBorderTopBottom(HWND window, COLORREF colour) {
+  if (!window || !::IsWindow(window)) return false;
+  HDC dc = ::GetWindowDC(window);
+  if (!dc) return false;
+  RECT r;
+  ::GetWindowRect(window, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  FrameLine(dc, 0, 0, 0, h - 1, 0xFFFFFF);
+  FrameLine(dc, w - 1, 0, w - 1, h - 1, 0xFFFFFF);
+  FrameLine(dc, 0, 0, w, 0, colour);
+  bool bottom = FrameLine(dc, 0, h - 1, w, h - 1, colour);
+  ::ReleaseDC(window, dc);
+  return bottom;
 }
 
 void PaintControlThroughPicture(CWnd& control, const std::function<void(HDC)>& over) {

@@ -50,7 +50,12 @@ class COffScreenDeviceContext {
 };
 
 // A frame of the pen width and colour round the whole window rectangle, through a window DC.
+// A pen wider than 1 moves the top and left edges inwards by width - 1, wider than 2 the right
+// and bottom edges as well. False for a missing window.
 bool DrawWindowBorder(HWND window, COLORREF colour, int penWidth);
+// The frame with white sides: white lines down the left and right edges, lines in the colour
+// along the top and the bottom. Whether the bottom line was drawn.
+bool DrawWindowBorderTopBottom(HWND window, COLORREF colour);
 
 // Paints a system control through a 24-bit picture of its client area, copied to the window in
 // one transfer. A themed scroll bar or header item is drawn with some twenty transparent copies,

@@ -12,6 +12,7 @@
 #include "platform/kit/XTPToolBar.h"
 #include "ui/ApplicationMainFrame.h"
 #include "ui/DialogKeyRouting.h"
+#include "ui/ToolBarSetup.h"
 #include "ui/core/OptionsStore.h"
 
 BEGIN_MESSAGE_MAP(CResizableDialog, CXTPDialog)
@@ -407,23 +408,16 @@ bool CResizableDialog::CreateToolBar(UINT titleStringId, UINT toolBarId, UINT no
                                      UINT disabledBitmap, UINT hotBitmap, int barPosition, int imageSize) {
   if (!m_pMainFrame) return false;
   if (!InitCommandBars() || !m_pCommandBars) return false;
-  CKeelString title;
-  title.LoadString(titleStringId);
-  CXTPToolBar* bar = m_pCommandBars->Add(title.GetNarrowText(), barPosition);
+  CXTPToolBar* bar = AddTitledToolBar(m_pCommandBars, titleStringId, barPosition);
   if (!bar) return false;
   m_pToolBar = bar;
   bar->LoadToolBar(toolBarId);
   const UINT bitmaps[3] = {normalBitmap, disabledBitmap, hotBitmap};
   const int states[3] = {CXTPImageManager::imageNormal, CXTPImageManager::imageDisabled, CXTPImageManager::imageHot};
-  for (int i = 0; i < 3; ++i)
-    if (CreateImageListFromBitmap(bitmaps[i], &m_toolBarImages[i], imageSize))
-      m_pCommandBars->GetImageManager()->SetIcons(toolBarId, &m_toolBarImages[i], states[i]);
-  CXTPCommandBarsOptions* options = m_pCommandBars->GetCommandBarsOptions();
-  options->szIcons = CSize(imageSize, imageSize);
-  options->bLargeIcons = false;
+  LoadToolBarImageStates(m_pCommandBars, toolBarId, bitmaps, states, m_toolBarImages, imageSize);
   bar->SetFlags(0x75);
   bar->SetCloseable(false);
-  options->bShowExpandButtonAlways = false;
+  m_pCommandBars->GetCommandBarsOptions()->bShowExpandButtonAlways = false;
   m_pMainFrame->ConfigureCommandBars(m_pCommandBars);
   RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, 0, reposDefault, nullptr, nullptr, TRUE);
   return true;

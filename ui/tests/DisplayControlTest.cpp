@@ -1,0 +1,123 @@
+// The display control base under Wine with real keys, pumped the way the program's own message
+// loop does (every message offered for pre-translation from its window up to the top-level
+// one): Tab and Shift+Tab walk the registered children, passing over a disabled one, and F1
+// asks the control for help with command 9.
+#include <gtest/gtest.h>
+
+#include "platform/framework/WinApp.h"
+#include "ui/NativeDisplayControl.h"
+#include "ui/tests/RealInput.h"
+
+namespace {
+
+class HelpDisplay : public CNativeDisplayControl {
+ public:
+  int helpCommands = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND && LOWORD(wParam) == kHelpCommand) ++helpCommands;
+    return CNativeDisplayControl::WindowProc(message, wParam, lParam);
+  }
+};
+
+void Key(WORD vk, bool up) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  ::SendInput(1, &in, sizeof in);
+}
+
+class DisplayControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "display", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 420, 300, nullptr,
+                              nullptr));
+    host.SetForegroundWindow();
+    ASSERT_TRUE(display.Create(&host));
+    display.MoveWindow(0, 0, 400, 250);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(fields[i].Create("EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER,
+                                   CRect(10, 10 + 30 * i, 200, 32 + 30 * i), &display, 500 + i));
+      ASSERT_TRUE(display.RegisterChildControl(&fields[i]));
+    }
+    Pump(20);
+  }
+  void TearDown() override { host.DestroyWindow(); }
+  // The program's loop: each message is offered for pre-translation before it is dispatched.
+  void Pump(int milliseconds) {
+    DWORD start = ::GetTickCount();
+    do {
+      MSG msg;
+      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (AfxPreTranslateWalk(&msg, host.m_hWnd)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+      }
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    } while ((int)(::GetTickCount() - start) < milliseconds);
+  }
+  void Press(WORD vk, WORD modifier = 0) {
+    if (modifier) Key(modifier, false);
+    Key(vk, false);
+    Key(vk, true);
+    Pump(40);
+    if (modifier) Key(modifier, true);
+    Pump(10);
+  }
+  HWND FocusAfter(WORD vk, WORD modifier = 0) {
+    Press(vk, modifier);
+    return ::GetFocus();
+  }
+  CWnd host;
+  HelpDisplay display;
+  CWnd fields[3];
+};
+
+TEST_F(DisplayControlTest, TabAndShiftTabWalkTheRegisteredChildren) {
+  realinput::ClickAt(fields[0].m_hWnd, 5, 5);
+  Pump(30);
+  ASSERT_EQ(fields[0].m_hWnd, ::GetFocus());
+  EXPECT_EQ(fields[1].m_hWnd, FocusAfter(VK_TAB));
+  EXPECT_EQ(fields[2].m_hWnd, FocusAfter(VK_TAB));
+  EXPECT_EQ(fields[0].m_hWnd, FocusAfter(VK_TAB));  // from the last one round to the first
+  EXPECT_EQ(fields[2].m_hWnd, FocusAfter(VK_TAB, VK_SHIFT));
+  EXPECT_EQ(fields[1].m_hWnd, FocusAfter(VK_TAB, VK_SHIFT));
+  EXPECT_EQ(fields[0].m_hWnd, FocusAfter(VK_TAB, VK_SHIFT));
+  // A disabled child is passed over both ways.
+  fields[1].EnableWindow(FALSE);
+  EXPECT_EQ(fields[2].m_hWnd, FocusAfter(VK_TAB));
+  EXPECT_EQ(fields[0].m_hWnd, FocusAfter(VK_TAB, VK_SHIFT));
+  // A child that left the registry is no longer a stop.
+  fields[1].EnableWindow(TRUE);
+  ASSERT_TRUE(display.UnregisterChildControl(&fields[1]));
+  EXPECT_EQ(fields[2].m_hWnd, FocusAfter(VK_TAB));
+  EXPECT_FALSE(display.UnregisterChildControl(&fields[1]));
+}
+
+TEST_F(DisplayControlTest, F1AsksTheControlForHelp) {
+  realinput::ClickAt(fields[2].m_hWnd, 5, 5);
+  Pump(30);
+  ASSERT_EQ(fields[2].m_hWnd, ::GetFocus());
+  Press(VK_F1);
+  EXPECT_EQ(1, display.helpCommands);
+  EXPECT_EQ(fields[2].m_hWnd, ::GetFocus());
+}
+
+TEST_F(DisplayControlTest, ContentSpanAndTextExtentBeforeAnyPaint) {
+  RECT client;
+  display.GetClientRect(&client);
+  RECT span = {7, 33, 0, 44};
+  display.GetContentSpan(&span);
+  EXPECT_EQ(12, span.left);
+  EXPECT_EQ(client.right - 12, span.right);
+  EXPECT_EQ(33, span.top);
+  EXPECT_EQ(44, span.bottom);
+  SIZE size = {};
+  ASSERT_TRUE(display.GetTextExtent("Balance", &size));
+  EXPECT_GT(size.cx, 20);
+  EXPECT_FALSE(display.GetOffScreenDC()->IsCreated());
+  EXPECT_FALSE(display.SetFontFace("", 20));  // the font stays
+  EXPECT_NE(nullptr, display.GetControlFont()->m_hObject);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "ui/StaticField.h"
 
+#include <cstring>
+
 #include "platform/framework/Dc.h"
 #include "platform/helpers/SystemHelpers.h"
 
@@ -50,6 +52,7 @@ void CStaticFieldMouseTimer::OnTick() {
 // ---- Field ---------------------------------------------------------------------------------
 
 CStaticField::CStaticField() : m_background(::GetSysColor(COLOR_BTNFACE)), m_hoverTimer(this) {
+  m_metrics.tmHeight = 13;
   m_hBackgroundBrush = ::CreateSolidBrush(m_background);
   m_hFocusedBrush = ::CreateSolidBrush(m_focusedBackground);
 }
@@ -60,6 +63,7 @@ CStaticField::~CStaticField() {
   ReleaseMeasureDC();
   if (m_hBackgroundBrush) ::DeleteObject(m_hBackgroundBrush);
   if (m_hFocusedBrush) ::DeleteObject(m_hFocusedBrush);
+  if (m_hMeasureFont) ::DeleteObject(m_hMeasureFont);
 }
 
 void CStaticField::PostNcDestroy() {
@@ -95,7 +99,45 @@ void CStaticField::SetFontFrom(CFont* font) {
   if (!font || !font->m_hObject) return;
   m_hFont = (HFONT)font->m_hObject;
   m_bWindowFont = true;
+  m_bFontResolved = true;
   SendMessage(WM_SETFONT, (WPARAM)m_hFont, TRUE);
+}
+
+bool CStaticField::ResolveFont(HDC dc) {
+  if (!dc) return false;
+  char face[LF_FACESIZE] = {};
+  TEXTMETRICA metrics = {};
+  // The colour request also comes while the edit erases its background, with the DC's default
+  // font still selected: the edit's own font, when it has one, is the one it draws the text with.
+  HFONT own = GetFontHandle();
+  HGDIOBJ previous = own ? ::SelectObject(dc, own) : nullptr;
+  const bool read = ::GetTextFaceA(dc, LF_FACESIZE, face) && ::GetTextMetricsA(dc, &metrics);
+  if (previous) ::SelectObject(dc, previous);
+  if (!read) return false;
+  // TMPF_FIXED_PITCH set means a variable-pitch font.
+  const bool vector = (metrics.tmPitchAndFamily & TMPF_VECTOR) != 0;
+  const bool variable = (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0;
+  if (!vector && (m_bVectorFontsOnly || !variable)) return false;
+  // The edit's font is taken also when its face is the one assumed at first: the metrics
+  // assumed with it are only a height, and a field measured with them would never shorten.
+  m_faceName = face;
+  m_metrics = metrics;
+  LOGFONTA lf = {};
+  lf.lfHeight = metrics.tmHeight;
+  lf.lfWeight = metrics.tmWeight;
+  lf.lfItalic = metrics.tmItalic;
+  lf.lfUnderline = metrics.tmUnderlined;
+  lf.lfStrikeOut = metrics.tmStruckOut;
+  lf.lfCharSet = metrics.tmCharSet;
+  lf.lfPitchAndFamily = (BYTE)((metrics.tmPitchAndFamily & 0xF0) | (variable ? VARIABLE_PITCH : FIXED_PITCH));
+  lf.lfQuality = CLEARTYPE_QUALITY;
+  memcpy(lf.lfFaceName, face, sizeof lf.lfFaceName);  // both LF_FACESIZE, face zero-terminated
+  HFONT font = ::CreateFontIndirectA(&lf);
+  if (!font) return false;
+  if (m_hMeasureFont) ::DeleteObject(m_hMeasureFont);
+  m_hMeasureFont = font;
+  m_bFontResolved = true;
+  return true;
 }
 
 HBRUSH CStaticField::OnCtlColor(CDC* dc, UINT) {
@@ -103,6 +145,7 @@ HBRUSH CStaticField::OnCtlColor(CDC* dc, UINT) {
   const bool focused = m_bFocusColouring && ::GetFocus() == m_hWnd;
   ::SetBkColor(dc->m_hDC, focused ? m_focusedBackground : m_background);
   ::SetTextColor(dc->m_hDC, m_textColor);
+  if (!m_bFontResolved) ResolveFont(dc->m_hDC);
   return focused ? m_hFocusedBrush : m_hBackgroundBrush;
 }
 
@@ -111,8 +154,9 @@ bool CStaticField::AcquireMeasureDC() {
   if (!IsWindowValid()) return false;
   m_hMeasureDC = ::GetDC(m_hWnd);
   if (!m_hMeasureDC) return false;
-  // The edit draws with its own font (the dialog's, or the one given); measure with that one.
-  HFONT font = m_bWindowFont && m_hFont ? m_hFont : GetFontHandle();
+  // The font given (the window's own), else the one made from the edit's drawing font once it is
+  // resolved; before that nothing is selected and every text counts as fitting.
+  HFONT font = m_bWindowFont ? (m_hFont ? m_hFont : GetFontHandle()) : m_hMeasureFont;
   m_hPreviousFont = font ? ::SelectObject(m_hMeasureDC, font) : nullptr;
   ::SetBkColor(m_hMeasureDC, m_background);
   return true;
@@ -129,7 +173,7 @@ void CStaticField::ReleaseMeasureDC() {
 CStaticFieldFit CStaticField::Fit() {
   RECT client = {};
   if (IsWindowValid()) GetClientRect(&client);
-  if (!m_hMeasureDC) return CStaticFieldFit(nullptr, client.right);
+  if (!m_hMeasureDC || !m_bFontResolved) return CStaticFieldFit(nullptr, client.right);
   HDC dc = m_hMeasureDC;
   return CStaticFieldFit(
       [dc](const CKeelString& text) {
@@ -166,7 +210,11 @@ void CStaticField::OnPaint() {
     wideShown.ConvertToWide();
     if (current != wideShown) ::SetWindowTextW(m_hWnd, (LPCWSTR)wideShown.GetWideText());
   }
+  const bool resolvedBefore = m_bFontResolved;
   Default();
+  // The edit's painting asked for its colours and so resolved the font: the next paint shortens
+  // the text with it. A font that cannot be resolved asks for no further paint.
+  if (!resolvedBefore && m_bFontResolved) Invalidate();
 }
 
 void CStaticField::OnUserInput() {

@@ -75,6 +75,14 @@ class CStaticField : public CEdit {
   bool m_bKeyScrolling = true;
   bool m_bFocusColouring = true;
   bool m_bHoverTips = true;
+  bool m_bVectorFontsOnly = true;  // only a vector (TrueType) font of the edit is taken for measuring
+
+  // Takes the face and the metrics of the font selected in the edit's DC as the measuring font,
+  // when that font is a vector font (or, with m_bVectorFontsOnly off, any variable-pitch font).
+  bool ResolveFont(HDC dc);
+  bool IsFontResolved() const { return m_bFontResolved; }
+  const CKeelString& GetFaceName() const { return m_faceName; }
+  const TEXTMETRICA& GetTextMetrics() const { return m_metrics; }
 
  protected:
   HBRUSH CtlColor(CDC* dc, UINT kind) { return OnCtlColor(dc, kind); }
@@ -108,6 +116,11 @@ class CStaticField : public CEdit {
   bool m_bShortened = false;
   bool m_bWindowFont = false;
   HFONT m_hFont = nullptr;  // the font given by SetFontFrom (not owned)
+  // The measuring font: its face and metrics, and the font made from them once resolved (owned).
+  CKeelString m_faceName = "MS Shell Dlg";
+  TEXTMETRICA m_metrics = {};
+  bool m_bFontResolved = false;
+  HFONT m_hMeasureFont = nullptr;
   POINT m_lastMouse = {0, 0};
   CTooltipWindow m_tooltip;
   CStaticFieldMouseTimer m_hoverTimer;

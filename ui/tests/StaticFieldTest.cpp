@@ -2,6 +2,7 @@
 // the system's queue, the tip's window relations and its picture read back.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/harness/GuiHarness.h"
@@ -179,6 +180,46 @@ TEST_F(StaticFieldTest, RestOnAMonitorLeftOfThePrimaryOneKeepsItsSign) {
   RECT r;
   ::GetWindowRect(field.GetTooltip()->m_hWnd, &r);
   EXPECT_EQ(inside.x, r.left);
+}
+
+// The field measures with the font the edit itself draws with, taken from its DC when it asks
+// for its colours: nothing is shortened before that, and a larger font shortens the text more.
+TEST_F(StaticFieldTest, MeasuringFontIsTheOneTheEditDrawsWith) {
+  CStaticField big;
+  ASSERT_TRUE(big.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 60, 170, 100), &panel, 3));
+  LOGFONTA lf = {};
+  lf.lfHeight = -26;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  strcpy(lf.lfFaceName, "Tahoma");
+  HFONT font = ::CreateFontIndirectA(&lf);
+  big.SendMessage(WM_SETFONT, (WPARAM)font, FALSE);
+  big.SetText(kLongText);
+  EXPECT_FALSE(big.IsFontResolved());
+  EXPECT_TRUE(big.TextFits(CKeelString(kLongText)));  // nothing to measure with yet
+  for (CStaticField* f : {&field, &big}) {
+    f->RedrawWindow();
+    gui::PumpPending();
+    ASSERT_TRUE(f->IsFontResolved());
+  }
+  // The face and metrics are those of the edit's own font.
+  HDC dc = ::GetDC(big.m_hWnd);
+  HGDIOBJ old = ::SelectObject(dc, font);
+  char face[LF_FACESIZE] = {};
+  ::GetTextFaceA(dc, LF_FACESIZE, face);
+  TEXTMETRICA metrics = {};
+  ::GetTextMetricsA(dc, &metrics);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(big.m_hWnd, dc);
+  CKeelString resolved = big.GetFaceName();
+  EXPECT_STREQ(face, resolved.GetNarrowText());
+  EXPECT_EQ(metrics.tmHeight, big.GetTextMetrics().tmHeight);
+  const std::string small = WindowText();
+  const std::string large = big.GetWindowText();
+  ASSERT_TRUE(big.IsShortened());
+  EXPECT_LT(large.size(), small.size());
+  EXPECT_EQ("...", large.substr(large.size() - 3));
+  big.DestroyWindow();
+  ::DeleteObject(font);
 }
 
 }  // namespace

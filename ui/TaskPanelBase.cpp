@@ -415,8 +415,7 @@ void CTaskPanelBase::PaintItem(CTaskPanelItem* item) {
   if (item->m_bSelected || item->m_bHot) SetFont(false, true, false);
 }
 
-bool CTaskPanelBase::SetFont(bool bold, bool clearType, bool underline) {
-  RestoreFont();
+bool CTaskPanelBase::CreateFont(bool bold, bool clearType, bool underline) {
   LOGFONTA lf = {};
   lf.lfHeight = m_nFontHeight;
   lf.lfWeight = bold ? 700 : 400;
@@ -424,10 +423,43 @@ bool CTaskPanelBase::SetFont(bool bold, bool clearType, bool underline) {
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = clearType ? CLEARTYPE_QUALITY : NONANTIALIASED_QUALITY;
   strcpy(lf.lfFaceName, "MS Shell Dlg");
-  if (!m_font.CreateFontIndirect(&lf)) return false;
-  if (!m_surface.IsCreated()) return false;
+  return m_font.CreateFontIndirect(&lf) != FALSE;
+}
+
+bool CTaskPanelBase::SelectFont() {
+  RestoreFont();
+  if (!m_surface.IsCreated() || !m_font.m_hObject) return false;
   m_hPreviousFont = ::SelectObject(m_surface.GetDC(), m_font.m_hObject);
   return true;
+}
+
+bool CTaskPanelBase::SetFont(bool bold, bool clearType, bool underline) {
+  RestoreFont();
+  return CreateFont(bold, clearType, underline) && SelectFont();
+}
+
+CTaskPanelGroup* CTaskPanelBase::GetFirstGroup() {
+  m_nGroupIteration = 0;
+  return GetNextGroup();
+}
+
+CTaskPanelGroup* CTaskPanelBase::GetNextGroup() {
+  if (m_nGroupIteration < 0 || m_nGroupIteration >= m_layout.GetGroupCount()) {
+    m_nGroupIteration = -1;
+    return nullptr;
+  }
+  return m_layout.GetGroup(m_nGroupIteration++);
+}
+
+SIZE* CTaskPanelBase::GetImageSize() {
+  m_imageSize = {m_layout.m_nImageWidth, m_layout.m_nImageHeight};
+  return &m_imageSize;
+}
+
+void CTaskPanelBase::SetImageSize(int cx, int cy) {
+  m_layout.m_nImageWidth = cx;
+  m_layout.m_nImageHeight = cy;
+  m_imageSize = {cx, cy};
 }
 
 bool CTaskPanelBase::RestoreFont() {

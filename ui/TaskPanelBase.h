@@ -49,7 +49,9 @@ class CTaskPanelBase : public CWnd {
   virtual bool SelectItem(int itemId);
   virtual bool ClearSelection();
   virtual CTaskPanelItem* GetSelectedItem() { return m_layout.GetSelectedItem(); }
+  virtual void SetSelectedItem(CTaskPanelItem* item) { m_layout.SetSelectedItem(item); }
   virtual CTaskPanelItem* GetHotItem() { return m_layout.GetHotItem(); }
+  virtual void SetHotItem(CTaskPanelItem* item) { m_layout.SetHotItem(item); }
   virtual CTaskPanelItem* HitTestItem(POINT* point);
   virtual CTaskPanelItem* FindItem(int itemId) { return m_layout.FindItem(itemId); }
   virtual CTaskPanelGroup* AddGroup(const CKeelString& title);
@@ -58,7 +60,41 @@ class CTaskPanelBase : public CWnd {
   virtual CTaskPanelGroup* FindGroupByKey(int64_t key) { return m_layout.FindGroupByKey(key); }
   virtual CTaskPanelGroup* FindGroupByTitle(const CKeelString& title) { return m_layout.FindGroupByTitle(title); }
   virtual int GetGroupCount() { return m_layout.GetGroupCount(); }
+  // The top-level groups in order; one iteration at a time.
+  virtual CTaskPanelGroup* GetFirstGroup();
+  virtual CTaskPanelGroup* GetNextGroup();
+  virtual void EndGroupIteration() { m_nGroupIteration = -1; }
   virtual bool RemoveAllGroups();
+  virtual bool ClearGroupSelection() { return m_layout.ClearGroupSelection(); }
+  // Colours, sizes and spacing; the colour getters and GetImageSize give the member's address.
+  virtual COLORREF* GetItemTextColor() { return &m_itemTextColor; }
+  virtual void SetItemTextColor(COLORREF colour) { m_itemTextColor = colour; }
+  virtual COLORREF* GetSelectedTextColor() { return &m_selectedTextColor; }
+  virtual void SetSelectedTextColor(COLORREF colour) { m_selectedTextColor = colour; }
+  virtual COLORREF* GetHotTextColor() { return &m_hotTextColor; }
+  virtual void SetHotTextColor(COLORREF colour) { m_hotTextColor = colour; }
+  virtual COLORREF* GetDisabledTextColor() { return &m_disabledTextColor; }
+  virtual void SetDisabledTextColor(COLORREF colour) { m_disabledTextColor = colour; }
+  virtual COLORREF* GetBackColor() { return &m_backColor; }
+  virtual void SetBackColor(COLORREF colour) { m_backColor = colour; }
+  virtual SIZE* GetImageSize();
+  virtual void SetImageSize(int cx, int cy);
+  virtual int GetMargin() const { return m_layout.m_nMargin; }
+  virtual void SetMargin(int margin) { m_layout.m_nMargin = margin; }
+  virtual int GetFontHeight() const { return m_nFontHeight; }
+  virtual void SetFontHeight(int height) { m_nFontHeight = height; }
+  virtual int GetGroupSpacing() const { return m_layout.m_nGroupSpacing; }
+  virtual void SetGroupSpacing(int spacing) { m_layout.m_nGroupSpacing = spacing; }
+  virtual int GetHeaderGap() const { return m_layout.m_nHeaderGap; }
+  virtual void SetHeaderGap(int gap) { m_layout.m_nHeaderGap = gap; }
+  virtual int GetItemSpacing() const { return m_layout.m_nItemSpacing; }
+  virtual void SetItemSpacing(int spacing) { m_layout.m_nItemSpacing = spacing; }
+  virtual int GetItemIndent() const { return m_layout.m_nItemIndent; }
+  virtual void SetItemIndent(int indent) { m_layout.m_nItemIndent = indent; }
+  // The panel's font: "MS Shell Dlg" at the font height, bold or not, ClearType or not,
+  // underlined or not; it replaces the one before. SelectFont puts it into the drawing surface.
+  virtual bool CreateFont(bool bold, bool clearType, bool underline);
+  virtual bool SelectFont();
   virtual bool LoadItemImages() { return false; }
   virtual bool LoadExtraItemImages(UINT bitmapId);
   virtual bool LoadSmallImages(UINT bitmapId);
@@ -125,6 +161,8 @@ class CTaskPanelBase : public CWnd {
   CTaskPanelAnimationManager m_animation;
   CScrollBar m_scrollBar;
   int m_nBaseWidth = 0;
+  int m_nGroupIteration = -1;
+  SIZE m_imageSize = {20, 20};
   bool m_bStripWidened = false;  // the host's strip holds the scroll bar's width
   DECLARE_MESSAGE_MAP()
 };

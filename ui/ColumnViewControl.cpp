@@ -346,11 +346,17 @@ void CColumnViewControl::ReleaseMeasurer(CColumnViewTextMeasurer* measurer) {
 
 // ---- gradients --------------------------------------------------------------------------------
 
+bool CColumnViewControl::ClearGradients() {
+  bool held = false;
+  for (CGradientStopList* list : {&m_caretGradient, &m_selectedGradient, &m_inactiveGradient, &m_alternateGradient,
+                                  &m_highlightGradient})
+    held = DrawingClearGradientStops(list) || held;
+  return held;
+}
+
 bool CColumnViewControl::BuildGradients() {
-  m_caretGradient.clear();
-  m_selectedGradient.clear();
-  m_inactiveGradient.clear();
-  m_alternateGradient.clear();
+  // The highlight band stays empty until a list asks for it (BuildHighlightGradient).
+  ClearGradients();
   bool a = DrawingBuildSelectionGradients(&m_selectedGradient, &m_caretGradient, &m_inactiveGradient);
   bool b = BuildAlternateRowGradient();
   return a || b;

@@ -80,6 +80,12 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   virtual RECT* GetRowsRect(RECT* out, bool forLayout);
   int32_t GetRowsAreaHeight() override;
   virtual bool AcceptsInput() { return true; }
+  // out[0] the right edge of the last column, out[1] the rows + 1 (0 without rows).
+  virtual bool GetContentExtent(int out[2]);
+  // False only when the caret row's bottom lies below the rows area.
+  virtual bool IsCaretRowFullyVisible();
+  // The window's own processing of the message being handled.
+  virtual void PassToDefaultWindowProc() { Default(); }
 
   // Fonts of single cells, addressed by index; the list owns them.
   virtual int AddFont(CFont* font);
@@ -92,6 +98,7 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   static CFont* CreateFontCopy(CFont* font, int height) { return CreateFontWithHeight(font, height); }
   static CFont* CreateBoldFont(CFont* font);
   int32_t GetFontHeight(int32_t fontIndex) override;
+  virtual std::vector<CFont*>* GetFonts() { return &m_fonts; }
 
   // Painting.
   bool Redraw() override;
@@ -102,6 +109,36 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   virtual bool BuildGradients();
   virtual bool BuildAlternateRowGradient();
   virtual bool BuildHighlightGradient();
+  // Empties the five gradient lists; true when any held stops.
+  virtual bool ClearGradients();
+  virtual CGradientStopList* GetCaretGradient() { return &m_caretGradient; }
+  virtual CGradientStopList* GetSelectedGradient() { return &m_selectedGradient; }
+  virtual CGradientStopList* GetInactiveSelectedGradient() { return &m_inactiveGradient; }
+  virtual CGradientStopList* GetAlternateRowGradient() { return &m_alternateGradient; }
+  virtual CGradientStopList* GetHighlightGradient() { return &m_highlightGradient; }
+
+  // The steps of a paint pass, each drawing into the off-screen surface (false without one).
+  // Measures and lays out the rows from the top index while they start above the rows area's
+  // bottom.
+  virtual bool LayoutVisibleRows();
+  // The rows area in white, or RGB(238,238,244) while the window is disabled.
+  virtual bool FillBackground();
+  virtual bool PaintRows();
+  virtual bool PaintRow(CColumnViewControlEntry* row, int* y, int extentRight, const RECT* rowsRect,
+                        int displayIndex);
+  // The row's bands: alternate rows, selection, caret, highlight.
+  virtual bool PaintAlternateRowBackground(CColumnViewControlEntry* row, int extentRight);
+  virtual bool PaintSelectedRowBackground(CColumnViewControlEntry* row, int extentRight);
+  virtual bool PaintCaretRowBackground(CColumnViewControlEntry* row, int extentRight);
+  virtual bool PaintHighlightedRowBackground(CColumnViewControlEntry* row, int extentRight);
+  virtual bool PaintFindMatchCell(int left, int top, int right, int bottom);
+  virtual bool FillCellBackground(int left, int top, int right, int bottom, COLORREF colour);
+  // The separators above a row; each one drawn moves *y down by a row height.
+  virtual bool PaintGroupSeparator(CColumnViewControlEntry* row, int* y);
+  virtual bool PaintRowSeparatorLine(CColumnViewControlEntry* row, int* y);
+  virtual bool DrawColumnLines();
+  virtual bool DrawSelectedRowColumnLines();
+  virtual bool DrawLine(int x1, int y1, int x2, int y2, COLORREF colour);
 
   // Hooks for application lists.
   virtual bool InitColumns() { return false; }
@@ -127,11 +164,10 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
  protected:
   CColumnViewTextMeasurer* AcquireMeasurer() override;
   void ReleaseMeasurer(CColumnViewTextMeasurer* measurer) override;
-  bool PaintRows(HDC dc, const RECT& area, bool focused);
-  bool PaintRow(HDC dc, CColumnViewControlEntry* row, int index, const RECT& area, bool focused);
-  void PaintBand(HDC dc, const CGradientStopList& stops, const CColumnViewControlEntry* row, const RECT& area);
-  void DrawColumnLines(HDC dc, const RECT& area, bool focused);
-  void PaintSeparator(HDC dc, int y, COLORREF upper, COLORREF lower, const RECT& area);
+  bool PaintBand(const CGradientStopList& stops, const CColumnViewControlEntry* row, int extentRight);
+  bool PaintSeparator(int y, COLORREF upper, COLORREF lower);
+  // The x of each column line, scrolled; a line left of the window is left out (-1).
+  int ColumnLineX(int column);
   void PointAtRow(const CColumnViewControlEntry* row) override;
   bool FromOtherThread() const;
 
@@ -163,6 +199,9 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   bool m_bMouseLeaveArmed = false;
   bool m_bFocused = false;  // between WM_SETFOCUS and WM_KILLFOCUS
   bool m_bPainting = false;  // the surface's DC is the paint's, with the list's font
+  // During a paint pass: whether the list has the focus, and the rows area for layout.
+  bool m_bPaintFocused = false;
+  RECT m_paintArea = {};
   bool m_bLayoutBusy = false;
   bool m_bAutoSizeBusy = false;
   // The last column's stretch: its width after it and before it.

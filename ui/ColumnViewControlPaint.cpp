@@ -22,24 +22,6 @@ void FillRectColour(HDC dc, int left, int top, int right, int bottom, COLORREF c
   ::DeleteObject(brush);
 }
 
-void HLine(HDC dc, int x1, int x2, int y, COLORREF colour) {
-  HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
-  HGDIOBJ old = ::SelectObject(dc, pen);
-  ::MoveToEx(dc, x1, y, nullptr);
-  ::LineTo(dc, x2, y);
-  ::SelectObject(dc, old);
-  ::DeleteObject(pen);
-}
-
-void VLine(HDC dc, int x, int y1, int y2, COLORREF colour) {
-  HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
-  HGDIOBJ old = ::SelectObject(dc, pen);
-  ::MoveToEx(dc, x, y1, nullptr);
-  ::LineTo(dc, x, y2);
-  ::SelectObject(dc, old);
-  ::DeleteObject(pen);
-}
-
 // Moves a child window only when its place changes: each move is a round of the window system
 // and invalidates what the window covered and uncovers.
 bool MoveChild(CWnd& parent, CWnd& child, const RECT& place) {
@@ -119,28 +101,13 @@ void CColumnViewControl::OnPaint() {
       HDC dc = m_surface.GetDC();
       SelectFont();
       m_separatorColumn.ResetLastValue();
-      UpdateColumnRects();
-      LayoutRows(layout.top, layout.bottom, m_nHorizontalOffset);
-      // Lines are made for the rows about to be painted only. A row measured here for the first
-      // time (or again) may have wrapped into more lines than its estimate: the rows are laid
-      // out again with the heights found.
-      if (CColumnViewTextMeasurer* measurer = AcquireMeasurer()) {
-        bool resized = false;
-        for (int i = m_nTopIndex; i <= m_nBottomIndex; ++i) {
-          CColumnViewControlEntry* row = GetRowAt(i);
-          if (!row) continue;
-          const int32_t before = row->m_nHeight;
-          if (RemeasureRow(row, measurer) && row->m_nHeight != before) resized = true;
-        }
-        ReleaseMeasurer(measurer);
-        if (resized) LayoutRows(layout.top, layout.bottom, m_nHorizontalOffset);
-      }
-      // Only the rows area is copied to the window.
-      FillRectColour(dc, area.left, area.top, area.right, area.bottom, IsWindowEnabled() ? 0xFFFFFF : kDisabledBackground);
+      m_paintArea = layout;
       // Known from the focus messages: asking costs a round of the window system each paint.
-      const bool focused = m_bFocused;
-      PaintRows(dc, layout, focused);
-      DrawColumnLines(dc, area, focused);
+      m_bPaintFocused = m_bFocused;
+      LayoutVisibleRows();
+      FillBackground();
+      PaintRows();
+      DrawColumnLines();
       RestoreFont();
       ::BitBlt(window, area.left, area.top, area.right - area.left, area.bottom - area.top, dc, area.left,
                area.top, SRCCOPY);
@@ -155,50 +122,145 @@ void CColumnViewControl::OnPaint() {
   }
 }
 
-void CColumnViewControl::PaintBand(HDC dc, const CGradientStopList& stops, const CColumnViewControlEntry* row,
-                                   const RECT& area) {
-  int h = std::max(0, m_nHorizontalOffset);
-  int height = row->m_rect.bottom - row->m_rect.top + 1;
-  DrawGradientBox(dc, area.left + 22 - h, row->m_rect.top - 2, GetExtentRight() - 2 - h,
-                  row->m_rect.top - 2 + height - 1, stops);
-}
-
-void CColumnViewControl::PaintSeparator(HDC dc, int y, COLORREF upper, COLORREF lower, const RECT& area) {
-  RECT client;
-  GetClientRect(&client);
-  int right = client.right - 5 - (BarEnabled(m_verticalBar) ? BarWidth() : 0);
-  HLine(dc, client.left + 5, right, y + m_nRowHeight / 2 - 1, upper);
-  HLine(dc, client.left + 5, right, y + m_nRowHeight / 2, lower);
-}
-
-bool CColumnViewControl::PaintRows(HDC dc, const RECT& area, bool focused) {
-  if (GetDisplayRowCount() == 0) return false;
-  for (int i = m_nTopIndex; i <= m_nBottomIndex; ++i) {
-    CColumnViewControlEntry* row = GetRowAt(i);
-    if (row) PaintRow(dc, row, i, area, focused);
+bool CColumnViewControl::LayoutVisibleRows() {
+  if (!m_bPainting) return false;
+  UpdateColumnRects();
+  LayoutRows(m_paintArea.top, m_paintArea.bottom, m_nHorizontalOffset);
+  // Lines are made for the rows about to be painted only. A row measured here for the first
+  // time (or again) may have wrapped into more lines than its estimate: the rows are laid out
+  // again with the heights found.
+  if (CColumnViewTextMeasurer* measurer = AcquireMeasurer()) {
+    bool resized = false;
+    for (int i = m_nTopIndex; i <= m_nBottomIndex; ++i) {
+      CColumnViewControlEntry* row = GetRowAt(i);
+      if (!row) continue;
+      const int32_t before = row->m_nHeight;
+      if (RemeasureRow(row, measurer) && row->m_nHeight != before) resized = true;
+    }
+    ReleaseMeasurer(measurer);
+    if (resized) LayoutRows(m_paintArea.top, m_paintArea.bottom, m_nHorizontalOffset);
   }
   return true;
 }
 
-bool CColumnViewControl::PaintRow(HDC dc, CColumnViewControlEntry* row, int index, const RECT& area, bool focused) {
+bool CColumnViewControl::FillBackground() {
+  if (!m_bPainting) return false;
+  // Only the rows area is copied to the window.
+  RECT area;
+  GetRowsRect(&area, false);
+  FillRectColour(m_surface.GetDC(), area.left, area.top, area.right, area.bottom,
+                 IsWindowEnabled() ? 0xFFFFFF : kDisabledBackground);
+  return true;
+}
+
+bool CColumnViewControl::PaintBand(const CGradientStopList& stops, const CColumnViewControlEntry* row,
+                                   int extentRight) {
+  if (!m_bPainting || !row) return false;
+  int h = std::max(0, m_nHorizontalOffset);
+  int height = row->m_rect.bottom - row->m_rect.top + 1;
+  return DrawGradientBox(m_surface.GetDC(), m_paintArea.left + 22 - h, row->m_rect.top - 2, extentRight - 2 - h,
+                         row->m_rect.top - 2 + height - 1, stops);
+}
+
+bool CColumnViewControl::PaintAlternateRowBackground(CColumnViewControlEntry* row, int extentRight) {
+  if (!row || !m_bAlternateRows || (row->m_nDisplayIndex % 2) != 1 || row->m_bSelected) return false;
+  return PaintBand(m_alternateGradient, row, extentRight);
+}
+
+bool CColumnViewControl::PaintSelectedRowBackground(CColumnViewControlEntry* row, int extentRight) {
+  if (!row || !m_bSelectionPainting || !row->m_bSelected) return false;
+  return PaintBand(m_bPaintFocused ? m_selectedGradient : m_inactiveGradient, row, extentRight);
+}
+
+bool CColumnViewControl::PaintCaretRowBackground(CColumnViewControlEntry* row, int extentRight) {
+  if (!row || !m_bSelectionPainting || row->m_bSelected || !m_bPaintFocused) return false;
+  const int index = row->m_nDisplayIndex;
+  bool drawn = false;
+  if (index == m_nCaretIndex) drawn = PaintBand(m_caretGradient, row, extentRight);
+  // The row of a find match shows the caret band as well.
+  if (m_bFindMatchActive && m_nFindMatchRow == index) drawn = PaintBand(m_caretGradient, row, extentRight) || drawn;
+  return drawn;
+}
+
+bool CColumnViewControl::PaintHighlightedRowBackground(CColumnViewControlEntry* row, int extentRight) {
+  if (!row || !IsRowHighlighted(row) || row->m_bSelected) return false;
+  return PaintBand(m_highlightGradient, row, extentRight);
+}
+
+bool CColumnViewControl::FillCellBackground(int left, int top, int right, int bottom, COLORREF colour) {
+  if (!m_bPainting) return false;
+  FillRectColour(m_surface.GetDC(), left, top, right, bottom, colour);
+  return true;
+}
+
+bool CColumnViewControl::PaintFindMatchCell(int left, int top, int right, int bottom) {
+  return FillCellBackground(left, top, right, bottom, kFindMatchColor);
+}
+
+bool CColumnViewControl::DrawLine(int x1, int y1, int x2, int y2, COLORREF colour) {
+  if (!m_surface.IsCreated()) return false;
+  HDC dc = m_surface.GetDC();
+  HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
+  HGDIOBJ old = ::SelectObject(dc, pen);
+  ::MoveToEx(dc, x1, y1, nullptr);
+  const bool drawn = ::LineTo(dc, x2, y2) != FALSE;
+  ::SelectObject(dc, old);
+  ::DeleteObject(pen);
+  return drawn;
+}
+
+bool CColumnViewControl::PaintSeparator(int y, COLORREF upper, COLORREF lower) {
+  RECT client;
+  GetClientRect(&client);
+  int right = client.right - 5 - (BarEnabled(m_verticalBar) ? BarWidth() : 0);
+  DrawLine(client.left + 5, y + m_nRowHeight / 2 - 1, right, y + m_nRowHeight / 2 - 1, upper);
+  return DrawLine(client.left + 5, y + m_nRowHeight / 2, right, y + m_nRowHeight / 2, lower);
+}
+
+bool CColumnViewControl::PaintGroupSeparator(CColumnViewControlEntry* row, int* y) {
+  // The top row's separator lies above the rows area: the layout gives it no room.
+  if (!row || !y || row->m_nDisplayIndex <= m_nTopIndex || !StartsNewGroup(row->m_nDisplayIndex)) return false;
+  PaintSeparator(*y, 0xDBCB04, 0xD70000);
+  *y += m_nRowHeight;
+  return true;
+}
+
+bool CColumnViewControl::PaintRowSeparatorLine(CColumnViewControlEntry* row, int* y) {
+  CColumnViewIndividualSeparatorLine* line = row && y ? FindSeparatorLine(row->m_nRowId) : nullptr;
+  if (!line) return false;
+  PaintSeparator(*y, line->m_upper, line->m_lower);
+  *y += m_nRowHeight;
+  return true;
+}
+
+bool CColumnViewControl::PaintRows() {
+  if (!m_bPainting || GetDisplayRowCount() == 0) return false;
+  const int extentRight = GetExtentRight();
+  for (int i = m_nTopIndex; i <= m_nBottomIndex; ++i) {
+    CColumnViewControlEntry* row = GetRowAt(i);
+    if (!row) continue;
+    // The layout left room above the row for the separators it starts with.
+    int y = row->m_rect.top;
+    if (i > m_nTopIndex && StartsNewGroup(i)) y -= m_nRowHeight;
+    if (FindSeparatorLine(row->m_nRowId)) y -= m_nRowHeight;
+    PaintRow(row, &y, extentRight, &m_paintArea, i);
+  }
+  return true;
+}
+
+bool CColumnViewControl::PaintRow(CColumnViewControlEntry* row, int* yInOut, int extentRight, const RECT* rowsRect,
+                                  int index) {
+  if (!row || !yInOut || !rowsRect || !m_bPainting) return false;
+  HDC dc = m_surface.GetDC();
+  PaintGroupSeparator(row, yInOut);
+  PaintRowSeparatorLine(row, yInOut);
+  if (*yInOut >= rowsRect->bottom) return false;
   int h = std::max(0, m_nHorizontalOffset);
   int y = row->m_rect.top;
-  if (index > m_nTopIndex && StartsNewGroup(index))
-    PaintSeparator(dc, y - m_nRowHeight - (FindSeparatorLine(row->m_nRowId) ? m_nRowHeight : 0), 0xDBCB04,
-                   0xD70000, area);
-  if (CColumnViewIndividualSeparatorLine* line = FindSeparatorLine(row->m_nRowId))
-    PaintSeparator(dc, y - m_nRowHeight, line->m_upper, line->m_lower, area);
-  if (m_bAlternateRows && (index % 2) == 1 && !row->m_bSelected) PaintBand(dc, m_alternateGradient, row, area);
-  if (m_bSelectionPainting) {
-    if (row->m_bSelected) {
-      PaintBand(dc, focused ? m_selectedGradient : m_inactiveGradient, row, area);
-    } else if (index == m_nCaretIndex && focused) {
-      PaintBand(dc, m_caretGradient, row, area);
-    }
-    if (m_bFindMatchActive && m_nFindMatchRow == index && !row->m_bSelected && focused)
-      PaintBand(dc, m_caretGradient, row, area);
-  }
-  if (IsRowHighlighted(row) && !row->m_bSelected) PaintBand(dc, m_highlightGradient, row, area);
+  PaintAlternateRowBackground(row, extentRight);
+  PaintSelectedRowBackground(row, extentRight);
+  PaintCaretRowBackground(row, extentRight);
+  PaintHighlightedRowBackground(row, extentRight);
 
   int lineHeight = GetRowLineHeight(row);
   int H = row->m_rect.bottom - row->m_rect.top + 1;
@@ -207,15 +269,15 @@ bool CColumnViewControl::PaintRow(HDC dc, CColumnViewControlEntry* row, int inde
   for (int c = 0; c < GetColumnCount(); ++c) {
     const ColumnViewRect& col = GetColumnAt(c)->m_rect;
     int L = col.left - h, R = col.right - h;
-    if (R < area.left || L > area.right) continue;
+    if (R < rowsRect->left || L > rowsRect->right) continue;
     int font = row->GetColumnFont(c);
     if (font >= 0) SelectFontAt(font);
     KeelColor fill;
-    if (row->GetColumnBackgroundColor(c, &fill)) FillRectColour(dc, L, y - 3, R, y + H - 3, fill);
+    if (row->GetColumnBackgroundColor(c, &fill)) FillCellBackground(L, y - 3, R, y + H - 3, fill);
     // Everything of the cell stays inside it. The texts clip themselves to the cell's rectangle:
     // a clipping region made and selected per cell costs more than the text under Wine.
     const RECT cell = {L, y, R, y + H};
-    if (IsFindMatch(index, c)) FillRectColour(dc, L, y, R, y + H - 4, kFindMatchColor);
+    if (IsFindMatch(index, c)) PaintFindMatchCell(L, y, R, y + H - 4);
     int x = L + 5;
     if (c == 0 && m_bImageColumn && imageCount > 0) {
       if (row->m_nImage > 0 && x < R) {
@@ -239,26 +301,59 @@ bool CColumnViewControl::PaintRow(HDC dc, CColumnViewControlEntry* row, int inde
     }
     if (font >= 0) SelectFont();
   }
+  *yInOut = y + H;
   return true;
 }
 
-void CColumnViewControl::DrawColumnLines(HDC dc, const RECT& area, bool focused) {
-  if (!m_bGridLines || GetDisplayRowCount() == 0 || GetColumnCount() < 2) return;
+int CColumnViewControl::ColumnLineX(int column) {
+  const ColumnViewRect& col = GetColumnAt(column)->m_rect;
+  int x = (column == GetColumnCount() - 1 ? col.left : col.right) - std::max(0, m_nHorizontalOffset);
+  return x < 0 ? -1 : x;
+}
+
+bool CColumnViewControl::DrawColumnLines() {
+  if (!m_bPainting || !m_bGridLines || GetDisplayRowCount() == 0 || GetColumnCount() < 2) return false;
   RECT client;
   GetClientRect(&client);
-  int h = std::max(0, m_nHorizontalOffset);
-  const CGradientStopList& band = focused ? m_selectedGradient : m_inactiveGradient;
-  COLORREF selectedColour = band.empty() ? m_gridColor : band.front().color;
   for (int c = 0; c < GetColumnCount(); ++c) {
-    const ColumnViewRect& col = GetColumnAt(c)->m_rect;
-    int x = (c == GetColumnCount() - 1 ? col.left : col.right) - h;
-    if (x < 0) continue;
-    VLine(dc, x, client.top, client.bottom, m_gridColor);
-    for (int i = m_nTopIndex; i <= m_nBottomIndex; ++i) {
-      CColumnViewControlEntry* row = GetRowAt(i);
-      if (row && row->m_bSelected) VLine(dc, x, row->m_rect.top - 2, row->m_rect.bottom - 2, selectedColour);
+    int x = ColumnLineX(c);
+    if (x >= 0) DrawLine(x, client.top, x, client.bottom, m_gridColor);
+  }
+  DrawSelectedRowColumnLines();
+  return true;
+}
+
+bool CColumnViewControl::DrawSelectedRowColumnLines() {
+  if (!m_bPainting || GetColumnCount() < 2) return false;
+  const CGradientStopList& band = m_bPaintFocused ? m_selectedGradient : m_inactiveGradient;
+  COLORREF selectedColour = band.empty() ? m_gridColor : band.front().color;
+  bool drawn = false;
+  for (int i = m_nTopIndex; i <= m_nBottomIndex; ++i) {
+    CColumnViewControlEntry* row = GetRowAt(i);
+    if (!row || !row->m_bSelected) continue;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+      int x = ColumnLineX(c);
+      if (x >= 0) drawn = DrawLine(x, row->m_rect.top - 2, x, row->m_rect.bottom - 2, selectedColour) || drawn;
     }
   }
+  return drawn;
+}
+
+bool CColumnViewControl::GetContentExtent(int out[2]) {
+  if (!out) return false;
+  Guard guard(this);
+  out[0] = GetExtentRight();
+  out[1] = GetExtentRowCount();
+  return true;
+}
+
+bool CColumnViewControl::IsCaretRowFullyVisible() {
+  Guard guard(this);
+  CColumnViewControlEntry* row = GetRowAt(m_nCaretIndex);
+  if (!row || !m_hWnd) return true;
+  RECT area;
+  GetRowsRect(&area, true);
+  return row->m_rect.bottom <= area.bottom;
 }
 
 // ---- layout -----------------------------------------------------------------------------------

@@ -125,6 +125,34 @@ TEST_F(ColumnViewControlTest, AResizedListPaintsItsWholeNewArea) {
   }
 }
 
+// The paint pass's steps: an odd row gets the alternate-row band, a highlighted row the highlight
+// band, each in its own colours; the extent and the caret row's visibility are read back.
+TEST_F(ColumnViewControlTest, AlternateAndHighlightedRowsGetTheirBands) {
+  const COLORREF alternate = RGB(250, 200, 120), highlight = RGB(120, 220, 140);
+  list.m_bAlternateRows = true;
+  list.m_alternateTop = list.m_alternateBottom = alternate;
+  ASSERT_TRUE(list.BuildAlternateRowGradient());
+  list.m_highlightTop = list.m_highlightBottom = highlight;
+  ASSERT_TRUE(list.BuildHighlightGradient());
+  ASSERT_TRUE(list.HighlightRow(list.GetRowAt(4)));
+  list.Redraw();
+  const gui::Picture picture = gui::Capture(list.m_hWnd, true);
+  EXPECT_GT(CountInRow(picture, 1, alternate), 100);
+  EXPECT_GT(CountInRow(picture, 3, alternate), 100);
+  EXPECT_EQ(0, CountInRow(picture, 2, alternate));
+  EXPECT_GT(CountInRow(picture, 4, highlight), 100);
+  EXPECT_EQ(0, CountInRow(picture, 5, highlight));
+
+  int extent[2] = {};
+  ASSERT_TRUE(list.GetContentExtent(extent));
+  EXPECT_EQ(list.GetTotalColumnWidth(), extent[0]);  // the last column stretched to the area
+  EXPECT_EQ(201, extent[1]);
+  list.m_nCaretIndex = 0;
+  EXPECT_TRUE(list.IsCaretRowFullyVisible());
+  EXPECT_TRUE(list.ClearGradients());
+  EXPECT_FALSE(list.ClearGradients());
+}
+
 TEST_F(ColumnViewControlTest, KeysAndDoubleClickMoveAndOpen) {
   CPoint p = RowPoint(0);
   gui::Click(list.m_hWnd, p.x, p.y);

@@ -36,7 +36,8 @@ class CImportFuzzHost : public CImportHost {
     return id != nullptr ? *id : -1;
   }
   int64_t FindOrAddCategory(CKeelString name) override { return FindOrAdd(&m_categories, name); }
-  bool FindStatementIds(int64_t, const std::vector<int64_t>&, CKeelOptimizedMap*) override {
+  bool FindStatementIds(int64_t, const std::vector<int64_t>&, bool,
+                        std::vector<SHeldStatementRow>*) override {
     return true;
   }
   void FindLastCategoriesOfPayees(const std::vector<CKeelString>& names,

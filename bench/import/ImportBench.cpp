@@ -47,10 +47,10 @@ class CTimedHost : public CStandaloneImportHost {
     CStandaloneImportHost::BeginImport();
     indexMs += Since(start);
   }
-  bool FindStatementIds(int64_t accountId, const std::vector<int64_t>& fitIds,
-                        CKeelOptimizedMap* found) override {
+  bool FindStatementIds(int64_t accountId, const std::vector<int64_t>& fitIds, bool values,
+                        std::vector<SHeldStatementRow>* rows) override {
     const Clock::time_point start = Clock::now();
-    const bool result = CStandaloneImportHost::FindStatementIds(accountId, fitIds, found);
+    const bool result = CStandaloneImportHost::FindStatementIds(accountId, fitIds, values, rows);
     idsMs += Since(start);
     return result;
   }
@@ -92,7 +92,8 @@ class CMemoryHost : public CStandaloneImportHost {
     return next;
   }
   int64_t FindOrAddCategory(CKeelString name) override { return GetOrAddPayee(name); }
-  bool FindStatementIds(int64_t, const std::vector<int64_t>&, CKeelOptimizedMap*) override {
+  bool FindStatementIds(int64_t, const std::vector<int64_t>&, bool,
+                        std::vector<SHeldStatementRow>*) override {
     return true;
   }
   void FindLastCategoriesOfPayees(const std::vector<CKeelString>& names,

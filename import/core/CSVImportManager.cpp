@@ -1,8 +1,11 @@
 #include "import/core/CSVImportManager.h"
 
+#include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/KeelOptimizedMap.h"
+#include "import/core/CsvLayout.h"
 #include "import/core/ImportHost.h"
 #include "import/core/StatementText.h"
 #include "import/core/StatementValues.h"
@@ -11,7 +14,9 @@ namespace {
 
 const int32_t kColumnCount = 5;
 
-// The row's fields as bytes, quoted commas blanked, split at every other comma.
+// The row's fields as bytes, split at every comma outside double quotes. A quoted comma stays in
+// its field: it is a decimal comma ("-45,10") or part of a name, and blanking it would join the
+// digits around it into another amount.
 void SplitRow(const char* text, size_t length, std::vector<std::string>* fields) {
   fields->clear();
   std::string field;
@@ -23,7 +28,7 @@ void SplitRow(const char* text, size_t length, std::vector<std::string>* fields)
       fields->push_back(field);
       field.clear();
     } else {
-      field.push_back(c == ',' ? ' ' : c);
+      field.push_back(c);
     }
   }
   fields->push_back(field);
@@ -42,6 +47,63 @@ std::string CleanText(const std::string& text) {
   return std::string(field.GetNarrowText(), static_cast<size_t>(field.GetLength()));
 }
 
+// The number a text's hash stands for after the key's occurrence among equal keys is added:
+// rows equal in every part of the key are told apart by their order in the file, so a file
+// imported again gives each row the identifier it had.
+int64_t NumberedKeyHash(const CKeelString& key, std::unordered_map<int64_t, int32_t>* seen) {
+  const int32_t occurrence = ++(*seen)[key.GetHash()];
+  CKeelString numbered;
+  numbered.Format("#%ld", occurrence);
+  return (key + numbered).GetHash();
+}
+
+// A row is its reference together with its date, amount and description: a reference alone
+// (a check number, a batch reference, a code the bank reuses) may stand on another row of a
+// later statement. A row marked as fraud repeats the row it disputes and is its own row.
+int64_t RowIdentity(const std::vector<std::string>& fields, const SDateFields& date,
+                    double amount, bool fraud, std::unordered_map<int64_t, int32_t>* seen) {
+  CKeelString reference(fields[1].c_str());
+  NormalizeFitId(&reference);
+  CKeelString key;
+  key.Format("CSV|%04ld-%02ld-%02ld|%I64d|", date.year, date.month, date.day,
+             static_cast<int64_t>(std::llround(amount * 100.0)));
+  key += reference;
+  if (fraud) key += "_1";
+  key += "|";
+  key += fields[2].c_str();
+  return NumberedKeyHash(key, seen);
+}
+
+// The identifier imports before rows were identified so gave the row, by which a row they
+// stored is known again (with its date and amount): the hash of the reference, digits kept as
+// written; for an empty reference, the hash of the row's texts and their occurrence.
+int64_t LegacyRowIdentity(const std::vector<std::string>& fields, bool fraud,
+                          std::unordered_map<int64_t, int32_t>* seen) {
+  CKeelString reference(fields[1].c_str());
+  if (reference.IsEmpty()) {
+    CKeelString key;
+    key.Format("CSV|%s|%s|", fields[0].c_str(), fields[4].c_str());
+    key += fields[2].c_str();
+    key += "|";
+    key += fields[3].c_str();
+    const int64_t hash = key.GetHash();
+    reference.Format("%I64d#%ld", hash, ++(*seen)[hash]);
+  }
+  // Up to 18 digits stayed as written, any other reference became its hash's decimal text.
+  if (reference.IsWide()) reference.ConvertToNarrow(true);
+  const std::string narrow(reference.GetNarrowText(), static_cast<size_t>(reference.GetLength()));
+  const bool digits = !narrow.empty() && narrow.size() <= 18 &&
+                      narrow.find_first_not_of("0123456789") == std::string::npos;
+  CKeelString text(reference);
+  if (!digits) {
+    text.Format("%I64d", reference.GetHash());
+    text.TrimLeft();
+    text.TrimRight();
+  }
+  if (fraud) text += "_1";
+  return text.GetHash();
+}
+
 bool IsBlankLine(const char* text, size_t length) {
   size_t begin = 0, end = length;
   TrimRange(text, &begin, &end);
@@ -52,20 +114,6 @@ bool IsBlankLine(const char* text, size_t length) {
 
 CSVImportManager::CSVImportManager() = default;
 CSVImportManager::~CSVImportManager() = default;
-
-bool CSVImportManager::BlankQuotedCommas(CKeelString* line) {
-  const int32_t length = line->GetLength();
-  char* chars = line->GetNarrowText();
-  bool quoted = false, changed = false;
-  for (int32_t i = 0; i < length; ++i) {
-    if (chars[i] == '"') quoted = !quoted;
-    if (quoted && chars[i] == ',') {
-      chars[i] = ' ';
-      changed = true;
-    }
-  }
-  return changed;
-}
 
 bool CSVImportManager::CleanField(CKeelString* field) {
   bool changed = false;
@@ -87,18 +135,17 @@ bool CSVImportManager::ImportBytes(std::string bytes) {
   const int32_t charset = ResolveStatementCharset(bytes, kCharsetWindows1252);
   std::vector<SStatementLine> lines;
   SplitStatementLines(bytes, &lines);
-  std::vector<std::string> fields;
+  std::vector<std::string> header;
   size_t headerFields = kColumnCount;
   if (!lines.empty()) {
-    SplitRow(bytes.data() + lines[0].offset, lines[0].length, &fields);
-    if (fields.size() > headerFields) headerFields = fields.size();
-    int32_t named = 0;
-    for (const std::string& field : fields) named += CleanText(field).empty() ? 0 : 1;
-    if (named > kColumnCount) {
-      CKeelString text;
-      text.Format("The file has %ld columns; the CSV import reads five: date, reference, "
-                  "description, memo and amount. Nothing was imported.", named);
-      m_failure = text;
+    const char* first = bytes.data() + lines[0].offset;
+    const size_t firstLength = static_cast<size_t>(lines[0].length);
+    SplitRow(first, firstLength, &header);
+    if (header.size() > headerFields) headerFields = header.size();
+    for (std::string& name : header) name = CleanText(name);
+    const CKeelString refusal = CheckCsvHeader(header, std::string(first, firstLength), charset);
+    if (!refusal.IsEmpty()) {
+      m_failure = refusal;
       return false;
     }
   }
@@ -128,13 +175,34 @@ bool CSVImportManager::ImportBytes(std::string bytes) {
     dates.push_back(row.fields[0]);
     rows.push_back(std::move(row));
   }
+  // A file whose rows have no date first and amount fifth is of another layout, however its
+  // first line reads: its rows are not refused one by one for their dates.
+  bool anyFits = false;
+  for (const SRow& row : rows) {
+    const std::string& date = row.fields[0];
+    const std::string& amount = row.fields[4];
+    double value = 0.0;
+    SDateFields fields;
+    if (ReadStatementAmount(amount.data(), amount.size(), &value) == kAmountUnreadable) continue;
+    for (int32_t o = kDateMonthDayYear; o <= kDateYearMonthDay && !anyFits; ++o) {
+      anyFits = ReadStatementDate(date.data(), date.size(), o, &fields);
+    }
+    if (anyFits) break;
+  }
+  if (!rows.empty() && !anyFits) {
+    m_failure = DescribeCsvRowsMismatch(header, charset);
+    return false;
+  }
   int32_t order = kDateMonthDayYear;
-  if (!ChooseDateOrder(dates, &order)) {
-    return Fail("The dates of the file read both day first and year first; nothing was imported.");
+  std::string example;
+  if (!ChooseDateOrder(dates, &order, -1, &example)) {
+    m_failure = AmbiguousDatesText(example);
+    return false;
   }
 
   BeginRecords();
-  CKeelOptimizedMap occurrences;  // hash of an unreferenced row's content -> int32_t count
+  std::unordered_map<int64_t, int32_t> identities;         // row key hash -> rows met
+  std::unordered_map<int64_t, int32_t> legacyOccurrences;  // the same, of the earlier keys
   bool anyRow = false;
   SStatementRecord record;
   for (SRow& row : rows) {
@@ -158,32 +226,15 @@ bool CSVImportManager::ImportBytes(std::string bytes) {
     }
     record.payee = DecodeStatementText(description.data(), description.size(), charset);
     record.memo = DecodeStatementText(row.fields[3].data(), row.fields[3].size(), charset);
-    CKeelString reference(row.fields[1].c_str());
-    if (reference.IsEmpty()) {
-      CKeelString key;
-      key.Format("CSV|%s|%s|", date.c_str(), amount.c_str());
-      key += description.c_str();
-      key += "|";
-      key += row.fields[3].c_str();
-      const int64_t hash = key.GetHash();
-      int32_t* seen = static_cast<int32_t*>(occurrences.Lookup(hash));
-      int32_t occurrence = 1;
-      if (seen != nullptr) {
-        occurrence = ++*seen;
-      } else {
-        occurrences.AddCopy(hash, &occurrence);
-      }
-      reference.Format("%I64d#%ld", hash, occurrence);
-    }
-    NormalizeFitId(&reference);
-    // A row marked as fraud repeats the reference of the row it disputes; it is its own row.
     const SStatementLine& span = lines[row.line - 1];
-    if (ContainsNoCase(bytes.data() + span.offset, span.length, "FRAUD")) reference += "_1";
-    record.fitId = reference.GetHash();
+    const bool fraud = ContainsNoCase(bytes.data() + span.offset, span.length, "FRAUD");
+    if (record.hasDate && record.hasAmount) {
+      record.fitId = RowIdentity(row.fields, fields, record.amount, fraud, &identities);
+      record.legacyFitId = LegacyRowIdentity(row.fields, fraud, &legacyOccurrences);
+    }
     if (record.hasDate && record.hasAmount) anyRow = true;
     EnterRecord(&record, true, true);
   }
-  occurrences.RemoveAndFreeAll();
   return FinishImport(anyRow,
                       "The file holds no row of date, reference, description, memo and amount.");
 }

@@ -25,6 +25,14 @@ struct SImportedTransaction {
   CKeelString memo;
 };
 
+// A transaction of the account that holds a statement identifier an import asked for.
+struct SHeldStatementRow {
+  int64_t fitId;
+  int64_t rowId;
+  int64_t serviceDate;  // 0 unless the values were asked for
+  double amount;        // the stored magnitude; 0.0 unless the values were asked for
+};
+
 class CImportHost {
  public:
   virtual ~CImportHost();
@@ -43,11 +51,11 @@ class CImportHost {
   // FindCategoryByName, else a new category of that name with every Include flag set; -1 for
   // an empty name or when the insert fails.
   virtual int64_t FindOrAddCategory(CKeelString name) = 0;
-  // Of the statement identifiers asked for, those that transactions of the account hold, as
-  // keys of int64_t copies the caller frees; false when the look-up failed, and found then
-  // tells nothing.
+  // Of the statement identifiers asked for, the transactions of the account that hold them,
+  // appended to rows in no order; with values, each row's service date and amount too (they cost
+  // a read of the row). False when the look-up failed, and rows then tell nothing.
   virtual bool FindStatementIds(int64_t accountId, const std::vector<int64_t>& fitIds,
-                                CKeelOptimizedMap* found) = 0;
+                                bool values, std::vector<SHeldStatementRow>* rows) = 0;
   // For each name, the category of the last transaction of the payees of that name (letter
   // case ignored), over every account, in the data model's transaction order: the latest
   // service date, at one instant a deposit before the other types, then check number, payee

@@ -60,21 +60,22 @@ bool StartsWith(const std::string& bytes, size_t at, const char* prefix) {
   return bytes.compare(at, std::strlen(prefix), prefix) == 0;
 }
 
-// Appends text with the five named entities and numeric ASCII ones decoded; an "&" that starts
-// no entity stays as it is (SGML files write "AT&T" raw).
-void AppendDecoded(const std::string& bytes, size_t begin, size_t end, std::string* out) {
+// Appends text as UTF-8 (read in the file's character set), with the five named entities and
+// numeric character references decoded, "&#233;" and "&#xE9;" to their letter; an "&" that
+// starts no entity stays as it is (SGML files write "AT&T" raw).
+void AppendDecoded(const std::string& bytes, size_t begin, size_t end, int32_t charset,
+                   std::string* out) {
   static const struct {
     const char* entity;
     char c;
   } kNamed[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
   size_t i = begin;
   while (i < end) {
-    const char c = bytes[i];
-    if (c != '&') {
-      out->push_back(c);
-      ++i;
-      continue;
-    }
+    size_t amp = bytes.find('&', i);
+    if (amp == std::string::npos || amp > end) amp = end;
+    AppendAsUtf8(bytes.data() + i, amp - i, charset, out);
+    i = amp;
+    if (i >= end) break;
     bool decoded = false;
     for (const auto& named : kNamed) {
       const size_t n = std::strlen(named.entity);
@@ -87,14 +88,17 @@ void AppendDecoded(const std::string& bytes, size_t begin, size_t end, std::stri
     }
     if (!decoded && i + 3 < end && bytes[i + 1] == '#') {
       const size_t semicolon = bytes.find(';', i + 2);
-      if (semicolon != std::string::npos && semicolon < end && semicolon - i <= 8) {
+      if (semicolon != std::string::npos && semicolon < end && semicolon - i <= 10) {
         const std::string number = bytes.substr(i + 2, semicolon - i - 2);
-        uint32_t code = 0;
         const bool hex = !number.empty() && (number[0] == 'x' || number[0] == 'X');
-        const int32_t read = hex ? KeelScan(number.c_str() + 1, "%x", &code)
-                                 : KeelScan(number.c_str(), "%u", &code);
-        if (read == 1 && code > 0 && code < 0x80) {
-          out->push_back(static_cast<char>(code));
+        const std::string digits = hex ? number.substr(1) : number;
+        const bool wellFormed =
+            !digits.empty() &&
+            digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") ==
+                std::string::npos;
+        uint32_t code = 0;
+        if (wellFormed && KeelScan(digits.c_str(), hex ? "%x" : "%u", &code) == 1 &&
+            AppendCodePoint(code, out)) {
           i = semicolon + 1;
           decoded = true;
         }
@@ -165,7 +169,7 @@ class CQfxWalk {
     while (pos < size) {
       const size_t lt = m_bytes.find('<', pos);
       const size_t textEnd = lt == std::string::npos ? size : lt;
-      if (open != kTagOther) AppendDecoded(m_bytes, pos, textEnd, &value);
+      if (open != kTagOther) AppendDecoded(m_bytes, pos, textEnd, m_charset, &value);
       if (lt == std::string::npos) break;
       if (StartsWith(m_bytes, lt, "<!--")) {
         const size_t close = m_bytes.find("-->", lt + 4);
@@ -175,7 +179,9 @@ class CQfxWalk {
       if (StartsWith(m_bytes, lt, "<![CDATA[")) {
         const size_t close = m_bytes.find("]]>", lt + 9);
         const size_t contentEnd = close == std::string::npos ? size : close;
-        if (open != kTagOther) value.append(m_bytes, lt + 9, contentEnd - (lt + 9));
+        if (open != kTagOther) {
+          AppendAsUtf8(m_bytes.data() + lt + 9, contentEnd - (lt + 9), m_charset, &value);
+        }
         pos = close == std::string::npos ? size : close + 3;
         continue;
       }
@@ -233,7 +239,7 @@ class CQfxWalk {
         break;
       }
       case kTagName:
-        m_record.payee = DecodeStatementText(text, length, m_charset);
+        m_record.payee = DecodeStatementText(text, length, kCharsetUtf8);
         break;
       case kTagAmount:
         m_amountText.assign(text, length);
@@ -242,9 +248,15 @@ class CQfxWalk {
       case kTagType:
         TakeType(std::string(text, length));
         break;
-      case kTagFitId:
-        m_record.fitId = ReadFitId(DecodeStatementText(text, length, m_charset));
+      case kTagFitId: {
+        // "00012" is its own identifier; imports that read it as 12 stored that, and a row so
+        // stored with this block's date and amount is this block.
+        const CKeelString id = DecodeStatementText(text, length, kCharsetUtf8);
+        m_record.fitId = ReadFitId(id);
+        const int64_t legacy = ReadLegacyFitId(id);
+        m_record.legacyFitId = legacy != m_record.fitId ? legacy : 0;
         break;
+      }
       case kTagCheckNumber: {
         int32_t check = 0;
         m_record.check =
@@ -252,7 +264,7 @@ class CQfxWalk {
         break;
       }
       case kTagMemo:
-        m_record.memo = DecodeStatementText(text, length, m_charset);
+        m_record.memo = DecodeStatementText(text, length, kCharsetUtf8);
         break;
       default:
         break;

@@ -103,14 +103,23 @@ bool CQIFImportManager::ImportBytes(std::string bytes) {
   }
 
   // The date order is the file's, not the record's: pass over the dates first.
+  // An "!Option:MDY" (or DMY, YMD) line names the order the program that wrote the file used.
   std::vector<std::string> dates;
   bool inSection = false;
+  int32_t declared = -1;
   for (const SLineText& line : lines) {
     if (Classify(line, &inSection) == kQifDate) dates.push_back(DateText(FieldValue(line)));
+    if (line.length >= 8 && ContainsNoCase(line.text, 8, "!Option:")) {
+      if (ContainsNoCase(line.text, line.length, "MDY")) declared = kDateMonthDayYear;
+      if (ContainsNoCase(line.text, line.length, "DMY")) declared = kDateDayMonthYear;
+      if (ContainsNoCase(line.text, line.length, "YMD")) declared = kDateYearMonthDay;
+    }
   }
   int32_t order = kDateMonthDayYear;
-  if (!ChooseDateOrder(dates, &order)) {
-    return Fail("The dates of the file read both day first and year first; nothing was imported.");
+  std::string example;
+  if (!ChooseDateOrder(dates, &order, declared, &example)) {
+    m_failure = AmbiguousDatesText(example);
+    return false;
   }
 
   BeginRecords();

@@ -43,6 +43,7 @@ struct SColumnIds {
   int64_t check = GetNameId("Check");
   int64_t paymentType = GetNameId("EletronicPaymentType");
   int64_t rowId = GetNameId(kRowIdColumn);
+  int64_t amount = GetNameId("Amount");
 };
 
 const SColumnIds& Ids() {
@@ -123,15 +124,18 @@ int64_t CStandaloneImportHost::FindOrAddCategory(CKeelString name) {
 }
 
 bool CStandaloneImportHost::FindStatementIds(int64_t accountId, const std::vector<int64_t>& fitIds,
-                                             CKeelOptimizedMap* found) {
-  if (m_pDatabase == nullptr || found == nullptr || accountId == -1) return false;
+                                             bool values, std::vector<SHeldStatementRow>* rows) {
+  if (m_pDatabase == nullptr || rows == nullptr || accountId == -1) return false;
   if (fitIds.empty()) return true;
   CEngineLockScope lock(m_pDatabase->GetLock());
   // The identifiers first: their index gives a few rows, which the account's index then
-  // narrows; the one column asked for is read from its index, not from the records.
+  // narrows; without values the one column asked for is read from its index, not from the
+  // records.
   m_pDatabase->ResetQuery();
   bool ok = m_pDatabase->SetQueryTable(kTransactionTable) &&
             m_pDatabase->AddQueryResultColumn("FitID") &&
+            (!values || (m_pDatabase->AddQueryResultColumn("ServiceDate") &&
+                         m_pDatabase->AddQueryResultColumn("Amount"))) &&
             m_pDatabase->AddQueryInclusionCondition("FitID");
   // A membership condition takes each identifier once.
   std::vector<int64_t> members(fitIds);
@@ -149,9 +153,14 @@ bool CStandaloneImportHost::FindStatementIds(int64_t accountId, const std::vecto
   }
   CNoSQLDatabaseResults* results = m_pDatabase->GetResults();
   for (int32_t r = 0; r < results->GetRowCount(); ++r) {
-    int64_t fitId = 0;
-    if (!results->GetInt64Value(r, Ids().fitId, &fitId) || fitId == 0) continue;
-    if (found->Lookup(fitId) == nullptr) found->AddCopy(fitId, &fitId);
+    SHeldStatementRow row = {0, -1, 0, 0.0};
+    if (!results->GetInt64Value(r, Ids().fitId, &row.fitId) || row.fitId == 0) continue;
+    results->GetInt64Value(r, Ids().rowId, &row.rowId);
+    if (values) {
+      results->GetDateTimeValue(r, Ids().serviceDate, &row.serviceDate);
+      results->GetDoubleValue(r, Ids().amount, &row.amount);
+    }
+    rows->push_back(row);
   }
   results->RemoveAll();
   return true;

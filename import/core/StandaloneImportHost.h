@@ -34,8 +34,8 @@ class CStandaloneImportHost : public CImportHost {
   // follows the file, not the book: one select for the identifiers asked; for the payees, their
   // rows from the payee index, the rows' dates from the date index, and the records of only the
   // latest rows of each.
-  bool FindStatementIds(int64_t accountId, const std::vector<int64_t>& fitIds,
-                        CKeelOptimizedMap* found) override;
+  bool FindStatementIds(int64_t accountId, const std::vector<int64_t>& fitIds, bool values,
+                        std::vector<SHeldStatementRow>* rows) override;
   void FindLastCategoriesOfPayees(const std::vector<CKeelString>& names,
                                   std::vector<int64_t>* categories) override;
   // The same for one name.

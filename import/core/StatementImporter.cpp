@@ -28,6 +28,7 @@ void SStatementRecord::Reset() {
   amountRefusal = kRefusedAmount;
   check = 0;
   fitId = 0;
+  legacyFitId = 0;
   payee = CKeelString();
   memo = CKeelString();
   paymentKind = CKeelString();
@@ -116,7 +117,9 @@ void CStatementImporter::BeginRecords() {
 
 void CStatementImporter::FreeWorkingSets() {
   m_queue.clear();
-  m_newIds.RemoveAndFreeAll();
+  m_held.clear();
+  m_heldWithValues.clear();
+  m_legacyRowsUsed.clear();
   m_lastCategory.RemoveAndFreeAll();
   m_dates.RemoveAndFreeAll();
 }
@@ -149,38 +152,96 @@ void CStatementImporter::EnterRecord(SStatementRecord* r, bool checkDuplicates,
   if (m_queue.size() >= kQueueLength) EnterQueue();
 }
 
-void CStatementImporter::EnterQueue() {
-  if (m_queue.empty()) return;
-  // Which of the queue's identifiers the account held before the import: an identifier met
-  // before in this import was looked up then.
+bool CStatementImporter::AskHeld(const std::vector<int64_t>& ids, bool values) {
   std::vector<int64_t> ask;
-  for (const SQueued& q : m_queue) {
-    const SStatementRecord& r = q.record;
-    if (q.checkDuplicates && r.hasDate && r.hasAmount && r.fitId != 0 &&
-        m_newIds.Lookup(r.fitId) == nullptr) {
-      ask.push_back(r.fitId);
+  for (int64_t id : ids) {
+    const auto found = m_held.find(id);
+    if (found == m_held.end() || (values && !found->second.empty() &&
+                                  m_heldWithValues.count(id) == 0)) {
+      ask.push_back(id);
     }
   }
-  CKeelOptimizedMap held;
-  const bool answered = ask.empty() || m_pMainFrame->FindStatementIds(m_pAccount->ID, ask, &held);
+  if (ask.empty()) return true;
+  std::vector<SHeldStatementRow> rows;
+  if (!m_pMainFrame->FindStatementIds(m_pAccount->ID, ask, values, &rows)) return false;
+  // An identifier asked again for its values keeps the rows it had before the import: rows
+  // this import inserted since are no earlier records.
+  std::unordered_map<int64_t, std::unordered_set<int64_t>> before;
+  for (int64_t id : ask) {
+    std::vector<SHeldStatementRow>& held = m_held[id];
+    if (held.empty()) continue;
+    for (const SHeldStatementRow& row : held) before[id].insert(row.rowId);
+    held.clear();
+  }
+  for (const SHeldStatementRow& row : rows) {
+    const auto old = before.find(row.fitId);
+    if (old == before.end() || old->second.count(row.rowId) != 0) {
+      m_held[row.fitId].push_back(row);
+    }
+  }
+  if (values) m_heldWithValues.insert(ask.begin(), ask.end());
+  return true;
+}
+
+const std::vector<SHeldStatementRow>* CStatementImporter::HeldRows(int64_t fitId) const {
+  const auto found = m_held.find(fitId);
+  return found == m_held.end() ? nullptr : &found->second;
+}
+
+bool CStatementImporter::MatchesLegacyRow(const SStatementRecord& r) {
+  const std::vector<SHeldStatementRow>* rows = HeldRows(r.legacyFitId);
+  if (rows == nullptr) return false;
+  // The same day at noon, whatever time-zone rule applied when either was stored.
+  const int64_t kSameDay = 13LL * 3600 * 10000000;
+  const double magnitude = r.amount < 0.0 ? -r.amount : r.amount;
+  for (const SHeldStatementRow& row : *rows) {
+    const int64_t apart = row.serviceDate - r.date;
+    const double difference = row.amount - magnitude;
+    if (apart > -kSameDay && apart < kSameDay && difference > -0.005 && difference < 0.005 &&
+        m_legacyRowsUsed.insert(row.rowId).second) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void CStatementImporter::EnterQueue() {
+  if (m_queue.empty()) return;
+  // Which of the queue's identifiers the account held before the import; an identifier met
+  // before in this import was asked then. A record's earlier identifier is asked only when its
+  // own is not held, with the rows' dates and amounts.
+  const auto checked = [](const SQueued& q) {
+    return q.checkDuplicates && q.record.hasDate && q.record.hasAmount && q.record.fitId != 0;
+  };
+  std::vector<int64_t> ids;
+  for (const SQueued& q : m_queue) {
+    if (checked(q)) ids.push_back(q.record.fitId);
+  }
+  // An identifier the host could not answer for stays unasked, and its records unchecked.
+  AskHeld(ids, false);
+  ids.clear();
+  for (const SQueued& q : m_queue) {
+    const SStatementRecord& r = q.record;
+    const std::vector<SHeldStatementRow>* held = HeldRows(r.fitId);
+    if (checked(q) && r.legacyFitId != 0 && r.legacyFitId != r.fitId && held != nullptr &&
+        held->empty()) {
+      ids.push_back(r.legacyFitId);
+    }
+  }
+  AskHeld(ids, true);
   for (SQueued& q : m_queue) {
     SStatementRecord& r = q.record;
     q.fate = kEnter;
-    if (!r.hasDate || !r.hasAmount) continue;  // refused when entered
-    if (q.checkDuplicates && r.fitId != 0 && m_newIds.Lookup(r.fitId) == nullptr) {
-      if (!answered) {
-        // Without the answer a record could be entered twice; it is refused instead.
-        q.fate = kUnchecked;
-        continue;
-      }
-      if (held.Lookup(r.fitId) != nullptr) {
-        q.fate = kDuplicate;
-        continue;
-      }
-      m_newIds.AddCopy(r.fitId, &r.fitId);
+    if (!checked(q)) continue;  // a record without date or amount is refused when entered
+    const std::vector<SHeldStatementRow>* held = HeldRows(r.fitId);
+    const bool legacy = r.legacyFitId != 0 && r.legacyFitId != r.fitId;
+    if (held == nullptr || (held->empty() && legacy && HeldRows(r.legacyFitId) == nullptr)) {
+      // Without the answer a record could be entered twice; it is refused instead.
+      q.fate = kUnchecked;
+    } else if (!held->empty() || (legacy && MatchesLegacyRow(r))) {
+      q.fate = kDuplicate;
     }
   }
-  held.RemoveAndFreeAll();
   // The names of the records to enter, renamed, and the categories last used with the names
   // not met before: each name is looked up once, before any row of it is inserted, so the rows
   // this import adds never decide a later record's category.

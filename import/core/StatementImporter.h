@@ -10,13 +10,15 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/KeelString.h"
+#include "import/core/ImportHost.h"
 
 class CAccountEntry;
-class CImportHost;
 struct SDateFields;
 
 // A statement record as a reader finished it, before it is entered.
@@ -29,6 +31,10 @@ struct SStatementRecord {
   int32_t amountRefusal;  // without an amount: why (kRefusedAmount or kRefusedAmountBound)
   int32_t check;
   int64_t fitId;  // 0: none
+  // The identifier an earlier form of the importer gave the same record (0: the same as fitId,
+  // or none): a transaction that holds it with the record's date and amount is this record,
+  // imported before.
+  int64_t legacyFitId;
   CKeelString payee;
   CKeelString memo;
   CKeelString paymentKind;
@@ -125,10 +131,23 @@ class CStatementImporter {
   void EnterQueue();
   void EnterOne(SStatementRecord* record, int32_t fate, bool carryCategory);
 
+  // Asks the host for the identifiers not asked before (with the rows' values when told);
+  // false when it could not answer.
+  bool AskHeld(const std::vector<int64_t>& ids, bool values);
+  // The account's rows that held the identifier when the import began; null when it was not
+  // asked (or the host could not answer).
+  const std::vector<SHeldStatementRow>* HeldRows(int64_t fitId) const;
+  // Whether one of the rows holding the record's earlier identifier is the record: its date and
+  // amount agree. A row found so stands for one record only.
+  bool MatchesLegacyRow(const SStatementRecord& record);
+
   std::vector<SQueued> m_queue;
-  // Statement identifiers that no transaction of the account held when the import began; the
-  // rows this import inserts with them are no duplicates of later records.
-  CKeelOptimizedMap m_newIds;         // statement identifier -> int64_t copy
+  // Every identifier asked, with the account's rows that held it when the import began (an
+  // empty list for most). The rows this import inserts are never in it: they are no duplicates
+  // of later records.
+  std::unordered_map<int64_t, std::vector<SHeldStatementRow>> m_held;
+  std::unordered_set<int64_t> m_heldWithValues;  // identifiers whose rows carry their values
+  std::unordered_set<int64_t> m_legacyRowsUsed;  // row identifiers
   CKeelOptimizedMap m_lastCategory;   // hash of the lower-cased payee name -> int64_t category
   CKeelOptimizedMap m_dates;          // year * 10000 + month * 100 + day -> int64_t date
 };

@@ -203,6 +203,29 @@ CKeelString DecodeStatementText(const char* text, size_t length, int32_t charset
   return result;
 }
 
+void AppendAsUtf8(const char* text, size_t length, int32_t charset, std::string* out) {
+  bool ascii = true;
+  for (size_t i = 0; i < length && ascii; ++i) ascii = static_cast<uint8_t>(text[i]) < 0x80;
+  if (ascii || (charset == kCharsetUtf8 && IsValidUtf8(text, length))) {
+    out->append(text, length);
+    return;
+  }
+  for (size_t i = 0; i < length; ++i) {
+    const uint8_t b = static_cast<uint8_t>(text[i]);
+    uint32_t code = b;
+    if (b >= 0x80 && b < 0xA0) {
+      code = kWindows1252High[b - 0x80] != 0 ? kWindows1252High[b - 0x80] : kReplacementCharacter;
+    }
+    AppendUtf8(code, out);
+  }
+}
+
+bool AppendCodePoint(uint32_t code, std::string* out) {
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return false;
+  AppendUtf8(code, out);
+  return true;
+}
+
 bool ContainsNoCase(const char* text, size_t length, const char* word) {
   const size_t n = std::strlen(word);
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };

@@ -55,6 +55,12 @@ int32_t ResolveStatementCharset(const std::string& bytes, int32_t declared);
 // The bytes decoded by the charset into the program's form. A value that is not valid UTF-8
 // under kCharsetUtf8 is read as Windows-1252 rather than losing its letters.
 CKeelString DecodeStatementText(const char* text, size_t length, int32_t charset);
+// Appends the bytes as UTF-8: as they stand when they are ASCII or, under kCharsetUtf8, valid
+// UTF-8; otherwise read as Windows-1252.
+void AppendAsUtf8(const char* text, size_t length, int32_t charset, std::string* out);
+// Appends one Unicode code point as UTF-8; false (nothing appended) for a surrogate, 0 or a
+// value beyond U+10FFFF.
+bool AppendCodePoint(uint32_t code, std::string* out);
 // True when the bytes contain the ASCII word, letters compared without regard to case.
 bool ContainsNoCase(const char* text, size_t length, const char* word);
 // Trims TAB, LF, CR and blanks from both ends of a byte range.

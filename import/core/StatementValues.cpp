@@ -1,5 +1,7 @@
 #include "import/core/StatementValues.h"
 
+#include <cstdint>
+
 #include "foundation/KeelFormat.h"
 #include "model/AmountBounds.h"
 
@@ -70,9 +72,19 @@ int32_t ReadStatementAmount(const char* text, size_t length, double* amount) {
   bool negative = false, parenthesis = false, sawSign = false;
   std::string digits;  // digits with the separators as they stand
   size_t i = 0;
+  // A blank between digits is a thousands separator ("1 234,56") and must stand where one may;
+  // blanks elsewhere are spacing.
+  bool blankAfterDigits = false;
   for (; i < length; ++i) {
     const char c = text[i];
-    if (c == ' ' || c == '\t' || c == '$') continue;
+    if (c == ' ' || c == '\t') {
+      blankAfterDigits = !digits.empty();
+      continue;
+    }
+    if (c == '$') continue;
+    const bool numberPart = IsDigit(c) || c == ',' || c == '.' || c == '\'';
+    if (numberPart && blankAfterDigits) digits.push_back(' ');
+    blankAfterDigits = false;
     if (c == '(' && !parenthesis && digits.empty()) {
       parenthesis = true;
     } else if (c == ')' && parenthesis) {
@@ -89,7 +101,7 @@ int32_t ReadStatementAmount(const char* text, size_t length, double* amount) {
       }
       sawSign = true;
       negative = c == '-';
-    } else if (IsDigit(c) || c == ',' || c == '.' || c == '\'') {
+    } else if (numberPart) {
       digits.push_back(c);
     } else {
       return kAmountUnreadable;
@@ -155,14 +167,30 @@ bool ParseStatementAmount(const CKeelString& text, double* amount) {
   return ParseStatementAmount(chars, static_cast<size_t>(copy.GetLength()), amount);
 }
 
+namespace {
+
+// Whether the 8-bit text is a number that stands for itself in the 64-bit column.
+bool IsPlainNumber(const char* chars, int32_t length, bool leadingZeroAllowed) {
+  if (length == 0 || length > 18) return false;
+  for (int32_t i = 0; i < length; ++i) {
+    if (!IsDigit(chars[i])) return false;
+  }
+  return leadingZeroAllowed || length == 1 || chars[0] != '0';
+}
+
+int64_t NumberOf(const char* chars, int32_t length) {
+  int64_t value = 0;
+  for (int32_t i = 0; i < length; ++i) value = value * 10 + (chars[i] - '0');
+  return value;
+}
+
+}  // namespace
+
 bool NormalizeFitId(CKeelString* text) {
   if (text->IsWide()) text->ConvertToNarrow(true);
   const int32_t length = text->GetLength();
   if (length == 0) return false;
-  const char* chars = text->GetBuffer();
-  bool allDigits = true;
-  for (int32_t i = 0; i < length && allDigits; ++i) allDigits = IsDigit(chars[i]);
-  if (allDigits && length <= 18) return false;
+  if (IsPlainNumber(text->GetBuffer(), length, false)) return false;
   CKeelString hashed;
   hashed.Format("%I64d", text->GetHash());
   hashed.TrimLeft();
@@ -178,12 +206,15 @@ int64_t ReadFitId(CKeelString text) {
   const int32_t length = text.GetLength();
   if (length == 0) return 0;
   const char* chars = text.GetBuffer();
-  int64_t value = 0;
-  for (int32_t i = 0; i < length; ++i) {
-    if (!IsDigit(chars[i]) || length > 18) return text.GetHash();
-    value = value * 10 + (chars[i] - '0');
-  }
-  return value;
+  return IsPlainNumber(chars, length, false) ? NumberOf(chars, length) : text.GetHash();
+}
+
+int64_t ReadLegacyFitId(CKeelString text) {
+  if (text.IsWide()) text.ConvertToNarrow(true);
+  const int32_t length = text.GetLength();
+  if (length == 0) return 0;
+  const char* chars = text.GetBuffer();
+  return IsPlainNumber(chars, length, true) ? NumberOf(chars, length) : text.GetHash();
 }
 
 bool ReadStatementDate(const char* text, size_t length, int32_t order, SDateFields* fields) {
@@ -224,20 +255,88 @@ bool ReadCompactDate(const char* text, size_t length, SDateFields* fields) {
   return true;
 }
 
-bool ChooseDateOrder(const std::vector<std::string>& texts, int32_t* order) {
+namespace {
+
+// Days since 1 March of year 0 in the proleptic Gregorian calendar; only differences matter.
+int64_t DayNumber(const SDateFields& f) {
+  const int64_t y = f.month <= 2 ? f.year - 1 : f.year;
+  const int64_t m = f.month <= 2 ? f.month + 9 : f.month - 3;
+  return 365 * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + f.day - 1;
+}
+
+}  // namespace
+
+bool ChooseDateOrder(const std::vector<std::string>& texts, int32_t* order, int32_t declared,
+                     std::string* example) {
   bool reads[3] = {true, true, true};
+  int64_t first[3] = {INT64_MAX, INT64_MAX, INT64_MAX}, last[3] = {INT64_MIN, INT64_MIN, INT64_MIN};
   for (const std::string& text : texts) {
     SDateFields f;
     for (int32_t o = 0; o < 3; ++o) {
-      if (reads[o] && !ReadStatementDate(text.data(), text.size(), o, &f)) reads[o] = false;
+      if (!reads[o]) continue;
+      if (!ReadStatementDate(text.data(), text.size(), o, &f)) {
+        reads[o] = false;
+        continue;
+      }
+      const int64_t day = DayNumber(f);
+      if (day < first[o]) first[o] = day;
+      if (day > last[o]) last[o] = day;
     }
   }
   *order = kDateMonthDayYear;
+  if (declared >= 0 && declared < 3 && reads[declared]) {
+    *order = declared;
+    return true;
+  }
   if (reads[kDateMonthDayYear]) return true;
-  if (reads[kDateDayMonthYear] && reads[kDateYearMonthDay]) return false;
-  if (reads[kDateDayMonthYear]) *order = kDateDayMonthYear;
-  if (reads[kDateYearMonthDay]) *order = kDateYearMonthDay;
-  return true;
+  const auto spanOf = [&](int32_t o) { return texts.empty() ? 0 : last[o] - first[o]; };
+  int32_t best = -1;
+  bool tied = false;
+  for (int32_t o = kDateDayMonthYear; o < 3; ++o) {
+    if (!reads[o]) continue;
+    const int64_t span = spanOf(o);
+    const int64_t bestSpan = best < 0 ? 0 : spanOf(best);
+    if (best < 0 || span < bestSpan) {
+      best = o;
+      tied = false;
+    } else if (span == bestSpan) {
+      tied = true;
+    }
+  }
+  if (best < 0) return true;
+  *order = best;
+  if (!tied) return true;
+  if (example != nullptr) {
+    // A date that reads differently day first and year first.
+    for (const std::string& text : texts) {
+      SDateFields a, b;
+      if (ReadStatementDate(text.data(), text.size(), kDateDayMonthYear, &a) &&
+          ReadStatementDate(text.data(), text.size(), kDateYearMonthDay, &b) &&
+          DayNumber(a) != DayNumber(b)) {
+        *example = text;
+        break;
+      }
+    }
+  }
+  return false;
+}
+
+CKeelString AmbiguousDatesText(const std::string& example) {
+  CKeelString text("The file's dates read both day first and year first, equally close together, "
+                   "and nothing in the file tells which its bank wrote");
+  SDateFields a, b;
+  if (ReadStatementDate(example.data(), example.size(), kDateDayMonthYear, &a) &&
+      ReadStatementDate(example.data(), example.size(), kDateYearMonthDay, &b)) {
+    CKeelString detail;
+    detail.Format(" (%s is ", example.c_str());
+    text += detail;
+    text += FormatDateFields(a);
+    text += " or ";
+    text += FormatDateFields(b);
+    text += ")";
+  }
+  text += "; nothing was imported.";
+  return text;
 }
 
 CKeelString FormatDateFields(const SDateFields& fields) {

@@ -13,7 +13,8 @@
 static const double kZeroAmount = 1e-8;
 
 // Reads a signed amount: blanks, "$", "+" and a leading or trailing "-" or enclosing parentheses
-// (negative) around digits with thousands separators ("," "." "'") and one decimal separator.
+// (negative) around digits with thousands separators ("," "." "'" or a blank between digits) and
+// one decimal separator.
 // With both "," and "." the last one is the decimal separator; a lone "," is the decimal
 // separator unless exactly three digits follow it ("-45,10" is -45.10, "1,234" is 1234). False
 // for text with any other character, no digit, or separators out of place.
@@ -30,13 +31,17 @@ enum AmountReadResult {
 // ParseStatementAmount with the reason of a refusal; amount is 0.0 unless kAmountRead.
 int32_t ReadStatementAmount(const char* text, size_t length, double* amount);
 
-// Statement identifiers. The text becomes 8-bit; an empty text stays empty (false); up to 18
-// decimal digits stay as they are (false), because every such number fits the 64-bit column;
-// anything else (other characters, or longer numbers that would saturate and collide) becomes
-// the decimal text of the string's 64-bit hash (true).
+// Statement identifiers are compared as texts: "00012" and "12" are two transactions. The text
+// becomes 8-bit; an empty text stays empty (false); up to 18 decimal digits without a leading
+// zero stay as they are (false), because every such number fits the 64-bit column and is its
+// own text; anything else (other characters, a leading zero, or longer numbers that would
+// saturate and collide) becomes the decimal text of the string's 64-bit hash (true).
 bool NormalizeFitId(CKeelString* text);
 // NormalizeFitId, then the number; 0 when the text is empty.
 int64_t ReadFitId(CKeelString text);
+// The identifier that imports before texts were compared gave the text: its digits' number
+// even with leading zeros; otherwise as ReadFitId.
+int64_t ReadLegacyFitId(CKeelString text);
 
 // Orders of the three numbers of a date. A four-digit first number is always year first.
 enum DateOrder {
@@ -59,12 +64,19 @@ bool ReadStatementDate(const char* text, size_t length, int32_t order, SDateFiel
 // Eight digits, year, month and day, as statements in the tagged format write them; anything
 // after the eighth digit (time of day, time zone) is ignored.
 bool ReadCompactDate(const char* text, size_t length, SDateFields* fields);
-// The order in which every text reads as a date: month first when all read so (the program's
-// own order), else the one other order that reads them all. False when day-first and
-// year-first both read every text while month-first does not: such a file cannot be trusted.
-// With no order reading all texts, month first (the texts that do not read are refused one by
-// one).
-bool ChooseDateOrder(const std::vector<std::string>& texts, int32_t* order);
+// The order in which the file's dates read, as its bank wrote them. A declared order (-1: none)
+// wins when it reads every text; then month first (the program's own order) when it reads every
+// text. Otherwise, of day first and year first, the one that reads every text, or when both do,
+// the one whose dates lie closer together: a statement covers weeks, and the other order
+// scatters its dates over years (24.12.26 and 25.12.26 are a day apart read day first, a year
+// apart read year first). False when both read every text equally close together (a file of one
+// such date gives nothing to choose by): *example, when given, then holds a text that reads
+// both ways. With no order reading all texts, month first (the texts that do not read are
+// refused one by one).
+bool ChooseDateOrder(const std::vector<std::string>& texts, int32_t* order, int32_t declared = -1,
+                     std::string* example = nullptr);
+// Why a file whose dates read in two orders is refused, with the two readings of the example.
+CKeelString AmbiguousDatesText(const std::string& example);
 // "%04ld-%02ld-%02ld"
 CKeelString FormatDateFields(const SDateFields& fields);
 

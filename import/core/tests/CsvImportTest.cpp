@@ -22,14 +22,18 @@ TEST(CsvImport, ReadsFiveColumnRowsAfterTheHeader) {
       "01/08/2024,1004,Zero,,0.00\r\n"
       "\r\n"
       "01/09/2024,1005,Tempret fee,TEMPRET,-1\r\n"
-      "01/10/2024,1006,Euro,,-45,10\r\n";
+      "01/10/2024,1006,Euro,,-45,10\r\n"
+      "01/11/2024,1007,Quoted euro,,\"-45,10\"\r\n"
+      "01/12/2024,1008,\"Rent, flat\",,\"1.234,56\"\r\n";
   ASSERT_TRUE(bed.ImportCsv(content, &importer)) << Text(importer.GetFailureText());
   EXPECT_EQ(bed.Rows(), (Rows{"2024-01-05 12:00 Grocer 45.10 t0 c0 (weekly)",
-                              "2024-01-06 12:00 Joe's Diner Inc 1234.56 t1 c0 (a b & c)",
-                              "2024-01-07 12:00 Less <than> more 12.00 t0 c0 (x<y)"}));
+                              "2024-01-06 12:00 Joe's Diner, Inc 1234.56 t1 c0 (a b & c)",
+                              "2024-01-07 12:00 Less <than> more 12.00 t0 c0 (x<y)",
+                              "2024-01-11 12:00 Quoted euro 45.10 t0 c0",
+                              "2024-01-12 12:00 Rent, flat 1234.56 t1 c0"}));
   // An unquoted "-45,10" splits into one field more than the header names: the row cannot be
   // read with certainty and is refused rather than entered as 45.00.
-  EXPECT_EQ(importer.GetReadCount(), 3);
+  EXPECT_EQ(importer.GetReadCount(), 5);
   EXPECT_EQ(Refusals(importer), (std::vector<std::string>{"8:more fields than the header"}));
 }
 
@@ -82,26 +86,52 @@ TEST(CsvImport, UnreadableRowsAreRefusedWithTheirLines) {
   EXPECT_EQ(bed.Rows(), (Rows{"2024-01-05 12:00 Shop 10.00 t0 c0"}));
 }
 
+// A file of another layout is refused whole with what was expected and what its first line
+// holds, never row by row for dates it does not have in its first column.
 TEST(CsvImport, FilesOfOtherLayoutsAreRefusedWhole) {
+  const char kExpected[] = "the CSV import reads five columns, in this order: date, reference, "
+                           "description, memo and amount, separated by commas.";
   const struct {
     std::string content;
-    const char* reason;
+    std::string reason;
   } cases[] = {
       {"Date,Status,Type,CheckNumber,Description,Withdrawal,Deposit\r\n"
        "08/17/2022,Posted,DEPOSIT,,Deposit,,$20.00\r\n",
-       "has 7 columns"},
+       std::string("The file's first line has 7 columns: Date, Status, Type, CheckNumber, "
+                   "Description, Withdrawal, Deposit; ") + kExpected},
       {"Merchant,Card,Date,Time,Amount\r\nMobil,**** 1234,01/10/2019,06:50 PM,36.33\r\n",
-       "holds no row"},
+       std::string("The file's first line has 5 columns: Merchant, Card, Date, Time, Amount; ") +
+           kExpected + " Column 1, where the import reads the date, is \"Merchant\"."},
+      {"Date,Reference,Description,Amount,Balance\r\n01/10/2019,1,Mobil,-36.33,100.00\r\n",
+       std::string("Column 4, where the import reads the memo, is \"Amount\".")},
+      {"Date,Reference,Description,Memo,Running Balance\r\n01/10/2019,1,Mobil,,100.00\r\n",
+       "The import has no place for the column \"Running Balance\"."},
+      {"Datum;Referenz;Text;Notiz;Betrag\r\n10.01.2019;1;Mobil;;-36,33\r\n",
+       std::string("The file's fields are separated by semicolons; ") + kExpected},
+      {"a,b,c,d,e\r\nMobil,1,01/10/2019,x,y\r\n",
+       std::string("No row of the file has a date in its first column and an amount in its "
+                   "fifth: ") + kExpected + " The file's first line has 5 columns: a, b, c, d, e."},
       {"Date,Reference,Description,Memo,Amount\r\n", "holds no row"},
-      {"a;b;c;d;e\r\n1;2;3;4;5\r\n", "holds no row"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
     ImportTestBed bed;
     CSVImportManager importer;
     EXPECT_FALSE(bed.ImportCsv(c.content, &importer));
-    EXPECT_NE(Text(importer.GetFailureText()).find(c.reason), std::string::npos)
-        << Text(importer.GetFailureText());
+    const std::string failure = Text(importer.GetFailureText());
+    EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
+    EXPECT_TRUE(importer.GetRefusals().empty());
     EXPECT_TRUE(bed.Rows().empty());
+  }
+  // Names that tell nothing, or name the layout's own columns in its order, are accepted.
+  for (const char* header : {"Date,Check Number,Payee,Notes,Amount (EUR)", "Posted Date,ID,Name,,Amount",
+                             "When,What,Who,Why,How much"}) {
+    SCOPED_TRACE(header);
+    ImportTestBed bed;
+    CSVImportManager importer;
+    EXPECT_TRUE(bed.ImportCsv(std::string(header) + "\r\n01/10/2019,7,Mobil,,-36.33\r\n", &importer))
+        << Text(importer.GetFailureText());
+    EXPECT_EQ(bed.Rows(), (Rows{"2019-01-10 12:00 Mobil 36.33 t0 c0"}));
   }
 }
 
@@ -123,10 +153,7 @@ TEST(CsvImport, CategoriesCarryOverFromThePayeesLastTransaction) {
   EXPECT_EQ(rows[2], "2024-01-05 12:00 New Payee 1.00 t0 c0");
 }
 
-TEST(CsvImport, QuotedCommasAndFieldCleaning) {
-  CKeelString line("a,\"b, c\",d");
-  EXPECT_TRUE(CSVImportManager::BlankQuotedCommas(&line));
-  EXPECT_EQ(Text(line), "a,\"b  c\",d");
+TEST(CsvImport, FieldCleaning) {
   CKeelString field("\"Tom  &amp;amp;   Jerry\"");
   EXPECT_TRUE(CSVImportManager::CleanField(&field));
   EXPECT_EQ(Text(field), "Tom & Jerry");

@@ -85,6 +85,31 @@ TEST(QfxImport, XmlEntitiesCdataCommentsAndCharacterSets) {
   EXPECT_TRUE(found);
 }
 
+// Numeric character references become their characters, above 0x7F too, in a file of either
+// character set; a reference that names no character stays as written.
+TEST(QfxImport, CharacterReferencesBecomeTheirCharacters) {
+  const struct {
+    const char* charset;
+    const char* name;
+    const char* shown;  // UTF-8
+  } cases[] = {
+      {"1252", "Caf&#233; &#x20AC;5 &#65;", "Caf\u00e9 \u20ac5 A"},
+      {"UTF-8", "Caf&#xE9; M\xC3\xBCller", "Caf\u00e9 M\u00fcller"},
+      {"1252", "Caf&#233; M\xFCller", "Caf\u00e9 M\u00fcller"},
+      {"1252", "A&#0;B &#xD800; &#12x; &#1114112;", "A&#0;B &#xD800; &#12x; &#1114112;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportTestBed bed;
+    CQFXImportManager importer;
+    ASSERT_TRUE(bed.ImportQfx(std::string("OFXHEADER:100\r\nCHARSET:") + c.charset +
+                                  "\r\n\r\n<OFX><STMTTRN><DTPOSTED>20240105<TRNAMT>-1<FITID>1"
+                                  "<NAME>" + c.name + "</STMTTRN></OFX>",
+                              &importer));
+    EXPECT_EQ(bed.Rows(), (Rows{std::string("2024-01-05 12:00 ") + c.shown + " 1.00 t0 c0"}));
+  }
+}
+
 TEST(QfxImport, ReimportAddsNothingAndAnEditedFileOnlyItsNewRows) {
   ImportTestBed bed;
   const std::string a = Block("DEBIT", "20240105", "-10.00", "", "Bakery");
@@ -294,7 +319,8 @@ TEST(QfxImport, DuplicatesAreTheAccountsRowsFromBeforeTheImport) {
 class BlindHost : public CStandaloneImportHost {
  public:
   explicit BlindHost(ImportTestBed* bed) : CStandaloneImportHost(&bed->m.db, &bed->m.host) {}
-  bool FindStatementIds(int64_t, const std::vector<int64_t>&, CKeelOptimizedMap*) override {
+  bool FindStatementIds(int64_t, const std::vector<int64_t>&, bool,
+                        std::vector<SHeldStatementRow>*) override {
     return false;
   }
 };

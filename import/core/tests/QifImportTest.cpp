@@ -92,13 +92,39 @@ TEST(QifImport, TheFileDecidesItsDateOrder) {
                               &importer));
     EXPECT_EQ(bed.Rows(), (Rows{"2023-12-25 12:00 A 1.00 t0 c0", "2024-04-03 12:00 B 2.00 t0 c0"}));
   }
-  {
+  // Day first and two-digit years first both read every date: the order that keeps them close
+  // together is the bank's, and a file of one such date is refused with both readings.
+  const struct {
+    const char* dates;
+    Rows rows;
+    const char* failure;
+  } cases[] = {
+      {"D24.12.26\nT-1\n^\nD27.12.26\nT-2\n^\nD02.01.27\nT-3\n^\n",
+       {"2026-12-24 12:00 - 1.00 t0 c0", "2026-12-27 12:00 - 2.00 t0 c0",
+        "2027-01-02 12:00 - 3.00 t0 c0"},
+       ""},
+      {"D12/8/13\nT-1\n^\nD15/8/13\nT-2\n^\n",
+       {"2013-08-12 12:00 - 1.00 t0 c0", "2013-08-15 12:00 - 2.00 t0 c0"}, ""},
+      {"D13/08/12\nT-1\n^\nD13/3/3\nT-2\n^\n",
+       {"2013-08-12 12:00 - 1.00 t0 c0", "2013-03-03 12:00 - 2.00 t0 c0"}, ""},
+      // The file says how it writes its dates.
+      {"!Option:MDY\nD03/04/24\nT-1\n^\n", {"2024-03-04 12:00 - 1.00 t0 c0"}, ""},
+      {"!Option:DMY\nD03/04/24\nT-1\n^\n", {"2024-04-03 12:00 - 1.00 t0 c0"}, ""},
+      {"D24.12.26\nT-1\n^\n", {},
+       "The file's dates read both day first and year first, equally close together, and "
+       "nothing in the file tells which its bank wrote (24.12.26 is 2026-12-24 or 2024-12-26); "
+       "nothing was imported."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dates);
     ImportTestBed bed;
     CQIFImportManager importer;
-    EXPECT_FALSE(bed.ImportQif("!Type:Bank\nD12/8/13\nT-1\n^\nD15/8/13\nT-2\n^\n", &importer));
-    EXPECT_NE(Text(importer.GetFailureText()).find("day first and year first"),
-              std::string::npos);
-    EXPECT_TRUE(bed.Rows().empty());
+    const std::string body = std::string(c.dates);
+    const std::string options = body.rfind("!Option", 0) == 0 ? body.substr(0, body.find('\n') + 1) : "";
+    EXPECT_EQ(bed.ImportQif(options + "!Type:Bank\n" + body.substr(options.size()), &importer),
+              *c.failure == 0);
+    EXPECT_EQ(Text(importer.GetFailureText()), c.failure);
+    EXPECT_EQ(bed.Rows(), c.rows);
   }
 }
 

@@ -88,21 +88,27 @@ TEST(RealStatements, EveryFileGivesATrustworthyResult) {
       {"qif/Gnucash_gnucash_divx.qif", true, 6, 0, ""},
       {"qif/Gnucash_gnucash_swipe.qif", true, 11, 0, ""},
       {"qif/Gnucash_gnucash_web.qif", false, 0, 7, "No record of the file could be read"},
-      {"qif/OCA_bank-statement-import_test_qif_dmy.qif", false, 0, 0, "day first and year first"},
-      {"qif/OCA_bank-statement-import_test_qif_ymd.qif", false, 0, 0, "day first and year first"},
+      {"qif/OCA_bank-statement-import_test_qif_dmy.qif", true, 5, 0, ""},
+      {"qif/OCA_bank-statement-import_test_qif_ymd.qif", true, 5, 0, ""},
       {"qif/isaacharrisholt_quiffen_test.qif", true, 6, 1, ""},
       {"qif/isaacharrisholt_quiffen_test_FMQifTest2023-10-18.qif", true, 2, 0, ""},
-      {"csv/KDE_kmymoney_SampleBankAccount.csv", false, 0, 7, "holds no row"},
-      {"csv/jbms_beancount-import_EAC_Checking_Transactions_20201223-160009.CSV", false, 0, 15,
-       "holds no row"},
-      {"csv/reubano_csv2ofx_capitalone.csv", false, 0, 0, "has 7 columns"},
-      {"csv/reubano_csv2ofx_creditunion.csv", false, 0, 0, "has 6 columns"},
-      {"csv/reubano_csv2ofx_ingesp.csv", false, 0, 0, "has 8 columns"},
-      {"csv/reubano_csv2ofx_mint_headerless.csv", false, 0, 0, "has 7 columns"},
-      {"csv/reubano_csv2ofx_outbank.csv", false, 0, 4, "holds no row"},
-      {"csv/reubano_csv2ofx_pcmastercard.csv", false, 0, 2, "holds no row"},
-      {"csv/reubano_csv2ofx_schwab-checking.csv", false, 0, 0, "has 8 columns"},
-      {"csv/reubano_csv2ofx_ubs-ch-fr_trimmed.csv", false, 0, 3, "holds no row"},
+      // No CSV file here has the five columns the importer reads: each is refused whole with
+      // what was expected and what its first line holds.
+      {"csv/KDE_kmymoney_SampleBankAccount.csv", false, 0, 0,
+       "first line has 6 columns: Account name:, MyAccount_****01233"},
+      {"csv/jbms_beancount-import_EAC_Checking_Transactions_20201223-160009.CSV", false, 0, 0,
+       "first line has 1 column: Transactions for Checking account EAC as"},
+      {"csv/reubano_csv2ofx_capitalone.csv", false, 0, 0,
+       "first line has 7 columns: Transaction Date, Posted Date, Card No., Description, "
+       "Category, Debit, Credit; the CSV import reads five columns"},
+      {"csv/reubano_csv2ofx_creditunion.csv", false, 0, 0, "first line has 6 columns"},
+      {"csv/reubano_csv2ofx_ingesp.csv", false, 0, 0, "first line has 8 columns"},
+      {"csv/reubano_csv2ofx_mint_headerless.csv", false, 0, 0, "first line has 7 columns"},
+      {"csv/reubano_csv2ofx_outbank.csv", false, 0, 0, "separated by semicolons"},
+      {"csv/reubano_csv2ofx_pcmastercard.csv", false, 0, 0,
+       "Column 1, where the import reads the date, is \"Merchant Name\""},
+      {"csv/reubano_csv2ofx_schwab-checking.csv", false, 0, 0, "first line has 8 columns"},
+      {"csv/reubano_csv2ofx_ubs-ch-fr_trimmed.csv", false, 0, 0, "separated by semicolons"},
   };
   int32_t covered = 0;
   for (const auto& c : cases) {
@@ -157,6 +163,17 @@ TEST(RealStatements, ChosenFilesGiveTheirExactRows) {
         "2013-11-25 12:00 TAKAHACHI RESTAURANTNEW YORK 28.05 t2 c0 EFT (000451990   RESTAURANT)",
         "2013-11-26 12:00 UNION MARKET -  HOUSNEW YORK 18.76 t2 c0 EFT (47155       GROCERY "
         "STORE)"}},
+      // Day first and two-digit years first, each read as its bank wrote it.
+      {"qif/OCA_bank-statement-import_test_qif_dmy.qif", CAccountEntry::kChecking,
+       {"2013-08-12 12:00 Delta PC 1000.00 t0 c0", "2013-08-15 12:00 Walts Drugs 75.46 t0 c0",
+        "2013-03-03 12:00 Epic Technologies 379.00 t0 c0",
+        "2013-03-04 12:00 YOUR LOCAL SUPERMARKET 20.28 t0 c0",
+        "2013-03-03 12:00 SPRINGFIELD WATER UTILITY 421.35 t0 c0"}},
+      {"qif/OCA_bank-statement-import_test_qif_ymd.qif", CAccountEntry::kChecking,
+       {"2013-08-12 12:00 Delta PC 1000.00 t0 c0", "2013-08-15 12:00 Walts Drugs 75.46 t0 c0",
+        "2013-03-03 12:00 Epic Technologies 379.00 t0 c0",
+        "2013-03-04 12:00 YOUR LOCAL SUPERMARKET 20.28 t0 c0",
+        "2013-03-03 12:00 SPRINGFIELD WATER UTILITY 421.35 t0 c0"}},
       // Latin-1 QIF with dotted two-digit years and a transfer category.
       {"qif/isaacharrisholt_quiffen_test_FMQifTest2023-10-18.qif", CAccountEntry::kChecking,
        {"2023-10-18 12:00 Er\u00f6ffnungssaldo 0.00 t1 c0 [[KD-Bank Berlin]]",

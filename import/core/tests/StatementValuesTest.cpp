@@ -15,6 +15,7 @@ TEST(StatementAmount, ReadsTheWaysBanksWriteAmounts) {
       {"(12.50)", -12.50},      {"12.00-", -12.0},       {"+00000000000115.8331", 115.8331},
       {"11'373.94", 11373.94},  {" -140 ", -140.0},      {"-33.3", -33.3},
       {"\"1 000.00\"", 0.0},    {"0.000000001", 0.0},    {"- $ 5", -5.0},
+      {"1 234,56", 1234.56},    {"-1 234 567.80", -1234567.8},
   };
   for (const auto& c : cases) {
     double amount = 99.0;
@@ -29,7 +30,8 @@ TEST(StatementAmount, ReadsTheWaysBanksWriteAmounts) {
 
 TEST(StatementAmount, RefusesWhatItCannotRead) {
   for (const char* text : {"", "12x", "x12", "$", "-", "1,234,56.7.8", "12.5.6,7", "1.2,3.4",
-                           "()", "(12", "EUR 12", "1,23,456", "--5", "1e5"}) {
+                           "()", "(12", "EUR 12", "1,23,456", "--5", "1e5", "-45 10",
+                           "1 23", "12, 5"}) {
     double amount = 7.0;
     EXPECT_FALSE(ParseStatementAmount(text, std::char_traits<char>::length(text), &amount))
         << text;
@@ -108,8 +110,24 @@ TEST(StatementDate, TheFileDecidesTheOrder) {
   // 25 cannot be a month, and day first is the only other order that reads every date.
   EXPECT_TRUE(ChooseDateOrder({"25/12/2023", "3/4/2024"}, &order));
   EXPECT_EQ(order, kDateDayMonthYear);
-  // Day first and year first both read these: the file cannot be trusted either way.
-  EXPECT_FALSE(ChooseDateOrder({"12/8/13", "15/8/13", "3/3/13"}, &order));
+  // Day first and year first both read these; day first keeps them within months, year first
+  // spreads them over years.
+  EXPECT_TRUE(ChooseDateOrder({"12/8/13", "15/8/13", "3/3/13"}, &order));
+  EXPECT_EQ(order, kDateDayMonthYear);
+  EXPECT_TRUE(ChooseDateOrder({"13/08/12", "13/08/15", "13/3/3"}, &order));
+  EXPECT_EQ(order, kDateYearMonthDay);
+  // Month first and day first read these equally close together: month first.
+  EXPECT_TRUE(ChooseDateOrder({"01/02/03", "02/01/03"}, &order));
+  EXPECT_EQ(order, kDateMonthDayYear);
+  // A declared order that reads every date wins; one that does not is passed over.
+  EXPECT_TRUE(ChooseDateOrder({"01/02/24", "01/05/24"}, &order, kDateDayMonthYear));
+  EXPECT_EQ(order, kDateDayMonthYear);
+  EXPECT_TRUE(ChooseDateOrder({"25/12/2023"}, &order, kDateMonthDayYear));
+  EXPECT_EQ(order, kDateDayMonthYear);
+  // Nothing tells day first from year first here.
+  std::string example;
+  EXPECT_FALSE(ChooseDateOrder({"24.12.26", "24.12.26"}, &order, -1, &example));
+  EXPECT_EQ(example, "24.12.26");
   // Nothing reads them all: month first, and the rest are refused one by one.
   EXPECT_TRUE(ChooseDateOrder({"1/5/24", "junk"}, &order));
   EXPECT_EQ(order, kDateMonthDayYear);

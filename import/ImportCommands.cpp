@@ -5,6 +5,7 @@
 
 #include "accounts/core/LedgerRows.h"
 #include "foundation/PathUtilities.h"
+#include "import/ImportDataFileDialog.h"
 #include "import/core/CSVImportManager.h"
 #include "import/core/ImportCommand.h"
 #include "import/core/QFXImportManager.h"
@@ -13,7 +14,6 @@
 #include "model/CategoryEntry.h"
 #include "model/TransactionEntry.h"
 #include "shell/MainFrame.h"
-#include "ui/BrowseForFile.h"
 
 CMainFrameImportHost::CMainFrameImportHost(CMainFrame* frame)
     : CStandaloneImportHost(frame->GetDatabase(), &frame->GetLists()), m_pFrame(frame) {}
@@ -53,16 +53,11 @@ bool RunImporter(CStatementImporter* importer, int32_t kind) {
   }
 }
 
-// The dialog's filter list: the kind's files, or every file when the kind names none.
-std::string FilterOf(const SImportKindInfo& info) {
-  std::string filter;
-  if (info.filterName != nullptr) {
-    filter.append(info.filterName).append(1, '\0').append(info.filterPattern).append(1, '\0');
-  } else {
-    filter.append("All Files").append(1, '\0').append("*.*").append(1, '\0');
-  }
-  filter.append(1, '\0');
-  return filter;
+// The kind's text from the string table; empty when it is not there (the built-in one is used).
+CKeelString LoadedText(uint32_t id) {
+  CKeelString text;
+  if (!text.LoadString(id)) text = CKeelString("");
+  return text;
 }
 
 // An account whose ledger is not on show gets its stored balance and check number from its
@@ -100,39 +95,25 @@ void RunImportCommand(CMainFrame& frame, int32_t kind, CWnd* owner) {
   if (!CanImportIntoAccount(account)) return;
   const int64_t accountId = account->ID;
   const SImportKindInfo& info = GetImportKindInfo(kind);
-  const CKeelString key = GetImportPathKey(account);
 
-  CBrowseForFile browse;
-  browse.m_pOwner = owner;
-  browse.m_title = info.title;
-  CKeelString last;
-  if (frame.GetOptionString(kImportFolderSection, key, &last) && !last.IsEmpty()) {
-    std::string text(last.GetNarrowText());
-    const size_t slash = text.find_last_of("\\/");
-    if (slash == std::string::npos) {
-      browse.m_initialFile = last;
-    } else {
-      browse.m_initialFolder = text.substr(0, slash).c_str();
-      browse.m_initialFile = text.substr(slash + 1).c_str();
-    }
-  }
-  const std::string filter = FilterOf(info);
-  const CKeelString path = browse.ShowOpenDialog(filter.c_str(), false);
-  if (path.IsEmpty()) return;
-  if (!FileExists(path)) {
-    frame.ShowMessageBox(owner, FormatMissingImportFileMessage(path), MB_OK | MB_ICONEXCLAMATION, false);
-    return;
-  }
-  frame.SetOptionString(kImportFolderSection, key, path);
+  CImportDataFileDialog dialog(&frame, owner);
+  dialog.m_pAccount = account;
+  dialog.m_nTitleId = info.titleId;
+  if (dialog.DoModal() != IDOK) return;
+  const CKeelString path = dialog.GetFilePath();
+  // The file went away after the dialog saw it: nothing to say beyond what the user did.
+  if (!FileExists(path)) return;
 
   CMainFrameImportHost host(&frame);
   std::unique_ptr<CStatementImporter> importer = MakeImporter(kind);
   importer->m_pMainFrame = &host;
   importer->m_pAccount = account;
   importer->SetPath(path);
-  HCURSOR previous = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
+  // The QIF import runs without the wait cursor, as it always has; the others may take long.
+  const bool waitCursor = kind != kImportQif;
+  HCURSOR previous = waitCursor ? ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT)) : nullptr;
   const bool imported = RunImporter(importer.get(), kind);
-  ::SetCursor(previous);
+  if (waitCursor) ::SetCursor(previous);
 
   // The ledger and its balance first, so the rows stand behind the message.
   if (const CAccountEntry* target = lists.GetAccount(accountId)) {
@@ -142,8 +123,9 @@ void RunImportCommand(CMainFrame& frame, int32_t kind, CWnd* owner) {
       UpdateStoredBalance(frame, accountId, target->AccountType);
     }
   }
-  frame.ShowMessageBox(owner, FormatImportResultMessage(kind, imported, path, *importer),
-                       MB_OK | (imported ? MB_ICONINFORMATION : MB_ICONEXCLAMATION), false);
+  const CKeelString format = LoadedText(imported ? info.successId : info.failureId);
+  frame.ShowMessageBox(owner, FormatImportResultMessage(kind, imported, path, *importer, &format),
+                       MB_OK | (imported ? MB_ICONINFORMATION : MB_ICONSTOP), false);
 }
 
 void HandleImportCommand(CMainFrame& frame, UINT commandId) {

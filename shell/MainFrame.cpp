@@ -240,6 +240,14 @@ bool CMainFrame::LoadCommandImages() {
                                        4005, 4037, 4031, 4086, 57664, 4042, 4043, 4080, 4010, 4102};
   if (!CreateImageListFromBitmap(IDR_MAINFRAME, &m_commandImages, 20)) return false;
   bars->GetImageManager()->SetIcons(kIconCommands, 20, &m_commandImages, CXTPImageManager::imageNormal);
+  // The CSV import has no picture of its own: it shows the QFX import's statement (image 5,
+  // moved to the front of a copy, mask and all).
+  CImageList statement;
+  statement.Attach(::ImageList_Duplicate(m_commandImages.m_hImageList));
+  if (statement.m_hImageList != nullptr && ::ImageList_Copy(statement.m_hImageList, 0, statement.m_hImageList, 5, ILCF_SWAP)) {
+    static const UINT kCsvImport[] = {ID_IMPORT_CSV};
+    bars->GetImageManager()->SetIcons(kCsvImport, 1, &statement, CXTPImageManager::imageNormal);
+  }
   return true;
 }
 
@@ -261,7 +269,7 @@ bool CMainFrame::SetupRibbonMenu() {
       {IDS_TAB_ACCOUNT, IDS_GROUP_ACCOUNT,
        {ID_ADD_ACCOUNT, ID_EDIT_ACCOUNT, ID_DELETE_ACCOUNT, ID_SHOW_ALL_INACTIVE_ACCOUNTS,
         ID_ALL_MEMORIZED_TRANSACTIONS, 0}},
-      {IDS_TAB_IMPORT, IDS_GROUP_IMPORT, {ID_IMPORT_QIF_ACCOUNT, ID_IMPORT_QFX, 0}},
+      {IDS_TAB_IMPORT, IDS_GROUP_IMPORT, {ID_IMPORT_QIF_ACCOUNT, ID_IMPORT_QFX, ID_IMPORT_CSV, 0}},
       {IDS_TAB_HELP, IDS_GROUP_HELP, {ID_PROGRAM_HELP, ID_EMAIL_SUPPORT, ID_EMAIL_SUGGESTIONS, ID_APP_ABOUT, 0}},
   };
   for (const TabContent& content : kTabs) {

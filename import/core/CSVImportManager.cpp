@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/Checksum.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "import/core/CsvLayout.h"
 #include "import/core/ImportHost.h"
@@ -47,14 +48,20 @@ std::string CleanText(const std::string& text) {
   return std::string(field.GetNarrowText(), static_cast<size_t>(field.GetLength()));
 }
 
-// The number a text's hash stands for after the key's occurrence among equal keys is added:
-// rows equal in every part of the key are told apart by their order in the file, so a file
-// imported again gives each row the identifier it had.
-int64_t NumberedKeyHash(const CKeelString& key, std::unordered_map<int64_t, int32_t>* seen) {
-  const int32_t occurrence = ++(*seen)[key.GetHash()];
-  CKeelString numbered;
-  numbered.Format("#%ld", occurrence);
-  return (key + numbered).GetHash();
+// The string hash of a text (CKeelString's: the CRC-64 of its bytes and terminator), without
+// making a string of it: every row's identifiers are worked out from a few such texts.
+int64_t HashText(const std::string& text) {
+  return CalculateCrc64(text.c_str(), static_cast<int32_t>(text.size()) + 1, -1, false);
+}
+
+// The hash of the key followed by its occurrence among equal keys: rows equal in every part of
+// the key are told apart by their order in the file, so a file imported again gives each row
+// the identifier it had.
+int64_t NumberedKeyHash(std::string* key, std::unordered_map<int64_t, int32_t>* seen) {
+  const int32_t occurrence = ++(*seen)[HashText(*key)];
+  key->push_back('#');
+  key->append(std::to_string(occurrence));
+  return HashText(*key);
 }
 
 // A row is its reference together with its date, amount and description: a reference alone
@@ -62,46 +69,36 @@ int64_t NumberedKeyHash(const CKeelString& key, std::unordered_map<int64_t, int3
 // later statement. A row marked as fraud repeats the row it disputes and is its own row.
 int64_t RowIdentity(const std::vector<std::string>& fields, const SDateFields& date,
                     double amount, bool fraud, std::unordered_map<int64_t, int32_t>* seen) {
-  CKeelString reference(fields[1].c_str());
-  NormalizeFitId(&reference);
-  CKeelString key;
-  key.Format("CSV|%04ld-%02ld-%02ld|%I64d|", date.year, date.month, date.day,
-             static_cast<int64_t>(std::llround(amount * 100.0)));
-  key += reference;
-  if (fraud) key += "_1";
-  key += "|";
-  key += fields[2].c_str();
-  return NumberedKeyHash(key, seen);
+  std::string key;
+  key.reserve(fields[1].size() + fields[2].size() + 48);
+  key.append("CSV|").append(fields[1]);
+  if (fraud) key.append("_1");
+  key.push_back('|');
+  key.append(std::to_string(date.year * 10000 + date.month * 100 + date.day));
+  key.push_back('|');
+  key.append(std::to_string(std::llround(amount * 100.0)));
+  key.push_back('|');
+  key.append(fields[2]);
+  return NumberedKeyHash(&key, seen);
 }
 
 // The identifier imports before rows were identified so gave the row, by which a row they
-// stored is known again (with its date and amount): the hash of the reference, digits kept as
-// written; for an empty reference, the hash of the row's texts and their occurrence.
+// stored is known again (with its date and amount): the hash of the reference, kept as written
+// when it is up to 18 digits and otherwise the decimal text of its own hash; for an empty
+// reference, the hash of the row's texts and their occurrence stands for it.
 int64_t LegacyRowIdentity(const std::vector<std::string>& fields, bool fraud,
                           std::unordered_map<int64_t, int32_t>* seen) {
-  CKeelString reference(fields[1].c_str());
-  if (reference.IsEmpty()) {
-    CKeelString key;
-    key.Format("CSV|%s|%s|", fields[0].c_str(), fields[4].c_str());
-    key += fields[2].c_str();
-    key += "|";
-    key += fields[3].c_str();
-    const int64_t hash = key.GetHash();
-    reference.Format("%I64d#%ld", hash, ++(*seen)[hash]);
+  std::string reference = fields[1];
+  if (reference.empty()) {
+    std::string key = "CSV|" + fields[0] + "|" + fields[4] + "|" + fields[2] + "|" + fields[3];
+    const int64_t hash = HashText(key);
+    reference = std::to_string(hash) + "#" + std::to_string(++(*seen)[hash]);
   }
-  // Up to 18 digits stayed as written, any other reference became its hash's decimal text.
-  if (reference.IsWide()) reference.ConvertToNarrow(true);
-  const std::string narrow(reference.GetNarrowText(), static_cast<size_t>(reference.GetLength()));
-  const bool digits = !narrow.empty() && narrow.size() <= 18 &&
-                      narrow.find_first_not_of("0123456789") == std::string::npos;
-  CKeelString text(reference);
-  if (!digits) {
-    text.Format("%I64d", reference.GetHash());
-    text.TrimLeft();
-    text.TrimRight();
-  }
-  if (fraud) text += "_1";
-  return text.GetHash();
+  const bool digits = reference.size() <= 18 &&
+                      reference.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits) reference = std::to_string(HashText(reference));
+  if (fraud) reference.append("_1");
+  return HashText(reference);
 }
 
 bool IsBlankLine(const char* text, size_t length) {

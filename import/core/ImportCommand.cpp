@@ -63,23 +63,30 @@ bool CanImportIntoAccount(const CAccountEntry* account) {
   return account != nullptr && account->AccountType != CAccountEntry::kInvestment;
 }
 
-CKeelString FormatMissingImportFileMessage(const CKeelString& path) {
+CKeelString FormatMissingImportFileMessage(const CKeelString& path, const CKeelString* format) {
   CKeelString text;
   CKeelString shown = MessagePath(path);
-  text.Format("The import file '%s' does not exist.", shown.GetNarrowText());
+  CKeelString pattern(format != nullptr && !format->IsEmpty()
+                          ? *format
+                          : CKeelString("The import file '%s' does not exist."));
+  text.Format(pattern.GetNarrowText(), shown.IsEmpty() ? "" : shown.GetNarrowText());
   return text;
 }
 
 CKeelString FormatImportResultMessage(int32_t kind, bool success, const CKeelString& path,
-                                      const CStatementImporter& importer) {
+                                      const CStatementImporter& importer,
+                                      const CKeelString* format) {
   const SImportKindInfo& info = GetImportKindInfo(kind);
   CKeelString shown = MessagePath(path);
+  CKeelString pattern(format != nullptr && !format->IsEmpty()
+                          ? *format
+                          : CKeelString(success ? info.successText : info.failureText));
   CKeelString text;
   if (success) {
-    text.Format(info.successText, shown.GetNarrowText(), importer.GetReadCount(),
+    text.Format(pattern.GetNarrowText(), shown.GetNarrowText(), importer.GetReadCount(),
                 importer.GetImportedCount(), importer.GetCategoriesCreatedCount());
   } else {
-    text.Format(info.failureText, shown.GetNarrowText());
+    text.Format(pattern.GetNarrowText(), shown.GetNarrowText());
     if (!importer.GetFailureText().IsEmpty()) {
       text += "\n\n";
       text += importer.GetFailureText();

@@ -42,10 +42,13 @@ CKeelString GetImportPathKey(const CAccountEntry* account);
 // The import commands are offered for every account that is not an investment account.
 bool CanImportIntoAccount(const CAccountEntry* account);
 
-// 6285: the text shown when the typed path names no file.
-CKeelString FormatMissingImportFileMessage(const CKeelString& path);
+// 6285: the text shown when the typed path names no file. format: the string table's text of
+// the message (null or empty: the built-in one, which is the same).
+CKeelString FormatMissingImportFileMessage(const CKeelString& path,
+                                           const CKeelString* format = nullptr);
 // The success or failure text of the kind with the importer's counts. Below it stand why an
 // import failed and, one line each, the records that were refused (the first twenty), so the
-// user sees what was not entered and where.
+// user sees what was not entered and where. format as above, for the success or failure text.
 CKeelString FormatImportResultMessage(int32_t kind, bool success, const CKeelString& path,
-                                      const CStatementImporter& importer);
+                                      const CStatementImporter& importer,
+                                      const CKeelString* format = nullptr);

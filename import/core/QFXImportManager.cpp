@@ -71,8 +71,11 @@ void AppendDecoded(const std::string& bytes, size_t begin, size_t end, int32_t c
   } kNamed[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
   size_t i = begin;
   while (i < end) {
-    size_t amp = bytes.find('&', i);
-    if (amp == std::string::npos || amp > end) amp = end;
+    // Only the value's own bytes are searched: a search to the file's end would make the walk
+    // quadratic in a file without "&".
+    const void* found = std::memchr(bytes.data() + i, '&', end - i);
+    const size_t amp =
+        found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - bytes.data()) : end;
     AppendAsUtf8(bytes.data() + i, amp - i, charset, out);
     i = amp;
     if (i >= end) break;
@@ -87,8 +90,12 @@ void AppendDecoded(const std::string& bytes, size_t begin, size_t end, int32_t c
       }
     }
     if (!decoded && i + 3 < end && bytes[i + 1] == '#') {
-      const size_t semicolon = bytes.find(';', i + 2);
-      if (semicolon != std::string::npos && semicolon < end && semicolon - i <= 10) {
+      // A reference is short: "&#1114111;" is the longest that names a character.
+      const size_t window = std::min<size_t>(end - (i + 2), 9);
+      const void* stop = std::memchr(bytes.data() + i + 2, ';', window);
+      const size_t semicolon =
+          stop != nullptr ? static_cast<size_t>(static_cast<const char*>(stop) - bytes.data()) : end;
+      if (semicolon < end) {
         const std::string number = bytes.substr(i + 2, semicolon - i - 2);
         const bool hex = !number.empty() && (number[0] == 'x' || number[0] == 'X');
         const std::string digits = hex ? number.substr(1) : number;

@@ -10,6 +10,8 @@
 
 namespace {
 
+const size_t kQueueLength = 256;
+
 int64_t LowerNameKey(CKeelString name) {
   name.MakeLower();
   return name.GetHash();
@@ -112,6 +114,9 @@ bool CStatementImporter::CheckBytes(std::string* bytes) {
 
 void CStatementImporter::BeginRecords() {
   FreeWorkingSets();
+  // Most records ask one or two identifiers; a queue's worth of buckets avoids the first
+  // rehashes, and the map grows with the file from there.
+  m_held.reserve(2 * kQueueLength);
   m_pMainFrame->BeginImport();
 }
 
@@ -140,11 +145,6 @@ void CStatementImporter::Refuse(int32_t line, int32_t reason) {
   m_refusals.push_back({line, reason});
 }
 
-namespace {
-
-const size_t kQueueLength = 256;
-
-}  // namespace
 
 void CStatementImporter::EnterRecord(SStatementRecord* r, bool checkDuplicates,
                                      bool carryCategory) {

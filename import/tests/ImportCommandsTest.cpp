@@ -1,21 +1,25 @@
-// The import commands under Wine: a real bank statement picked through the open dialog (answered
-// by the dialog seam), imported into the ledger's account over the main frame, the result
-// message closed with a real click, the rows shown in the ledger; the same file again adds
-// nothing, and the file is offered again for that account.
+// The import commands under Wine: each command opens the import file dialog for the ledger's
+// account, driven with real clicks and keys; "..." browses (the system's open dialog answered by
+// its seam), OK imports a real statement into the account over the main frame, the result
+// message is closed with a real click and the rows stand in the ledger. The dialog offers the
+// file again for that account, refuses a path that names no file, and routes Help by kind.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "foundation/tests/TempFolder.h"
 #include "accounts/AccountLedgerPanel.h"
+#include "foundation/tests/TempFolder.h"
 #include "import/ImportCommands.h"
+#include "import/ImportDataFileDialog.h"
 #include "import/core/ImportCommand.h"
 #include "model/AccountEntry.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "platform/framework/ModalSeams.h"
 #include "platform/harness/GuiHarness.h"
+#include "resources/import_resource.h"
 #include "resources/resource.h"
 #include "shell/MainFrame.h"
 #include "shell/MessageBoxDialog.h"
@@ -34,26 +38,78 @@ std::string StatementPath(const char* name) {
   return path;
 }
 
+std::string WindowText(HWND window) {
+  char text[2048] = "";
+  ::GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
 // The text the program's message box draws; empty for any other window.
 std::string MessageText(HWND dialog) {
   CMessageBoxDialog* box = dynamic_cast<CMessageBoxDialog*>(CWnd::FromHandlePermanent(dialog));
   return box != nullptr ? Text(box->GetMessageText()) : std::string();
 }
 
-// Runs open (which shows the result message and returns once it closed) while a timer inside
-// the message's own loop reads its texts and clicks OK.
-std::string RunClosingTheMessage(const std::function<void()>& open) {
-  std::string texts;
-  gui::WhileModal(open, [&texts](HWND dialog) {
-    texts = MessageText(dialog);
-    HWND ok = ::GetDlgItem(dialog, IDC_MESSAGE_BUTTON1);
-    RECT r;
-    ::GetClientRect(ok, &r);
-    gui::Click(ok, r.right / 2, r.bottom / 2);
-    gui::SettleInput();
-  });
-  return texts;
+void ClickControl(HWND dialog, int id) {
+  HWND control = ::GetDlgItem(dialog, id);
+  ASSERT_NE(nullptr, control);
+  RECT r;
+  ::GetClientRect(control, &r);
+  gui::Click(control, r.right / 2, r.bottom / 2);
+  gui::SettleInput();
 }
+
+// Runs open while each step works one dialog it shows, in the order the dialogs appear, from a
+// timer inside their modal loops (a step may open the next dialog itself: the timer goes on in
+// that dialog's loop). A dialog left open after the last step is cancelled, so a test that went
+// astray fails instead of waiting.
+class CDialogScript {
+ public:
+  using Step = std::function<void(HWND)>;
+  static void Run(const std::function<void()>& open, std::vector<Step> steps) {
+    CDialogScript script;
+    script.m_steps = std::move(steps);
+    s_script = &script;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, Tick);
+    open();
+    ::KillTimer(nullptr, timer);
+    s_script = nullptr;
+    EXPECT_EQ(script.m_steps.size(), script.m_next) << "dialogs driven";
+  }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    CDialogScript* script = s_script;
+    if (script == nullptr) return;
+    HWND shown = gui::ShownDialog();
+    if (shown == nullptr) return;
+    if (script->m_next >= script->m_steps.size()) {
+      if (++script->m_idleTicks > 250) ::PostMessageA(shown, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    if (shown == script->m_last) return;
+    script->m_last = shown;
+    Step step = script->m_steps[script->m_next++];
+    step(shown);
+  }
+
+  std::vector<Step> m_steps;
+  size_t m_next = 0;
+  HWND m_last = nullptr;
+  int m_idleTicks = 0;
+  static CDialogScript* s_script;
+};
+CDialogScript* CDialogScript::s_script = nullptr;
+
+// The frame as the program has it, with the help topics it was asked for.
+class CHelpRecordingFrame : public CMainFrame {
+ public:
+  bool ShowHelp(int topic) override {
+    topics.push_back(topic);
+    return true;
+  }
+  std::vector<int> topics;
+};
 
 class ImportCommandsTest : public ::testing::Test {
  protected:
@@ -75,10 +131,15 @@ class ImportCommandsTest : public ::testing::Test {
     frame.GetMainDisplay().MoveWindow(0, 0, 980, 560, TRUE);
     ASSERT_TRUE(frame.GetMainDisplay().ShowAccountLedger(checking));
     gui::PumpPending();
+    // Until the window has the input focus, the first input waits for it.
+    gui::Click(host.m_hWnd, 5, 5);
     AfxModalSeams().openFileDialog = [this](OPENFILENAMEA* ofn) {
-      ++dialogsShown;
+      ++browsed;
       offeredTitle = ofn->lpstrTitle != nullptr ? ofn->lpstrTitle : "";
-      offeredFilter = ofn->lpstrFilter != nullptr ? ofn->lpstrFilter : "";
+      offeredFilter.clear();
+      for (const char* f = ofn->lpstrFilter; f != nullptr && *f != 0; f += strlen(f) + 1) {
+        offeredFilter += std::string(f) + "|";
+      }
       offeredFile = ofn->lpstrFile;
       strncpy(ofn->lpstrFile, chosen.c_str(), ofn->nMaxFile - 1);
       return !chosen.empty();
@@ -97,71 +158,151 @@ class ImportCommandsTest : public ::testing::Test {
     return panel != nullptr ? panel->GetList() : nullptr;
   }
   std::string Cell(int row, int column) { return Text(Ledger()->GetRowAt(row)->GetColumnText(column)); }
+  bool OkEnabled(HWND dialog) { return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE; }
+  std::string PathShown(HWND dialog) { return WindowText(::GetDlgItem(dialog, IDC_IMPORT_FILE_PATH)); }
+
+  // The steps of one import: the dialog (what it showed noted), "..." when asked for, OK; the
+  // result message read and closed.
+  std::vector<CDialogScript::Step> ImportSteps(bool browse) {
+    return {[this, browse](HWND dialog) {
+              shownTitle = WindowText(dialog);
+              shownAccount = WindowText(::GetDlgItem(dialog, IDC_IMPORT_ACCOUNT_NAME));
+              shownPath = PathShown(dialog);
+              okAtStart = OkEnabled(dialog);
+              if (browse) ClickControl(dialog, IDC_IMPORT_BROWSE);
+              ClickControl(dialog, IDOK);
+            },
+            [this](HWND box) {
+              message = MessageText(box);
+              ClickControl(box, IDC_MESSAGE_BUTTON1);
+            }};
+  }
 
   TempFolder scratch;  // before the frame: removed after the frame's database closed
   std::string folder;
-  CMainFrame frame;
+  CHelpRecordingFrame frame;
   CWnd host;
   int64_t checking = -1;
   std::string chosen;
-  int dialogsShown = 0;
+  int browsed = 0;
   std::string offeredTitle, offeredFilter, offeredFile;
+  std::string shownTitle, shownAccount, shownPath, message;
+  bool okAtStart = false;
 };
 
-TEST_F(ImportCommandsTest, AQfxStatementFillsTheLedgerOnceAndIsOfferedAgain) {
-  ASSERT_NE(nullptr, Ledger());
-  ASSERT_EQ(0, Ledger()->GetDisplayRowCount());
-  chosen = StatementPath("ofx/jseutter_ofxparse_checking.ofx");
-
-  std::string message = RunClosingTheMessage([&] { RunImportCommand(frame, kImportQfx, &host); });
-  EXPECT_EQ(1, dialogsShown);
-  EXPECT_EQ("Import QFX Transaction Data", offeredTitle);
-  EXPECT_EQ("QFX Files", offeredFilter);
-  EXPECT_NE(std::string::npos, message.find("imported successfully")) << message;
-  EXPECT_NE(std::string::npos, message.find("Transactions imported:     3")) << message;
-  // The ledger was refreshed behind the message: the statement's three rows, and the balance.
-  ASSERT_NE(nullptr, Ledger());
-  ASSERT_EQ(3, Ledger()->GetDisplayRowCount());
-  EXPECT_EQ("DIVIDEND EARNED FOR PERIOD OF 03", Cell(0, 3));
-  EXPECT_EQ("AUTOMATIC WITHDRAWAL, ELECTRIC BILL", Cell(1, 3));
+TEST_F(ImportCommandsTest, EachCommandImportsThroughItsDialogAndOffersTheFileAgain) {
+  const std::string csv = folder + "\\statement.csv";
+  {
+    FILE* file = fopen(csv.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    fputs("Date,Reference,Description,Memo,Amount\r\n01/05/2024,1001,Corner Grocer,weekly,\"-45,10\"\r\n"
+          "01/06/2024,1002,Salary,,\"1.234,56\"\r\n",
+          file);
+    fclose(file);
+  }
+  const struct {
+    int32_t kind;
+    std::string file;
+    const char* title;
+    const char* filter;
+    int rows;
+  } cases[] = {
+      {kImportQfx, StatementPath("ofx/jseutter_ofxparse_checking.ofx"), "Import QFX Transaction Data",
+       "QFX Files|*.qfx|", 3},
+      {kImportCsv, csv, "Import CSV Transaction Data", "", 2},
+      {kImportQif, StatementPath("qif/isaacharrisholt_quiffen_test_FMQifTest2023-10-18.qif"),
+       "Import QIF Account Definition", "QIF Files|*.qif|", 2},
+  };
+  int total = 0;
+  std::string last;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    chosen = c.file;
+    CDialogScript::Run([&] { RunImportCommand(frame, c.kind, &host); }, ImportSteps(true));
+    EXPECT_EQ(c.title, shownTitle);
+    EXPECT_EQ("Checking", shownAccount);
+    // The account's last file is offered; with none yet, OK waits for a file chosen with "...".
+    EXPECT_EQ(last, shownPath);
+    EXPECT_EQ(!last.empty(), okAtStart);
+    last = c.file;
+    EXPECT_EQ(c.title, offeredTitle);
+    EXPECT_EQ(c.filter, offeredFilter);
+    EXPECT_NE(std::string::npos, message.find("imported successfully")) << message;
+    total += c.rows;
+    ASSERT_NE(nullptr, Ledger());
+    EXPECT_EQ(total, Ledger()->GetDisplayRowCount());
+  }
+  // The CSV rows' quoted decimal commas, as the ledger shows them.
+  bool grocer = false;
+  for (int row = 0; row < Ledger()->GetDisplayRowCount(); ++row) grocer |= Cell(row, 3) == "Corner Grocer";
+  EXPECT_TRUE(grocer);
   const double balance = frame.GetAccount(checking)->CurrentBalance;
 
-  // The same file again: offered from where it was, nothing added.
-  message = RunClosingTheMessage([&] { RunImportCommand(frame, kImportQfx, &host); });
-  EXPECT_EQ(2, dialogsShown);
-  EXPECT_EQ("jseutter_ofxparse_checking.ofx", offeredFile);
+  // The QFX statement again, chosen where the browser starts (the account's last file): nothing
+  // is added.
+  chosen = cases[0].file;
+  CDialogScript::Run([&] { RunImportCommand(frame, kImportQfx, &host); }, ImportSteps(true));
+  EXPECT_EQ(last, shownPath);
+  EXPECT_EQ(last, offeredFile);
   EXPECT_NE(std::string::npos, message.find("Transactions imported:     0")) << message;
-  ASSERT_NE(nullptr, Ledger());
-  EXPECT_EQ(3, Ledger()->GetDisplayRowCount());
+  EXPECT_EQ(total, Ledger()->GetDisplayRowCount());
   EXPECT_DOUBLE_EQ(balance, frame.GetAccount(checking)->CurrentBalance);
+  CKeelString remembered;
+  ASSERT_TRUE(frame.GetOptionString("FileFolder", "ImportFilePath_CH_Checking", &remembered));
+  EXPECT_EQ(cases[0].file, Text(remembered)) << "the last file imported into the account";
 }
 
-TEST_F(ImportCommandsTest, ACancelledDialogImportsNothingAndShowsNoMessage) {
-  chosen.clear();
-  RunImportCommand(frame, kImportQif, &host);
-  EXPECT_EQ(1, dialogsShown);
-  EXPECT_EQ("QIF Files", offeredFilter);
-  EXPECT_EQ(nullptr, gui::ShownDialog());
+TEST_F(ImportCommandsTest, TypingDoesNotEnableOkAndAMissingFileIsRefusedInTheDialog) {
+  bool okAfterTyping = true;
+  std::string refusal;
+  std::string pathAfterRefusal;
+  frame.SetOptionString("FileFolder", "ImportFilePath_CH_Checking", (folder + "\\gone.qfx").c_str());
+  CDialogScript::Run([&] { RunImportCommand(frame, kImportQfx, &host); },
+                     {[&](HWND dialog) {
+                        // The remembered file is offered even though it is gone; OK finds out.
+                        shownPath = PathShown(dialog);
+                        ClickControl(dialog, IDOK);
+                        pathAfterRefusal = PathShown(dialog);
+                        // An emptied field, then typed letters: the buttons stay as they were.
+                        ::SetDlgItemTextA(dialog, IDC_IMPORT_FILE_PATH, "");
+                        ClickControl(dialog, IDC_IMPORT_BROWSE);  // chooses nothing
+                        gui::TypeText(::GetDlgItem(dialog, IDC_IMPORT_FILE_PATH), "abc");
+                        gui::SettleInput();
+                        okAfterTyping = OkEnabled(dialog);
+                        ClickControl(dialog, IDCANCEL);
+                      },
+                      [&](HWND box) {
+                        refusal = MessageText(box);
+                        ClickControl(box, IDC_MESSAGE_BUTTON1);
+                      }});
+  EXPECT_EQ(folder + "\\gone.qfx", shownPath);
+  EXPECT_EQ("The import file '" + folder + "\\gone.qfx' does not exist.", refusal);
+  EXPECT_EQ(shownPath, pathAfterRefusal) << "the dialog stayed open";
+  EXPECT_FALSE(okAfterTyping);
   EXPECT_EQ(0, Ledger()->GetDisplayRowCount());
 }
 
-TEST_F(ImportCommandsTest, AnAccountWhoseLedgerIsNotShownGetsItsBalanceInTheTree) {
-  ASSERT_TRUE(frame.GetMainDisplay().CloseClientPanel());
-  frame.GetLists().SetCurrentAccountId(checking);
-  chosen = StatementPath("ofx/jseutter_ofxparse_checking.ofx");
-  const std::string message = RunClosingTheMessage([&] { RunImportCommand(frame, kImportQfx, &host); });
-  EXPECT_NE(std::string::npos, message.find("Transactions imported:     3")) << message;
-  const double balance = frame.GetAccount(checking)->CurrentBalance;
-  EXPECT_NE(0.0, balance);
-  CTaskPanelItem* item = frame.GetMainDisplay().GetTaskTree()->FindAccountItem(checking);
-  ASSERT_NE(nullptr, item);
-  EXPECT_NE(std::string::npos, Text(item->m_text).find(Text(frame.FormatCurrency(balance)))) << Text(item->m_text);
-
-  // The ledger, once opened, agrees with what the tree was told.
-  ASSERT_TRUE(frame.GetMainDisplay().ShowAccountLedger(checking));
-  gui::PumpPending();
-  EXPECT_EQ(3, Ledger()->GetDisplayRowCount());
-  EXPECT_DOUBLE_EQ(balance, frame.GetAccount(checking)->CurrentBalance);
+TEST_F(ImportCommandsTest, EachAccountHasItsOwnFileAndInvestmentsTakeNoImport) {
+  int64_t savings = -1, investment = -1;
+  ASSERT_TRUE(frame.GetDatabase()->AddAccount("Checking", "", 1, &savings));
+  ASSERT_TRUE(frame.GetDatabase()->AddAccount("Broker", "", 2, &investment));
+  frame.GetLists().LoadAll();
+  frame.SetOptionString("FileFolder", "ImportFilePath_CH_Checking", "C:\\statements\\checking.qfx");
+  frame.SetOptionString("FileFolder", "ImportFilePath_SA_Checking", "C:\\statements\\savings.qfx");
+  frame.GetLists().SetCurrentAccountId(savings);
+  CDialogScript::Run([&] { RunImportCommand(frame, kImportCsv, &host); },
+                     {[&](HWND dialog) {
+                        shownPath = PathShown(dialog);
+                        ClickControl(dialog, ID_HELP);
+                        ClickControl(dialog, IDCANCEL);
+                      }});
+  EXPECT_EQ("C:\\statements\\savings.qfx", shownPath);
+  EXPECT_EQ(std::vector<int>{1090}, frame.topics);
+  // An investment account: no dialog at all.
+  frame.GetLists().SetCurrentAccountId(investment);
+  RunImportCommand(frame, kImportQfx, &host);
+  EXPECT_EQ(nullptr, gui::ShownDialog());
+  EXPECT_EQ(0, browsed);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/MoneyRounding.h"
 #include "import/core/ImportHost.h"
 #include "import/core/RenamingRules.h"
 #include "import/core/StatementText.h"
@@ -39,6 +40,9 @@ void SStatementRecord::Reset() {
 
 void TakeAmount(const char* text, size_t length, SStatementRecord* record) {
   const int32_t result = ReadStatementAmount(text, length, &record->amount);
+  // To the cent as the ledger keeps it, so that the imported total is the sum of the rows shown
+  // and a record is compared with stored rows by the amount they hold.
+  record->amount = RoundToCents(record->amount);
   record->hasAmount = result == kAmountRead;
   record->amountRefusal = result == kAmountImplausible ? kRefusedAmountBound : kRefusedAmount;
 }

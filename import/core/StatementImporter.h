@@ -152,8 +152,8 @@ class CStatementImporter {
   CKeelOptimizedMap m_dates;          // year * 10000 + month * 100 + day -> int64_t date
 };
 
-// Reads a statement's amount text into the record: hasAmount and the amount, or why there is
-// none (an amount that cannot be read, or one beyond any plausible amount).
+// Reads a statement's amount text into the record: hasAmount and the amount rounded to cents,
+// or why there is none (an amount that cannot be read, or one beyond any plausible amount).
 void TakeAmount(const char* text, size_t length, SStatementRecord* record);
 
 // The texts of the refusal reasons, as the result message lists them.

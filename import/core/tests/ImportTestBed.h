@@ -130,6 +130,17 @@ class ImportTestBed {
     for (CTransactionEntry* t : all) ids.push_back(t->FitID);
     return ids;
   }
+  // The stored amounts (magnitudes) in insertion order.
+  std::vector<double> Amounts() {
+    OwnedMap<CTransactionEntry> transactions;
+    m.db.LoadAccountTransactions(account.ID, &transactions.map, false);
+    std::vector<CTransactionEntry*> all = transactions.InOrder();
+    std::sort(all.begin(), all.end(),
+              [](CTransactionEntry* a, CTransactionEntry* b) { return a->ID < b->ID; });
+    std::vector<double> amounts;
+    for (CTransactionEntry* t : all) amounts.push_back(t->Amount);
+    return amounts;
+  }
   int32_t PayeeCount() {
     OwnedMap<CPayeeEntry> payees;
     m.db.LoadPayees(&payees.map);

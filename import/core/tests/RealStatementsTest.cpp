@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -121,6 +122,10 @@ TEST(RealStatements, EveryFileGivesATrustworthyResult) {
     EXPECT_EQ(first.refused, c.refused);
     EXPECT_NE(first.failure.find(c.failure), std::string::npos) << first.failure;
     EXPECT_EQ(bed.Rows().size(), static_cast<size_t>(c.read));
+    // Every amount is stored to the cent, so a total is the sum of the rows shown.
+    for (double amount : bed.Amounts()) {
+      EXPECT_NEAR(amount * 100.0, std::round(amount * 100.0), 1e-6) << amount;
+    }
     const SOutcome second = ImportInto(&bed, c.name);
     const bool identified = std::string(c.name).rfind("qif/", 0) != 0;
     EXPECT_EQ(second.imported, identified ? 0 : c.read);
@@ -174,6 +179,15 @@ TEST(RealStatements, ChosenFilesGiveTheirExactRows) {
         "2013-03-03 12:00 Epic Technologies 379.00 t0 c0",
         "2013-03-04 12:00 YOUR LOCAL SUPERMARKET 20.28 t0 c0",
         "2013-03-03 12:00 SPRINGFIELD WATER UTILITY 421.35 t0 c0"}},
+      // Money-market amounts of four decimals and a plus sign, to the cent.
+      {"ofx/jseutter_ofxparse_fidelity-savings.ofx", CAccountEntry::kSavings,
+       {"2012-07-20 12:00 Check Paid #0000001001 1500.00 t0 c1001 (Check Paid #0000001001)",
+        "2012-07-27 12:00 TRANSFERRED FROM     VS X10-08144 115.83 t1 c0 (TRANSFERRED FROM     "
+        "VS X10-08144-1)",
+        "2012-07-27 12:00 BILL PAYMENT         CITICORP CH 197.11 t0 c0 EFT (BILL PAYMENT         "
+        "CITICORP CHOICE          /0001/N********)",
+        "2012-07-27 12:00 DIRECT               DEBIT HOMES 197.12 t0 c0 (DIRECT               "
+        "DEBIT HOMESTREET LS LOAN PMT)"}},
       // Latin-1 QIF with dotted two-digit years and a transfer category.
       {"qif/isaacharrisholt_quiffen_test_FMQifTest2023-10-18.qif", CAccountEntry::kChecking,
        {"2023-10-18 12:00 Er\u00f6ffnungssaldo 0.00 t1 c0 [[KD-Bank Berlin]]",

@@ -136,32 +136,54 @@ int32_t DeclaredCharset(const std::string& bytes) {
              : kCharsetWindows1252;
 }
 
-// Line numbers of byte offsets.
+// The file's line of each tag: the n-th "<" of the normalised copy is the n-th "<" of the file,
+// since normalising only puts line breaks before them, so a refused record is reported at the
+// line the user sees in the file.
 class CLineIndex {
  public:
-  explicit CLineIndex(const std::string& bytes) {
+  explicit CLineIndex(const std::string& file) {
     std::vector<SStatementLine> lines;
-    SplitStatementLines(bytes, &lines);
-    m_starts.reserve(lines.size());
-    for (const SStatementLine& line : lines) m_starts.push_back(line.offset);
+    SplitStatementLines(file, &lines);
+    size_t line = 0;
+    for (size_t at = file.find('<'); at != std::string::npos; at = file.find('<', at + 1)) {
+      while (line + 1 < lines.size() && static_cast<size_t>(lines[line + 1].offset) <= at) ++line;
+      m_tagLines.push_back(static_cast<int32_t>(line) + 1);
+    }
   }
-  int32_t LineOf(size_t offset) const {
-    auto it = std::upper_bound(m_starts.begin(), m_starts.end(), static_cast<int32_t>(offset));
-    return static_cast<int32_t>(it - m_starts.begin());
+  // The 1-based line of the tag with that ordinal.
+  int32_t LineOfTag(size_t ordinal) const {
+    return ordinal < m_tagLines.size() ? m_tagLines[ordinal] : 0;
   }
 
  private:
-  std::vector<int32_t> m_starts;
+  std::vector<int32_t> m_tagLines;
 };
+
+// A CDATA section's text as the file holds it: normalising put a line break before each "<"
+// inside it too.
+void AppendCdata(const std::string& walked, size_t begin, size_t end, int32_t charset,
+                 std::string* out) {
+  std::string text;
+  text.reserve(end - begin);
+  for (size_t i = begin; i < end; ++i) {
+    if (walked[i] == '\r' && i + 2 < end && walked[i + 1] == '\n' && walked[i + 2] == '<') {
+      ++i;
+      continue;
+    }
+    text.push_back(walked[i]);
+  }
+  AppendAsUtf8(text.data(), text.size(), charset, out);
+}
 
 }  // namespace
 
 // One import's walk over the tags, kept out of the header.
 class CQfxWalk {
  public:
-  CQfxWalk(CQFXImportManager* importer, const std::string& bytes)
-      : m_importer(importer), m_bytes(bytes), m_lines(bytes),
-        m_charset(ResolveStatementCharset(bytes, DeclaredCharset(bytes))), m_blocks(0) {}
+  // walked: the normalised copy of the file (or the file itself when it has no tag).
+  CQfxWalk(CQFXImportManager* importer, const std::string& file, const std::string& walked)
+      : m_importer(importer), m_bytes(walked), m_lines(file),
+        m_charset(ResolveStatementCharset(file, DeclaredCharset(file))), m_blocks(0) {}
   ~CQfxWalk() { m_occurrences.RemoveAndFreeAll(); }
 
   // Calls enter for every finished block; returns the number of "</STMTTRN>" met.
@@ -173,27 +195,30 @@ class CQfxWalk {
     size_t openAt = 0;
     std::string value;
     m_record.Reset();
+    size_t ordinal = 0;  // of the "<" at lt among the text's
     while (pos < size) {
       const size_t lt = m_bytes.find('<', pos);
       const size_t textEnd = lt == std::string::npos ? size : lt;
       if (open != kTagOther) AppendDecoded(m_bytes, pos, textEnd, m_charset, &value);
       if (lt == std::string::npos) break;
+      m_tag = ordinal;
       if (StartsWith(m_bytes, lt, "<!--")) {
         const size_t close = m_bytes.find("-->", lt + 4);
         pos = close == std::string::npos ? size : close + 3;
+        ordinal += CountTags(lt, pos);
         continue;
       }
       if (StartsWith(m_bytes, lt, "<![CDATA[")) {
         const size_t close = m_bytes.find("]]>", lt + 9);
         const size_t contentEnd = close == std::string::npos ? size : close;
-        if (open != kTagOther) {
-          AppendAsUtf8(m_bytes.data() + lt + 9, contentEnd - (lt + 9), m_charset, &value);
-        }
+        if (open != kTagOther) AppendCdata(m_bytes, lt + 9, contentEnd, m_charset, &value);
         pos = close == std::string::npos ? size : close + 3;
+        ordinal += CountTags(lt, pos);
         continue;
       }
       const size_t gt = m_bytes.find('>', lt + 1);
       if (gt == std::string::npos) break;
+      ordinal += CountTags(lt, gt + 1);
       // A new tag ends the value of the element before it.
       if (open != kTagOther) Take(open, openAt, &value, enter);
       open = kTagOther;
@@ -211,17 +236,17 @@ class CQfxWalk {
       const int32_t tag = ClassifyTag(m_bytes.data() + nameBegin, nameEnd - nameBegin);
       if (tag == kTagStartTransaction) {
         m_record.Reset();
-        m_record.line = m_lines.LineOf(lt);
+        m_record.line = m_lines.LineOfTag(m_tag);
       } else if (tag == kTagEndTransaction) {
         ++m_blocks;
-        if (m_record.line == 0) m_record.line = m_lines.LineOf(lt);
+        if (m_record.line == 0) m_record.line = m_lines.LineOfTag(m_tag);
         Finish(enter);
       } else if (tag != kTagOther) {
         if (selfClosing) {
-          Take(tag, lt, &value, enter);
+          Take(tag, m_tag, &value, enter);
         } else {
           open = tag;
-          openAt = lt;
+          openAt = m_tag;
         }
       }
       pos = gt + 1;
@@ -230,13 +255,19 @@ class CQfxWalk {
   }
 
  private:
+  // The "<" in [begin, end) of the walked text.
+  size_t CountTags(size_t begin, size_t end) const {
+    return static_cast<size_t>(std::count(m_bytes.begin() + begin, m_bytes.begin() + end, '<'));
+  }
+
+  // at: the ordinal of the element's tag.
   template <class Enter>
   void Take(int32_t tag, size_t at, std::string* value, Enter enter) {
     size_t begin = 0, end = value->size();
     TrimRange(value->data(), &begin, &end);
     const char* text = value->data() + begin;
     const size_t length = end - begin;
-    if (m_record.line == 0) m_record.line = m_lines.LineOf(at);
+    if (m_record.line == 0) m_record.line = m_lines.LineOfTag(at);
     switch (tag) {
       case kTagDatePosted: {
         m_dateText.assign(text, length);
@@ -326,6 +357,7 @@ class CQfxWalk {
   CLineIndex m_lines;
   int32_t m_charset;
   int32_t m_blocks;
+  size_t m_tag = 0;  // the ordinal of the tag being read
   SStatementRecord m_record;
   std::string m_dateText;
   std::string m_amountText;
@@ -344,8 +376,12 @@ bool CQFXImportManager::Import() {
 
 bool CQFXImportManager::ImportBytes(std::string bytes) {
   if (!HasMembers() || !CheckBytes(&bytes)) return false;
+  // Every tag on a line of its own, in a copy; the file itself is only read. A file without a
+  // tag is walked as it is (and holds no block).
+  std::string normalized;
+  const bool tagged = NormalizeTagLines(bytes, &normalized);
   BeginRecords();
-  CQfxWalk walk(this, bytes);
+  CQfxWalk walk(this, bytes, tagged ? normalized : bytes);
   const int32_t blocks = walk.Run([this](SStatementRecord* record) {
     EnterRecord(record, true, true);
   });

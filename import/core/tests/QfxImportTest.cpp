@@ -110,6 +110,22 @@ TEST(QfxImport, CharacterReferencesBecomeTheirCharacters) {
   }
 }
 
+// The import reads a copy with every tag on a line of its own; what it reports stays in the
+// file's own lines, and a CDATA text keeps its "<" without a line break before it.
+TEST(QfxImport, TheNormalisedCopyKeepsTheFilesLinesAndTexts) {
+  ImportTestBed bed;
+  CQFXImportManager importer;
+  ASSERT_TRUE(bed.ImportQfx("OFXHEADER:100\n"
+                            "<OFX><STMTTRN><DTPOSTED>20240105<TRNAMT>-1<FITID>1<NAME>A"
+                            "<MEMO><![CDATA[x <y> <z]]></MEMO></STMTTRN>"
+                            "<STMTTRN><DTPOSTED>20240106<TRNAMT>ten<FITID>2</STMTTRN>\n"
+                            "<STMTTRN><DTPOSTED>soon<TRNAMT>-2<FITID>3</STMTTRN></OFX>\n",
+                            &importer));
+  EXPECT_EQ(bed.Rows(), (Rows{"2024-01-05 12:00 A 1.00 t0 c0 (x <y> <z)"}));
+  EXPECT_EQ(Refusals(importer),
+            (std::vector<std::string>{"2:no readable amount", "3:no readable date"}));
+}
+
 TEST(QfxImport, ReimportAddsNothingAndAnEditedFileOnlyItsNewRows) {
   ImportTestBed bed;
   const std::string a = Block("DEBIT", "20240105", "-10.00", "", "Bakery");

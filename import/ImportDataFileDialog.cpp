@@ -44,7 +44,6 @@ void CImportDataFileDialog::UpdateButtons() {
 
 BOOL CImportDataFileDialog::OnInitDialog() {
   CLedgerineNonResizableDialog::OnInitDialog();
-  CenterWindow();
   CKeelString title;
   if (title.LoadString(m_nTitleId) && !title.IsEmpty()) SetWindowText(title.GetNarrowText());
   SetPathField(m_filePath);

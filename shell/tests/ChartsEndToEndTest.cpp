@@ -198,7 +198,6 @@ TEST_F(ChartsInTheProgram, KindsOpenFromTheTreeDrawAndKeepTheirChoicesAcrossASta
   EXPECT_GT(CountColour(monthly, RGB(80, 175, 253)), 50);   // "Net Worth"
   EXPECT_GT(CountColour(monthly, RGB(214, 199, 20)), 50);   // "Checking"
   EXPECT_GT(CountColour(monthly, RGB(162, 222, 158)), 50);  // "Savings"
-  gui::SavePng(e2e::OnScreen(panel), CapturePath("chart-kind-0.png"));
   HWND interval = e2e::FindChild(panel, kIntervalListId);
   ASSERT_NE(nullptr, interval);
   EXPECT_EQ("Month", e2e::WindowText(interval));
@@ -226,7 +225,6 @@ TEST_F(ChartsInTheProgram, KindsOpenFromTheTreeDrawAndKeepTheirChoicesAcrossASta
   chart = OpenChart(kNetIncome, "charts-net-income-failed.png");
   ASSERT_NE(nullptr, chart);
   EXPECT_GT(CountColour(e2e::OnScreen(chart), RGB(224, 32, 0)), 50);  // "Total Expenses"
-  gui::SavePng(e2e::OnScreen(::GetParent(chart)), CapturePath("chart-kind-1.png"));
 
   // Payee / category balance of the groceries: the category chosen with the keys.
   e2e::ClickClient(chart, 200, 20);
@@ -243,7 +241,6 @@ TEST_F(ChartsInTheProgram, KindsOpenFromTheTreeDrawAndKeepTheirChoicesAcrossASta
   ASSERT_TRUE(groceries) << e2e::WindowText(category);
   e2e::WaitStill(chart);
   EXPECT_GT(CountColour(e2e::OnScreen(chart), RGB(94, 182, 253)), 50);  // "Running Balance"
-  gui::SavePng(e2e::OnScreen(panel), CapturePath("chart-kind-11.png"));
 
   // Payee / category income: the employer and the salary.
   chart = OpenChart(kPayeeIncome, "charts-payee-income-failed.png");
@@ -265,7 +262,6 @@ TEST_F(ChartsInTheProgram, KindsOpenFromTheTreeDrawAndKeepTheirChoicesAcrossASta
   ClickTree(kBudgetGroup);
   chart = OpenChart(kBudgetExpense, "charts-budget-failed.png");
   ASSERT_NE(nullptr, chart);
-  gui::SavePng(e2e::OnScreen(::GetParent(chart)), CapturePath("chart-kind-15.png"));
 
   // The choices are in the configuration once the program has ended...
   Stop();
@@ -285,3 +281,185 @@ TEST_F(ChartsInTheProgram, KindsOpenFromTheTreeDrawAndKeepTheirChoicesAcrossASta
 }
 
 }  // namespace
+
+namespace {
+
+SYSTEMTIME LocalFields(int64_t date) {
+  FILETIME utc = {(DWORD)date, (DWORD)(date >> 32)}, local;
+  SYSTEMTIME fields = {};
+  ::FileTimeToLocalFileTime(&utc, &local);
+  ::FileTimeToSystemTime(&local, &fields);
+  return fields;
+}
+
+// Noon of the first day of the month that lies the given number of months from this one.
+int64_t MonthStart(int months) {
+  SYSTEMTIME t = LocalFields(Now());
+  int month = t.wYear * 12 + (t.wMonth - 1) + months;
+  SYSTEMTIME first = {};
+  first.wYear = (WORD)(month / 12);
+  first.wMonth = (WORD)(month % 12 + 1);
+  first.wDay = 1;
+  first.wHour = 12;
+  FILETIME local, utc;
+  ::SystemTimeToFileTime(&first, &local);
+  ::LocalFileTimeToFileTime(&local, &utc);
+  return (int64_t)(((uint64_t)utc.dwHighDateTime << 32) | utc.dwLowDateTime);
+}
+
+// Three years of a household's money, dated back from today, for a picture of every chart kind:
+// pay, rent, groceries, power and dining out from checking and a card, the card paid off each
+// month, savings, two investment accounts with deposits and dividends, and a budget of income
+// and expense items. The charts' choices (accounts, categories, a payee) and a period of this
+// month and the eleven before it stand in the configuration the program starts with.
+class ChartPictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_installation.IsValid());
+    m_folder = m_installation.Path("db");
+    CLedgerineDatabaseInterface db;
+    ASSERT_TRUE(e2e::OpenNewDatabase(&db, m_folder));
+    int64_t checking = -1, savings = -1, card = -1, broker = -1, retirement = -1;
+    ASSERT_TRUE(db.AddAccount("Everyday Checking", "", 0, &checking));
+    ASSERT_TRUE(db.AddAccount("Rainy Day Savings", "", 1, &savings));
+    ASSERT_TRUE(db.AddAccount("Brokerage", "", 2, &broker));
+    ASSERT_TRUE(db.AddAccount("Retirement", "", 2, &retirement));
+    ASSERT_TRUE(db.AddAccount("Visa Card", "", 3, &card));
+    m_groceries = CategoryNamed(&db, "Groceries");
+    ASSERT_NE(-1, m_groceries);
+    int64_t salary = -1, rent = -1, power = -1, dining = -1, dividends = -1, id = -1;
+    ASSERT_TRUE(db.AddCategory("Salary", true, true, true, true, true, true, true, &salary));
+    ASSERT_TRUE(db.AddCategory("Rent", true, true, true, true, true, true, true, &rent));
+    ASSERT_TRUE(db.AddCategory("Power", true, true, true, true, true, true, true, &power));
+    ASSERT_TRUE(db.AddCategory("Dining Out", true, true, true, true, true, true, true, &dining));
+    ASSERT_TRUE(db.AddCategory("Dividends", true, true, true, true, true, true, true, &dividends));
+    int64_t payroll = -1, market = -1, landlord = -1, utility = -1, bistro = -1;
+    ASSERT_TRUE(db.AddPayee("Acme Payroll", &payroll));
+    ASSERT_TRUE(db.AddPayee("Green Market", &market));
+    ASSERT_TRUE(db.AddPayee("Landlord", &landlord));
+    ASSERT_TRUE(db.AddPayee("City Power", &utility));
+    ASSERT_TRUE(db.AddPayee("Corner Bistro", &bistro));
+    const int64_t now = Now();
+    for (int month = 35; month >= 0; --month) {
+      const int64_t start = MonthStart(-month);
+      const double wave = (month * 37 % 11) - 5;  // some variation month to month
+      auto add = [&](int64_t account, int64_t date, int32_t check, const char* kind, int32_t type, int64_t payee,
+                     int64_t category, double amount) {
+        // Nothing is dated after today.
+        return date > now || db.AddTransaction(account, date, check, kind, type, payee, category, amount, 0, "", &id);
+      };
+      ASSERT_TRUE(add(checking, start, 0, "", 1, payroll, salary, 3200 + 20 * wave));
+      ASSERT_TRUE(add(checking, start + kDay, 101, "", 0, landlord, rent, 1250));
+      ASSERT_TRUE(add(checking, start + 4 * kDay, 0, "", 0, market, m_groceries, 182.35 + 6 * wave));
+      ASSERT_TRUE(add(checking, start + 16 * kDay, 0, "", 0, market, m_groceries, 164.80 - 4 * wave));
+      ASSERT_TRUE(add(checking, start + 9 * kDay, 0, "EFT", 0, utility, power, 96.40 + 9 * wave));
+      ASSERT_TRUE(add(card, start + 6 * kDay, 0, "", 2, bistro, dining, 64.25 + 3 * wave));
+      ASSERT_TRUE(add(card, start + 20 * kDay, 0, "", 2, bistro, dining, 48.10 - 2 * wave));
+      // The card is paid off from checking at the month's end; the payment has no category.
+      ASSERT_TRUE(add(card, start + 27 * kDay, 0, "", 0, -1, -1, 112.35 + wave));
+      ASSERT_TRUE(add(checking, start + 27 * kDay, 0, "Transfer", 0, -1, -1, 112.35 + wave));
+      // Money moved to savings and the investments is no income: it has no category.
+      ASSERT_TRUE(add(savings, start + 2 * kDay, 0, "", 1, -1, -1, 300));
+      ASSERT_TRUE(add(checking, start + 2 * kDay, 0, "Transfer", 0, -1, -1, 300));
+      ASSERT_TRUE(add(broker, start + 3 * kDay, 0, "", 1, -1, -1, 400));
+      ASSERT_TRUE(add(broker, start + 18 * kDay, 0, "", 1, -1, dividends, 35 + 2 * (35 - month)));
+      if (month % 2 == 0) {
+        ASSERT_TRUE(add(retirement, start + 5 * kDay, 0, "", 1, -1, -1, 650));
+        ASSERT_TRUE(add(retirement, start + 21 * kDay, 0, "", 1, -1, dividends, 22 + (35 - month)));
+      }
+    }
+    const std::pair<int64_t, double> expenses[] = {{m_groceries, 360}, {rent, 1300}, {power, 90}, {dining, 100}};
+    for (const auto& [category, amount] : expenses) {
+      ASSERT_TRUE(db.AddBudgetItem(category, CBudgetItem::kExpense, amount, &id));
+    }
+    ASSERT_TRUE(db.AddBudgetItem(salary, CBudgetItem::kIncome, 3300, &id));
+    ASSERT_TRUE(db.AddBudgetItem(dividends, CBudgetItem::kIncome, 60, &id));
+    ASSERT_TRUE(db.Close());
+
+    // The last twelve months as the period, and the choices of the kinds that ask for them.
+    char range[96];
+    SYSTEMTIME a = LocalFields(MonthStart(-11)), b = LocalFields(now + kDay);
+    snprintf(range, sizeof range, "%02d/%02d/%04d||%02d/%02d/%04d||0", a.wMonth, a.wDay, a.wYear, b.wMonth, b.wDay,
+             b.wYear);
+    const std::string ids[] = {std::to_string(broker), std::to_string(retirement)};
+    std::string config = "[FileFolder]\r\nDatabasePath=" + m_folder + "\\\r\n[LastPosition]\r\nMainFrame=0,0,1500,990\r\n" +
+                         "[DateRange]\r\nLastDate=" + range + "\r\n[LastSelection]\r\n" +
+                         "LastIndividualReturnAccount=" + ids[0] + "\r\nLastIndividualBalanceAccount=" + ids[0] +
+                         "\r\nLastSelectedReturnAccount_0=" + ids[0] + "\r\nLastSelectedReturnAccount_1=" + ids[1] +
+                         "\r\nLastSelectedBalanceAccount_0=" + ids[0] + "\r\nLastSelectedBalanceAccount_1=" + ids[1] +
+                         "\r\nLastIndividualBalanceCategory=" + std::to_string(dividends) +
+                         "\r\nLastPayeeCatExpenseCat=" + std::to_string(m_groceries) +
+                         "\r\nLastPayeeCatIncomePayee=" + std::to_string(payroll) +
+                         "\r\nLastPayeeCatIncomeCat=" + std::to_string(salary) +
+                         "\r\nLastPayeeCatBalanceCat=" + std::to_string(dining) +
+                         "\r\nLastPayeeThreeYearCat=" + std::to_string(m_groceries) + "\r\n";
+    ASSERT_TRUE(m_installation.WriteConfig(config));
+    m_program.reset(new e2e::RunningProgram(m_installation.Program()));
+    m_frame = m_program->WaitForWindow("Ledgerine Database [" + m_folder + "\\]", 30000, nullptr);
+    ASSERT_NE(nullptr, m_frame);
+    EXPECT_TRUE(m_program->WaitForIdle());
+    m_display = ::GetDlgItem(m_frame, IDC_MAIN_DISPLAY);
+    m_tree = ::GetDlgItem(m_display, IDC_TASK_TREE);
+    ASSERT_NE(nullptr, m_tree);
+    e2e::Focus(m_frame);
+  }
+  void TearDown() override { EXPECT_TRUE(e2e::EndProgram(m_program.get(), m_frame)); }
+
+  e2e::Installation m_installation;
+  std::string m_folder;
+  std::unique_ptr<e2e::RunningProgram> m_program;
+  HWND m_frame = nullptr, m_display = nullptr, m_tree = nullptr;
+  int64_t m_groceries = -1;
+};
+
+}  // namespace
+
+// Each chart kind opened from its group of the task tree with the mouse, drawn with its labels,
+// and pictured as the user sees it (the README's pictures). The groups' headers stand 35 pixels
+// apart while closed; an open group's tasks follow 28 pixels below its header, 24 apart, and
+// move the headers below it down by their height and 4 pixels. A group that holds the chosen
+// task stays open: the next group is opened and its first task chosen before the one above it
+// is closed.
+TEST_F(ChartPictures, EveryKindIsPicturedFromTheProgram) {
+  const struct {
+    int header;              // while every group above it is closed
+    std::vector<int> kinds;  // in the order of the group's tasks
+  } groups[] = {
+      {397, {1, 0}},                    // "Income and Worth"
+      {432, {2, 3, 4, 5, 6, 7, 8}},     // "Investments"
+      {467, {10, 9, 11, 12}},           // "Payee / Category"
+      {502, {17, 16}},                  // "Total Income / Expense"
+      {537, {13, 14, 15}},              // "Budget"
+  };
+  int pictured = 0;
+  for (size_t g = 0; g < sizeof groups / sizeof groups[0]; ++g) {
+    const int above = g == 0 ? 0 : 24 * (int)groups[g - 1].kinds.size() + 4;
+    int header = groups[g].header + above;
+    e2e::ClickClient(m_tree, 80, header);
+    EXPECT_TRUE(e2e::WaitStill(m_tree));
+    for (size_t i = 0; i < groups[g].kinds.size(); ++i) {
+      const int kind = groups[g].kinds[i];
+      SCOPED_TRACE(kind);
+      HWND previous = e2e::FindChild(m_display, kChartId);
+      e2e::ClickClient(m_tree, 80, header + 28 + 24 * (int)i);
+      HWND chart = nullptr;
+      const bool opened = gui::PumpUntil([&] {
+        chart = e2e::FindChild(m_display, kChartId);
+        return chart != nullptr && chart != previous;
+      }, 20000);
+      if (!opened) gui::SavePng(gui::Capture(m_frame), CapturePath(("chart-kind-" + std::to_string(kind) + "-failed.png").c_str()));
+      ASSERT_TRUE(opened);
+      EXPECT_TRUE(e2e::WaitStill(m_frame));
+      // Drawn with its texts: a title, the axes' values and categories, and labels at points.
+      EXPECT_GT(CountColour(e2e::OnScreen(chart), RGB(40, 40, 40)), 1500);
+      gui::SavePng(e2e::OnScreen(::GetParent(chart)), CapturePath(("chart-kind-" + std::to_string(kind) + ".png").c_str()));
+      ++pictured;
+      if (i == 0 && g > 0) {
+        e2e::ClickClient(m_tree, 80, groups[g - 1].header);
+        EXPECT_TRUE(e2e::WaitStill(m_tree));
+        header = groups[g].header;
+      }
+    }
+  }
+  EXPECT_EQ(18, pictured);
+}

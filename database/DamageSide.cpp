@@ -1,6 +1,7 @@
 #include "database/DamageSide.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -57,11 +58,111 @@ void ReadIndexKeys(CTableManager* table, const std::vector<CTableColumn*>& colum
 
 namespace {
 
-// What one index says of each live row.
-enum Witness : uint8_t { kSilent = 0, kAgainst = 1, kFor = 2 };
+// What one index says of each live row: nothing, that its record's value is not the one filed
+// (weakly, when nothing tells which of the two changed; strongly, when the record is the odd one
+// out), or that it is filed under its own value (which outweighs any other entry of that index).
+enum Witness : uint8_t { kSilent = 0, kWeakAgainst = 1, kStrongAgainst = 2, kFor = 3 };
+
+// An entry that files a live row under another key is what a stretch of zeros leaves when its row
+// field is zero, or its key is zero or the row's key with its last bytes zeroed (the stretch
+// began inside the entry).
+bool LeftByZeros(int64_t row, int64_t key, int64_t rowKey) {
+  if (row == 0 || key == 0) return true;
+  for (int bytes = 1; bytes < 8; ++bytes) {
+    const uint64_t low = (uint64_t{1} << (8 * bytes)) - 1;
+    if (static_cast<uint64_t>(key) == (static_cast<uint64_t>(rowKey) & low)) return true;
+  }
+  return false;
+}
+
+// For each row, whether one of its text cells names a text that another cell names too: every
+// cell owns its text, so a shared one means a record's text identifier changed.
+std::vector<uint8_t> RowsSharingTexts(CTableManager* table, const std::vector<int64_t>& rows) {
+  std::vector<uint8_t> sharing(rows.size(), 0);
+  CTableRowUpdateInfo info;
+  if (!table->BuildRowValues(&info) || !info.GetBuffer()) return sharing;
+  std::vector<CTableManager::RecordPlace> places;
+  table->LocateRecords(rows, &places);
+  std::unordered_map<int64_t, size_t> owner;  // text -> the first row naming it
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (places[i].size < 1 ||
+        !table->GetDataStore().ReadRecord(info.GetBuffer(), places[i].size, places[i].offset))
+      continue;
+    info.UnpackAll(nullptr);
+    for (CTableRowUpdateInfoValue* value : info.GetValues()) {
+      if (value->type != kColumnText || value->textId == -1) continue;
+      auto placed = owner.emplace(value->textId, i);
+      if (placed.second) continue;
+      sharing[i] = 1;
+      sharing[placed.first->second] = 1;
+    }
+  }
+  return sharing;
+}
+
+// Where a numeric column's values lie, for telling a value far from all the others: a high bit
+// flipped, or a field overwritten, takes a value out of the column's range by more than its
+// width, where a value the column truly holds lies within it or near it.
+class CValueRange {
+ public:
+  CValueRange(int32_t type, const std::vector<int64_t>& keys) : m_type(type) {
+    if (!Numeric()) return;
+    for (int64_t key : keys) {
+      const double v = Value(key);
+      if (v != v) continue;
+      Keep(&m_low, v, [](double a, double b) { return a < b; });
+      Keep(&m_high, v, [](double a, double b) { return a > b; });
+    }
+  }
+  // Whether value lies far from the values of every row but the one whose own value is own.
+  bool Far(int64_t key, int64_t own) const {
+    if (!Numeric() || m_low.size() < 2) return false;
+    const double v = Value(key);
+    const double o = Value(own);
+    if (v != v || o != o) return false;
+    const double low = o == m_low[0] ? m_low[1] : m_low[0];
+    const double high = o == m_high[0] ? m_high[1] : m_high[0];
+    const double span = high - low;
+    return v < low - span || v > high + span;
+  }
+
+ private:
+  bool Numeric() const {
+    return m_type == kColumnInt32 || m_type == kColumnInt64 || m_type == kColumnDateTime ||
+           m_type == kColumnDouble;
+  }
+  double Value(int64_t key) const {
+    if (m_type != kColumnDouble) return static_cast<double>(key);
+    double v;
+    memcpy(&v, &key, sizeof v);
+    return v;
+  }
+  // The two values that come first in order, of those met.
+  template <typename Before>
+  static void Keep(std::vector<double>* two, double v, Before before) {
+    if (two->size() < 2) {
+      two->push_back(v);
+    } else if (before(v, (*two)[1])) {
+      (*two)[1] = v;
+    } else {
+      return;
+    }
+    if (two->size() == 2 && before((*two)[1], (*two)[0])) std::swap((*two)[0], (*two)[1]);
+  }
+
+  int32_t m_type;
+  std::vector<double> m_low, m_high;
+};
 
 }  // namespace
 
+// A disagreement of one entry with its row's record is weighed by how the two values stand
+// among the column's values: a value that at least two rows hold is a value the column has, one
+// that no other row holds is an odd one, and so is a number far outside the range of the others;
+// a record whose value is odd where the index's is not changed (a flipped or overwritten field),
+// an index key that is odd where the record's value is not is the index's damage. A text
+// column's record that shares its text with another cell changed too. What none of that settles
+// is weighed by the number of indexes for and against.
 SDamageSide WeighIndexDisagreement(CTableManager* table, const std::vector<CTableColumn*>& columns,
                                    const std::vector<int64_t>& rows,
                                    const std::vector<std::vector<int64_t>>& keys,
@@ -69,31 +170,57 @@ SDamageSide WeighIndexDisagreement(CTableManager* table, const std::vector<CTabl
   CEngineLockScope lock(table->GetLock());
   const int64_t nextId = table->GetDictionary().GetNextId();
   std::vector<int32_t> forRow(rows.size(), 0);
-  std::vector<int32_t> againstRow(rows.size(), 0);
+  std::vector<int32_t> weakRow(rows.size(), 0);
+  std::vector<int32_t> strongRow(rows.size(), 0);
   std::unordered_map<int64_t, int32_t> named;  // a row the dictionary lacks -> indexes naming it
   std::vector<uint8_t> said(rows.size());
+  std::vector<uint8_t> sharingTexts;
   int32_t witnesses = 0;
   for (size_t c = 0; c < columns.size() && c < keys.size(); ++c) {
     CIndexManager* index = columns[c]->GetIndex();
     if (!index->EnsureOpen()) continue;
+    const bool text = columns[c]->GetType() == kColumnText;
+    if (text && sharingTexts.empty()) sharingTexts = RowsSharingTexts(table, rows);
     std::fill(said.begin(), said.end(), kSilent);
     std::unordered_set<int64_t> namedHere;
     const std::vector<int64_t>& rowKeys = keys[c];
+    std::unordered_map<int64_t, int32_t> holders;  // key -> live rows holding it
+    for (int64_t key : rowKeys) ++holders[key];
+    const auto held = [&holders](int64_t key) {
+      auto it = holders.find(key);
+      return it == holders.end() ? 0 : it->second;
+    };
+    const CValueRange range(columns[c]->GetType(), rowKeys);
     int64_t entries = 0;
     const bool visited = index->VisitEntries([&](int64_t key, int64_t row) {
       ++entries;
-      const bool zeroed = row == 0 && key == 0;
       auto at = std::lower_bound(rows.begin(), rows.end(), row);
       if (at == rows.end() || *at != row) {
         if (std::binary_search(unreadable.begin(), unreadable.end(), row)) return true;
+        const bool zeroed = row == 0 && key == 0;
         if (!zeroed && row >= 0 && row < nextId && namedHere.insert(row).second) ++named[row];
         return true;
       }
       const size_t i = static_cast<size_t>(at - rows.begin());
-      if (rowKeys[i] == key)
+      const int64_t rowKey = rowKeys[i];
+      if (rowKey == key) {
         said[i] = kFor;
-      else if (!zeroed && said[i] == kSilent)
-        said[i] = kAgainst;
+        return true;
+      }
+      Witness witness = kWeakAgainst;
+      if (held(key) >= 2 && held(rowKey) == 1)
+        witness = kStrongAgainst;
+      else if (held(rowKey) >= 3 && held(key) == 0)
+        return true;
+      else if (range.Far(rowKey, rowKey) && !range.Far(key, rowKey))
+        witness = kStrongAgainst;
+      else if (range.Far(key, rowKey) && !range.Far(rowKey, rowKey))
+        return true;
+      else if (LeftByZeros(row, key, rowKey))
+        return true;
+      else if (text && sharingTexts[i])
+        witness = kStrongAgainst;
+      if (said[i] != kFor && said[i] < witness) said[i] = witness;
       return true;
     });
     // An index that holds nothing (its file lost, or made anew) says nothing of any row.
@@ -101,20 +228,21 @@ SDamageSide WeighIndexDisagreement(CTableManager* table, const std::vector<CTabl
     ++witnesses;
     for (size_t i = 0; i < rows.size(); ++i) {
       if (said[i] == kFor) ++forRow[i];
-      if (said[i] == kAgainst) ++againstRow[i];
+      if (said[i] == kWeakAgainst) ++weakRow[i];
+      if (said[i] == kStrongAgainst) ++strongRow[i];
     }
   }
   SDamageSide side;
   for (const std::pair<const int64_t, int32_t>& row : named)
     if (2 * row.second >= witnesses + 1) ++side.lostRows;
   for (size_t i = 0; i < rows.size(); ++i)
-    if (againstRow[i] >= forRow[i] + 1) ++side.changedRows;
+    if (strongRow[i] > 0 || weakRow[i] >= forRow[i] + 1) ++side.changedRows;
   // Once the rows are known to be damaged, a row that any index contradicts is taken for one of
   // them: a stretch of damage that ends inside a record leaves it with only a field or two wrong.
   if (side.ToData()) {
     side.changedRows = 0;
     for (size_t i = 0; i < rows.size(); ++i)
-      if (againstRow[i] > 0) ++side.changedRows;
+      if (weakRow[i] + strongRow[i] > 0) ++side.changedRows;
   }
   return side;
 }

@@ -5,17 +5,22 @@
 //
 // Each index file is written apart from the row dictionary, the data file and the other index
 // files, so each is a witness of its own. A row that most of the indexes name and the dictionary
-// no longer holds live was lost from the dictionary (cut short, or damaged in place); a live row
-// whose values most of the indexes that hold it contradict lost its values (a damaged record).
-// A disagreement that only some of the indexes show is damage to those indexes: one cut short,
-// emptied, zeroed or deleted lacks rows and holds nothing false, and a damaged entry speaks
-// against its row alone. Ties go to the data, whose damage a rebuild would make permanent: the
-// dictionary or record counts as one witness, so a row is lost when at least half of the
-// indexes besides the dictionary name it, and changed when the indexes against its record are
-// at least one more than those for it; once either is found, every row that any index
-// contradicts counts as changed. An index that does not load or holds nothing witnesses
-// nothing, nor does an entry that is all zeros (a zeroed stretch of an index file) or one naming
-// a row never given out.
+// no longer holds live was lost from the dictionary (cut short, or damaged in place). A live row
+// that an index files under another value than its record's is weighed entry by entry: where
+// the record's value is the odd one (no other row holds it, or it lies far outside the range of
+// the others' values, while the index's value is one the column has), or where a text cell
+// shares its text with another cell, the record changed; where the index's value is the odd one,
+// or it is what a stretch of zeros leaves of an entry, the index is damaged. What neither
+// settles is a vote: the record counts for itself, and it changed when the indexes against it
+// are at least one more than those for it. Once rows are found lost or changed, every row that
+// any index contradicts counts as changed. An index that does not load or holds nothing
+// witnesses nothing, nor does an entry that is all zeros or names a row never given out. So a
+// cut, emptied, zeroed or lost index, or entries of one garbled, are the index's damage, which a
+// rebuild repairs; ties go to the data, whose damage a rebuild would make permanent.
+//
+// What no witness can settle: a field changed to another value the column holds near the
+// others (a low bit of a date or an amount), and any field no index holds (a memo). Neither
+// file format carries a checksum of a record.
 
 #include <cstdint>
 #include <vector>

@@ -12,6 +12,8 @@
 
 #include "database/DatabaseBackupWriter.h"
 #include "database/IntegrityCheck.h"
+#include "database/NameId.h"
+#include "database/TableRowUpdateInfoValue.h"
 #include "database/TableManager.h"
 #include "foundation/os/OsFile.h"
 #include "model/AccountEntry.h"
@@ -134,7 +136,14 @@ struct BookDamage {
   int64_t rowsHigh;      // at most rowsHigh
   size_t transactions;   // transactions that load after it, all as they were but the damaged
   size_t accounts;
+  // Or, with a field named: one field of the record of transaction kFieldRow in the data file.
+  const char* field = nullptr;
+  int fieldEdit = 0;
 };
+
+const int kFieldRow = 1;
+const int kFieldFar = 1;        // a value far from every other row's
+const int kFieldOtherText = 2;  // the text identifier of transaction 0's cell
 
 void CutTo(std::vector<uint8_t>* bytes, size_t size) { bytes->resize(size); }
 
@@ -156,7 +165,22 @@ const BookDamage kBookDamages[] = {
     {"last transaction record cut", "Transaction", "_data", nullptr,
      [](std::vector<uint8_t>* b) { CutTo(b, b->size() - 10); }, kIntegrityRecordUnreadable, 1, 1,
      kBookTransactions - 1, kBookAccounts},
+    // One field of one record: a value no other row comes near, a text another row owns.
+    {"a transaction's type overwritten", "Transaction", "_data", nullptr, nullptr,
+     kIntegrityIndexKeyMismatch, 1, 1, kBookTransactions, kBookAccounts, "TransactionType",
+     kFieldFar},
+    {"a statement identifier overwritten", "Transaction", "_data", nullptr, nullptr,
+     kIntegrityIndexKeyMismatch, 1, 1, kBookTransactions, kBookAccounts, "FitID", kFieldFar},
+    {"a payment type naming another transaction's text", "Transaction", "_data", nullptr, nullptr,
+     kIntegrityIndexKeyMismatch, 1, 1, kBookTransactions, kBookAccounts, "EletronicPaymentType",
+     kFieldOtherText},
     // Damage to an index alone: rebuilt from the rows, which are whole.
+    {"account index entry's key overwritten", "Transaction", nullptr, "AccountID",
+     [](std::vector<uint8_t>* b) { std::fill(b->begin() + 72 + 5 * 20 + 8, b->begin() + 72 + 5 * 20 + 16, 0x5A); },
+     kIntegrityOk, 0, 0, kBookTransactions, kBookAccounts},
+    {"type index entry's key flipped", "Transaction", nullptr, "TransactionType",
+     [](std::vector<uint8_t>* b) { (*b)[72 + 6 * 20 + 8] ^= 1; }, kIntegrityOk, 0, 0,
+     kBookTransactions, kBookAccounts},
     {"date index deleted", "Transaction", nullptr, "ServiceDate", nullptr, kIntegrityOk, 0, 0,
      kBookTransactions, kBookAccounts},
     {"account index zeroed", "Transaction", nullptr, "AccountID",
@@ -180,6 +204,7 @@ class DamagedBookCasesTest : public ::testing::Test {
   // A fresh book for each case.
   void MakeBook() {
     book.reset(new ModelTestDatabase);
+    transactionIds.clear();
     ASSERT_TRUE(t().OpenCopy());
     const char* names[kBookAccounts] = {"Checking", "Savings", "Card"};
     for (int a = 0; a < kBookAccounts; ++a) {
@@ -191,6 +216,7 @@ class DamagedBookCasesTest : public ::testing::Test {
       ASSERT_TRUE(t().db.AddTransaction(accounts[i % kBookAccounts], kT0 + (i * 37 % 300) * kDay,
                                       i % 5, i % 4 ? "" : "ATM", i % 2, -1, -1, 2.25 + i * 3.5,
                                       5000 + i, memo.c_str(), &id));
+      transactionIds.push_back(id);
     }
     before = Book();
   }
@@ -232,8 +258,23 @@ class DamagedBookCasesTest : public ::testing::Test {
   }
 
   ModelTestDatabase& t() { return *book; }
+  // Where the field of transaction kFieldRow lies in the data file, and the bytes to put there.
+  void PlanFieldEdit(const BookDamage& damage, size_t* at, std::vector<uint8_t>* bytes) {
+    CTableManager* table = t().db.FindTable("Transaction");
+    ASSERT_TRUE(table->ReadRowRecord(transactionIds[0]));
+    CTableRowUpdateInfoValue* value = table->GetPendingValues()->FindValue(GetNameId(damage.field));
+    ASSERT_NE(nullptr, value);
+    const int64_t otherText = value->textId;
+    const int64_t record = table->GetDictionary().Lookup(transactionIds[kFieldRow])->recordOffset;
+    *at = static_cast<size_t>(54 + record + value->offset);
+    const int64_t far = value->width == 4 ? 0x40000000 : 0x7000000000LL;
+    const int64_t put = damage.fieldEdit == kFieldFar ? far : otherText;
+    bytes->clear();
+    for (int b = 0; b < value->width; ++b) bytes->push_back(static_cast<uint8_t>(put >> (8 * b)));
+  }
 
   std::unique_ptr<ModelTestDatabase> book;
+  std::vector<int64_t> transactionIds;
   int64_t accounts[kBookAccounts] = {-1, -1, -1};
   std::map<int64_t, std::string> before;
 };
@@ -250,9 +291,15 @@ TEST_F(DamagedBookCasesTest, EveryDamageIsToldOrRepairedWithoutLoss) {
     MakeBook();
     const std::string path = damage.suffix ? TableFile(damage.table, damage.suffix)
                                            : IndexFile(damage.table, damage.column);
+    size_t fieldAt = 0;
+    std::vector<uint8_t> field;
+    if (damage.field) PlanFieldEdit(damage, &fieldAt, &field);
     ASSERT_TRUE(t().db.Close());
     std::vector<uint8_t> damaged = ReadAll(path);
-    if (damage.edit) {
+    if (damage.field) {
+      std::copy(field.begin(), field.end(), damaged.begin() + static_cast<std::ptrdiff_t>(fieldAt));
+      WriteAll(path, damaged);
+    } else if (damage.edit) {
       damage.edit(&damaged);
       WriteAll(path, damaged);
     } else {

@@ -5,15 +5,18 @@
 #include "foundation/NumberFormat.h"
 #include "platform/framework/Menu.h"
 #include "platform/helpers/SystemHelpers.h"
+#include "resources/ledger_resource.h"
+#include "resources/resource.h"
+#include "shell/FindDialog.h"
 #include "shell/ListColumnWidths.h"
 #include "shell/MainFrame.h"
 #include "shell/TotalsForTransactionsDialog.h"
-#include "resources/resource.h"
 #include "shell/core/Configuration.h"
 
 BEGIN_MESSAGE_MAP(CReportDisplayControl, CColumnViewControl)
 ON_COMMAND_RANGE(4000, 4199, OnListCommand)
 ON_COMMAND(ID_HELP, OnHelpCommand)
+ON_WM_KEYDOWN()  // void OnKeyDown(UINT key, UINT repeat, UINT flags)
 END_MESSAGE_MAP()
 
 const CKeelString& CReportDisplayEntry::PeekColumnText(int32_t column) const {
@@ -306,6 +309,33 @@ void CReportDisplayControl::OnContextMenu() {
   if (chosen != 0) PostMessage(WM_COMMAND, (WPARAM)chosen, 0);
 }
 
+void CReportDisplayControl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  CColumnViewControl::OnKeyDown(key, repeat, flags);
+  if ((::GetKeyState(VK_CONTROL) & 0x8000) == 0) return;
+  if (key == 'W') OnSizeColumnsToData();
+  if (key == 'F') OnFind();
+}
+
+void CReportDisplayControl::OnFind() {
+  if (m_pFrame == nullptr || GetDisplayRowCount() == 0) return;
+  CFindDialog find;
+  find.m_pMainFrame = m_pFrame;
+  find.m_pList = this;
+  find.DoModal();
+  // No cell stays highlighted once the dialog is gone.
+  ClearFindMatch();
+  Redraw();
+}
+
+void CReportDisplayControl::OnSizeColumnsToData() {
+  if (GetDisplayRowCount() == 0) return;
+  Guard guard(this);
+  AutoSizeAllColumns();
+  WidenColumnsToTitles();
+  SaveColumnWidths();
+  Redraw();
+}
+
 void CReportDisplayControl::OnHelpCommand() {
   if (m_pFrame != nullptr && m_nHelpTopic != 0) m_pFrame->ShowHelp(m_nHelpTopic);
   Invalidate();
@@ -318,6 +348,10 @@ void CReportDisplayControl::OnListCommand(UINT id) {
     PublishListToPDF(this, m_pFrame, m_publishTitle, m_publishSubtitle);
   } else if (id == kPublishCsvCommand) {
     PublishListToCSV(this, m_pFrame, m_publishTitle, m_publishSubtitle);
+  } else if (id == ID_FIND_IN_LIST) {
+    OnFind();
+  } else if (id == ID_SIZE_COLUMNS_TO_DATA) {
+    OnSizeColumnsToData();
   } else if (m_pOwner != nullptr) {
     m_pOwner->OnReportCommand(id);
   }

@@ -137,6 +137,11 @@ class CReportDisplayControl : public CColumnViewControl {
  protected:
   void OnListCommand(UINT id);
   void OnHelpCommand();
+  // Ctrl+F finds a text in the list's cells, Ctrl+W sizes the columns to their contents, as in
+  // every list of the program.
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  void OnFind();
+  void OnSizeColumnsToData();
   int LabelFont(const ReportRow& row) const;
   // A copy of the list's font of that height, bold or not, added to its fonts; -1 when none.
   int AddReportFont(int height, bool bold);

@@ -352,8 +352,13 @@ void CReportPanel::OpenDrillDown() {
   // The detail lists its transactions already: a double click there opens nothing.
   if (m_kind == kNetIncomeDetail) return;
   if (selected.empty() || selected.front()->m_bTotal || selected.front()->m_nLine < 0) return;
-  CReportDrillDownDialog dialog(this, selected.front()->m_nLine);
-  dialog.DoModal();
+  const int64_t line = selected.front()->m_nLine;
+  switch (m_kind) {
+    case kByPayee: CPayeeDrillDownReportDialog(this, line).DoModal(); break;
+    case kByAccountPayee: CAccountPayeeDrillDownReportDialog(this, line).DoModal(); break;
+    case kNetIncomeSummary: CNetIncomeDrillDownReportDialog(this, line).DoModal(); break;
+    default: CCategoryDrillDownReportDialog(this, line).DoModal(); break;
+  }
 }
 
 bool CReportPanel::ExclusionId(const CReportDisplayEntry* row, int64_t* id) const {

@@ -160,6 +160,24 @@ class CReportDrillDownDialog : public CLedgerineResizableDialog {
   DECLARE_MESSAGE_MAP()
 };
 
+// The drill-downs by their reports: one dialog class with the report's kind.
+class CCategoryDrillDownReportDialog : public CReportDrillDownDialog {
+ public:
+  using CReportDrillDownDialog::CReportDrillDownDialog;
+};
+class CPayeeDrillDownReportDialog : public CReportDrillDownDialog {
+ public:
+  using CReportDrillDownDialog::CReportDrillDownDialog;
+};
+class CAccountPayeeDrillDownReportDialog : public CReportDrillDownDialog {
+ public:
+  using CReportDrillDownDialog::CReportDrillDownDialog;
+};
+class CNetIncomeDrillDownReportDialog : public CReportDrillDownDialog {
+ public:
+  using CReportDrillDownDialog::CReportDrillDownDialog;
+};
+
 // The reports by their tasks: one panel class with the report's kind.
 class CCategoryExpenseReportPanel : public CReportPanel {
  public:

@@ -1069,3 +1069,28 @@ TEST_F(BudgetPanelTest, CreateBudgetReportsItsMonthsAndSelectedItemsShowTheirTot
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl+W sizes a report's columns to their contents and stores the widths; Ctrl+F opens the
+// find dialog over the list, as in every list.
+TEST_F(ReportPanelTest, CtrlWSizesTheColumnsAndCtrlFFinds) {
+  Open(CReportPanel::kByCategory);
+  for (int c = 0; c < List().GetColumnCount(); ++c) List().SetColumnWidth(c, 12);
+  gui::Click(List().m_hWnd, RowPoint(List(), 0).x, RowPoint(List(), 0).y);
+  gui::PostKey(List().m_hWnd, 'W', VK_CONTROL);
+  gui::SettleInput();
+  EXPECT_GT(List().GetColumnWidth(1), 40);  // "Uncategorized" is read in full
+  CKeelString stored;
+  frame.GetOptionString(CLedgerineConfiguration::kColumnWidthsSection, CKeelString("CategoryExpenseReport"), &stored);
+  EXPECT_EQ(std::to_string(List().GetColumnWidth(0)) + "," + std::to_string(List().GetColumnWidth(1)),
+            Text(stored).substr(0, Text(stored).find(',', Text(stored).find(',') + 1)));
+  bool found = false;
+  DriveModal("Find Text", [&] { gui::PostKey(List().m_hWnd, 'F', VK_CONTROL); }, [&](HWND dialog) {
+    found = dialog != nullptr && ::IsWindowVisible(dialog);
+    ::PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_TRUE(found);
+}
+
+}  // namespace

@@ -398,7 +398,12 @@ BOOL CAddTransactionDialog::OnInitDialog() {
 }
 
 void CAddTransactionDialog::SelectCategory(int64_t id) {
-  if (id == -1) return;
+  // An edited or recorded transaction without a category shows none, so that OK keeps it without
+  // one; a new transaction starts on the list's first category.
+  if (id == -1) {
+    if (m_mode != kDialogAdd) ComboSelect(m_hWnd, IDC_TRANSACTION_CATEGORY, -1);
+    return;
+  }
   const int at = ComboFindData(m_hWnd, IDC_TRANSACTION_CATEGORY, (LPARAM)id);
   ComboSelect(m_hWnd, IDC_TRANSACTION_CATEGORY, at);
 }

@@ -235,10 +235,13 @@ void CAddMemorizedTransactionDialog::FillFromScheduled() {
   }
   SelectPayee(name);
   m_date.SetDate(m_pScheduled->LastServiceDate);
-  if (m_pScheduled->CategoryID != -1) {
-    const int at = ComboFindData(m_hWnd, IDC_SCHEDULED_CATEGORY, (LPARAM)m_pScheduled->CategoryID);
-    if (at >= 0) ComboSelect(m_hWnd, IDC_SCHEDULED_CATEGORY, at);
-  }
+  // A scheduled transaction without a category (or with one since deleted) shows none, so that
+  // OK keeps what it holds instead of giving it the list's first category.
+  const int category = m_pScheduled->CategoryID != -1
+                           ? ComboFindData(m_hWnd, IDC_SCHEDULED_CATEGORY, (LPARAM)m_pScheduled->CategoryID)
+                           : -1;
+  ComboSelect(m_hWnd, IDC_SCHEDULED_CATEGORY, category);
+  m_nCategoryId = m_pScheduled->CategoryID;
   CAccountEntry* account = m_pFrame->GetAccount(m_nAccountId);
   if (account != nullptr) {
     const int32_t item = FindTransactionTypeItem(account->AccountType, m_pScheduled->TransactionType);

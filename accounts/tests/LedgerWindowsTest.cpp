@@ -506,6 +506,8 @@ TEST_F(LedgerWindowsTest, EditKeepsAnUntouchedPayeeSpellingAndRebuilds) {
                char payee[64] = "";
                ::GetDlgItemTextA(dialog, IDC_TRANSACTION_PAYEE, payee, sizeof payee);
                EXPECT_STREQ("eBay", payee);
+               // The transaction has no category: none is shown, and OK keeps it so.
+               EXPECT_EQ(CB_ERR, ::SendDlgItemMessageA(dialog, IDC_TRANSACTION_CATEGORY, CB_GETCURSEL, 0, 0));
                gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "20");
                PressOk(dialog);
              });
@@ -514,6 +516,7 @@ TEST_F(LedgerWindowsTest, EditKeepsAnUntouchedPayeeSpellingAndRebuilds) {
   EXPECT_DOUBLE_EQ(20.0, stored.Amount);
   EXPECT_EQ("eBay", Text(frame.GetPayeeName(stored.PayeeID)));
   EXPECT_EQ("cable", Text(stored.Memo));
+  EXPECT_EQ(-1, stored.CategoryID);
   EXPECT_EQ("eBay", Cell(FindRow("eBay"), 3));
   EXPECT_EQ("$895.83", Cell(FindRow("eBay"), 8));
   EXPECT_TRUE(List().GetRowAt(FindRow("eBay"))->m_bSelected);

@@ -378,6 +378,8 @@ TEST_F(ScheduledWindowsTest, AddTwicePerMonthThenEditKeepsAPayeeWithoutTransacti
                     EXPECT_EQ("Gone Gym", SelectedText(dialog, IDC_SCHEDULED_PAYEE));
                     EXPECT_EQ("Charge", SelectedText(dialog, IDC_SCHEDULED_TYPE));
                     EXPECT_EQ("Monthly", SelectedText(dialog, IDC_SCHEDULED_PERIOD));
+                    // It has no category: none is shown, and OK keeps it so.
+                    EXPECT_EQ("", SelectedText(dialog, IDC_SCHEDULED_CATEGORY));
                     ChooseItem(dialog, IDC_SCHEDULED_TYPE, "Payment");
                     ClickItem(dialog, IDOK);
                   });
@@ -385,6 +387,7 @@ TEST_F(ScheduledWindowsTest, AddTwicePerMonthThenEditKeepsAPayeeWithoutTransacti
   ASSERT_TRUE(Stored(card, cardGym, &stored));
   EXPECT_EQ(gym, stored.PayeeID);
   EXPECT_EQ(0, stored.TransactionType);
+  EXPECT_EQ(-1, stored.CategoryID);
 }
 
 TEST_F(ScheduledWindowsTest, MoveOffersOtherAccountsAndDeleteAsksOnceForTheSelection) {

@@ -95,7 +95,8 @@ class CMainFrame : public CApplicationMainFrame {
   int64_t GetPayeeIdByName(CKeelString name) { return m_lists.GetPayeeIdByName(name); }
   int64_t GetOrAddPayee(CKeelString name) { return m_lists.GetOrAddPayee(name); }
 
-  // Reloads the account map whole (which clears the current account) and rebuilds the tree.
+  // Reloads the account map whole (keeping the current account while it is there and active)
+  // and rebuilds the tree.
   bool ReloadAccounts();
 
   // --- Messages ---

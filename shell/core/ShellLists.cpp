@@ -66,9 +66,16 @@ CAccountEntry* CShellLists::GetAccount(int64_t id) const {
 bool CShellLists::ClearAccounts() { return FreeAll<CAccountEntry>(&m_accounts); }
 
 bool CShellLists::ReloadAccounts() {
+  // The current account is kept by identifier, so it survives the reload: an added or edited
+  // account leaves the open ledger's account current (its import commands stay on). One that is
+  // gone or no longer active has no ledger on show, and no account is current then.
+  const int64_t current = m_currentAccountId;
   m_currentAccountId = -1;
   ClearAccounts();
-  return m_pDatabase->LoadAccounts(&m_accounts);
+  const bool loaded = m_pDatabase->LoadAccounts(&m_accounts);
+  const CAccountEntry* kept = current == -1 ? nullptr : GetAccount(current);
+  if (kept != nullptr && kept->Active) m_currentAccountId = current;
+  return loaded;
 }
 
 int32_t CShellLists::CountActiveAssetAccounts() {

@@ -150,8 +150,18 @@ TEST_F(ShellListsTest, AccountsBudgetOrderAndPortfolio) {
   EXPECT_TRUE(lists.SetAccountBalance(checking, 12.5));
   EXPECT_FALSE(lists.SetAccountBalance(-1, 1.0));
   ASSERT_TRUE(lists.ReloadAccounts());
-  EXPECT_EQ(-1, lists.GetCurrentAccountId());  // a reload forgets the current account
+  // A reload keeps the current account while it is there and active.
+  EXPECT_EQ(checking, lists.GetCurrentAccountId());
+  EXPECT_TRUE(lists.CanImportIntoCurrentAccount());
   EXPECT_EQ(12.5, lists.GetAccount(checking)->CurrentBalance);
+  ASSERT_TRUE(t.db.SetAccountActive(checking));
+  ASSERT_TRUE(lists.ReloadAccounts());
+  EXPECT_EQ(-1, lists.GetCurrentAccountId());
+  ASSERT_TRUE(t.db.ActivateAllAccounts());
+  lists.SetCurrentAccountId(checking);
+  ASSERT_TRUE(t.db.DeleteAccount(checking));
+  ASSERT_TRUE(lists.ReloadAccounts());
+  EXPECT_EQ(-1, lists.GetCurrentAccountId());
 
   // Budget items: by type, then by category name in natural order.
   CCategoryEntry* c10 = lists.FindOrAddCategory("Item 10");

@@ -797,8 +797,24 @@ void CAccountDisplayControl::OnListCommand(UINT id) {
     case ID_BANK_RECONCILIATION: OnBankReconciliation(); break;
     case ID_PUBLISH_PDF: OnPublishToPDF(); break;
     case ID_PUBLISH_CSV: OnPublishToCSV(); break;
+    case ID_IMPORT_QIF_ACCOUNT: OnImportQIF(); break;
+    case ID_IMPORT_QFX: OnImportQFX(); break;
+    case ID_IMPORT_CSV: OnImportCSV(); break;
     default: break;
   }
+}
+
+void CAccountDisplayControl::OnImportQIF() { RunImport(ID_IMPORT_QIF_ACCOUNT); }
+void CAccountDisplayControl::OnImportQFX() { RunImport(ID_IMPORT_QFX); }
+void CAccountDisplayControl::OnImportCSV() { RunImport(ID_IMPORT_CSV); }
+
+void CAccountDisplayControl::RunImport(UINT commandId) {
+  CAccountEntry* account = GetAccount();
+  if (m_pFrame == nullptr || account == nullptr || !CanImportInto(account->AccountType)) return;
+  // The import goes into the frame's current account; the ledger's own account is the one the
+  // user right-clicked in, so it is made current (it already is whenever the ledger is on show).
+  m_pFrame->GetLists().SetCurrentAccountId(account->ID);
+  if (m_pFrame->m_hWnd != nullptr) m_pFrame->SendMessage(WM_COMMAND, commandId, 0);
 }
 
 bool BuildLedgerContextMenu(CAccountDisplayControl* list, CMenu* menu, CMenu** popup) {

@@ -147,6 +147,11 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   void OnFind();
   void OnShowQuickReport();
   void OnHelp();
+  // The statement imports of the shown account: the main frame's import command of the id (the
+  // one the ribbon and the toolbar run), with the shown account made current first.
+  void OnImportQIF();
+  void OnImportQFX();
+  void OnImportCSV();
   // A check for the selected payment, with the memo the user gives, on the printer the user picks.
   void OnPrintCheck();
   void OnUpdatePrintCheck(CCmdUI* ui);
@@ -183,6 +188,7 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   void StoreAccountFigures();
   // Fills m_rowsByRecord from the shown and the hidden rows numbered from this one on.
   void IndexRowsByRecord(size_t from);
+  void RunImport(UINT commandId);
   void ShowError(UINT stringId, const CKeelString& text, UINT type);
   void RefreshOwner();
   bool StoreDialogTransaction(class CAddTransactionDialog* dialog, int64_t* newId);

@@ -153,8 +153,11 @@ PublishResult PublishTableToCsv(const CPublishTable& table, const PublishTexts& 
   int32_t written = 0;
   bool ok = !path.IsEmpty() && file.Create(path) &&
             file.Write(bytes.data(), static_cast<int32_t>(bytes.size()), &written);
+  // A write that came short without a system error is a full disk (ERROR_DISK_FULL).
+  uint32_t error = ok ? 0 : file.GetLastErrorCode();
+  if (!ok && error == 0 && file.IsOpen()) error = 112;
   ok = file.Close() && ok;
   if (ok) return PublishResult::kPublished;
-  if (message) *message = FormatWithText(texts.failedFormat, path);
+  if (message) *message = PublishFailureMessage(texts, path, error);
   return PublishResult::kFailed;
 }

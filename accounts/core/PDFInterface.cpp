@@ -19,7 +19,17 @@ void Components(uint32_t colour, double* r, double* g, double* b) {
 
 }  // namespace
 
-CPDFInterface::CPDFInterface() : CPDFInterface(PdfWindowsFontsFolder()) {}
+namespace {
+CKeelString& TestFontsFolder() {
+  static CKeelString folder;
+  return folder;
+}
+}  // namespace
+
+void CPDFInterface::TEST_SetSystemFontsFolder(const CKeelString& folder) { TestFontsFolder() = folder; }
+
+CPDFInterface::CPDFInterface()
+    : CPDFInterface(TestFontsFolder().IsEmpty() ? PdfWindowsFontsFolder() : TestFontsFolder()) {}
 
 CPDFInterface::CPDFInterface(const CKeelString& fontsFolder)
     : m_textColour(0), m_fontSize(12.0), m_currentPage(nullptr), m_currentContext(nullptr),
@@ -123,10 +133,32 @@ CPDFFont* CPDFInterface::LoadDefaultFont() {
   return m_currentFont;
 }
 
+CPDFFont* CPDFInterface::LoadStandardFont() {
+  for (auto& font : m_fonts) {
+    if (font->GetProgram().IsStandard()) return font.get();
+  }
+  m_fonts.push_back(std::make_unique<CPDFFont>(CKeelString(), CPdfFontCache::StandardHelvetica()));
+  return m_fonts.back().get();
+}
+
+CKeelString CPDFInterface::DescribeCurrentFont() const {
+  if (!m_currentFont) return CKeelString();
+  CKeelString text(m_currentFont->GetProgram().PostScriptName());
+  if (m_currentFont->GetProgram().IsStandard()) {
+    text.Append(" (standard PDF font, not embedded)");
+  } else {
+    text.Append(" (embedded from ");
+    text.Append(GetFileNameFromPath(m_currentFont->GetPath()));
+    text.Append(")");
+  }
+  return text;
+}
+
 CPdfUsedFont* CPDFInterface::UsedFont(CPDFFont* font) {
   if (!font) return nullptr;
   if (!font->m_used && m_writer.IsStarted()) {
-    font->m_used = m_writer.GetFontForFile(font->GetPath(), nullptr);
+    font->m_used = font->GetProgram().IsStandard() ? m_writer.GetStandardFont()
+                                                   : m_writer.GetFontForFile(font->GetPath(), nullptr);
   }
   return font->m_used;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "accounts/core/PDFFontManager.h"
@@ -51,6 +52,9 @@ class CPDFInterface {
 
   // Fonts come from the system's fonts folder.
   CPDFInterface();
+  // For tests: the folder the constructor above takes for the system's fonts (empty: the
+  // system's own again), as a machine that holds only those fonts would have it.
+  static void TEST_SetSystemFontsFolder(const CKeelString& folder);
   // Fonts come from the named folder (the native build has no system fonts folder).
   explicit CPDFInterface(const CKeelString& fontsFolder);
   virtual ~CPDFInterface();
@@ -94,6 +98,16 @@ class CPDFInterface {
   CKeelString FindDefaultFontFile() const;
   // Loads the default font as the current font (null, and no current font, when none exists).
   CPDFFont* LoadDefaultFont();
+  // Helvetica, a standard font every PDF reader has: nothing is embedded, so text can be written
+  // on a system without any font file. Characters outside Windows-1252 show as "?".
+  CPDFFont* LoadStandardFont();
+  // Which font the current one is and how the document carries it, for the document's
+  // information ("Helvetica (standard PDF font, not embedded)"); empty without a current font.
+  CKeelString DescribeCurrentFont() const;
+  // An entry of the document's information dictionary; written when the document ends.
+  void SetInfoText(const std::string& key, const CKeelString& text) { m_writer.SetInfoText(key, text); }
+  // Why the file failed (a Win32 error number); 0 while it has not.
+  uint32_t GetLastFileError() const { return m_writer.LastFileError(); }
 
   // The text with its baseline starting at (x, y), in the current font, size and text colour.
   // False without a content context or without a current font.

@@ -263,16 +263,22 @@ PublishResult CPdfTablePublisher::PublishToPDF(CPDFInterface* pdf, const CKeelSt
                                                CKeelString* message) {
   if (!pdf || m_table.GetRowCount() <= 0) return PublishResult::kNothingToPublish;
   auto fail = [&](PublishResult result) {
-    if (message) *message = FormatWithText(m_texts.failedFormat, path);
+    if (message) *message = PublishFailureMessage(m_texts, path, pdf->GetLastFileError());
     return result;
   };
   CPDFFontManager& fonts = pdf->GetFontManager();
   fonts.RegisterSystemFonts(m_fontData);
   for (int32_t i = 0; i < m_table.GetFontCount(); ++i) fonts.RegisterFont(m_table.GetFont(i), i);
-  // Without a default font file the list's own screen font carries the text.
+  // Without a default font file the list's own screen font carries the text, and where the
+  // system has neither (a fresh installation), the standard Helvetica, which needs no file.
   if (!pdf->GetCurrentFont()) pdf->SetCurrentFont(fonts.FontForKey(0));
+  if (!pdf->GetCurrentFont()) pdf->SetCurrentFont(pdf->LoadStandardFont());
   if (!pdf->GetCurrentFont()) return fail(PublishResult::kNoFont);
   if (!pdf->StartPDF(path) || !pdf->NewPage()) return fail(PublishResult::kFailed);
+  CKeelString fontLine("Text font: ");
+  fontLine.Append(pdf->DescribeCurrentFont());
+  pdf->SetInfoText("Producer", "Ledgerine");
+  pdf->SetInfoText("Subject", fontLine);
 
   pdf->SetFontSize(kRowFontSize);
   m_metrics = ComputePDFColumnWidths(pdf);

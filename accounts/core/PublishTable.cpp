@@ -96,6 +96,36 @@ CKeelString FormatWithText(const CKeelString& format, const CKeelString& text, i
   return result;
 }
 
+CKeelString PublishFailureMessage(const PublishTexts& texts, const CKeelString& path,
+                                  uint32_t systemError) {
+  CKeelString message = FormatWithText(texts.failedFormat, path);
+  const char* reason = nullptr;
+  switch (systemError) {
+    case 0: return message;
+    case 2:
+    case 3: reason = "The folder cannot be found."; break;
+    case 5: reason = "Access to the file was denied."; break;
+    case 19: reason = "The disk is write-protected."; break;
+    case 32:
+    case 33: reason = "Another program has the file open."; break;
+    case 39:
+    case 112: reason = "The disk is full."; break;
+    case 123:
+    case 161: reason = "The file name is not valid."; break;
+    case 206: reason = "The file name is too long."; break;
+    default: break;
+  }
+  CKeelString why;
+  if (reason != nullptr) {
+    why = reason;
+  } else {
+    why.Format("The system reported error %lu.", static_cast<unsigned long>(systemError));
+  }
+  message.Append("\n\n");
+  message.Append(why);
+  return message;
+}
+
 CKeelString PublishSubtitle(const PublishTexts& texts) {
   if (!texts.subtitle.IsEmpty()) return texts.subtitle;
   return FormatWithText(texts.asOfFormat, texts.today, 64);

@@ -113,5 +113,9 @@ struct PublishTexts {
 // can push a message past what the formatter holds.
 CKeelString FormatWithText(const CKeelString& format, const CKeelString& text,
                            int32_t maxLength = 1024);
+// The failure message of a publication: the failed format with the path, then why the file
+// could not be written when the system said (systemError a Win32 error number, 0 for none).
+CKeelString PublishFailureMessage(const PublishTexts& texts, const CKeelString& path,
+                                  uint32_t systemError);
 // The subtitle of a publication: the given one, else the "as of" text.
 CKeelString PublishSubtitle(const PublishTexts& texts);

@@ -12,6 +12,7 @@
 #include "accounts/CheckPrinting.h"
 #include "accounts/GdiCheckPrinter.h"
 #include "accounts/LedgerDialogs.h"
+#include "accounts/core/PDFInterface.h"
 #include "accounts/TransactionReportDialog.h"
 #include "accounts/tests/MetafileText.h"
 #include "accounts/tests/UnixTools.h"
@@ -858,6 +859,33 @@ TEST_F(LedgerWindowsTest, PublishToPdfWritesTheShownRowsAndOpensTheFile) {
   EXPECT_LT(text.find("$915.83"), text.find("$800.00"));
 }
 
+// On a machine whose fonts folder holds none of the fonts the PDF looks for, and not the list's
+// own font either (a fresh installation), the ledger still publishes: in the standard Helvetica,
+// which the document names, with its text readable.
+TEST_F(LedgerWindowsTest, PublishToPdfWithoutAnyFontFileWritesTheStandardFont) {
+  const std::string fonts = folder + "NoFonts\\";
+  ASSERT_TRUE(::CreateDirectoryA(fonts.c_str(), nullptr));
+  CPDFInterface::TEST_SetSystemFontsFolder(fonts.c_str());
+  const std::string chosen = folder + "bare.pdf";
+  {
+    PublishSeams seams(chosen);
+    List().SendMessage(WM_COMMAND, ID_PUBLISH_PDF, 0);
+    EXPECT_EQ(chosen, seams.opened);
+  }
+  CPDFInterface::TEST_SetSystemFontsFolder(CKeelString());
+  const std::string file = unixtools::UnixPath(chosen);
+  int status = -1;
+  const std::string check = unixtools::Run(scratch.Root(), "qpdf --check '" + file + "'", &status);
+  EXPECT_EQ(0, status) << check;
+  const std::string text = unixtools::Run(scratch.Root(), "pdftotext -q -layout '" + file + "' -", &status);
+  ASSERT_EQ(0, status) << text;
+  for (const char* expected : {"Checking", "Check/Type", "Acme Payroll", "Green Market", "$84.17", "$915.83", "Page 1"}) {
+    EXPECT_NE(std::string::npos, text.find(expected)) << expected << "\n" << text;
+  }
+  const std::string info = unixtools::Run(scratch.Root(), "pdfinfo '" + file + "'", &status);
+  EXPECT_NE(std::string::npos, info.find("Text font: Helvetica (standard PDF font, not embedded)")) << info;
+}
+
 TEST_F(LedgerWindowsTest, PublishToCsvWritesTheRowsAndReportsAFileThatCannotBeMade) {
   {
     PublishSeams seams(folder + "ledger.CSV");
@@ -891,7 +919,7 @@ TEST_F(LedgerWindowsTest, PublishToCsvWritesTheRowsAndReportsAFileThatCannotBeMa
     std::string message;
     gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_PUBLISH_CSV, 0); },
                     [&] { message = ReadMessageBoxAndPressOk(); });
-    EXPECT_EQ("The publish of '" + folder + "taken.csv' failed.", message);
+    EXPECT_EQ("The publish of '" + folder + "taken.csv' failed.\n\nAccess to the file was denied.", message);
     EXPECT_EQ("", seams.opened);
   }
 }

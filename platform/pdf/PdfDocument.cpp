@@ -31,6 +31,15 @@ std::shared_ptr<const CPdfFontProgram> CPdfFontCache::Get(const CKeelString& pat
   return program;
 }
 
+std::shared_ptr<const CPdfFontProgram> CPdfFontCache::StandardHelvetica() {
+  static const std::shared_ptr<const CPdfFontProgram> program = [] {
+    auto made = std::make_shared<CPdfFontProgram>();
+    made->LoadStandardHelvetica();
+    return made;
+  }();
+  return program;
+}
+
 int CPdfFontCache::FileReads() {
   std::lock_guard<std::mutex> hold(g_cacheLock);
   return g_fileReads;
@@ -103,6 +112,7 @@ bool CPdfDocumentWriter::StartPdf(const CKeelString& path) {
   if (!m_out.Open(path)) return false;
   m_started = true;
   m_offsets.assign(1, 0);
+  m_info.clear();
   m_nextId = 1;
   m_pagesId = Reserve();
   // The second line's bytes above 127 tell transfer programs that the file is binary.
@@ -121,6 +131,32 @@ CPdfUsedFont* CPdfDocumentWriter::GetFontForFile(const CKeelString& path, CKeelS
   std::shared_ptr<const CPdfFontProgram> program = CPdfFontCache::Get(path, error);
   if (!program) return nullptr;
   auto font = std::make_unique<CPdfUsedFont>(program, Reserve(), static_cast<int>(m_fonts.size()) + 1);
+  CPdfUsedFont* result = font.get();
+  m_fonts[key] = std::move(font);
+  return result;
+}
+
+void CPdfDocumentWriter::SetInfoText(const std::string& key, const CKeelString& text) {
+  CKeelString copy(text);
+  std::string value = "(";
+  const char* s = copy.IsEmpty() ? "" : copy.GetNarrowText();
+  for (; *s; ++s) {
+    const unsigned char c = static_cast<unsigned char>(*s);
+    if (c == '(' || c == ')' || c == '\\') value.push_back('\\');
+    value.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+  }
+  value.push_back(')');
+  m_info[key] = value;
+}
+
+CPdfUsedFont* CPdfDocumentWriter::GetStandardFont() {
+  if (!m_started) return nullptr;
+  // No path starts with this byte, so the key never meets a font file's.
+  const std::string key = "\x01Helvetica";
+  auto it = m_fonts.find(key);
+  if (it != m_fonts.end()) return it->second.get();
+  auto font = std::make_unique<CPdfUsedFont>(CPdfFontCache::StandardHelvetica(), Reserve(),
+                                             static_cast<int>(m_fonts.size()) + 1);
   CPdfUsedFont* result = font.get();
   m_fonts[key] = std::move(font);
   return result;
@@ -247,6 +283,16 @@ bool CPdfDocumentWriter::EndPdf() {
   text += " 0 obj\n<< /Type /Catalog /Pages ";
   PdfAppendInteger(&text, m_pagesId);
   text += " 0 R >>\nendobj\n";
+
+  uint32_t infoId = 0;
+  if (!m_info.empty()) {
+    infoId = Reserve();
+    m_offsets[infoId] = m_out.Offset() + text.size();
+    PdfAppendInteger(&text, infoId);
+    text += " 0 obj\n<<";
+    for (const auto& entry : m_info) text += " /" + entry.first + " " + entry.second;
+    text += " >>\nendobj\n";
+  }
   m_out.Put(text);
 
   // Cross-reference entries are exactly 20 bytes: ten digits, five digits, the kind, two EOL bytes.
@@ -269,7 +315,13 @@ bool CPdfDocumentWriter::EndPdf() {
   PdfAppendInteger(&text, m_nextId);
   text += " /Root ";
   PdfAppendInteger(&text, catalogId);
-  text += " 0 R >>\nstartxref\n";
+  text += " 0 R";
+  if (infoId != 0) {
+    text += " /Info ";
+    PdfAppendInteger(&text, infoId);
+    text += " 0 R";
+  }
+  text += " >>\nstartxref\n";
   PdfAppendInteger(&text, static_cast<int64_t>(xref));
   text += "\n%%EOF\n";
   m_out.Put(text);

@@ -78,6 +78,8 @@ class CPdfDocumentWriter {
   // once per process (CPdfFontCache), and a document asks for each file once. Null (with the
   // reason in *error) for a file that is not a usable font, or before StartPdf.
   CPdfUsedFont* GetFontForFile(const CKeelString& path, CKeelString* error);
+  // The document's standard Helvetica (CPdfFontCache::StandardHelvetica); null before StartPdf.
+  CPdfUsedFont* GetStandardFont();
   // A new page, owned by the writer until WritePageAndRelease; null before StartPdf.
   CPdfPage* NewPage();
   // Null for a null page, or a page whose content was already started.
@@ -90,7 +92,13 @@ class CPdfDocumentWriter {
   // file. Pages never written are dropped. False when the file failed at any point.
   bool EndPdf();
   int WrittenPageCount() const { return static_cast<int>(m_pageIds.size()); }
+  // An entry of the document's information dictionary ("Producer", "Subject", ...), written by
+  // EndPdf; a second call with the same key replaces the text. Characters outside printable
+  // ASCII are written as "?".
+  void SetInfoText(const std::string& key, const CKeelString& text);
   bool IsStarted() const { return m_started; }
+  // Why the file failed (a Win32 error number); 0 while it has not.
+  uint32_t LastFileError() const { return m_out.LastError(); }
 
  private:
   uint32_t Reserve();
@@ -103,6 +111,7 @@ class CPdfDocumentWriter {
   std::vector<uint64_t> m_offsets;  // by object number; 0 for object 0
   std::vector<uint32_t> m_pageIds;
   std::map<std::string, std::unique_ptr<CPdfUsedFont>> m_fonts;  // by path
+  std::map<std::string, std::string> m_info;  // key -> the text as a PDF string
   std::vector<std::unique_ptr<CPdfPage>> m_pages;
   std::vector<std::unique_ptr<CPdfContentContext>> m_contexts;
 };
@@ -111,6 +120,8 @@ class CPdfDocumentWriter {
 class CPdfFontCache {
  public:
   static std::shared_ptr<const CPdfFontProgram> Get(const CKeelString& path, CKeelString* error);
+  // The standard Helvetica's metrics (CPdfFontProgram::LoadStandardHelvetica), made once.
+  static std::shared_ptr<const CPdfFontProgram> StandardHelvetica();
   // How many times a font file was read, for the tests of the read-once rule.
   static int FileReads();
 };

@@ -28,7 +28,7 @@ void PutBE32(std::vector<uint8_t>* out, size_t at, uint32_t v) {
 }  // namespace
 
 CPdfFontProgram::CPdfFontProgram()
-    : m_cff(false), m_unitsPerEm(1000), m_glyphCount(0), m_box{0, 0, 0, 0}, m_ascent(0),
+    : m_cff(false), m_standard(false), m_unitsPerEm(1000), m_glyphCount(0), m_box{0, 0, 0, 0}, m_ascent(0),
       m_descent(0), m_capHeight(0), m_weight(400), m_italicAngle(0), m_fixedPitch(false) {}
 
 CPdfFontProgram::~CPdfFontProgram() {}
@@ -319,6 +319,13 @@ uint16_t CPdfFontProgram::Advance(uint16_t glyph) const {
 void CPdfFontProgram::GlyphBox(uint16_t glyph, int16_t* yMin, int16_t* yMax) const {
   *yMin = 0;
   *yMax = 0;
+  if (m_standard) {
+    if (glyph < m_standardLow.size()) {
+      *yMin = m_standardLow[glyph];
+      *yMax = m_standardHigh[glyph];
+    }
+    return;
+  }
   if (m_cff || glyph >= m_glyphCount) {
     if (m_cff) {
       *yMin = m_descent < m_ascent ? m_descent : m_ascent;

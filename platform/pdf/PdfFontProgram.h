@@ -23,6 +23,11 @@ class CPdfFontProgram {
   bool LoadFile(const CKeelString& path, CKeelString* error);
   // The same from bytes in memory.
   bool LoadBytes(const uint8_t* data, size_t size, CKeelString* error);
+  // Helvetica, one of the standard fonts every PDF reader has, with its metrics and nothing to
+  // embed: a document can always write text in it, even where the system has no font file.
+  // Glyphs are the WinAnsi codes of the characters (0x20..0xFF); a character outside WinAnsi
+  // shows as "?".
+  void LoadStandardHelvetica();
 
   // Glyph of a Unicode code point; 0 (the missing glyph) when the font has none.
   uint16_t GlyphForCodePoint(uint32_t codePoint) const;
@@ -33,6 +38,8 @@ class CPdfFontProgram {
   void GlyphBox(uint16_t glyph, int16_t* yMin, int16_t* yMax) const;
 
   bool IsCff() const { return m_cff; }
+  // A standard font: written by name with the WinAnsi encoding, never embedded.
+  bool IsStandard() const { return m_standard; }
   uint16_t UnitsPerEm() const { return m_unitsPerEm; }
   uint16_t GlyphCount() const { return m_glyphCount; }
   int16_t Ascent() const { return m_ascent; }
@@ -77,6 +84,8 @@ class CPdfFontProgram {
   std::vector<uint32_t> m_loca;        // glyph offsets into glyf, count + 1 entries
   Table m_glyf;
   bool m_cff;
+  bool m_standard;
+  std::vector<int16_t> m_standardLow, m_standardHigh;  // a standard font's glyph boxes
   uint16_t m_unitsPerEm;
   uint16_t m_glyphCount;
   int16_t m_box[4];

@@ -7,17 +7,19 @@ namespace {
 const size_t kBufferSize = 1 << 20;
 }
 
-CPdfOutput::CPdfOutput() : m_offset(0), m_failed(false) {}
+CPdfOutput::CPdfOutput() : m_offset(0), m_failed(false), m_lastError(0) {}
 
 CPdfOutput::~CPdfOutput() { Abandon(); }
 
 bool CPdfOutput::Open(const CKeelString& path) {
   m_offset = 0;
   m_failed = false;
+  m_lastError = 0;
   m_buffer.clear();
   m_buffer.reserve(kBufferSize);
   if (!m_file.Create(path)) {
     m_failed = true;
+    m_lastError = m_file.GetLastErrorCode();
     return false;
   }
   return true;
@@ -32,7 +34,7 @@ void CPdfOutput::Put(const void* data, size_t size) {
     while (size > 0 && !m_failed) {
       int32_t piece = static_cast<int32_t>(size < kBufferSize ? size : kBufferSize);
       int32_t written = 0;
-      if (!m_file.Write(bytes, piece, &written)) m_failed = true;
+      if (!m_file.Write(bytes, piece, &written)) Fail();
       bytes += piece;
       size -= static_cast<size_t>(piece);
     }
@@ -41,14 +43,18 @@ void CPdfOutput::Put(const void* data, size_t size) {
   m_buffer.insert(m_buffer.end(), bytes, bytes + size);
 }
 
+void CPdfOutput::Fail() {
+  m_failed = true;
+  // A write that came short without a system error is a full disk (ERROR_DISK_FULL).
+  m_lastError = m_file.GetLastErrorCode() != 0 ? m_file.GetLastErrorCode() : 112;
+}
+
 void CPdfOutput::Put(const char* text) { Put(text, std::strlen(text)); }
 
 void CPdfOutput::FlushBuffer() {
   if (m_buffer.empty() || m_failed) return;
   int32_t written = 0;
-  if (!m_file.Write(m_buffer.data(), static_cast<int32_t>(m_buffer.size()), &written)) {
-    m_failed = true;
-  }
+  if (!m_file.Write(m_buffer.data(), static_cast<int32_t>(m_buffer.size()), &written)) Fail();
   m_buffer.clear();
 }
 

@@ -21,6 +21,8 @@ class CPdfOutput {
   void Put(const char* text);
   uint64_t Offset() const { return m_offset; }
   bool Failed() const { return m_failed; }
+  // The system error (Win32 numbering) of the failure; 0 while nothing failed.
+  uint32_t LastError() const { return m_lastError; }
   // Writes what is buffered and closes; true when every byte reached the file.
   bool Finish();
   // Closes without caring for the result (a document given up).
@@ -28,10 +30,12 @@ class CPdfOutput {
 
  private:
   void FlushBuffer();
+  void Fail();
   CFileInterface m_file;
   std::vector<uint8_t> m_buffer;
   uint64_t m_offset;
   bool m_failed;
+  uint32_t m_lastError;
 };
 
 // Appends a number as a PDF content operand: at most three decimals, no exponent, no trailing

@@ -123,6 +123,7 @@ CPdfUsedFont::~CPdfUsedFont() {}
 
 void CPdfUsedFont::AppendEncoded(const CKeelString& text, std::string* out) {
   PdfTextCodePoints(text, &m_scratch);
+  const bool standard = m_program->IsStandard();
   out->push_back('<');
   for (uint32_t c : m_scratch) {
     uint16_t glyph = m_program->GlyphForCodePoint(c);
@@ -130,13 +131,41 @@ void CPdfUsedFont::AppendEncoded(const CKeelString& text, std::string* out) {
       m_used[glyph] = 1;
       m_unicodeOfGlyph[glyph] = glyph ? c : 0;
     }
-    AppendHex4(out, glyph);
+    // A standard font's glyph is its one-byte WinAnsi code.
+    if (standard) {
+      out->push_back(kHex[(glyph >> 4) & 15]);
+      out->push_back(kHex[glyph & 15]);
+    } else {
+      AppendHex4(out, glyph);
+    }
   }
   out->push_back('>');
 }
 
+void CPdfUsedFont::WriteStandard(CPdfOutput* out, std::vector<uint64_t>* offsets) const {
+  const CPdfFontProgram& p = *m_program;
+  // A simple font by name: readers have the standard fonts and know the WinAnsi characters, so
+  // the text extracts without a ToUnicode map. The widths keep the layout every reader's own
+  // copy of the font may slightly differ from.
+  std::string text;
+  BeginObject(out, m_objectId, offsets, &text);
+  text += "<< /Type /Font /Subtype /Type1 /BaseFont /";
+  text += p.PostScriptName().GetBuffer();
+  text += " /Encoding /WinAnsiEncoding /FirstChar 32 /LastChar 255 /Widths [";
+  for (uint16_t code = 32; code <= 255; ++code) {
+    if (code > 32) text += (code % 16) ? " " : "\n";
+    PdfAppendInteger(&text, p.Advance(code));
+  }
+  text += "] >>\nendobj\n";
+  out->Put(text);
+}
+
 void CPdfUsedFont::Write(CPdfOutput* out, uint32_t* nextId, std::vector<uint64_t>* offsets) const {
   const CPdfFontProgram& p = *m_program;
+  if (p.IsStandard()) {
+    WriteStandard(out, offsets);
+    return;
+  }
   uint32_t cidId = (*nextId)++, descriptorId = (*nextId)++, fileId = (*nextId)++,
            toUnicodeId = (*nextId)++;
   offsets->resize(*nextId, 0);

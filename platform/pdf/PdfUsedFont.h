@@ -3,7 +3,8 @@
 // font, Identity-H encoding), so any character the font holds can be written; the font remembers
 // which glyphs the document used and for which characters, and writes at the end of the document
 // the widths of those glyphs and a ToUnicode map so that readers can extract the text. The font
-// program is embedded whole (FontFile2 for TrueType outlines, FontFile3/OpenType for CFF).
+// program is embedded whole (FontFile2 for TrueType outlines, FontFile3/OpenType for CFF). A
+// standard font is written by name instead (a Type1 font in WinAnsi, one byte a character).
 
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,9 @@ class CPdfUsedFont {
   void Write(CPdfOutput* out, uint32_t* nextId, std::vector<uint64_t>* offsets) const;
 
  private:
+  // A standard font (CPdfFontProgram::IsStandard): one simple font object under ObjectId.
+  void WriteStandard(CPdfOutput* out, std::vector<uint64_t>* offsets) const;
+
   std::shared_ptr<const CPdfFontProgram> m_program;
   uint32_t m_objectId;
   int m_resourceIndex;

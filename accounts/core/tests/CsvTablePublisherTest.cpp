@@ -115,13 +115,15 @@ TEST(CsvTablePublisher, PublishesToAFileOrReportsWhyNot) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), BuildTableCsv(table, texts));
 
   // A file standing where the folder should be: the publication fails and names the path,
-  // however long the path is.
+  // however long the path is, and why.
   publishtest::WriteAll(pdftest::FileIn(folder, "blocker"), {1});
   std::string blocked = pdftest::FileIn(folder, "blocker/") + std::string(3000, 'x') + ".csv";
   EXPECT_EQ(PublishTableToCsv(table, texts, blocked.c_str(), &message), PublishResult::kFailed);
   std::string text = message.GetNarrowText();
   EXPECT_EQ(text.rfind("The publish of '", 0), 0u) << text;
-  EXPECT_EQ(text.substr(text.size() - 9), "' failed.");
+  const size_t reason = text.find("' failed.\n\n");
+  ASSERT_NE(reason, std::string::npos) << text;
+  EXPECT_GT(text.size(), reason + 20) << text;
   EXPECT_LT(text.size(), 1100u);
 }
 

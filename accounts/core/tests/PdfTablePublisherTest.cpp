@@ -291,28 +291,56 @@ TEST_F(PdfTablePublisherTest, ColoursShadingSeparatorsAndCellFontsAppearAsDispla
   EXPECT_GT(image.Count(0, int(header.yMin), image.width, int(header.yMax), 250, 250, 250, 2), 1000);
 }
 
-TEST_F(PdfTablePublisherTest, WithoutAUsableFontThePublicationFailsAndWritesNothing) {
+// A system without any of the default font files and without the list's screen font as a file
+// (a fresh installation) still publishes: the standard Helvetica carries the text, unembedded,
+// and the document says which font it used.
+TEST_F(PdfTablePublisherTest, WithoutAFontFileTheStandardFontCarriesTheText) {
   CPublishTableData table;
   publishtest::LedgerColumns(&table);
   table.AddRow(publishtest::LedgerRow(0));
+  table.AddRow({"12/02/2026", "Caf\xe9 M\xfcller, Ltd", "", "$1,234.50", "$-9.99"});
   CreateFolderPath(Path("NoDefaults/").c_str());
   publishtest::WriteAll(Path("NoDefaults/LiberationSans-Regular.ttf"), publishtest::ReadAll(pdftest::TrueTypeFont()));
-  std::string path = Path("nofont.pdf");
-  EXPECT_EQ(Publish(table, path, nullptr, Path("NoDefaults/").c_str()), PublishResult::kNoFont);
-  EXPECT_FALSE(FileExists(path.c_str()));
-  EXPECT_NE(m_message.find("nofont.pdf"), std::string::npos);
+  std::string path = Path("standard.pdf");
+  ASSERT_EQ(Publish(table, path, nullptr, Path("NoDefaults/").c_str()), PublishResult::kPublished);
+  const std::string text = pdftest::Text(path);
+  for (const char* shown : {"Checking Ledger", "Payee000000", "Caf\xc3\xa9 M\xc3\xbcller, Ltd", "$1,234.50", "$-9.99", "Page 1"}) {
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+  }
+  const std::string fonts = pdftest::Fonts(path);
+  EXPECT_NE(fonts.find("Helvetica"), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find(" yes "), std::string::npos) << fonts;  // nothing embedded
+  const std::string info = pdftest::Run("pdfinfo " + pdftest::Quote(path));
+  EXPECT_NE(info.find("Text font: Helvetica (standard PDF font, not embedded)"), std::string::npos) << info;
+  // Lines fit their texts: the widths are Helvetica's, so a column holds its widest text.
+  std::map<std::string, pdftest::Word> at;
+  for (const pdftest::Word& w : pdftest::Words(path)) at[w.text] = w;
+  ASSERT_EQ(1u, at.count("$1,234.50"));
+  EXPECT_LT(at["$1,234.50"].xMax, at["$-9.99"].xMin);
 
-  // The list's own screen font, found in the folder by its content, carries the text instead.
+  // The list's own screen font, found in the folder by its content, is taken before it.
   table.AddFont(LogFont("Liberation Sans"));
   publishtest::CFileFontData source;
   source.Add("Liberation Sans", pdftest::TrueTypeFont());
   ASSERT_EQ(Publish(table, path, &source, Path("NoDefaults/").c_str()), PublishResult::kPublished);
   EXPECT_NE(pdftest::Text(path).find("Payee000000"), std::string::npos);
+  EXPECT_NE(pdftest::Run("pdfinfo " + pdftest::Quote(path)).find("(embedded from LiberationSans-Regular.ttf)"),
+            std::string::npos);
+}
 
+// A file that cannot be written is reported with its path and why.
+TEST_F(PdfTablePublisherTest, AFileThatCannotBeWrittenIsReportedWithTheReason) {
+  CPublishTableData table;
+  publishtest::LedgerColumns(&table);
+  table.AddRow(publishtest::LedgerRow(0));
   EXPECT_EQ(Publish(CPublishTableData(), Path("empty.pdf")), PublishResult::kNothingToPublish);
   publishtest::WriteAll(Path("blocker"), {1});
   EXPECT_EQ(Publish(table, Path("blocker/x.pdf")), PublishResult::kFailed);
+  EXPECT_EQ(0u, m_message.find("The publish of '")) << m_message;
   EXPECT_NE(m_message.find("blocker"), std::string::npos);
+  const size_t reason = m_message.find(" failed.\n\n");
+  ASSERT_NE(reason, std::string::npos) << m_message;
+  EXPECT_GT(m_message.size(), reason + 12) << m_message;
 }
 
 }  // namespace

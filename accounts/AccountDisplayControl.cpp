@@ -834,6 +834,7 @@ bool BuildLedgerContextMenu(CAccountDisplayControl* list, CMenu* menu, CMenu** p
   // What this ledger cannot run yet stays greyed rather than doing nothing.
   enable(ID_QUICK_REPORT, CanEditSelection(list->GetSelectedCount()));
   enable(ID_PUBLISH_PDF, list->HasRows());
+  enable(ID_PUBLISH_CSV, list->HasRows());
   if (checking) enable(ID_BANK_RECONCILIATION, list->CanBankReconcile());
   const int32_t selected = list->GetSelectedCount();
   enable(ID_EDIT_TRANSACTION, CanEditSelection(selected));

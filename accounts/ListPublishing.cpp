@@ -54,8 +54,10 @@ PublishTexts Texts(const CKeelString& title, const CKeelString& subtitle, UINT a
 bool Finish(CColumnViewControl* list, CMainFrame* frame, PublishResult result, const CKeelString& path,
             const CKeelString& message) {
   if (result == PublishResult::kPublished) {
-    // A missing association leaves the file unopened, without a message: the shell's own error
-    // box would stand over the program after the publish succeeded.
+    // The status bar says where the file is, also when no program opens it: a missing
+    // association leaves the file unopened, without a message, since the shell's own error box
+    // would stand over the program after the publish succeeded.
+    frame->SetStatusText(FormatWithText(LoadText(IDS_PUBLISHED_TO), path));
     OpenWithShell(path, frame->m_hWnd != nullptr ? frame->m_hWnd : list->m_hWnd, true);
     return true;
   }

@@ -20,6 +20,8 @@
 #define IDS_PUBLISH_PDF_TITLE 6375
 #define IDS_PUBLISH_PDF_FAILED 6376
 #define IDS_PDF_PAGE 6377
+// The status bar's word after a publish: where the file went.
+#define IDS_PUBLISHED_TO 6620
 
 // Specify Check Memo.
 #define IDD_SPECIFY_CHECK_MEMO 3039

@@ -1,7 +1,7 @@
 // Publishing and check printing in the real program, driven from a second process: the open
 // ledger published as PDF through its context menu and the system's save dialog (the file read
-// back with qpdf and pdftotext), as CSV through the list's command (quoting and the formula guard
-// in the file), and Print Check from the context menu on a prefix without a printer.
+// back with qpdf and pdftotext, the status bar naming it), as CSV the same way (quoting and the
+// formula guard in the file), and Print Check from the context menu on a prefix without a printer.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -93,6 +93,15 @@ class PublishInTheProgram : public ::testing::Test {
   static void Settle(int milliseconds = 400) {
     gui::PumpUntil([] { return false; }, milliseconds);
   }
+  // Right-clicks the list and chooses the menu's item that far from its end with the keys.
+  void ChooseFromTheEndOfTheMenu(HWND list, int fromEnd) {
+    e2e::RightClickClient(list, 200, 60);
+    HWND menu = m_program->WaitForWindow("", 10000, "#32768");
+    ASSERT_NE(nullptr, menu);
+    e2e::WaitStill(menu);  // a loaded machine may show the menu before its loop takes keys
+    for (int i = 0; i < fromEnd; ++i) e2e::PressKey(VK_UP);
+    e2e::PressKey(VK_RETURN);
+  }
   // The system's save dialog: the path typed into its file name box and confirmed.
   void Save(const char* title, const std::string& path) { EXPECT_TRUE(e2e::SaveAs(*m_program, title, path)) << title; }
 
@@ -106,16 +115,16 @@ TEST_F(PublishInTheProgram, LedgerToPdfThroughItsContextMenuAndToCsv) {
   HWND list = OpenLedger();
   ASSERT_NE(nullptr, list);
 
-  // PDF: the context menu's last item, "Publish to PDF...", then the save dialog.
+  // PDF: the context menu's item before the last, "Publish to PDF...", then the save dialog.
   const std::string pdf = m_installation.Path("ledger.pdf");
-  e2e::RightClickClient(list, 200, 60);
-  HWND menu = m_program->WaitForWindow("", 10000, "#32768");
-  ASSERT_NE(nullptr, menu);
-  e2e::WaitStill(menu);  // a loaded machine may show the menu before its loop takes keys
-  e2e::PressKey(VK_UP);
-  e2e::PressKey(VK_RETURN);
+  ChooseFromTheEndOfTheMenu(list, 2);
   Save("Publish to PDF", pdf);
   ASSERT_FALSE(e2e::WrittenFile(pdf).empty());
+  // The status bar says where the file went.
+  HWND statusBar = ::GetDlgItem(m_frame, AFX_IDW_STATUS_BAR);
+  ASSERT_NE(nullptr, statusBar);
+  EXPECT_TRUE(gui::PumpUntil([&] { return e2e::WindowText(statusBar).find("Published to ") == 0; }, 10000))
+      << e2e::WindowText(statusBar);
   const std::string scratch = m_installation.Folder();
   int status = -1;
   const std::string file = unixtools::UnixPath(pdf);
@@ -127,10 +136,10 @@ TEST_F(PublishInTheProgram, LedgerToPdfThroughItsContextMenuAndToCsv) {
     EXPECT_NE(std::string::npos, text.find(expected)) << expected << "\n" << text;
   }
 
-  // CSV: the list's command, then the save dialog.
+  // CSV: the context menu's last item, "Publish to CSV...", then the save dialog.
   const std::string csvPath = m_installation.Path("ledger.csv");
   Settle();
-  ::PostMessageA(list, WM_COMMAND, ID_PUBLISH_CSV, 0);
+  ChooseFromTheEndOfTheMenu(list, 1);
   Save("Publish to CSV", csvPath);
   const std::string csv = e2e::WrittenFile(csvPath);
   EXPECT_EQ(0u, csv.find(",,,Checking\r\n,,,As of ")) << csv;
@@ -149,7 +158,8 @@ TEST_F(PublishInTheProgram, PrintCheckFromTheContextMenuWithoutAPrinter) {
   HWND list = OpenLedger();
   ASSERT_NE(nullptr, list);
   // The bottom row, the newest transaction: single-line rows of 18 pixels from 5 pixels under
-  // the header. Its menu: Print Check is third from the end (Bank Reconciliation, Publish to PDF).
+  // the header. Its menu: Print Check is fourth from the end (Bank Reconciliation, Publish to PDF,
+  // Publish to CSV).
   RECT header = {0, 0, 0, 22};
   for (HWND child = ::GetWindow(list, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
     char name[64] = {};
@@ -163,9 +173,7 @@ TEST_F(PublishInTheProgram, PrintCheckFromTheContextMenuWithoutAPrinter) {
   HWND menu = m_program->WaitForWindow("", 10000, "#32768");
   ASSERT_NE(nullptr, menu);
   e2e::WaitStill(menu);  // a loaded machine may show the menu before its loop takes keys
-  e2e::PressKey(VK_UP);
-  e2e::PressKey(VK_UP);
-  e2e::PressKey(VK_UP);
+  for (int i = 0; i < 4; ++i) e2e::PressKey(VK_UP);
   e2e::PressKey(VK_RETURN);
   HWND memo = Dialog("Specify Check Memo");
   ASSERT_NE(nullptr, memo);

@@ -1,6 +1,7 @@
 #include "platform/chart/ChartLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "foundation/KeelFormat.h"
@@ -181,9 +182,27 @@ ChartLabel ArgumentLabel(const std::string& text, int32_t width, int32_t height,
   return label;
 }
 
-bool OverlapsAny(const ChartLabel& label, const std::vector<ChartLabel>& placed, double gap) {
-  for (const ChartLabel& other : placed) {
-    if (ChartLabelsOverlap(label, other, gap)) return true;
+// The upright bounds of the labels placed so far, made once each: a label is tried against every
+// one placed before it, and most are far apart.
+struct PlacedBounds {
+  std::vector<std::array<double, 4>> bounds;
+  void CatchUp(const std::vector<ChartLabel>& placed) {
+    while (bounds.size() < placed.size()) {
+      std::array<double, 4> b;
+      placed[bounds.size()].Bounds(&b[0], &b[1], &b[2], &b[3]);
+      bounds.push_back(b);
+    }
+  }
+};
+
+bool OverlapsAny(const ChartLabel& label, const std::vector<ChartLabel>& placed, double gap, PlacedBounds* cache) {
+  cache->CatchUp(placed);
+  double l, t, r, b;
+  label.Bounds(&l, &t, &r, &b);
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const std::array<double, 4>& o = cache->bounds[i];
+    if (l - gap >= o[2] + gap || o[0] - gap >= r + gap || t - gap >= o[3] + gap || o[1] - gap >= b + gap) continue;
+    if (ChartLabelsOverlap(label, placed[i], gap)) return true;
   }
   return false;
 }
@@ -334,6 +353,7 @@ void PlacePieLabels(const ChartContent& content, const ChartRect& area, const Ch
       bool right;
     };
     std::vector<Pending> pending;
+    PlacedBounds placed;
     double angle = 0.0;
     for (size_t pi = 0; pi < s.points.size(); ++pi) {
       const ChartPoint& p = s.points[pi];
@@ -360,7 +380,7 @@ void PlacePieLabels(const ChartContent& content, const ChartRect& area, const Ch
         label.series = i;
         label.point = pi;
         if (ChartLabelInside(label, pie.left, pie.top, pie.right, pie.bottom) &&
-            !OverlapsAny(label, layout->labels, kLabelGap)) {
+            !OverlapsAny(label, layout->labels, kLabelGap, &placed)) {
           layout->labels.push_back(label);
         }
       }
@@ -394,7 +414,7 @@ void PlacePieLabels(const ChartContent& content, const ChartRect& area, const Ch
         lastBottom = e.label.y - 2;
       }
       for (const Pending& e : col) {
-        if (OverlapsAny(e.label, layout->labels, kLabelGap)) continue;
+        if (OverlapsAny(e.label, layout->labels, kLabelGap, &placed)) continue;
         layout->labels.push_back(e.label);
         const int32_t lx = e.right ? e.label.x - 2 : e.label.x + e.label.width + 2;
         layout->connectors.push_back({static_cast<int32_t>(std::lround(e.edgeX)),
@@ -409,6 +429,7 @@ void PlacePieLabels(const ChartContent& content, const ChartRect& area, const Ch
 // the chart and above the X axis.
 void PlacePointLabels(const ChartContent& content, const ChartRect& area, const ChartTextWidth& textWidth,
                       int32_t textHeight, ChartLayout* layout) {
+  PlacedBounds placed;
   const double spacing = layout->arguments.empty()
                              ? 1.0
                              : static_cast<double>(layout->plot.Width()) / static_cast<double>(layout->arguments.size());
@@ -456,7 +477,7 @@ void PlacePointLabels(const ChartContent& content, const ChartRect& area, const 
         label.point = pi;
         if (!ChartLabelInside(label, area.left, area.top, area.right, layout->plot.bottom)) continue;
         if (OverlapsRect(label, layout->legend, kLabelGap)) continue;
-        if (OverlapsAny(label, layout->labels, kLabelGap)) continue;
+        if (OverlapsAny(label, layout->labels, kLabelGap, &placed)) continue;
         layout->labels.push_back(label);
         break;
       }
@@ -534,13 +555,35 @@ ChartLayout ComputeChartLayout(const ChartContent& content, const ChartRect& cli
   const int32_t depthRoom = std::max(textHeight, area.Height() / 4);
   const int32_t longestRoom =
       uy > 1e-9 ? static_cast<int32_t>((depthRoom - textHeight * ux) / uy) : std::max(1, area.Width());
-  std::vector<std::string> texts(layout.arguments.size());
-  std::vector<int32_t> widths(layout.arguments.size());
+  // A label too long for the room is shortened. Many categories (a chart of years of days) are
+  // measured by their longest texts alone, and each shown one when it is placed: measuring every
+  // one would cost more than drawing the chart.
+  const size_t count = layout.arguments.size();
+  std::vector<std::string> texts(count);
+  std::vector<int32_t> widths(count, -1);
+  auto measure = [&](size_t i) {
+    if (widths[i] >= 0) return widths[i];
+    widths[i] = textWidth(layout.arguments[i]);
+    texts[i] = layout.arguments[i];
+    if (widths[i] > longestRoom) {
+      texts[i] = Shorten(layout.arguments[i], longestRoom, textWidth);
+      widths[i] = textWidth(texts[i]);
+    }
+    return widths[i];
+  };
   int32_t widest = 0;
-  for (size_t i = 0; i < layout.arguments.size(); ++i) {
-    texts[i] = Shorten(layout.arguments[i], longestRoom, textWidth);
-    widths[i] = textWidth(texts[i]);
-    widest = std::max(widest, widths[i]);
+  if (count <= 256) {
+    for (size_t i = 0; i < count; ++i) widest = std::max(widest, measure(i));
+  } else {
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i) order[i] = i;
+    const size_t sample = 32;
+    std::partial_sort(order.begin(), order.begin() + sample, order.end(), [&](size_t a, size_t b) {
+      return layout.arguments[a].size() > layout.arguments[b].size();
+    });
+    for (size_t k = 0; k < sample; ++k) widest = std::max(widest, measure(order[k]));
+    measure(0);
+    measure(count - 1);
   }
   const int32_t depth = static_cast<int32_t>(std::ceil(widest * uy + textHeight * ux));
   // Below the lowest tick's text, which stands half a line under the axis.
@@ -572,9 +615,19 @@ ChartLayout ComputeChartLayout(const ChartContent& content, const ChartRect& cli
     const double spacing = static_cast<double>(layout.plot.Width()) / static_cast<double>(layout.arguments.size());
     layout.argumentStride = std::max<size_t>(
         1, static_cast<size_t>(std::ceil(RowSpacing(angle, widest, textHeight, kLabelGap) / std::max(1e-9, spacing))));
-    for (size_t i = 0; i < layout.arguments.size(); i += layout.argumentStride) {
-      layout.labels.push_back(ArgumentLabel(texts[i], widths[i], textHeight, angle, layout.XOf(i),
-                                            layout.plot.bottom + labelTop));
+    // Neighbours that still touch (a text wider than those measured) double the step.
+    const size_t before = layout.labels.size();
+    for (bool clear = false; !clear;) {
+      clear = true;
+      layout.labels.resize(before);
+      for (size_t i = 0; i < layout.arguments.size() && clear; i += layout.argumentStride) {
+        measure(i);
+        layout.labels.push_back(ArgumentLabel(texts[i], widths[i], textHeight, angle, layout.XOf(i),
+                                              layout.plot.bottom + labelTop));
+        clear = layout.labels.size() < before + 2 ||
+                !ChartLabelsOverlap(layout.labels[layout.labels.size() - 2], layout.labels.back(), kLabelGap / 2);
+      }
+      if (!clear) layout.argumentStride *= 2;
     }
   }
 

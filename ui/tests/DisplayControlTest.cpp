@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/framework/WinApp.h"
+#include "platform/kit/XTPCommandBars.h"
+#include "platform/kit/XTPToolBar.h"
+#include "resources/resource.h"
+#include "ui/ApplicationMainFrame.h"
 #include "ui/NativeDisplayControl.h"
 #include "ui/tests/RealInput.h"
 
@@ -118,6 +122,41 @@ TEST_F(DisplayControlTest, ContentSpanAndTextExtentBeforeAnyPaint) {
   EXPECT_FALSE(display.GetOffScreenDC()->IsCreated());
   EXPECT_FALSE(display.SetFontFace("", 20));  // the font stays
   EXPECT_NE(nullptr, display.GetControlFont()->m_hObject);
+}
+
+// The toolbar from one call: titled, its buttons and three image states, placed above the paint
+// rectangle, a button given its caption; nothing without a main frame.
+TEST_F(DisplayControlTest, CreateToolBarGivesTheControlItsToolbar) {
+  EXPECT_FALSE(display.CreateToolBar(IDS_ACCOUNT_TOOLBAR, IDR_ACCOUNT_TOOLBAR, IDB_ACCOUNT_TOOLBAR,
+                                     IDB_ACCOUNT_TOOLBAR_HOT, IDB_ACCOUNT_TOOLBAR_DISABLED, 0, 20));
+  CWinApp app;
+  CApplicationMainFrame frame;
+  ASSERT_TRUE(frame.Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 560)));
+  display.m_pMainFrame = &frame;
+  ASSERT_TRUE(display.CreateToolBar(IDS_ACCOUNT_TOOLBAR, IDR_ACCOUNT_TOOLBAR, IDB_ACCOUNT_TOOLBAR,
+                                    IDB_ACCOUNT_TOOLBAR_HOT, IDB_ACCOUNT_TOOLBAR_DISABLED, 0, 20));
+  CXTPToolBar* bar = display.GetToolBar();
+  ASSERT_NE(nullptr, bar);
+  EXPECT_EQ(display.GetCommandBars(), bar->GetCommandBars());
+  EXPECT_GT(bar->GetControls()->GetCount(), 0);
+  for (CImageList* images : {display.GetToolBarImageList(), display.GetToolBarHotImageList(),
+                             display.GetToolBarDisabledImageList()})
+    EXPECT_GT(images->GetImageCount(), 0);
+  EXPECT_EQ(CSize(20, 20), display.GetCommandBars()->GetCommandBarsOptions()->szIcons);
+  ASSERT_TRUE(display.ShowToolBarButtonText(ID_QUICK_REPORT));
+  EXPECT_FALSE(bar->GetControls()->FindControl(ID_QUICK_REPORT)->GetCaption().empty());
+  EXPECT_FALSE(display.ShowToolBarButtonText(1));  // no such button
+  display.RepositionBars();
+  Pump(20);
+  RECT client, paint;
+  display.GetClientRect(&client);
+  display.GetPaintRect(&paint);
+  CRect barRect;
+  bar->GetWindowRect(&barRect);
+  ASSERT_GT(barRect.Height(), 0);
+  EXPECT_EQ(client.top + barRect.Height(), paint.top);
+  display.m_pMainFrame = nullptr;
+  frame.DestroyWindow();
 }
 
 }  // namespace

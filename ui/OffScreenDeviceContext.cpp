@@ -69,6 +69,18 @@ HDC COffScreenDeviceContext::GetDC() {
   return m_hDC;
 }
 
+double COffScreenDeviceContext::GetGradientStep(int height) const {
+  const int r = GetRValue(m_background), g = GetGValue(m_background), b = GetBValue(m_background);
+  const int lowest = r < g ? (r < b ? r : b) : (g < b ? g : b);
+  return height > 0 ? (255.0 - lowest) / height : 0.0;
+}
+
+COLORREF COffScreenDeviceContext::GetGradientLineColor(int line, double step) const {
+  const int add = (int)(line * step);
+  auto up = [add](int c) { return c + add > 255 ? 255 : c + add; };
+  return RGB(up(GetRValue(m_background)), up(GetGValue(m_background)), up(GetBValue(m_background)));
+}
+
 bool COffScreenDeviceContext::FillVerticalGradient(bool gradient) {
   if (!m_hDC) return false;
   int width = m_rect.right - m_rect.left, height = m_rect.bottom - m_rect.top;
@@ -84,14 +96,10 @@ bool COffScreenDeviceContext::FillVerticalGradient(bool gradient) {
     return drawn;
   }
   if (height < 1) return false;
-  int r = GetRValue(m_background), g = GetGValue(m_background), b = GetBValue(m_background);
-  int lowest = r < g ? (r < b ? r : b) : (g < b ? g : b);
-  double step = (255.0 - lowest) / height;
+  const double step = GetGradientStep(height);
   bool drawn = false;
   for (int i = 0; i < height; ++i) {
-    int add = (int)(i * step);
-    auto up = [add](int c) { return c + add > 255 ? 255 : c + add; };
-    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(up(r), up(g), up(b)));
+    HPEN pen = ::CreatePen(PS_SOLID, 1, GetGradientLineColor(i, step));
     HGDIOBJ old = ::SelectObject(m_hDC, pen);
     ::MoveToEx(m_hDC, 0, i, nullptr);
     drawn = ::LineTo(m_hDC, width, i) || drawn;

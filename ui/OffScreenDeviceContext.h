@@ -32,6 +32,10 @@ class COffScreenDeviceContext {
   // gradient false: the whole surface in the background colour; true: lines from the
   // background colour at the top towards white at the bottom.
   bool FillVerticalGradient(bool gradient);
+  // The gradient's two steps: how much each line rises towards white ((255 - the background's
+  // lowest channel) / height), and the colour of a line (each channel raised, at most 255).
+  double GetGradientStep(int height) const;
+  COLORREF GetGradientLineColor(int line, double step) const;
 
   void SetWindow(HWND window) { m_hWnd = window; }
   HWND GetWindow() const { return m_hWnd; }

@@ -4,6 +4,8 @@
 // asks the control for help with command 9.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/framework/WinApp.h"
 #include "platform/kit/XTPCommandBars.h"
 #include "platform/kit/XTPToolBar.h"
@@ -157,6 +159,31 @@ TEST_F(DisplayControlTest, CreateToolBarGivesTheControlItsToolbar) {
   EXPECT_EQ(client.top + barRect.Height(), paint.top);
   display.m_pMainFrame = nullptr;
   frame.DestroyWindow();
+}
+
+// The surface's vertical gradient: the top line in the background colour, each line below it
+// raised by the same step towards white, no channel beyond 255.
+TEST_F(DisplayControlTest, VerticalGradientRisesFromTheBackgroundTowardsWhite) {
+  COffScreenDeviceContext surface;
+  EXPECT_FALSE(surface.FillVerticalGradient(true));  // no surface yet
+  surface.SetWindow(display.m_hWnd);
+  surface.SetBackgroundColor(RGB(100, 150, 200));
+  ASSERT_TRUE(surface.Create());
+  ASSERT_TRUE(surface.FillVerticalGradient(true));
+  const RECT& r = surface.GetRect();
+  const int height = r.bottom - r.top;
+  ASSERT_GT(height, 100);
+  const double step = surface.GetGradientStep(height);
+  EXPECT_DOUBLE_EQ(155.0 / height, step);
+  EXPECT_EQ(RGB(100, 150, 200), ::GetPixel(surface.GetDC(), 5, 0));
+  const int middle = height / 2;
+  const int add = (int)(middle * step);
+  EXPECT_EQ(RGB(100 + add, std::min(255, 150 + add), std::min(255, 200 + add)), ::GetPixel(surface.GetDC(), 5, middle));
+  EXPECT_EQ(surface.GetGradientLineColor(height - 1, step), ::GetPixel(surface.GetDC(), 5, height - 1));
+  EXPECT_EQ(255, GetBValue(::GetPixel(surface.GetDC(), 5, height - 1)));
+  surface.SetBackgroundColor(RGB(10, 20, 30));
+  ASSERT_TRUE(surface.FillVerticalGradient(false));
+  EXPECT_EQ(RGB(10, 20, 30), ::GetPixel(surface.GetDC(), 5, height - 1));
 }
 
 }  // namespace

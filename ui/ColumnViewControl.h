@@ -104,6 +104,9 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   bool Redraw() override;
   void OnPaint() override;
   void OnNcPaint() override;
+  // The non-client frame: 0xB8B1A9 with the border on (white sides with the frame style), white
+  // with it off.
+  virtual void DrawFrame();
   bool HasBorder() const override { return m_bListBorder; }
   void SetBorder(bool border) override;
   virtual bool BuildGradients();

@@ -73,7 +73,9 @@ void CColumnViewControl::SetBorder(bool border) {
                    SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CColumnViewControl::OnNcPaint() {
+void CColumnViewControl::OnNcPaint() { DrawFrame(); }
+
+void CColumnViewControl::DrawFrame() {
   if (!m_bListBorder) {
     DrawWindowBorder(m_hWnd, 0xFFFFFF, 1);
   } else if (m_bFrameStyle) {

@@ -148,6 +148,11 @@ CKeelString CheckCsvHeader(const std::vector<std::string>& names, const std::str
   for (size_t i = 0; i < names.size(); ++i) {
     const int32_t column = CsvColumnOfName(names[i]);
     if (column == kCsvUnknownName || column == static_cast<int32_t>(i)) continue;
+    // The three texts between date and amount may come in another order (a "Details" and a
+    // "Narrative" column are both descriptions): at worst the payee and the memo trade places.
+    // A date or an amount out of place, or another column where they belong, is another layout.
+    const bool textColumn = column == kCsvReference || column == kCsvDescription || column == kCsvMemo;
+    if (textColumn && i > kCsvDate && i < kCsvAmount) continue;
     CKeelString why;
     const CKeelString name = ShownName(names[i], charset);
     if (column == kCsvForeignName || i >= kCsvColumnCount) {

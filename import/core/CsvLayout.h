@@ -6,7 +6,8 @@
 // balance as the amount, a posting date as the payee) or refuse every row for its date.
 //
 // The first line's column names are matched by words that banks put in their headers; a name
-// with no such word tells nothing and is accepted wherever it stands.
+// with no such word tells nothing and is accepted wherever it stands, and the three text columns
+// between date and amount are accepted in any order.
 
 #include <cstdint>
 #include <string>

@@ -125,7 +125,7 @@ TEST(CsvImport, FilesOfOtherLayoutsAreRefusedWhole) {
   }
   // Names that tell nothing, or name the layout's own columns in its order, are accepted.
   for (const char* header : {"Date,Check Number,Payee,Notes,Amount (EUR)", "Posted Date,ID,Name,,Amount",
-                             "When,What,Who,Why,How much"}) {
+                             "When,What,Who,Why,How much", "Date,Ref,Details,Narrative,Amount"}) {
     SCOPED_TRACE(header);
     ImportTestBed bed;
     CSVImportManager importer;

@@ -48,8 +48,13 @@ BOOL CImportDataFileDialog::OnInitDialog() {
   if (title.LoadString(m_nTitleId) && !title.IsEmpty()) SetWindowText(title.GetNarrowText());
   SetPathField(m_filePath);
   if (m_pAccount != nullptr) {
+    // A name with letters beyond ASCII is shown with them.
     CKeelString name(m_pAccount->Name);
-    ::SetDlgItemTextA(m_hWnd, IDC_IMPORT_ACCOUNT_NAME, name.IsEmpty() ? "" : name.GetNarrowText());
+    if (name.IsWide()) {
+      ::SetDlgItemTextW(m_hWnd, IDC_IMPORT_ACCOUNT_NAME, reinterpret_cast<const wchar_t*>(name.GetWideText()));
+    } else {
+      ::SetDlgItemTextA(m_hWnd, IDC_IMPORT_ACCOUNT_NAME, name.IsEmpty() ? "" : name.GetNarrowText());
+    }
   }
   if (m_pFrame != nullptr) {
     CKeelString remembered;

@@ -668,9 +668,10 @@ void CStockLedgerPanel::UpdateLastPrices(bool selectedOnly) {
       m_list.Redraw();
     }
   }
-  if (quote.HostUnreachable()) {
+  const PriceUpdateReport report = ReportPriceUpdate(quote.HostUnreachable(), any, missed);
+  if (report == kPricesServiceUnreachable) {
     ShowStopMessage(IDS_STOCK_QUOTES_UNREACHABLE);
-  } else if (!missed.empty()) {
+  } else if (report == kPricesSomeNotUpdated) {
     CKeelString text;
     text.Format(ResourceText(IDS_STOCK_PRICES_NOT_UPDATED).GetNarrowText(), ListTickers(missed).c_str());
     frame->ShowMessageBox(this, text, MB_ICONSTOP | MB_OK, false);

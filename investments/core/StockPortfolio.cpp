@@ -182,6 +182,11 @@ std::vector<std::string> CStockPortfolio::StoreLastPrices(
   return missed;
 }
 
+PriceUpdateReport ReportPriceUpdate(bool unreachable, bool anyPage, const std::vector<std::string>& notUpdated) {
+  if (unreachable && !anyPage) return kPricesServiceUnreachable;
+  return notUpdated.empty() ? kPricesAllUpdated : kPricesSomeNotUpdated;
+}
+
 std::string JoinDistinctTickers(const std::vector<const CStockOpenPositionEntry*>& positions) {
   std::string joined;
   std::unordered_set<int64_t> seen;

@@ -133,6 +133,12 @@ class CStockPortfolio {
   double* m_coreCash;
 };
 
+// What the user is told after a price update: nothing when every ticker got its price; that the
+// service could not be reached when it could not and no page came; otherwise the tickers that
+// kept their old price (also when the service went away after some pages had come).
+enum PriceUpdateReport { kPricesAllUpdated, kPricesServiceUnreachable, kPricesSomeNotUpdated };
+PriceUpdateReport ReportPriceUpdate(bool unreachable, bool anyPage, const std::vector<std::string>& notUpdated);
+
 // The distinct tickers of the positions joined by single blanks, in order; empty ones skipped.
 std::string JoinDistinctTickers(const std::vector<const CStockOpenPositionEntry*>& positions);
 // The tickers joined by ", " for a message.

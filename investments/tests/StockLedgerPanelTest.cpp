@@ -916,15 +916,54 @@ TEST_F(StockLedgerPanelTest, InANarrowPanelEveryToolbarButtonStaysOnScreen) {
   EXPECT_EQ(all, captions());
 }
 
+// The Delete key asks first; Yes deletes the selected entries. When one of them cannot be
+// deleted the others still go and the user is told; a double click opens an entry's edit dialog.
 TEST_F(StockLedgerPanelTest, DeletingAsksFirstAndRemovesTheSelectedEntries) {
   Open(4062);
-  SelectRows({0, 1});
-  for (const char* answer : {"No", "Yes"}) {
-    std::string message;
-    gui::WhileModal([&] { panel->SendMessage(WM_COMMAND, ID_STOCK_DELETE, 0); },
-                    [&] { message = AnswerMessageBox(answer); });
-    EXPECT_EQ("Are you sure you want to delete the selected watch list entries?", message);
-  }
+  const char* question = "Are you sure you want to delete the selected watch list entries?";
+  // Both rows picked with the mouse, the second with Ctrl held.
+  POINT first = RowPoint(0), second = RowPoint(1);
+  gui::Click(List().m_hWnd, first.x, first.y);
+  gui::Click(List().m_hWnd, second.x, second.y, VK_CONTROL);
+  gui::SettleInput();
+  ASSERT_EQ(2, List().GetSelectedCount());
+  std::string message;
+  gui::WhileModal([&] { gui::PostKey(List().m_hWnd, VK_DELETE); gui::SettleInput(); },
+                  [&] { message = AnswerMessageBox("No"); });
+  EXPECT_EQ(question, message);
+  EXPECT_EQ(2, List().GetDisplayRowCount());
+
+  // The second deletion is refused: the error comes once the question has gone.
+  int deletions = 0;
+  StockWriteGateSeam() = [&](StockWriteKind kind) { return !(kind == kStockWriteDeleteWatch && ++deletions == 2); };
+  std::string error;
+  gui::WhileModal([&] { gui::PostKey(List().m_hWnd, VK_DELETE); gui::SettleInput(); },
+                  [&] {
+                    WhenInLoop([&] { return ShownMessageBox() != nullptr && Text(ShownMessageBox()->GetMessageText()) != question; },
+                               [&] { error = AnswerMessageBox("OK"); });
+                    message = AnswerMessageBox("Yes");
+                  });
+  gui::PumpUntil([&] { return !error.empty(); });
+  StockWriteGateSeam() = nullptr;
+  EXPECT_EQ(question, message);
+  EXPECT_EQ("An error occurred deleting the selected watch list entries.", error);
+  ASSERT_EQ(1u, Stored<CStockWatchListEntry>(&CLedgerineDatabaseInterface::LoadStockWatchList).size());
+  ASSERT_EQ(1, List().GetDisplayRowCount());
+
+  POINT at = RowPoint(0);
+  std::string title;
+  gui::WhileModal([&] { gui::DoubleClick(List().m_hWnd, at.x, at.y); gui::SettleInput(); },
+                  [&](HWND dialog) {
+                    char text[64] = "";
+                    ::GetWindowTextA(dialog, text, sizeof text);
+                    title = text;
+                    ClickCentre(::GetDlgItem(dialog, IDCANCEL));
+                  });
+  EXPECT_EQ("Edit Watch List Stock", title);
+
+  SelectRows({0});
+  gui::WhileModal([&] { panel->SendMessage(WM_COMMAND, ID_STOCK_DELETE, 0); },
+                  [&] { message = AnswerMessageBox("Yes"); });
   EXPECT_EQ(0, List().GetDisplayRowCount());
   EXPECT_TRUE(Stored<CStockWatchListEntry>(&CLedgerineDatabaseInterface::LoadStockWatchList).empty());
 }

@@ -286,3 +286,13 @@ TEST_F(StockPortfolioTest, LastPricesChangeOnlyWhereAPriceCameAndTheRestAreNamed
   EXPECT_EQ((std::vector<double>{12.5, 9, 12.5, 9, 9, 9}), prices);
   EXPECT_EQ("MSFT, PART, KO", ListTickers({"MSFT", "PART", "KO"}));
 }
+
+TEST(PriceUpdateReport, TheUserHearsOfEveryTickerThatKeptItsPrice) {
+  const std::vector<std::string> none, two = {"MSFT", "XOM"};
+  EXPECT_EQ(kPricesAllUpdated, ReportPriceUpdate(false, true, none));
+  EXPECT_EQ(kPricesSomeNotUpdated, ReportPriceUpdate(false, true, two));
+  EXPECT_EQ(kPricesSomeNotUpdated, ReportPriceUpdate(false, false, two));  // pages came, none had a price
+  EXPECT_EQ(kPricesServiceUnreachable, ReportPriceUpdate(true, false, two));
+  // The service went away after some pages: what was stored stays, the rest are named.
+  EXPECT_EQ(kPricesSomeNotUpdated, ReportPriceUpdate(true, true, two));
+}

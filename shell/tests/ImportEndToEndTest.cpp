@@ -1,5 +1,6 @@
 // Statement import in the real program, driven from a second process with real input: each of
-// the ribbon's three import commands opens the import file dialog for the current account, its
+// the ribbon's three import commands, and the ledger toolbar's QFX import, opens the import file
+// dialog for the current account, its
 // "..." opens the system's open dialog, answered by typing a statement's path, and OK imports the
 // file; the result message says what the file held. Each dialog offers the account's last file.
 // The stored rows, the stored balance and the remembered path are read back afterwards.
@@ -109,6 +110,24 @@ class ImportInTheProgram : public ::testing::Test {
     }, milliseconds);
     return find.found;
   }
+  // The toolbar of the ledger panel: the one that carries the QFX import.
+  HWND LedgerToolbar() {
+    struct SFind {
+      HWND found;
+    } find = {nullptr};
+    gui::PumpUntil([&] {
+      ::EnumChildWindows(m_frame, [](HWND child, LPARAM data) -> BOOL {
+        char cls[64] = "";
+        ::GetClassNameA(child, cls, sizeof cls);
+        if (std::string(cls).find("Toolbar") == std::string::npos || !::IsWindowVisible(child)) return TRUE;
+        if (::SendMessageA(child, TB_COMMANDTOINDEX, ID_IMPORT_QFX, 0) < 0) return TRUE;
+        reinterpret_cast<SFind*>(data)->found = child;
+        return FALSE;
+      }, reinterpret_cast<LPARAM>(&find));
+      return find.found != nullptr;
+    }, 10000);
+    return find.found;
+  }
   std::string FieldText(HWND dialog, int id) {
     HWND field = ::GetDlgItem(dialog, id);
     return field != nullptr ? e2e::WindowText(field) : std::string();
@@ -150,7 +169,7 @@ class ImportInTheProgram : public ::testing::Test {
   HWND m_frame = nullptr, m_ribbon = nullptr, m_tree = nullptr;
 };
 
-TEST_F(ImportInTheProgram, EachRibbonImportCommandBringsItsStatementIntoTheLedger) {
+TEST_F(ImportInTheProgram, EachImportCommandBringsItsStatementIntoTheLedger) {
   const std::string csv = m_installation.Path("statement.csv");
   {
     FILE* file = fopen(csv.c_str(), "wb");
@@ -202,6 +221,24 @@ TEST_F(ImportInTheProgram, EachRibbonImportCommandBringsItsStatementIntoTheLedge
     ExpectMessage(text);
     last = chosen;
   }
+
+  // The ledger's toolbar carries the QFX import too: the same statement again adds nothing.
+  HWND toolbar = LedgerToolbar();
+  ASSERT_NE(nullptr, toolbar);
+  ASSERT_TRUE(e2e::ClickToolbarButton(*m_program, toolbar, ID_IMPORT_QFX));
+  HWND dialog = WaitForDialog("Import QFX Transaction Data", false);
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_EQ(last, FieldText(dialog, IDC_IMPORT_FILE_PATH));
+  last = Browse(dialog, "Import QFX Transaction Data", commands[0].file);
+  e2e::Focus(dialog);
+  e2e::PressKey(VK_RETURN);
+  EXPECT_TRUE(e2e::WaitGone(dialog, 20000));
+  char again[2048];
+  snprintf(again, sizeof again,
+           "The QFX data file '%s' was imported successfully.\n\nTotal transactions in file:   3\n"
+           "Transactions imported:     0",
+           last.c_str());
+  ExpectMessage(again);
 
   ::PostMessageA(m_frame, WM_CLOSE, 0, 0);
   ASSERT_EQ(0, m_program->WaitForExit());

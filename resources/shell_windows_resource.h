@@ -54,6 +54,11 @@
 #define IDS_UPDATE_CLOSES_PROGRAM 6487
 #define IDS_UPDATE_LATEST 6486
 #define IDS_UPDATE_REFUSED 6505
+// The date-range field's text and the end of "Start Time to Current".
+#define IDS_RANGE_CURRENT_TIME 6233
+#define IDS_RANGE_TEXT 6234
+// The update's installer on the update host.
+#define IDS_UPDATE_DOWNLOAD_PATH 6255
 
 // The totals of selected transactions.
 #define IDD_TOTALS_FOR_TRANSACTIONS 3043

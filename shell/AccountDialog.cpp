@@ -59,7 +59,9 @@ BOOL CAddAccountDialog::OnInitDialog() {
   m_bActive = true;
   HWND types = ::GetDlgItem(m_hWnd, IDC_ACCOUNT_TYPE);
   for (const SAccountTypeChoice& choice : kAccountTypeChoices) {
-    const LRESULT index = ::SendMessageA(types, CB_ADDSTRING, 0, (LPARAM)choice.text);
+    CKeelString text;
+    text.LoadString((uint32_t)choice.stringId);
+    const LRESULT index = ::SendMessageA(types, CB_ADDSTRING, 0, (LPARAM)text.GetNarrowText());
     ::SendMessageA(types, CB_SETITEMDATA, (WPARAM)index, (LPARAM)choice.type);
   }
   ::SendMessageA(types, CB_SETCURSEL, 0, 0);
@@ -102,8 +104,9 @@ void CAddAccountDialog::OnOK() {
     int64_t latest = 0;
     const bool hasTransactions = m_pFrame->GetDatabase()->GetLatestAccountTransactionDate(m_accountId, &latest);
     if (CheckAccountEdit(m_editedType, m_accountType, hasTransactions) == kAccountTypeLocked) {
-      CKeelString text;
-      text.Format(kAccountTypeLockedMessage.text, CKeelString(m_editedName).GetNarrowText());
+      CKeelString format, text;
+      format.LoadString((uint32_t)kAccountTypeLockedMessage.stringId);
+      text.Format(format, CKeelString(m_editedName).GetNarrowText());
       m_pFrame->ShowMessageBox(this, text, kBoxOk | kBoxIconHand, false);
       EnableButtons(true);
       ::SetFocus(::GetDlgItem(m_hWnd, IDC_ACCOUNT_TYPE));

@@ -8,6 +8,7 @@
 #include "shell/MainFrame.h"
 #include "shell/core/DatabaseCommandRules.h"
 #include "shell/core/MessageBoxRules.h"
+#include "shell/core/ShellServices.h"
 #include "ui/BrowseForFile.h"
 #include "ui/BrowseForFolder.h"
 
@@ -41,19 +42,33 @@ CKeelString FullPath(const CKeelString& folder) {
   return CKeelString(longLength > 0 && longLength < sizeof longer ? longer : full);
 }
 
-CKeelString CurrentFolder() {
-  char folder[MAX_PATH * 2] = {};
-  ::GetCurrentDirectoryA(sizeof folder, folder);
-  return CKeelString(folder);
+// Without the blanks, tabs and line breaks around it: " C:\Backups " names C:\Backups.
+CKeelString Trimmed(const CKeelString& text) {
+  CKeelString copy(text);
+  std::string value = copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
+  const char* blanks = " \t\r\n";
+  const size_t first = value.find_first_not_of(blanks);
+  if (first == std::string::npos) return CKeelString();
+  value = value.substr(first, value.find_last_not_of(blanks) - first + 1);
+  return CKeelString(value.c_str());
+}
+
+CKeelString MessageText(const SResultMessage& message) {
+  CKeelString text;
+  text.LoadString((uint32_t)message.stringId);
+  return text;
 }
 
 }  // namespace
 
 bool IsInInstallationFolder(const CKeelString& folder) {
   if (CKeelString(folder).IsEmpty()) return false;
-  const CKeelString base = CurrentFolder();
-  const CKeelString home = FullPath(GetProgramFolder());
-  return IsFolderInsideFolder(folder, home, base) || IsFolderInsideFolder(FullPath(folder), home, base);
+  // A relative folder is taken from the program's folder, as the database folder is when it is
+  // opened (never from the current folder, which depends on how the program was started).
+  const CKeelString base = GetProgramFolder();
+  const CKeelString home = FullPath(base);
+  const CKeelString resolved = ResolveDatabaseFolder(folder, base);
+  return IsFolderInsideFolder(resolved, home, base) || IsFolderInsideFolder(FullPath(resolved), home, base);
 }
 
 // --- CFolderChoiceDialog ---
@@ -82,7 +97,7 @@ void CFolderChoiceDialog::EnableButtons(bool enable) {
 bool CFolderChoiceDialog::CheckNotInInstallation(const CKeelString& folder) {
   if (!IsInInstallationFolder(folder)) return true;
   CKeelString text;
-  text.Format(kFolderInInstallationMessage.text, CKeelString(folder).GetNarrowText());
+  text.Format(MessageText(kFolderInInstallationMessage), CKeelString(folder).GetNarrowText());
   if (m_pFrame != nullptr) m_pFrame->ShowMessageBox(this, text, kBoxOk | kBoxIconHand, false);
   return false;
 }
@@ -140,6 +155,34 @@ CBackupDatabaseDialog::CBackupDatabaseDialog(CMainFrame* frame)
     : CFolderChoiceDialog(IDD_BACKUP_DATABASE, frame, IDC_BACKUP_FOLDER, IDS_BROWSE_BACKUP_FOLDER,
                           kBackupHelpTopic) {}
 
+void CBackupDatabaseDialog::OnOK() {
+  EnableButtons(false);
+  const CKeelString folder = Trimmed(EditText(m_hWnd, m_editId));
+  if (!CheckNotInInstallation(folder)) {
+    EnableButtons(true);
+    return;
+  }
+  CKeelString text;
+  if (CKeelString(folder).IsEmpty()) {
+    text.LoadString(IDS_BACKUP_NO_FOLDER);
+  } else {
+    CreateFolderPath(folder);
+    if (!PathExists(folder) || FileExists(folder)) {
+      CKeelString format;
+      format.LoadString(IDS_BACKUP_FOLDER_UNUSABLE);
+      text.Format(format, CKeelString(folder).GetNarrowText());
+    }
+  }
+  if (!text.IsEmpty()) {
+    if (m_pFrame != nullptr) m_pFrame->ShowMessageBox(this, text, kBoxOk | kBoxIconHand, false);
+    EnableButtons(true);
+    ::SetFocus(::GetDlgItem(m_hWnd, m_editId));
+    return;
+  }
+  m_folder = folder;
+  EndDialog(IDOK);
+}
+
 BEGIN_MESSAGE_MAP(CRestoreDatabaseDialog, CFolderChoiceDialog)
   ON_BN_CLICKED(IDC_RESTORE_FILE_BROWSE, OnBrowseFile)
   ON_BN_CLICKED(IDC_RESTORE_FOLDER_BROWSE, OnBrowseFolder)
@@ -166,10 +209,10 @@ void CRestoreDatabaseDialog::OnOK() {
   const SRestoreCheck check = CheckRestoreChoice(refused, folderEmpty, FileExists(file));
   CKeelString text;
   if (check.folderNotEmpty) {
-    text.Format(kRestoreFolderNotEmptyMessage.text, CKeelString(folder).GetNarrowText());
+    text.Format(MessageText(kRestoreFolderNotEmptyMessage), CKeelString(folder).GetNarrowText());
     m_pFrame->ShowMessageBox(this, text, kBoxOk | kBoxIconHand, false);
   } else if (check.fileMissing) {
-    text.Format(kBackupFileMissingMessage.text, CKeelString(file).GetNarrowText());
+    text.Format(MessageText(kBackupFileMissingMessage), CKeelString(file).GetNarrowText());
     m_pFrame->ShowMessageBox(this, text, kBoxOk | kBoxIconHand, false);
   }
   if (!check.accept) {

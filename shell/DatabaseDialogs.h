@@ -44,6 +44,9 @@ class CDatabaseFolderDialog : public CFolderChoiceDialog {
 class CBackupDatabaseDialog : public CFolderChoiceDialog {
  public:
   explicit CBackupDatabaseDialog(CMainFrame* frame);
+  // The folder rule, and a folder must be given and be (or become) a folder: otherwise the
+  // dialog says so and stays open, instead of closing with nothing backed up.
+  void OnOK() override;
 
  protected:
   DECLARE_MESSAGE_MAP()

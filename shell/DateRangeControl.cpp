@@ -218,7 +218,12 @@ bool CDateRangeControl::OpenDateRangeDialog() {
   return true;
 }
 
-CKeelString CDateRangeControl::GetShownText() const { return FormatFieldRange(m_range); }
+CKeelString CDateRangeControl::GetShownText() const {
+  CKeelString format, currentTime;
+  format.LoadString(IDS_RANGE_TEXT);
+  currentTime.LoadString(IDS_RANGE_CURRENT_TIME);
+  return FormatFieldRange(m_range, format, currentTime);
+}
 
 bool CDateRangeControl::DrawRangeText() {
   CKeelString text = GetShownText();

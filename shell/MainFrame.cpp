@@ -484,10 +484,15 @@ namespace {
 
 UINT IconFlag(EMessageIcon icon) { return icon == kIconStop ? MB_ICONHAND : MB_ICONASTERISK; }
 
-CKeelString FillPath(const char* format, const CKeelString& path) {
+// The string's text from the string table, with the path for its %s.
+CKeelString FillPath(UINT stringId, const CKeelString& path) {
   CKeelString text;
-  text.Format(format, CKeelString(path).GetNarrowText());
+  text.Format(LoadText(stringId), CKeelString(path).GetNarrowText());
   return text;
+}
+
+CKeelString FillPath(const SResultMessage& message, const CKeelString& path) {
+  return FillPath((UINT)message.stringId, path);
 }
 
 }  // namespace
@@ -503,7 +508,7 @@ void CMainFrame::OnSetDatabaseFolder() {
     // instance has let go of its own database (the same folder chosen again is then free). The
     // database in use is opened again and the configuration keeps it.
     if (CheckDatabaseInUse(ResolveDatabaseFolder(dialog.m_folder, GetProgramFolder())) == kGuardInUse) {
-      ShowMessageBox(this, FillPath(LoadText(IDS_FOLDER_IN_USE).GetNarrowText(), dialog.m_folder),
+      ShowMessageBox(this, FillPath(IDS_FOLDER_IN_USE, dialog.m_folder),
                      MB_OK | MB_ICONEXCLAMATION, false);
     } else {
       // An empty folder deletes the key: the start falls back to the default folder.
@@ -530,7 +535,7 @@ void CMainFrame::OnBackupDatabase() {
   // A backup that its check refused says why: damage to the data stays told until it is dealt with.
   const SDataDamage none;
   const SDataDamage& damage = result == kBackupIntegrityFailed ? m_database.GetLastIntegrityDamage() : none;
-  ShowMessageBox(this, AppendDataDamage(FillPath(message.text, path).GetNarrowText(), damage),
+  ShowMessageBox(this, AppendDataDamage(FillPath(message, path).GetNarrowText(), damage),
                  MB_OK | IconFlag(message.icon), false);
 }
 
@@ -554,7 +559,7 @@ void CMainFrame::OnRestoreDatabase() {
   const SResultMessage message = GetRestoreResultMessage(result);
   AfxGetApp()->DoWaitCursor(-1);
   UpdateWindowTitle();
-  ShowMessageBox(this, FillPath(message.text, dialog.m_backupFile), MB_OK | IconFlag(message.icon), false);
+  ShowMessageBox(this, FillPath(message, dialog.m_backupFile), MB_OK | IconFlag(message.icon), false);
   if (result == 0) SetDatabasePathSetting(folder);
   // Opens the restored database after success, the previous one again after a failure.
   StartUpDatabase();
@@ -642,7 +647,7 @@ namespace {
 
 CKeelString FillName(const SResultMessage& message, const CKeelString& name) {
   CKeelString text;
-  text.Format(message.text, CKeelString(name).GetNarrowText());
+  text.Format(LoadText((UINT)message.stringId), CKeelString(name).GetNarrowText());
   return text;
 }
 
@@ -723,7 +728,8 @@ void CMainFrame::OnInactivateAccount() {
 void CMainFrame::OnShowAllInactiveAccounts() {
   if (!IsDatabaseOpen()) return;
   if (!m_database.ActivateAllAccounts()) {
-    ShowMessageBox(this, kShowInactiveFailedMessage.text, MB_OK | IconOf(kShowInactiveFailedMessage), false);
+    ShowMessageBox(this, LoadText((UINT)kShowInactiveFailedMessage.stringId), MB_OK | IconOf(kShowInactiveFailedMessage),
+                   false);
     return;
   }
   ReloadAccounts();

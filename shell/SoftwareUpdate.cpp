@@ -8,6 +8,7 @@
 #include "foundation/ProgramFolders.h"
 #include "platform/helpers/CodeSignature.h"
 #include "platform/helpers/HttpsClient.h"
+#include "resources/shell_windows_resource.h"
 
 const char kUpdatePublisher[] = "Ledgerine";
 
@@ -139,7 +140,9 @@ EUpdateResult CSoftwareUpdate::Download(const SUpdateOffer& offer) {
 
   char objectPath[512];
   std::string fileName = Narrow(name);
-  KeelFormat(objectPath, sizeof objectPath, kUpdateDownloadPathFormat, fileName.c_str());
+  CKeelString format;
+  format.LoadString(IDS_UPDATE_DOWNLOAD_PATH);
+  KeelFormat(objectPath, sizeof objectPath, format.GetNarrowText(), fileName.c_str());
   SHttpsRequest request;
   request.host = Narrow(GetUpdateHost());
   request.path = std::string("/") + objectPath;
@@ -174,7 +177,7 @@ EUpdateResult CSoftwareUpdate::Verify() {
   if (m_file == INVALID_HANDLE_VALUE) return kUpdateNotVerified;
   std::string signer;
   const EUpdateResult result =
-      FromSignature(VerifyCodeSignature(m_file, Wide(m_path), kUpdatePublisher, &signer));
+      FromSignature(VerifyCodeSignature(m_file, Wide(m_path), kUpdatePublisher, GetUpdatePublisherCertificates(), &signer));
   if (result != kUpdateDone) {
     Discard();
     return result;

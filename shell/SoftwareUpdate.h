@@ -5,8 +5,9 @@
 // nobody can write, rename or delete it (nor rename its folder) until it has been started or
 // deleted, and its signature is checked through that open handle: the file that was verified is
 // the file that starts. It is accepted only with status 200, the whole body, a plain file name
-// and an Authenticode signature that verifies and names kUpdatePublisher; anything else is
-// reported and the file deleted. The user's "no" deletes it too.
+// and an Authenticode signature that verifies, names kUpdatePublisher and comes through one of
+// the publisher's own certificates (GetUpdatePublisherCertificates), none of its chain run out or
+// revoked; anything else is reported and the file deleted. The user's "no" deletes it too.
 #pragma once
 
 #include <windows.h>

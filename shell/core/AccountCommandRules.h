@@ -6,10 +6,10 @@
 
 #include "shell/core/DatabaseCommandRules.h"
 
-// The types in the order the dialog lists them; list position and type code coincide.
+// The types in the order the dialog lists them (each shown as its string); list position and
+// type code coincide.
 struct SAccountTypeChoice {
   int32_t stringId;
-  const char* text;
   int32_t type;
 };
 extern const SAccountTypeChoice kAccountTypeChoices[5];
@@ -20,7 +20,8 @@ extern const SAccountTypeChoice kAccountTypeChoices[5];
 enum EAccountEditCheck { kAccountEditAccepted, kAccountTypeLocked };
 EAccountEditCheck CheckAccountEdit(int32_t oldType, int32_t newType, bool hasTransactions);
 
-// The messages; every text but the last two holds the account's name once (%s).
+// The messages, by their strings (the texts live in the string table); every text but the last
+// holds the account's name once (%s).
 extern const SResultMessage kAccountAddedMessage;
 extern const SResultMessage kAccountAddFailedMessage;
 extern const SResultMessage kAccountUpdatedMessage;

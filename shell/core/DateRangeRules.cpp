@@ -148,12 +148,11 @@ bool SaveFieldRange(CLedgerineConfiguration* configuration, const CKeelString& k
   return configuration->SaveDateRange(range.start, range.end, range.preset, key);
 }
 
-CKeelString FormatFieldRange(const SDateRange& range) {
+CKeelString FormatFieldRange(const SDateRange& range, const CKeelString& format, const CKeelString& currentTime) {
   CKeelString text;
   if (!range.valid) return text;
   CKeelString start = FormatDate(range.start, true, false);
-  CKeelString end = range.preset == kDatePresetStartToCurrent ? CKeelString("Current Time")
-                                                              : FormatDate(range.end, true, false);
-  text.Format("%s to %s", start.GetNarrowText(), end.GetNarrowText());
+  CKeelString end = range.preset == kDatePresetStartToCurrent ? currentTime : FormatDate(range.end, true, false);
+  text.Format(format, start.GetNarrowText(), end.GetNarrowText());
   return text;
 }

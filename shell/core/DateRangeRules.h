@@ -75,6 +75,7 @@ void LoadFieldRange(const CLedgerineConfiguration& configuration, const CKeelStr
 bool SaveFieldRange(CLedgerineConfiguration* configuration, const CKeelString& key,
                     const SDateRange& range);
 
-// The field's text: "<start> to <end>" in date and time without seconds, "Current Time" as the
-// end of preset 8; empty when the range is not valid.
-CKeelString FormatFieldRange(const SDateRange& range);
+// The field's text: the format (string 6234, "%s to %s") filled with start and end in date and
+// time without seconds, currentTime (string 6233, "Current Time") as the end of preset 8; empty
+// when the range is not valid.
+CKeelString FormatFieldRange(const SDateRange& range, const CKeelString& format, const CKeelString& currentTime);

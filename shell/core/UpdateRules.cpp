@@ -8,13 +8,21 @@
 #include "foundation/os/OsSecureRandom.h"
 
 const char kUpdateQueryPath[] = "update/latest.txt";
-const char kUpdateDownloadPathFormat[] = "downloads/%s";
 
 namespace {
 
 const char kBuiltInUpdateHost[] = "updates.ledgerine.com";
 const int32_t kMaxVersionParts = 8;
 const int32_t kFolderAttempts = 16;
+
+// The digests of the publisher's code-signing certificates. The publisher's certificate is
+// issued with the first signed release; until it is listed here no installer is accepted.
+const char* const kBuiltInPublisherCertificates[] = {nullptr};
+
+std::vector<std::string>& TestPublisherCertificates() {
+  static std::vector<std::string> digests;
+  return digests;
+}
 
 CKeelString& TestUpdateHost() {
   static CKeelString host;
@@ -56,6 +64,17 @@ CKeelString GetUpdateHost() {
 }
 
 void SetUpdateHostForTests(const CKeelString& host) { TestUpdateHost() = host; }
+
+std::vector<std::string> GetUpdatePublisherCertificates() {
+  if (!TestPublisherCertificates().empty()) return TestPublisherCertificates();
+  std::vector<std::string> digests;
+  for (const char* const* digest = kBuiltInPublisherCertificates; *digest != nullptr; ++digest) digests.push_back(*digest);
+  return digests;
+}
+
+void SetUpdatePublisherCertificatesForTests(const std::vector<std::string>& digests) {
+  TestPublisherCertificates() = digests;
+}
 
 bool IsVersionText(const CKeelString& version) {
   int64_t parts[kMaxVersionParts];

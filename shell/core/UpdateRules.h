@@ -8,16 +8,24 @@
 // the program at a local server through SetUpdateHostForTests.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "foundation/KeelString.h"
 
-// The host that answers the update question and serves the installers, and the object paths
-// on it.
+// The host that answers the update question and serves the installers (under string 6255,
+// "downloads/%s"), and the question's object path on it.
 CKeelString GetUpdateHost();
 extern const char kUpdateQueryPath[];       // the update question
-extern const char kUpdateDownloadPathFormat[];  // "downloads/%s", the installer's object path
 // Tests only: an empty host gives the built-in one back.
 void SetUpdateHostForTests(const CKeelString& host);
+
+// The publisher's own code-signing certificates, as SHA-256 digests of their encoded bytes in
+// hex: an installer is started only when its signer's chain holds one of them, whatever name
+// another certificate carries. Part of the program like the host, for the same reason.
+std::vector<std::string> GetUpdatePublisherCertificates();
+// Tests only: an empty list gives the built-in one back.
+void SetUpdatePublisherCertificatesForTests(const std::vector<std::string>& digests);
 
 // Dotted versions ("2.10.3") compared part by part as numbers, missing parts counting 0:
 // negative, 0 or positive. A version with a part that is no number, or empty, is no version.

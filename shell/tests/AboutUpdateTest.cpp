@@ -13,16 +13,10 @@
 #include "shell/AboutDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/SoftwareUpdate.h"
+#include "shell/tests/UpdateFixture.h"
 #include "shell/tests/ModalDriver.h"
 
 namespace {
-
-std::string FixturePort() {
-  std::ifstream in(std::string(LEDGERINE_HTTPS_FIXTURE) + "/port");
-  std::string text;
-  std::getline(in, text);
-  return text;
-}
 
 std::string Narrow(const CKeelString& text) {
   CKeelString copy(text);
@@ -46,9 +40,7 @@ int CountDownloads() {
 class AboutUpdateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string port = FixturePort();
-    ASSERT_FALSE(port.empty()) << "the test HTTPS server is not running";
-    SetUpdateHostForTests(("localhost:" + port).c_str());
+    ASSERT_TRUE(updatefixture::UseServer()) << "the test HTTPS server is not running";
     m_mark = m_folder.Path("installer-ran");
     ::SetEnvironmentVariableA("LEDGERINE_TEST_INSTALLER_MARK", m_mark.c_str());
     RemoveUpdateDownloads(GetAppDataFolder());
@@ -56,7 +48,7 @@ class AboutUpdateTest : public ::testing::Test {
   }
   void TearDown() override {
     SetUpdateEngine(nullptr);
-    SetUpdateHostForTests(CKeelString());
+    updatefixture::StopUsingServer();
   }
 
   bool InstallerRan() const {

@@ -345,6 +345,21 @@ TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstalla
   Ribbon(kBackupButton);
   HWND backup = Dialog("Backup Database");
   ASSERT_NE(nullptr, backup);
+  // No folder, and one that cannot be made (below a file): said, and the dialog stays.
+  Enter(backup, IDC_BACKUP_FOLDER, "");
+  e2e::ClickControl(backup, IDOK);
+  AnswerMessage(Says("Please enter the folder that the backup goes to."), MB_ICONHAND);
+  ASSERT_TRUE(::IsWindowVisible(backup));
+  const std::string aFile = scratch.Path("notes.txt");
+  FILE* notes = fopen(aFile.c_str(), "wb");
+  ASSERT_NE(nullptr, notes);
+  fclose(notes);
+  const std::string belowAFile = aFile + "\\backups";
+  Enter(backup, IDC_BACKUP_FOLDER, belowAFile);
+  e2e::ClickControl(backup, IDOK);
+  AnswerMessage(Says("The folder '" + belowAFile + "' cannot be used for the backup: it is no folder and cannot be made one."),
+                MB_ICONHAND);
+  ASSERT_TRUE(::IsWindowVisible(backup));
   // The installation folder in other case, with the other separator and a detour.
   std::string spelled = m_installation.Folder() + "/DB/../Sub";
   for (char& c : spelled) c = (char)toupper((unsigned char)c);

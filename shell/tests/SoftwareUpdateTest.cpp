@@ -14,15 +14,9 @@
 #include "foundation/os/OsThread.h"
 #include "model/tests/TempFolderPath.h"
 #include "shell/SoftwareUpdate.h"
+#include "shell/tests/UpdateFixture.h"
 
 namespace {
-
-std::string FixtureFile(const char* name) {
-  std::ifstream in(std::string(LEDGERINE_HTTPS_FIXTURE) + "/" + name);
-  std::string text;
-  std::getline(in, text);
-  return text;
-}
 
 std::string Narrow(const CKeelString& text) {
   CKeelString copy(text);
@@ -39,14 +33,12 @@ SUpdateOffer Offer(const char* installer) {
 class SoftwareUpdateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string port = FixtureFile("port");
-    ASSERT_FALSE(port.empty()) << "the test HTTPS server is not running";
-    SetUpdateHostForTests(("localhost:" + port).c_str());
+    ASSERT_TRUE(updatefixture::UseServer()) << "the test HTTPS server is not running";
     user = folder.Path("user").c_str();
     mark = folder.Path("installer-ran");
     ::SetEnvironmentVariableA("LEDGERINE_TEST_INSTALLER_MARK", mark.c_str());
   }
-  void TearDown() override { SetUpdateHostForTests(CKeelString()); }
+  void TearDown() override { updatefixture::StopUsingServer(); }
 
   // The download folders left under the user's folder.
   std::vector<std::string> Downloads() const {
@@ -121,6 +113,9 @@ TEST_F(SoftwareUpdateTest, RefusedInstallersAreReportedAndDeletedWithoutAsking) 
     EUpdateResult result;
   } cases[] = {
       {"other-publisher.exe", kUpdateWrongPublisher},
+      {"same-name.exe", kUpdateWrongPublisher},     // the publisher's name, not its certificate
+      {"expired.exe", kUpdateSignatureInvalid},     // the publisher's, run out
+      {"revoked.exe", kUpdateSignatureInvalid},     // the publisher's, revoked by its authority
       {"self-signed.exe", kUpdateSignatureInvalid},
       {"unsigned.exe", kUpdateNotSigned},
       {"tampered.exe", kUpdateSignatureInvalid},

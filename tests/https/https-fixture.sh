@@ -75,14 +75,66 @@ CNF
   issue server "/CN=localhost" server
   issue publisher "/CN=Ledgerine/O=Ledgerine" signer
   issue stranger "/CN=Someone Else/O=Someone Else" signer
+  issue stranger-named "/CN=Ledgerine/O=Ledgerine" signer
   # The publisher's name on a certificate that no trusted authority issued.
   openssl req -x509 -newkey rsa:2048 -nodes -days $days -subj "/CN=Ledgerine/O=Ledgerine" \
     -keyout "$pki/forged.key" -out "$pki/forged.pem" -config "$pki/ext.cnf" \
     -extensions selfsigned 2>/dev/null
   openssl x509 -in "$pki/ca.pem" -outform der -out "$pki/ca.der"
+  # Signers that the trusted authority issued with the publisher's name but that the update must
+  # still refuse: one that ran out long ago, and one the authority revoked (its revocation list
+  # lies beside it, where the certificate's distribution point names it).
+  mkdir -p "$pki/db"
+  : >"$pki/db/index.txt"
+  echo 1000 >"$pki/db/serial"
+  echo 1000 >"$pki/db/crlnumber"
+  cat >"$pki/ca.cnf" <<CNF
+[ca]
+default_ca = test
+[test]
+database = $pki/db/index.txt
+unique_subject = no
+new_certs_dir = $pki/db
+serial = $pki/db/serial
+crlnumber = $pki/db/crlnumber
+default_md = sha256
+default_crl_days = 30
+policy = anything
+[anything]
+commonName = supplied
+organizationName = optional
+[revocable]
+basicConstraints = CA:false
+keyUsage = critical, digitalSignature
+extendedKeyUsage = codeSigning
+authorityKeyIdentifier = keyid
+crlDistributionPoints = URI:file:///Z:$pki/ca.crl
+CNF
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=Ledgerine/O=Ledgerine" -keyout "$pki/expired.key" \
+    -out "$pki/expired.csr" 2>/dev/null
+  openssl ca -batch -config "$pki/ca.cnf" -cert "$pki/ca.pem" -keyfile "$pki/ca.key" -notext \
+    -startdate 20200101000000Z -enddate 20210101000000Z -extfile "$pki/ext.cnf" -extensions signer \
+    -in "$pki/expired.csr" -out "$pki/expired.pem" 2>/dev/null
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=Ledgerine/O=Ledgerine" -keyout "$pki/revoked.key" \
+    -out "$pki/revoked.csr" 2>/dev/null
+  openssl ca -batch -config "$pki/ca.cnf" -cert "$pki/ca.pem" -keyfile "$pki/ca.key" -notext -days $days \
+    -extfile "$pki/ca.cnf" -extensions revocable -in "$pki/revoked.csr" -out "$pki/revoked.pem" 2>/dev/null
+  openssl ca -config "$pki/ca.cnf" -cert "$pki/ca.pem" -keyfile "$pki/ca.key" -revoke "$pki/revoked.pem" \
+    2>/dev/null
+  openssl ca -config "$pki/ca.cnf" -cert "$pki/ca.pem" -keyfile "$pki/ca.key" -gencrl -out "$pki/ca.crl.pem" \
+    2>/dev/null
+  openssl crl -in "$pki/ca.crl.pem" -outform der -out "$pki/ca.crl"
+  # The publisher's own certificate, and the two above so that only their expiry and revocation
+  # refuse them, named by the SHA-256 of their encoded bytes as the update pins them.
+  for name in publisher expired revoked; do
+    openssl x509 -in "$pki/$name.pem" -outform der | sha256sum | cut -d' ' -f1
+  done >"$pki/pins"
 }
 
-if ! openssl x509 -in "$pki/ca.pem" -noout -checkend 86400 >/dev/null 2>&1; then make_pki; fi
+if ! openssl x509 -in "$pki/ca.pem" -noout -checkend 86400 >/dev/null 2>&1 || [ ! -s "$pki/pins" ]; then
+  make_pki
+fi
+cp "$pki/pins" "$dir/publisher-certificates"
 
 # The prefix the tests run in (as scripts/wine-run.sh chooses it).
 "$root/scripts/wine-run.sh" "$root_tool" "Z:$pki/ca.der"
@@ -97,6 +149,10 @@ downloads=$www/downloads
 sign publisher "$installer" "$downloads/ledgerine-setup.exe"
 sign stranger "$installer" "$downloads/other-publisher.exe"
 sign forged "$installer" "$downloads/self-signed.exe"
+# The trusted authority's certificate with the publisher's name, issued to someone else.
+sign stranger-named "$installer" "$downloads/same-name.exe"
+sign expired "$installer" "$downloads/expired.exe"
+sign revoked "$installer" "$downloads/revoked.exe"
 cp "$installer" "$downloads/unsigned.exe"
 cp "$downloads/ledgerine-setup.exe" "$downloads/tampered.exe"
 # One byte of the code changed after signing.

@@ -6,7 +6,7 @@ namespace {
 
 TEST(AccountCommandRulesTest, ListPositionIsTheTypeCode) {
   for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(i, kAccountTypeChoices[i].type);
-  EXPECT_STREQ("Loan", kAccountTypeChoices[4].text);
+  EXPECT_EQ(6030, kAccountTypeChoices[4].stringId);  // "Loan"
 }
 
 TEST(AccountCommandRulesTest, OnlyAChangedTypeOnAnAccountWithTransactionsIsRefused) {

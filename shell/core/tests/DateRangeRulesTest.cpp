@@ -181,7 +181,7 @@ TEST_F(DateRangeRulesTest, StoredRangesReloadRelativeToTheNewNow) {
   EXPECT_EQ(Local(2024, 1, 2, 8, 15), loaded.start);
   EXPECT_EQ(later, loaded.end);
   EXPECT_EQ(Narrow(FormatDate(loaded.start, true, false)) + " to Current Time",
-            Narrow(FormatFieldRange(loaded)));
+            Narrow(FormatFieldRange(loaded, "%s to %s", "Current Time")));
 
   // Nothing stored: This Year.
   LoadFieldRange(config, "Other", later, &loaded);
@@ -195,7 +195,7 @@ TEST_F(DateRangeRulesTest, AClearedRangeReloadsAsCleared) {
   SDateRange range = MakeDialogRange(Local(2024, 1, 1), now, true, kDatePresetPrevious7Days);
   ClearRange(&range, now);
   const SDateRange accepted = AcceptDialogRange(range);
-  EXPECT_EQ("", Narrow(FormatFieldRange(accepted)));
+  EXPECT_EQ("", Narrow(FormatFieldRange(accepted, "%s to %s", "Current Time")));
   ASSERT_TRUE(SaveFieldRange(&config, "Report", accepted));
   CKeelString stored;
   ASSERT_TRUE(config.GetOptionString("DateRange", "Report", &stored));
@@ -204,7 +204,7 @@ TEST_F(DateRangeRulesTest, AClearedRangeReloadsAsCleared) {
   SDateRange loaded = {};
   LoadFieldRange(config, "Report", AddDays(now, 3), &loaded);
   EXPECT_FALSE(loaded.valid);
-  EXPECT_EQ("", Narrow(FormatFieldRange(loaded)));
+  EXPECT_EQ("", Narrow(FormatFieldRange(loaded, "%s to %s", "Current Time")));
 
   // A range that was never cleared still loads with one date missing as before: that date is
   // the current time.

@@ -121,9 +121,6 @@ TEST(UpdateRulesTest, TheServiceAddressIsBuiltInAndOnlyTestsReplaceIt) {
   EXPECT_EQ("localhost:8443", Narrow(GetUpdateHost()));
   SetUpdateHostForTests("");
   EXPECT_EQ(builtIn, Narrow(GetUpdateHost()));
-  CKeelString path;
-  path.Format(kUpdateDownloadPathFormat, "Setup.exe");
-  EXPECT_EQ("downloads/Setup.exe", Narrow(path));
 }
 
 TEST(UpdateRulesTest, EachDownloadGetsANewFolderOfItsOwn) {

@@ -38,6 +38,12 @@ bool IsSupportedSection(const CKeelString& line) {
 int32_t Classify(const SLineText& line, bool* inSection) {
   if (line.length == 0) return kQifOther;
   if (line.text[0] == '!') {
+    // Options ("!Option:MDY", "!Clear:AutoSwitch") say how the file is written; they open and
+    // close no section.
+    if (ContainsNoCase(line.text, line.length < 8 ? line.length : 8, "!Option:") ||
+        ContainsNoCase(line.text, line.length < 7 ? line.length : 7, "!Clear:")) {
+      return kQifOther;
+    }
     *inSection = IsSupportedSection(CKeelString(std::string(line.text, line.length).c_str()));
     return *inSection ? kQifSection : kQifLeaveSection;
   }

@@ -110,6 +110,9 @@ TEST(QifImport, TheFileDecidesItsDateOrder) {
       // The file says how it writes its dates.
       {"!Option:MDY\nD03/04/24\nT-1\n^\n", {"2024-03-04 12:00 - 1.00 t0 c0"}, ""},
       {"!Option:DMY\nD03/04/24\nT-1\n^\n", {"2024-04-03 12:00 - 1.00 t0 c0"}, ""},
+      // An option inside a section leaves the section open.
+      {"D03/04/24\nT-1\n^\n!Option:DMY\nD05/04/24\nT-2\n^\n",
+       {"2024-04-03 12:00 - 1.00 t0 c0", "2024-04-05 12:00 - 2.00 t0 c0"}, ""},
       {"D24.12.26\nT-1\n^\n", {},
        "The file's dates read both day first and year first, equally close together, and "
        "nothing in the file tells which its bank wrote (24.12.26 is 2026-12-24 or 2024-12-26); "

@@ -175,6 +175,29 @@ void AppendCdata(const std::string& walked, size_t begin, size_t end, int32_t ch
   AppendAsUtf8(text.data(), text.size(), charset, out);
 }
 
+// Why a file without a "</STMTTRN>" gives nothing: what the import reads, and what the file is.
+const char* NoBlockText(const std::string& bytes) {
+  const size_t look = bytes.size();
+  if (bytes.find('<') == std::string::npos) {
+    return "The file is no QFX statement: it holds no tags at all. The QFX import reads the "
+           "<STMTTRN> blocks of a bank or credit card statement.";
+  }
+  if (ContainsNoCase(bytes.data(), look, "<STMTTRN>")) {
+    return "The file's <STMTTRN> blocks are never closed by </STMTTRN>, so no transaction in it "
+           "ends; nothing was imported.";
+  }
+  if (ContainsNoCase(bytes.data(), look, "<INVTRANLIST>") ||
+      ContainsNoCase(bytes.data(), look, "<INVSTMTRS>")) {
+    return "The file is an investment statement whose transactions are trades and positions; the "
+           "QFX import reads the <STMTTRN> blocks of bank and credit card statements, and the file "
+           "holds none.";
+  }
+  if (!ContainsNoCase(bytes.data(), look, "<OFX")) {
+    return "The file is no QFX statement: it has no <OFX> element and no <STMTTRN> block.";
+  }
+  return "The file holds no bank or credit card transactions (no </STMTTRN> block).";
+}
+
 }  // namespace
 
 // One import's walk over the tags, kept out of the header.
@@ -385,6 +408,5 @@ bool CQFXImportManager::ImportBytes(std::string bytes) {
   const int32_t blocks = walk.Run([this](SStatementRecord* record) {
     EnterRecord(record, true, true);
   });
-  return FinishImport(blocks > 0,
-                      "The file holds no bank or credit card transactions (no </STMTTRN> block).");
+  return FinishImport(blocks > 0, NoBlockText(bytes));
 }

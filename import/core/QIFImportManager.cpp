@@ -201,6 +201,29 @@ bool CQIFImportManager::ImportBytes(std::string bytes) {
         break;
     }
   }
-  return FinishImport(anyRecord,
-                      "The file holds no bank, cash, credit card or investment records.");
+  if (anyRecord) return FinishImport(true, "");
+  // What the file holds instead, by its section headers.
+  std::string found;
+  for (const SLineText& line : lines) {
+    if (line.length < 6 || !ContainsNoCase(line.text, 6, "!Type:")) continue;
+    size_t begin = 6, end = line.length;
+    TrimRange(line.text, &begin, &end);
+    const std::string type(line.text + begin, end - begin);
+    if (type.empty() || found.find("!Type:" + type + ",") != std::string::npos) continue;
+    found += "!Type:" + type + ",";
+    if (found.size() > 200) break;
+  }
+  std::string text = "The file holds no bank, cash, credit card or investment records: the QIF "
+                     "import reads the records of !Type:Bank, !Type:Cash, !Type:CCard and "
+                     "!Type:Invst sections";
+  if (found.empty()) {
+    text += ", and the file has no !Type: line.";
+  } else {
+    found.pop_back();
+    for (size_t at = found.find(','); at != std::string::npos; at = found.find(',', at + 2)) {
+      found.replace(at, 1, ", ");
+    }
+    text += ", and the file's sections are " + found + ".";
+  }
+  return FinishImport(false, text.c_str());
 }

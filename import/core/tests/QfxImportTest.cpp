@@ -229,9 +229,13 @@ TEST(QfxImport, FilesWithoutBlocksFailAndAddNothing) {
     std::string content;
     const char* reason;
   } cases[] = {
-      {Sgml("<STMTTRN><DTPOSTED>20240105<TRNAMT>-1\r\n"), "no </STMTTRN>"},
+      {Sgml("<STMTTRN><DTPOSTED>20240105<TRNAMT>-1\r\n"), "never closed by </STMTTRN>"},
       {std::string(kSgmlHeader) + "<OFX><INVSTMTMSGSRSV1></INVSTMTMSGSRSV1></OFX>",
        "no </STMTTRN>"},
+      {std::string(kSgmlHeader) + "<OFX><INVSTMTRS><INVTRANLIST><BUYMF></BUYMF></INVTRANLIST>",
+       "an investment statement"},
+      {"Date,Amount\r\n01/05/2024,-1\r\n", "it holds no tags at all"},
+      {"<html><body>Sign in</body></html>", "no <OFX> element"},
       {Sgml("</STMTTRN>\r\n"), "No record of the file could be read"},
       {"", "empty"},
       {std::string("\x89PNG\r\n\x1a\n\0\0", 10), "not a text file"},

@@ -131,11 +131,24 @@ TEST(QifImport, TheFileDecidesItsDateOrder) {
   }
 }
 
+// A file without records says what the import reads and which sections the file has instead.
 TEST(QifImport, FilesWithoutRecordsFail) {
-  for (const char* content : {"!Type:Cat\nNFood\n^\n", "!Type:Bank\n", "hello\n"}) {
+  const char kReads[] = "The file holds no bank, cash, credit card or investment records: the QIF "
+                        "import reads the records of !Type:Bank, !Type:Cash, !Type:CCard and "
+                        "!Type:Invst sections, and ";
+  const struct {
+    const char* content;
+    const char* found;
+  } cases[] = {
+      {"!Type:Cat\nNFood\n^\n!Type:Class\nNHome\n^\n!Type:Cat\nNRent\n^\n",
+       "the file's sections are !Type:Cat, !Type:Class."},
+      {"!Type:Bank\n", "the file's sections are !Type:Bank."},
+      {"hello\n", "the file has no !Type: line."},
+  };
+  for (const auto& c : cases) {
     ImportTestBed bed;
     CQIFImportManager importer;
-    EXPECT_FALSE(bed.ImportQif(content, &importer)) << content;
-    EXPECT_NE(Text(importer.GetFailureText()).find("holds no bank"), std::string::npos);
+    EXPECT_FALSE(bed.ImportQif(c.content, &importer)) << c.content;
+    EXPECT_EQ(Text(importer.GetFailureText()), std::string(kReads) + c.found);
   }
 }

@@ -81,7 +81,7 @@ TEST(RealStatements, EveryFileGivesATrustworthyResult) {
       {"ofx/jseutter_ofxparse_fidelity-savings.ofx", true, 4, 0, ""},
       {"ofx/jseutter_ofxparse_ofx-v102-empty-tags.ofx", true, 1, 0, ""},
       {"ofx/jseutter_ofxparse_suncorp.ofx", true, 1, 0, ""},
-      {"ofx/jseutter_ofxparse_vanguard.ofx", false, 0, 0, "no bank or credit card"},
+      {"ofx/jseutter_ofxparse_vanguard.ofx", false, 0, 0, "an investment statement"},
       {"ofx/libofx_libofx_ofx_spec201_stmtrs_example.xml", true, 2, 0, ""},
       {"qif/Gnucash_gnucash_Money95bank_fr.qif", true, 143, 0, ""},
       {"qif/Gnucash_gnucash_Money95stocks_fr.qif", true, 28, 0, ""},

@@ -165,6 +165,17 @@ TEST_F(ChartControlTest, PiesDrawEverySlice) {
   EXPECT_EQ(3u, chart.GetLayout().legendEntries.size());
 }
 
+// Two lines of the same values: the one drawn first still shows around the one over it.
+TEST_F(ChartControlTest, ALineUnderAnotherStaysVisible) {
+  ChartContent& c = chart.GetContent();
+  c.series = {Series("Checking", kChartStyleLine, kRed, {10, 40, 20, 30}),
+              Series("Net Worth", kChartStyleLine, kBlue, {10, 40, 20, 30})};
+  gui::Picture picture = Show();
+  const RECT plot = Plot();
+  EXPECT_GT(picture.CountColor(plot, Ref(kBlue)), 200);
+  EXPECT_GT(picture.CountColor(plot, Ref(kRed)), 200);
+}
+
 // A single pie's slices are named in two columns beside it, each led to its slice; several pies
 // name their slices inside them where the text fits. Either way no text covers another.
 TEST_F(ChartControlTest, PieSlicesCarryTheirLabels) {

@@ -120,3 +120,20 @@ TEST(ChartLayout, ArgumentsInTheirOrder) {
   c.series[1].points[0].argumentOrder = INT64_MIN;  // one without: first seen
   EXPECT_EQ((std::vector<std::string>{"Mar", "Apr", "Jan", "Feb"}), c.Arguments());
 }
+
+// A line drawn over another (the same balances) leaves the one below visible: the covered line
+// is wider with larger markers, and each line has a marker shape of its own.
+TEST(ChartLayout, ACoveredLineStaysVisible) {
+  ChartContent c = TwoSeries(kChartStyleLine, kChartStyleLine);
+  ChartSeries third = c.series[0];
+  third.name = "Net Worth";
+  c.series.push_back(third);  // the same values as the first, drawn after it
+  ChartLayout l = Layout(c);
+  ASSERT_EQ(3u, l.looks.size());
+  EXPECT_GT(l.looks[0].lineWidth, l.looks[2].lineWidth);
+  EXPECT_GT(l.looks[0].markerRadius, l.looks[2].markerRadius);
+  EXPECT_EQ(l.looks[1].lineWidth, l.looks[2].lineWidth);  // a line of its own is not widened
+  EXPECT_NE(l.looks[0].marker, l.looks[1].marker);
+  EXPECT_NE(l.looks[0].marker, l.looks[2].marker);
+  EXPECT_NE(l.looks[1].marker, l.looks[2].marker);
+}

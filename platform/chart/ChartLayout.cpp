@@ -13,6 +13,7 @@ const int32_t kMargin = 8;
 const int32_t kSwatch = 12;
 const int32_t kLegendGap = 6;
 const int32_t kTickLength = 4;
+const double kPi = 3.14159265358979323846;
 
 std::string Narrow(const CKeelString& text) {
   CKeelString copy(text);
@@ -156,7 +157,7 @@ int32_t ReadableAngle(int32_t angle) {
 
 // The spacing at which labels of one size and angle, standing on one row, stop overlapping.
 double RowSpacing(int32_t angle, int32_t width, int32_t height, double gap) {
-  const double a = NormalAngle(angle) * 3.14159265358979323846 / 180.0;
+  const double a = NormalAngle(angle) * kPi / 180.0;
   const double c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
   double spacing = 1e18;
   if (c > 1e-9) spacing = std::min(spacing, (width + 2 * gap) / c);
@@ -217,7 +218,6 @@ bool OverlapsRect(const ChartLabel& label, const ChartRect& r, double gap) {
 const double kLabelGap = 2.0;
 
 bool IsBar(ChartSeriesStyle style) { return style == kChartStyleBar || style == kChartStyleDefault; }
-const double kPi2 = 3.14159265358979323846;
 
 // Whether a line series runs, at half of its points or more, under a later line series.
 bool IsCoveredByLater(const ChartContent& content, size_t si, const std::vector<std::vector<int32_t>>& rows) {
@@ -357,7 +357,7 @@ void PlacePieLabels(const ChartContent& content, const ChartRect& area, const Ch
     double angle = 0.0;
     for (size_t pi = 0; pi < s.points.size(); ++pi) {
       const ChartPoint& p = s.points[pi];
-      const double sweep = std::max(0.0, p.value) / total * 2 * kPi2;
+      const double sweep = std::max(0.0, p.value) / total * 2 * kPi;
       if (sweep <= 0.0) continue;
       const double mid = angle + sweep / 2;
       angle += sweep;
@@ -466,9 +466,9 @@ void PlacePointLabels(const ChartContent& content, const ChartRect& area, const 
           label = MakeChartLabel(kChartLabelPoint, text, width, textHeight, 0, x, side == 0 ? y - 5 : y + 5, 0.5,
                                  side == 0 ? 1.0 : 0.0);
         } else {
-          const double a = asked * kPi2 / 180.0;
+          const double a = asked * kPi / 180.0;
           const double sx = (side == 0 ? 1 : -1) * std::cos(a), sy = (side == 0 ? -1 : 1) * std::sin(a);
-          const double r = angle * kPi2 / 180.0;
+          const double r = angle * kPi / 180.0;
           const bool startsNear = std::cos(r) * sx - std::sin(r) * sy > 0;
           label = MakeChartLabel(kChartLabelPoint, text, width, textHeight, angle, x + 7 * sx, y + 7 * sy,
                                  startsNear ? 0.0 : 1.0, 0.5);
@@ -551,7 +551,7 @@ ChartLayout ComputeChartLayout(const ChartContent& content, const ChartRect& cli
   // The category labels: turned as the axis asks, no longer than a quarter of the chart's
   // height takes, under the axis and above its title.
   const int32_t angle = ReadableAngle(content.xAxis.labelAngle);
-  const double ux = std::fabs(std::cos(angle * kPi2 / 180.0)), uy = std::fabs(std::sin(angle * kPi2 / 180.0));
+  const double ux = std::fabs(std::cos(angle * kPi / 180.0)), uy = std::fabs(std::sin(angle * kPi / 180.0));
   const int32_t depthRoom = std::max(textHeight, area.Height() / 4);
   const int32_t longestRoom =
       uy > 1e-9 ? static_cast<int32_t>((depthRoom - textHeight * ux) / uy) : std::max(1, area.Width());

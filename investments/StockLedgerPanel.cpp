@@ -695,6 +695,28 @@ void CStockLedgerPanel::ReportWrite(StockWriteResult result, UINT failedId) {
 
 namespace {
 
+OpenPositionInput OpenInput(const CAddStockOpenPositionDialog& dialog) {
+  OpenPositionInput input;
+  input.openDate = dialog.m_nDate;
+  input.ticker = dialog.m_ticker;
+  input.sectorId = dialog.m_nSectorId;
+  input.shares = dialog.m_dShares;
+  input.sharePrice = dialog.m_dSharePrice;
+  input.targetPrice = dialog.m_dTargetPrice;
+  input.notes = dialog.m_notes;
+  return input;
+}
+
+ClosePositionInput SaleInput(const CStockSaleDialogBase& dialog) {
+  ClosePositionInput input;
+  input.closeDate = dialog.m_nDate;
+  input.shares = dialog.m_dShares;
+  input.sellPrice = dialog.m_dSellPrice;
+  input.sellFee = dialog.m_dSellFee;
+  input.notes = dialog.m_notes;
+  return input;
+}
+
 WatchListInput WatchInput(const CAddWatchListEntryDialog& dialog) {
   WatchListInput input;
   input.date = dialog.m_nDate;
@@ -717,14 +739,7 @@ void CStockLedgerPanel::OnAddEntry() {
       Redraw();
       return;
     }
-    OpenPositionInput input;
-    input.openDate = dialog.m_nDate;
-    input.ticker = dialog.m_ticker;
-    input.sectorId = dialog.m_nSectorId;
-    input.shares = dialog.m_dShares;
-    input.sharePrice = dialog.m_dSharePrice;
-    input.targetPrice = dialog.m_dTargetPrice;
-    input.notes = dialog.m_notes;
+    const OpenPositionInput input = OpenInput(dialog);
     const StockQuoteInfo quote = FetchQuote(input.ticker);
     CStockPortfolio portfolio(db, &m_coreCash);
     int64_t id = -1;
@@ -767,14 +782,7 @@ void CStockLedgerPanel::OnEditEntry() {
       Redraw();
       return;
     }
-    OpenPositionInput input;
-    input.openDate = dialog.m_nDate;
-    input.ticker = dialog.m_ticker;
-    input.sectorId = dialog.m_nSectorId;
-    input.shares = dialog.m_dShares;
-    input.sharePrice = dialog.m_dSharePrice;
-    input.targetPrice = dialog.m_dTargetPrice;
-    input.notes = dialog.m_notes;
+    const OpenPositionInput input = OpenInput(dialog);
     const StockQuoteInfo quote = FetchQuote(input.ticker);
     CStockPortfolio portfolio(db, &m_coreCash);
     const StockWriteResult result = portfolio.EditOpenPosition(copy, input, quote);
@@ -791,12 +799,7 @@ void CStockLedgerPanel::OnEditEntry() {
       Redraw();
       return;
     }
-    ClosePositionInput input;
-    input.closeDate = dialog.m_nDate;
-    input.shares = dialog.m_dShares;
-    input.sellPrice = dialog.m_dSellPrice;
-    input.sellFee = dialog.m_dSellFee;
-    input.notes = dialog.m_notes;
+    const ClosePositionInput input = SaleInput(dialog);
     CStockPortfolio portfolio(db, &m_coreCash);
     const StockWriteResult result = portfolio.EditClosedPosition(copy, input);
     Rebuild();
@@ -870,12 +873,7 @@ void CStockLedgerPanel::OnClosePosition() {
       Redraw();
       return;
     }
-  ClosePositionInput input;
-  input.closeDate = dialog.m_nDate;
-  input.shares = dialog.m_dShares;
-  input.sellPrice = dialog.m_dSellPrice;
-  input.sellFee = dialog.m_dSellFee;
-  input.notes = dialog.m_notes;
+  const ClosePositionInput input = SaleInput(dialog);
   CStockPortfolio portfolio(db, &m_coreCash);
   const StockWriteResult result = portfolio.ClosePosition(copy, input);
   Rebuild();

@@ -561,12 +561,13 @@ ChartLayout ComputeChartLayout(const ChartContent& content, const ChartRect& cli
   const size_t count = layout.arguments.size();
   std::vector<std::string> texts(count);
   std::vector<int32_t> widths(count, -1);
+  int32_t room = longestRoom;
   auto measure = [&](size_t i) {
     if (widths[i] >= 0) return widths[i];
     widths[i] = textWidth(layout.arguments[i]);
     texts[i] = layout.arguments[i];
-    if (widths[i] > longestRoom) {
-      texts[i] = Shorten(layout.arguments[i], longestRoom, textWidth);
+    if (widths[i] > room) {
+      texts[i] = Shorten(layout.arguments[i], room, textWidth);
       widths[i] = textWidth(texts[i]);
     }
     return widths[i];
@@ -582,6 +583,9 @@ ChartLayout ComputeChartLayout(const ChartContent& content, const ChartRect& cli
       return layout.arguments[a].size() > layout.arguments[b].size();
     });
     for (size_t k = 0; k < sample; ++k) widest = std::max(widest, measure(order[k]));
+    // A text the sample did not hold is kept within the widest measured, so that the depth and
+    // the spacing made from it hold for every label.
+    room = std::min(room, widest);
     measure(0);
     measure(count - 1);
   }

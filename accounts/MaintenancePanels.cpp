@@ -145,7 +145,11 @@ void CMaintenanceDisplayControl::AddEntryRow(int64_t id, const std::vector<CKeel
 void CMaintenanceDisplayControl::FinishRows() {
   NoteContentChanged();
   RemeasureAllRows();
-  Sort();
+  if (m_bKeepAddedOrder) {
+    SetHeaderSortArrow(-1);
+  } else {
+    Sort();
+  }
   m_bWidthsSettled = false;
   if (!LoadColumnWidths()) {
     AutoSizeAllColumns();
@@ -390,6 +394,7 @@ CRenamingRulesManagementPanel::CRenamingRulesManagementPanel()
   m_list.m_titles = {CKeelString("Search Text"), CKeelString("Replace Text")};
   m_list.m_nRowImagesId = IDB_RULE_ROWS;
   m_list.m_nPopupIndex = kRulePopup;
+  m_list.m_bKeepAddedOrder = true;
 }
 
 bool CRenamingRulesManagementPanel::Reload() {

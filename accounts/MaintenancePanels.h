@@ -56,6 +56,9 @@ class CMaintenanceDisplayControl : public CColumnViewControl {
   std::vector<CKeelString> m_titles;
   UINT m_nRowImagesId = 0;
   int m_nPopupIndex = 0;
+  // The rows stay in the order they were added (the renaming rules: the order they are applied
+  // in) until the user sorts by a column; otherwise they are sorted by the sort column.
+  bool m_bKeepAddedOrder = false;
 
  protected:
   void OnKeyDown(UINT key, UINT repeat, UINT flags);

@@ -268,7 +268,7 @@ TEST_F(MaintenanceWindowsTest, RenamingRulesAreListedAddedRewrittenAndDeleted) {
   struct Add {
     const char* search;
     const char* replace;
-  } adds[] = {{"amzn", "Amazon"}, {"VOID", "Voided"}, {"sq *", ""}};
+  } adds[] = {{"zelle", "Zelle"}, {"amzn", "Amazon"}, {"VOID", "Voided"}, {"sq *", ""}};
   for (const Add& add : adds) {
     WithDriver([&] { ClickToolButton(ID_ADD_RENAMING_RULE); }, [&](DWORD thread) {
       HWND dialog = modal::WaitForDialog(thread, "Add Renaming Rule");
@@ -286,9 +286,13 @@ TEST_F(MaintenanceWindowsTest, RenamingRulesAreListedAddedRewrittenAndDeleted) {
   for (CRenamingRuleEntry* r : StoredRules()) stored.push_back({Text(r->SearchText), Text(r->ReplaceText)});
   std::sort(stored.begin(), stored.end());
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"VOID", "Voided"}, {"amzn", "Amazon"}, {"sq *", ""}};
+      {"VOID", "Voided"}, {"amzn", "Amazon"}, {"sq *", ""}, {"zelle", "Zelle"}};
   EXPECT_EQ(expected, stored);
-  ASSERT_EQ(3, List().GetDisplayRowCount());
+  ASSERT_EQ(4, List().GetDisplayRowCount());
+  // Listed in the order they are applied in (the order they were made), not by their texts.
+  std::vector<std::string> listed;
+  for (int i = 0; i < List().GetDisplayRowCount(); ++i) listed.push_back(Text(List().GetRowAt(i)->GetColumnText(0)));
+  EXPECT_EQ((std::vector<std::string>{"VOID", "zelle", "amzn", "sq *"}), listed);
 
   const POINT first = RowPoint(FindRow("amzn"));
   gui::Click(List().m_hWnd, first.x, first.y);
@@ -302,9 +306,10 @@ TEST_F(MaintenanceWindowsTest, RenamingRulesAreListedAddedRewrittenAndDeleted) {
     ClickBoxButton(box, "Yes");
   });
   EXPECT_EQ(1, questions);
-  ASSERT_EQ(1u, StoredRules().size());
-  EXPECT_EQ("sq *", Text(StoredRules()[0]->SearchText));
-  EXPECT_EQ(1, List().GetDisplayRowCount());
+  ASSERT_EQ(2u, StoredRules().size());
+  EXPECT_EQ("zelle", Text(StoredRules()[0]->SearchText));
+  EXPECT_EQ("sq *", Text(StoredRules()[1]->SearchText));
+  EXPECT_EQ(2, List().GetDisplayRowCount());
 }
 
 TEST_F(MaintenanceWindowsTest, WidthsAreStoredOnlyWhenTheUserDragsADivider) {

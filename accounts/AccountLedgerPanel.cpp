@@ -79,7 +79,12 @@ bool CAccountLedgerPanel::CreateToolBarAndImages() {
   CXTPControls* controls = m_pToolBar->GetControls();
   for (int i = 0; i < controls->GetCount(); ++i) {
     CXTPControl* control = controls->GetAt(i);
-    if (control->GetID() != ID_HELP) SetCommandControlTextFromResource((uint32_t)control->GetID(), control);
+    const uint32_t id = (uint32_t)control->GetID();
+    if (id == ID_IMPORT_QFX) {
+      SetCommandControlTextFromResource(IDS_TOOLBAR_IMPORT_QFX, control);
+    } else if (id != ID_HELP) {
+      SetCommandControlTextFromResource(id, control);
+    }
   }
   return true;
 }

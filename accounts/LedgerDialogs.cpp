@@ -12,6 +12,7 @@
 #include "accounts/core/TransactionForm.h"
 #include "foundation/DateTime.h"
 #include "model/AccountEntry.h"
+#include "model/AmountBounds.h"
 #include "model/CategoryEntry.h"
 #include "model/MemorizedTransactionEntry.h"
 #include "model/PayeeEntry.h"
@@ -121,6 +122,18 @@ CKeelString ReadItemText(HWND dialog, int id) {
 void WriteItemText(HWND dialog, int id, const CKeelString& text) {
   CKeelString copy(text);
   ::SetDlgItemTextW(dialog, id, (LPCWSTR)copy.GetWideText());
+}
+
+void PlaceDialogButtons(CWnd* dialog, const RECT& area) {
+  int right = area.right - kDialogMargin;
+  for (int id : {ID_HELP, IDCANCEL, IDOK}) {
+    CWnd* button = dialog->GetDlgItem(id);
+    if (button == nullptr) continue;
+    CRect r;
+    button->GetWindowRect(&r);
+    button->MoveWindow(right - r.Width(), area.bottom - kDialogMargin - r.Height(), r.Width(), r.Height(), TRUE);
+    right -= r.Width() + kDialogMargin / 2;
+  }
 }
 
 // ---- payee picker ------------------------------------------------------------------------------
@@ -460,7 +473,8 @@ void CAddTransactionDialog::OnDateFieldChanged() {
 }
 
 void CAddTransactionDialog::UpdateState() {
-  GetDlgItem(IDOK)->EnableWindow(FALSE);
+  // OK is set once from what the controls now hold: switched off and on again, a button being
+  // clicked would lose the mouse and the click.
   ReadControls();
   const STransactionForm form = m_state.Form();
   GetDlgItem(IDOK)->EnableWindow(IsOkEnabled(form));
@@ -518,6 +532,10 @@ BOOL CAddTransactionDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       UpdateState();
       return TRUE;
     }
+    if (id == IDC_TRANSACTION_AMOUNT && code == EN_KILLFOCUS) {
+      ResolveAmountOnLeave();
+      return TRUE;
+    }
     if (id == IDC_TRANSACTION_CATEGORY && code == CBN_SELCHANGE) {
       UpdateState();
       return TRUE;
@@ -570,21 +588,9 @@ void CAddTransactionDialog::OnOK() {
   }
   ReadControls();
   const CKeelString amountText = Trimmed(m_amount.GetText());
-  CAccountEntry* account = m_pFrame->GetAccount(m_nAccountId);
-  int64_t base = 0;
-  if (m_mode == kDialogEdit) {
-    base = m_pList != nullptr ? m_pList->GetBalanceBeforeCents(m_nTransactionId) : 0;
-  } else if (account != nullptr) {
-    base = AmountToCents(account->CurrentBalance);
-  }
-  const SOkResult result = EvaluateOk(m_state.Form(), amountText, base);
+  const SOkResult result = EvaluateOk(m_state.Form(), amountText, TargetBase());
   m_state.amount = result.amount.Amount();
-  if (result.type != m_state.GetType()) {
-    const int32_t item = FindTransactionTypeItem(m_state.accountType, result.type);
-    if (item >= 0) m_state.typeIndex = item;
-    ComboSelect(m_hWnd, IDC_TRANSACTION_TYPE, m_state.typeIndex);
-    UpdateState();
-  }
+  if (ApplyEvaluatedType(result.type)) UpdateState();
   m_amount.SetText(FormatAmountField(m_state.amount));
   // The name is capitalised only when the user typed it: an untouched edited name ("eBay")
   // keeps its spelling.
@@ -615,6 +621,30 @@ void CAddTransactionDialog::OnOK() {
   EndDialog(IDOK);
 }
 
+int64_t CAddTransactionDialog::TargetBase() {
+  if (m_mode == kDialogEdit) return m_pList != nullptr ? m_pList->GetBalanceBeforeCents(m_nTransactionId) : 0;
+  CAccountEntry* account = m_pFrame != nullptr ? m_pFrame->GetAccount(m_nAccountId) : nullptr;
+  return account != nullptr ? AmountToCents(account->CurrentBalance) : 0;
+}
+
+bool CAddTransactionDialog::ApplyEvaluatedType(int32_t type) {
+  if (type == m_state.GetType()) return false;
+  const int32_t item = FindTransactionTypeItem(m_state.accountType, type);
+  if (item >= 0) m_state.typeIndex = item;
+  ComboSelect(m_hWnd, IDC_TRANSACTION_TYPE, m_state.typeIndex);
+  return true;
+}
+
+void CAddTransactionDialog::ResolveAmountOnLeave() {
+  const CKeelString text = Trimmed(m_amount.GetText());
+  if (m_pFrame == nullptr || !HasAmountOperators(text)) return;
+  ReadControls();
+  const SOkResult result = EvaluateOk(m_state.Form(), text, TargetBase());
+  m_state.amount = result.amount.Amount();
+  m_amount.SetText(FormatAmountField(m_state.amount));
+  if (ApplyEvaluatedType(result.type)) UpdateState();
+}
+
 void CAddTransactionDialog::OnCancel() {
   SavePosition(m_pFrame, this, "AddTransactionDialog");
   CLedgerineResizableDialog::OnCancel();
@@ -639,6 +669,22 @@ bool CAddTransactionDialog::LayoutControls() {
   ScreenToClient(&date);
   m_picker.MoveWindow(date.right + kPickerGap, date.top, kPickerWidth, date.Height() + 120, TRUE);
   m_picker.UpdateScrollRange();
+  PlaceDialogButtons(this, client);
+  // The memo takes the height that the buttons and Account Payees Only below it leave; the box
+  // stands 12 pixels under the memo, right-aligned with it.
+  CWnd* memo = GetDlgItem(IDC_TRANSACTION_MEMO);
+  CWnd* box = GetDlgItem(IDC_TRANSACTION_ACCOUNT_PAYEES);
+  CRect memoRect, boxRect, ok;
+  memo->GetWindowRect(&memoRect);
+  ScreenToClient(&memoRect);
+  box->GetWindowRect(&boxRect);
+  GetDlgItem(IDOK)->GetWindowRect(&ok);
+  ScreenToClient(&ok);
+  const int memoBottom =
+      std::max((int)memoRect.top + 20, (int)ok.top - kDialogMargin - boxRect.Height() - kDialogMargin);
+  memo->MoveWindow(memoRect.left, memoRect.top, memoRect.Width(), memoBottom - memoRect.top, TRUE);
+  box->MoveWindow(memoRect.right - boxRect.Width(), memoBottom + kDialogMargin, boxRect.Width(), boxRect.Height(),
+                  TRUE);
   return true;
 }
 
@@ -694,8 +740,25 @@ BOOL CTransferFundsDialog::OnInitDialog() {
   m_amount.SetText("0.00");
   WriteItemText(m_hWnd, IDC_TRANSFER_MEMO, m_memo);
   RestorePosition(m_pFrame, this, "TransferFundsDialog");
+  LayoutControls();
   if (m_pFrame->IsDatabaseOpen()) m_preparation.Begin(m_pFrame->GetDatabase());
   return TRUE;
+}
+
+void CTransferFundsDialog::OnCancel() {
+  SavePosition(m_pFrame, this, "TransferFundsDialog");
+  CLedgerineResizableDialog::OnCancel();
+}
+
+bool CTransferFundsDialog::LayoutControls() {
+  if (!m_date.IsWindowValid()) return false;
+  CRect client;
+  GetClientRect(&client);
+  const int right = client.right - kDialogMargin;
+  for (int id : {IDC_TRANSFER_TARGET, IDC_TRANSFER_CATEGORY, IDC_TRANSFER_MEMO}) StretchRightTo(GetDlgItem(id), right);
+  StretchRightTo(&m_date, right);
+  PlaceDialogButtons(this, client);
+  return true;
 }
 
 void CTransferFundsDialog::OnOK() {
@@ -713,7 +776,7 @@ void CTransferFundsDialog::OnOK() {
   if (m_pFrame != nullptr) {
     m_pFrame->SetOptionInt64(CLedgerineConfiguration::kLastPositionSection, "LastTransferFundsCategory", m_nCategoryId);
   }
-  if (AmountToCents(amount) < 1) {
+  if (AmountToCents(amount) < 1 || !IsPlausibleAmount(amount)) {
     if (m_pFrame != nullptr) m_pFrame->ShowMessageBox(this, "Please enter a valid amount.", MB_ICONSTOP | MB_OK, false);
     return;
   }
@@ -745,7 +808,23 @@ BOOL CAssignCategoryDialog::OnInitDialog() {
   ComboSelect(m_hWnd, IDC_ASSIGN_CATEGORY_LIST, 0);
   GetDlgItem(IDOK)->EnableWindow(ComboSelection(m_hWnd, IDC_ASSIGN_CATEGORY_LIST) >= 0);
   RestorePosition(m_pFrame, this, "AssignCategoryDialog");
+  LayoutControls();
   return TRUE;
+}
+
+void CAssignCategoryDialog::OnCancel() {
+  SavePosition(m_pFrame, this, "AssignCategoryDialog");
+  CLedgerineResizableDialog::OnCancel();
+}
+
+bool CAssignCategoryDialog::LayoutControls() {
+  CWnd* list = GetDlgItem(IDC_ASSIGN_CATEGORY_LIST);
+  if (list == nullptr) return false;
+  CRect client;
+  GetClientRect(&client);
+  StretchRightTo(list, client.right - kDialogMargin);
+  PlaceDialogButtons(this, client);
+  return true;
 }
 
 void CAssignCategoryDialog::OnOK() {
@@ -817,6 +896,11 @@ void CAssignPayeeDialog::OnOK() {
   EndDialog(IDOK);
 }
 
+void CAssignPayeeDialog::OnCancel() {
+  SavePosition(m_pFrame, this, "AssignPayeeDialog");
+  CLedgerineResizableDialog::OnCancel();
+}
+
 void CAssignPayeeDialog::OnHelp() {
   if (m_pFrame != nullptr) m_pFrame->ShowHelp(1013);
 }
@@ -832,6 +916,7 @@ bool CAssignPayeeDialog::LayoutControls() {
   ScreenToClient(&field);
   m_picker.MoveWindow(field.right + kPickerGap, field.top, client.right - 8 - field.right - kPickerGap, 120, TRUE);
   m_picker.UpdateScrollRange();
+  PlaceDialogButtons(this, client);
   return true;
 }
 

@@ -35,6 +35,12 @@ void WriteItemText(HWND dialog, int id, const CKeelString& text);
 // top not below 0); restored only when it is sound and on the desktop.
 void SavePosition(CMainFrame* frame, CWnd* dialog, const char* key);
 void RestorePosition(CMainFrame* frame, CWnd* dialog, const char* key);
+// The margin of a resizable dialog's layout: between the controls and the edges, and above the
+// buttons.
+static const int kDialogMargin = 12;
+// Help, Cancel and OK placed from the area's bottom-right corner leftwards, in that order, with
+// the dialog margin around them and half of it between them; missing buttons are passed over.
+void PlaceDialogButtons(CWnd* dialog, const RECT& area);
 
 // The owner-drawn list of payee names beside a payee field: one row per payee with at least one
 // transaction (of the account, or of all accounts), in natural order; a click picks, typing in
@@ -135,6 +141,15 @@ class CAddTransactionDialog : public CLedgerineResizableDialog {
   void WriteControls();
   void UpdateState();
   void ApplyNextCheck();
+  // An expression or target balance in the amount field, worked out as the user leaves the
+  // field: the field shows the amount and the type list the type it chose, so that OK then
+  // stores it at once. A plain number is left as typed.
+  void ResolveAmountOnLeave();
+  // The balance a target balance counts from: the account's for a new transaction, the one
+  // before the edited transaction's otherwise (in cents).
+  int64_t TargetBase();
+  // Selects the type of the evaluated amount when it differs; true when it did.
+  bool ApplyEvaluatedType(int32_t type);
   void SelectCategory(int64_t id);
   CTransactionEntry* FindEdited();
   int32_t LatestCheck();
@@ -163,7 +178,9 @@ class CTransferFundsDialog : public CLedgerineResizableDialog {
   void Setup(CMainFrame* frame, int64_t sourceAccountId);
   BOOL OnInitDialog() override;
   void OnOK() override;
+  void OnCancel() override;
   void OnHelp() override;
+  bool LayoutControls() override;
 
   int64_t m_nTargetAccountId = -1;
   int64_t m_nDate = 0;
@@ -187,7 +204,9 @@ class CAssignCategoryDialog : public CLedgerineResizableDialog {
   explicit CAssignCategoryDialog(CWnd* parent);
   BOOL OnInitDialog() override;
   void OnOK() override;
+  void OnCancel() override;
   void OnHelp() override;
+  bool LayoutControls() override;
   CMainFrame* m_pFrame = nullptr;
   int64_t m_nCategoryId = -1;
 };
@@ -197,6 +216,7 @@ class CAssignPayeeDialog : public CLedgerineResizableDialog {
   explicit CAssignPayeeDialog(CWnd* parent);
   BOOL OnInitDialog() override;
   void OnOK() override;
+  void OnCancel() override;
   void OnHelp() override;
   bool LayoutControls() override;
   CMainFrame* m_pFrame = nullptr;

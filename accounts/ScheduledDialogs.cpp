@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "accounts/LedgerDialogs.h"
 #include "accounts/core/AccountLayout.h"
 #include "accounts/core/LedgerMoney.h"
 #include "accounts/core/ScheduleDates.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-const int kMargin = 12;
+const int kMargin = kDialogMargin;
 
 int ComboAdd(HWND dialog, int id, const CKeelString& text, LPARAM data) {
   CKeelString copy(text);
@@ -75,19 +76,6 @@ CKeelString TrimmedName(CKeelString text) {
   text.TrimLeft();
   text.TrimRight();
   return text;
-}
-
-// Places the buttons from the bottom-right corner leftwards: OK, Cancel, Help from left to right.
-void PlaceButtons(CWnd* dialog, const RECT& area) {
-  int right = area.right - kMargin;
-  for (int id : {ID_HELP, IDCANCEL, IDOK}) {
-    CWnd* button = dialog->GetDlgItem(id);
-    if (button == nullptr) continue;
-    CRect r;
-    button->GetWindowRect(&r);
-    button->MoveWindow(right - r.Width(), area.bottom - kMargin - r.Height(), r.Width(), r.Height(), TRUE);
-    right -= r.Width() + kMargin / 2;
-  }
 }
 
 }  // namespace
@@ -366,7 +354,7 @@ bool CAddMemorizedTransactionDialog::LayoutControls() {
     StretchRightTo(GetDlgItem(id), right);
   }
   StretchRightTo(&m_date, right);
-  PlaceButtons(this, client);
+  PlaceDialogButtons(this, client);
   CRect notes, check, ok;
   GetDlgItem(IDC_SCHEDULED_NOTES)->GetWindowRect(&notes);
   ScreenToClient(&notes);
@@ -441,7 +429,7 @@ bool CMoveMemorizedTransactionDialog::LayoutControls() {
   CRect client;
   GetClientRect(&client);
   StretchRightTo(GetDlgItem(IDC_MOVE_SCHEDULED_ACCOUNT), client.right - kMargin);
-  PlaceButtons(this, client);
+  PlaceDialogButtons(this, client);
   return true;
 }
 

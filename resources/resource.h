@@ -85,6 +85,8 @@
 
 // Strings.
 #define IDS_ACCOUNT_TOOLBAR 6018
+// The account toolbar's caption of the QFX import (the command's own text is the ribbon's).
+#define IDS_TOOLBAR_IMPORT_QFX 6621
 #define IDS_DATABASE_TITLE 6061
 #define IDS_SUPPORT_ADDRESS 6210
 #define IDS_DEFAULT_DATABASE_FOLDER 6217

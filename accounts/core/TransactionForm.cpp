@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "foundation/DateTime.h"
+#include "model/AmountBounds.h"
 
 bool IsCheckPayment(const STransactionForm& form) {
   return form.accountType == 0 && form.type == 0 && IsCheckKind(form.kind);
@@ -41,7 +42,8 @@ bool IsVoidCheck(const STransactionForm& form) {
 }
 
 bool IsAmountValid(const STransactionForm& form, int64_t cents) {
-  return IsVoidCheck(form) ? cents == 0 : cents > 0;
+  if (IsVoidCheck(form)) return cents == 0;
+  return cents > 0 && IsPlausibleAmount(static_cast<double>(cents) / 100.0);
 }
 
 SOkResult EvaluateOk(const STransactionForm& form, const CKeelString& amountText,

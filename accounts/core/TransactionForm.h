@@ -36,7 +36,8 @@ struct SKindFields {
 SKindFields GetKindFields(const STransactionForm& form);
 // A check payment to the payee "void" (any case): a voided check, whose amount must be zero.
 bool IsVoidCheck(const STransactionForm& form);
-// Zero for a void check, above zero (at least one cent) for everything else.
+// Zero for a void check, above zero (at least one cent) and below any implausible amount
+// (IsPlausibleAmount) for everything else.
 bool IsAmountValid(const STransactionForm& form, int64_t cents);
 
 struct SOkResult {

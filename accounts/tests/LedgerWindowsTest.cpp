@@ -25,6 +25,7 @@
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/TransactionEntry.h"
 #include "platform/framework/Menu.h"
+#include "platform/kit/XTPToolBar.h"
 #include "platform/framework/ModalSeams.h"
 #include "platform/harness/GuiHarness.h"
 #include "resources/ledger_resource.h"
@@ -36,6 +37,7 @@
 #include "shell/core/Configuration.h"
 #include "shell/tests/DateFieldCheck.h"
 #include "shell/tests/ModalDriver.h"
+#include "ui/EditField.h"
 
 namespace {
 
@@ -255,6 +257,17 @@ TEST_F(LedgerWindowsTest, OpensWithBalancesImagesTodayLineAndStoredBalance) {
   RECT all = {0, 0, picture.width, picture.height};
   EXPECT_GT(picture.CountColor(all, kTodayLineLower), 20);
   gui::SavePng(picture, std::string(LEDGERINE_SOURCE_DIR) + "/build/win/ledger-panel.png");
+
+  // The toolbar's captions: the short names of its commands (Help, last, shows its image only).
+  std::vector<std::string> captions;
+  CXTPControls* controls = panel.GetToolBar()->GetControls();
+  for (int i = 0; i < controls->GetCount(); ++i) captions.push_back(controls->GetAt(i)->GetCaption());
+  ASSERT_EQ(14u, captions.size());
+  captions.pop_back();
+  EXPECT_EQ((std::vector<std::string>{"Add", "Edit", "Delete", "Quick Report", "Import QFX", "Assign Category",
+                                      "Assign Payee", "Search", "Show All", "Total", "Print Check",
+                                      "Bank Reconciliation", "Publish to PDF"}),
+            captions);
 }
 
 // A column's contents' width (the width the columns take when none is stored) is measured without
@@ -429,7 +442,13 @@ TEST_F(LedgerWindowsTest, ContextMenuFollowsTheSelectionAndTheAccount) {
   EXPECT_EQ(8, List().GetColumnCount());
 }
 
-TEST_F(LedgerWindowsTest, AddTypedAsAnExpressionShowsTheResultThenStoresIt) {
+// An amount typed as an expression is worked out as the user leaves the field, and one OK then
+// stores it, also when OK is clicked straight from the field.
+TEST_F(LedgerWindowsTest, AddTypedAsAnExpressionShowsItsValueOnLeavingTheFieldAndOneOkStoresIt) {
+  auto amountText = [](HWND dialog) {
+    auto* field = static_cast<CEditField*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT)));
+    return field != nullptr ? Text(field->GetText()) : std::string("(no field)");
+  };
   gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
              [&] {
                HWND dialog = WaitForDialog("Add Transaction");
@@ -438,22 +457,121 @@ TEST_F(LedgerWindowsTest, AddTypedAsAnExpressionShowsTheResultThenStoresIt) {
                // A deposit: no check number needed.
                ::SendDlgItemMessageA(dialog, IDC_TRANSACTION_TYPE, CB_SETCURSEL, 1, 0);
                ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TRANSACTION_TYPE, CBN_SELCHANGE), 0);
-               gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "100-20");
-               PressOk(dialog);
-               // The expression is shown as its result first; the dialog stays open.
-               EXPECT_TRUE(::IsWindowVisible(dialog));
+               gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "100-7.90");
+               // Into the memo: the amount field is left.
+               HWND memo = ::GetDlgItem(dialog, IDC_TRANSACTION_MEMO);
+               RECT r;
+               ::GetClientRect(memo, &r);
+               gui::Click(memo, r.right / 2, r.bottom / 2);
+               EXPECT_TRUE(gui::PumpUntil([&] { return amountText(dialog) == "92.10"; })) << amountText(dialog);
                PressOk(dialog);
              });
   EXPECT_EQ(5, CountAccountRows(checking));
   const int row = FindRow("Corner Shop");
   ASSERT_GE(row, 0);
-  EXPECT_EQ("$80.00", Cell(row, 7));
+  EXPECT_EQ("$92.10", Cell(row, 7));
   EXPECT_EQ(List().GetDisplayRowCount() - 1, List().m_nCaretIndex);
   EXPECT_EQ(0, List().GetSelectedCount());
-  EXPECT_DOUBLE_EQ(880.0, frame.GetAccount(checking)->CurrentBalance);
+  EXPECT_DOUBLE_EQ(892.10, frame.GetAccount(checking)->CurrentBalance);
   // Added before the future row: that row's number and balance moved on.
   EXPECT_EQ("5", Cell(List().GetDisplayRowCount() - 1, 0));
   ExpectSameAsReloaded();
+
+  // Straight from the field to OK with the mouse: one click stores the worked-out amount.
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
+             [&] {
+               HWND dialog = WaitForDialog("Add Transaction");
+               ASSERT_NE(nullptr, dialog);
+               gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_PAYEE), "corner shop");
+               ::SendDlgItemMessageA(dialog, IDC_TRANSACTION_TYPE, CB_SETCURSEL, 1, 0);
+               ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TRANSACTION_TYPE, CBN_SELCHANGE), 0);
+               gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "2*3.5");
+               PressOk(dialog);
+             });
+  EXPECT_EQ(6, CountAccountRows(checking));
+  EXPECT_DOUBLE_EQ(899.10, frame.GetAccount(checking)->CurrentBalance);
+}
+
+// The resizable dialogs of the ledger lay their controls out again when the user makes them
+// larger (the fields reach towards the right edge, the buttons stay in the bottom-right corner),
+// and remember their place when they are cancelled as when they are confirmed.
+TEST_F(LedgerWindowsTest, LedgerDialogsFollowTheirSizeAndRememberTheirPlaceOnCancel) {
+  SelectOnly(FindRow("Green Market"));
+  const struct {
+    UINT command;
+    const char* title;
+    const char* key;
+    int field;  // a control that reaches towards the right edge
+  } dialogs[] = {
+      {ID_ADD_TRANSACTION, "Add Transaction", "AddTransactionDialog", IDC_TRANSACTION_MEMO},
+      {ID_TRANSFER_FUNDS, "Transfer Funds", "TransferFundsDialog", IDC_TRANSFER_TARGET},
+      {ID_ASSIGN_CATEGORY, "Assign Category to Transactions", "AssignCategoryDialog", IDC_ASSIGN_CATEGORY_LIST},
+      {ID_ASSIGN_PAYEE, "Assign Payee to Transactions", "AssignPayeeDialog", IDC_ASSIGN_PAYEE_NAME},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.title);
+    RECT fieldBefore = {}, fieldAfter = {}, ok = {}, client = {};
+    gui::WhileModal([&] { List().SendMessage(WM_COMMAND, d.command, 0); },
+                    [&] {
+                      HWND dialog = WaitForDialog(d.title);
+                      ASSERT_NE(nullptr, dialog);
+                      ::GetWindowRect(::GetDlgItem(dialog, d.field), &fieldBefore);
+                      RECT area;
+                      ::GetClientRect(dialog, &area);
+                      // The size grip in the bottom-right corner, dragged 120 by 60 pixels.
+                      gui::Drag(dialog, area.right - 3, area.bottom - 3, area.right + 117, area.bottom + 57, 8);
+                      gui::SettleInput();
+                      ::GetWindowRect(::GetDlgItem(dialog, d.field), &fieldAfter);
+                      ::GetWindowRect(::GetDlgItem(dialog, IDOK), &ok);
+                      ::MapWindowPoints(nullptr, dialog, (POINT*)&ok, 2);
+                      ::GetClientRect(dialog, &client);
+                      ClickButton("Cancel");
+                    });
+    EXPECT_GT(fieldAfter.right - fieldBefore.right, 60);
+    EXPECT_GT(ok.bottom, client.bottom - 40);
+    EXPECT_GT(ok.right, client.right - 200);
+    EXPECT_FALSE(Option("LastPosition", d.key).empty());
+  }
+}
+
+// The payee picker follows what is typed: each change of the payee field highlights the best
+// match of the name as it now stands, and nothing once no name shares its first letter.
+TEST_F(LedgerWindowsTest, ThePayeePickerFollowsTheTypedName) {
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
+             [&] {
+               HWND dialog = WaitForDialog("Add Transaction");
+               ASSERT_NE(nullptr, dialog);
+               auto* owner = dynamic_cast<CAddTransactionDialog*>(CWnd::FromHandlePermanent(dialog));
+               ASSERT_NE(nullptr, owner);
+               auto highlighted = [&] {
+                 const CPayeePickerModel& model = owner->GetPicker()->GetModel();
+                 std::string names;
+                 for (size_t i = 0; i < model.GetCount(); ++i) {
+                   if (model.GetEntry(i).highlighted) names += Text(model.GetEntry(i).name) + ";";
+                 }
+                 return names;
+               };
+               HWND payee = ::GetDlgItem(dialog, IDC_TRANSACTION_PAYEE);
+               gui::TypeText(payee, "gr");
+               EXPECT_EQ("Green Market;", highlighted());
+               // The name typed over: the picker moves with it.
+               gui::PostKey(payee, VK_BACK);
+               gui::PostKey(payee, VK_BACK);
+               gui::TypeText(payee, "ac");
+               EXPECT_EQ("Acme Payroll;", highlighted());
+               gui::TypeText(payee, "x");
+               EXPECT_EQ("Acme Payroll;", highlighted());  // "acx" still shares "ac"
+               gui::PostKey(payee, VK_BACK);
+               gui::PostKey(payee, VK_BACK);
+               gui::PostKey(payee, VK_BACK);
+               gui::TypeText(payee, "eb");
+               EXPECT_EQ("eBay;", highlighted());
+               gui::PostKey(payee, VK_BACK);
+               gui::PostKey(payee, VK_BACK);
+               gui::TypeText(payee, "z");
+               EXPECT_EQ("", highlighted());
+               ClickButton("Cancel");
+             });
 }
 
 // The transaction and transfer dialogs' date fields drop the calendar on a click of their

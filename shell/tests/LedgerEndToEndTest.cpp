@@ -1,7 +1,7 @@
 // An account's ledger in the real program, driven from a second process: the ledger opened from
-// the task tree and captured, a transaction added as "100-20", edited, a transfer to savings,
-// a payee and a category assigned, a filter and Show All, a deletion; then the stored rows and
-// the configuration keys the ledger wrote.
+// the task tree and captured, a transaction added as "100-20" with one OK, edited, a transfer to
+// savings, a payee and a category assigned, a filter and Show All, a deletion; then the stored
+// rows and the configuration keys the ledger wrote.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -143,7 +143,8 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   EXPECT_TRUE(gui::PumpUntil(todayLine, 10000));
   gui::SavePng(opened, CapturePath("ledger.png"));
 
-  // Add, from the toolbar's first button: "100-20" shows 80.00 first, the second OK stores it.
+  // Add, from the toolbar's first button: "100-20" is worked out as the click on OK leaves the
+  // field, and that one OK stores 80.00.
   HWND toolbar = e2e::FindChild(::GetParent(list), 0, "Toolbar");
   ASSERT_NE(nullptr, toolbar);
   RECT bar;
@@ -155,9 +156,6 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
   e2e::Type(u"corner shop");
   e2e::ClickControl(add, IDC_TRANSACTION_AMOUNT);
   e2e::Type(u"100-20");
-  Ok(add);
-  ASSERT_TRUE(e2e::Settle(add));  // the click on OK was handled
-  EXPECT_TRUE(::IsWindowVisible(add));
   Ok(add);
   EXPECT_TRUE(e2e::WaitGone(add, 20000));
 

@@ -111,6 +111,10 @@ TEST(TransactionForm, OkValidatesAmountsAndVoidChecks) {
       {CheckingPayment(kKindEft, 0), "b1000", false, false, 0},
       {CheckingPayment(kKindNextCheck, 7, "Void"), "b1000", true, false, 0},
       {CheckingPayment(kKindEft, 0), "b1100", true, false, 1},
+      // Beyond any plausible amount, also when worked out.
+      {CheckingPayment(kKindEft, 0), "999999999999.99", true, true, 0},
+      {CheckingPayment(kKindEft, 0), "1000000000000", false, false, 0},
+      {CheckingPayment(kKindEft, 0), "9999999*999999", false, false, 0},
   };
   for (const Case& c : cases) {
     const SOkResult r = EvaluateOk(c.form, c.text, 100000);

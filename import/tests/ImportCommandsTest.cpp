@@ -131,8 +131,6 @@ class ImportCommandsTest : public ::testing::Test {
     frame.GetMainDisplay().MoveWindow(0, 0, 980, 560, TRUE);
     ASSERT_TRUE(frame.GetMainDisplay().ShowAccountLedger(checking));
     gui::PumpPending();
-    // Until the window has the input focus, the first input waits for it.
-    gui::Click(host.m_hWnd, 5, 5);
     AfxModalSeams().openFileDialog = [this](OPENFILENAMEA* ofn) {
       ++browsed;
       offeredTitle = ofn->lpstrTitle != nullptr ? ofn->lpstrTitle : "";

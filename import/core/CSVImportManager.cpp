@@ -101,6 +101,17 @@ int64_t LegacyRowIdentity(const std::vector<std::string>& fields, bool fraud,
   return HashText(reference);
 }
 
+// A field's text in the program's form; a web bank's character references ("&#233;") become
+// their letters.
+CKeelString DecodeCsvText(const std::string& field, int32_t charset) {
+  if (field.find('&') == std::string::npos) {
+    return DecodeStatementText(field.data(), field.size(), charset);
+  }
+  std::string text;
+  AppendMarkupText(field.data(), field.size(), charset, &text);
+  return DecodeStatementText(text.data(), text.size(), kCharsetUtf8);
+}
+
 bool IsBlankLine(const char* text, size_t length) {
   size_t begin = 0, end = length;
   TrimRange(text, &begin, &end);
@@ -221,8 +232,8 @@ bool CSVImportManager::ImportBytes(std::string bytes) {
       Refuse(row.line, kRefusedDescription);
       continue;
     }
-    record.payee = DecodeStatementText(description.data(), description.size(), charset);
-    record.memo = DecodeStatementText(row.fields[3].data(), row.fields[3].size(), charset);
+    record.payee = DecodeCsvText(description, charset);
+    record.memo = DecodeCsvText(row.fields[3], charset);
     const SStatementLine& span = lines[row.line - 1];
     const bool fraud = ContainsNoCase(bytes.data() + span.offset, span.length, "FRAUD");
     if (record.hasDate && record.hasAmount) {

@@ -60,64 +60,6 @@ bool StartsWith(const std::string& bytes, size_t at, const char* prefix) {
   return bytes.compare(at, std::strlen(prefix), prefix) == 0;
 }
 
-// Appends text as UTF-8 (read in the file's character set), with the five named entities and
-// numeric character references decoded, "&#233;" and "&#xE9;" to their letter; an "&" that
-// starts no entity stays as it is (SGML files write "AT&T" raw).
-void AppendDecoded(const std::string& bytes, size_t begin, size_t end, int32_t charset,
-                   std::string* out) {
-  static const struct {
-    const char* entity;
-    char c;
-  } kNamed[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-  size_t i = begin;
-  while (i < end) {
-    // Only the value's own bytes are searched: a search to the file's end would make the walk
-    // quadratic in a file without "&".
-    const void* found = std::memchr(bytes.data() + i, '&', end - i);
-    const size_t amp =
-        found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - bytes.data()) : end;
-    AppendAsUtf8(bytes.data() + i, amp - i, charset, out);
-    i = amp;
-    if (i >= end) break;
-    bool decoded = false;
-    for (const auto& named : kNamed) {
-      const size_t n = std::strlen(named.entity);
-      if (i + n <= end && bytes.compare(i, n, named.entity) == 0) {
-        out->push_back(named.c);
-        i += n;
-        decoded = true;
-        break;
-      }
-    }
-    if (!decoded && i + 3 < end && bytes[i + 1] == '#') {
-      // A reference is short: "&#1114111;" is the longest that names a character.
-      const size_t window = std::min<size_t>(end - (i + 2), 9);
-      const void* stop = std::memchr(bytes.data() + i + 2, ';', window);
-      const size_t semicolon =
-          stop != nullptr ? static_cast<size_t>(static_cast<const char*>(stop) - bytes.data()) : end;
-      if (semicolon < end) {
-        const std::string number = bytes.substr(i + 2, semicolon - i - 2);
-        const bool hex = !number.empty() && (number[0] == 'x' || number[0] == 'X');
-        const std::string digits = hex ? number.substr(1) : number;
-        const bool wellFormed =
-            !digits.empty() &&
-            digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") ==
-                std::string::npos;
-        uint32_t code = 0;
-        if (wellFormed && KeelScan(digits.c_str(), hex ? "%x" : "%u", &code) == 1 &&
-            AppendCodePoint(code, out)) {
-          i = semicolon + 1;
-          decoded = true;
-        }
-      }
-    }
-    if (!decoded) {
-      out->push_back('&');
-      ++i;
-    }
-  }
-}
-
 // The character set named by the header before the first element: "CHARSET:" of the older
 // header or the encoding of the XML declaration.
 int32_t DeclaredCharset(const std::string& bytes) {
@@ -222,7 +164,7 @@ class CQfxWalk {
     while (pos < size) {
       const size_t lt = m_bytes.find('<', pos);
       const size_t textEnd = lt == std::string::npos ? size : lt;
-      if (open != kTagOther) AppendDecoded(m_bytes, pos, textEnd, m_charset, &value);
+      if (open != kTagOther) AppendMarkupText(m_bytes.data() + pos, textEnd - pos, m_charset, &value);
       if (lt == std::string::npos) break;
       m_tag = ordinal;
       if (StartsWith(m_bytes, lt, "<!--")) {

@@ -1,6 +1,9 @@
 #include "import/core/StatementText.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "foundation/KeelFormat.h"
 
 #include "foundation/FileInterface.h"
 
@@ -224,6 +227,59 @@ bool AppendCodePoint(uint32_t code, std::string* out) {
   if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return false;
   AppendUtf8(code, out);
   return true;
+}
+
+// Appends text as UTF-8 (read in the file's character set), with the five named entities and
+// numeric character references decoded, "&#233;" and "&#xE9;" to their letter; an "&" that
+// starts no entity stays as it is (SGML files write "AT&T" raw).
+void AppendMarkupText(const char* text, size_t length, int32_t charset, std::string* out) {
+  static const struct {
+    const char* entity;
+    char c;
+  } kNamed[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  size_t i = 0;
+  while (i < length) {
+    const void* found = std::memchr(text + i, '&', length - i);
+    const size_t amp = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - text) : length;
+    AppendAsUtf8(text + i, amp - i, charset, out);
+    i = amp;
+    if (i >= length) break;
+    bool decoded = false;
+    for (const auto& named : kNamed) {
+      const size_t n = std::strlen(named.entity);
+      if (i + n <= length && std::memcmp(text + i, named.entity, n) == 0) {
+        out->push_back(named.c);
+        i += n;
+        decoded = true;
+        break;
+      }
+    }
+    if (!decoded && i + 3 < length && text[i + 1] == '#') {
+      // A reference is short: "&#1114111;" is the longest that names a character.
+      const size_t window = std::min<size_t>(length - (i + 2), 9);
+      const void* stop = std::memchr(text + i + 2, ';', window);
+      if (stop != nullptr) {
+        const size_t semicolon = static_cast<size_t>(static_cast<const char*>(stop) - text);
+        const std::string number(text + i + 2, semicolon - i - 2);
+        const bool hex = !number.empty() && (number[0] == 'x' || number[0] == 'X');
+        const std::string digits = hex ? number.substr(1) : number;
+        const bool wellFormed =
+            !digits.empty() &&
+            digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") ==
+                std::string::npos;
+        uint32_t code = 0;
+        if (wellFormed && KeelScan(digits.c_str(), hex ? "%x" : "%u", &code) == 1 &&
+            AppendCodePoint(code, out)) {
+          i = semicolon + 1;
+          decoded = true;
+        }
+      }
+    }
+    if (!decoded) {
+      out->push_back('&');
+      ++i;
+    }
+  }
 }
 
 bool ContainsNoCase(const char* text, size_t length, const char* word) {

@@ -58,6 +58,9 @@ CKeelString DecodeStatementText(const char* text, size_t length, int32_t charset
 // Appends the bytes as UTF-8: as they stand when they are ASCII or, under kCharsetUtf8, valid
 // UTF-8; otherwise read as Windows-1252.
 void AppendAsUtf8(const char* text, size_t length, int32_t charset, std::string* out);
+// AppendAsUtf8 with the named entities (&amp; &lt; &gt; &quot; &apos;) and numeric character
+// references ("&#233;", "&#xE9;") decoded; an "&" that starts neither stays as it is.
+void AppendMarkupText(const char* text, size_t length, int32_t charset, std::string* out);
 // Appends one Unicode code point as UTF-8; false (nothing appended) for a surrogate, 0 or a
 // value beyond U+10FFFF.
 bool AppendCodePoint(uint32_t code, std::string* out);

@@ -24,16 +24,18 @@ TEST(CsvImport, ReadsFiveColumnRowsAfterTheHeader) {
       "01/09/2024,1005,Tempret fee,TEMPRET,-1\r\n"
       "01/10/2024,1006,Euro,,-45,10\r\n"
       "01/11/2024,1007,Quoted euro,,\"-45,10\"\r\n"
-      "01/12/2024,1008,\"Rent, flat\",,\"1.234,56\"\r\n";
+      "01/12/2024,1008,\"Rent, flat\",,\"1.234,56\"\r\n"
+      "01/13/2024,1009,Caf&#233; M&#xFC;ller,,-3.00\r\n";
   ASSERT_TRUE(bed.ImportCsv(content, &importer)) << Text(importer.GetFailureText());
   EXPECT_EQ(bed.Rows(), (Rows{"2024-01-05 12:00 Grocer 45.10 t0 c0 (weekly)",
                               "2024-01-06 12:00 Joe's Diner, Inc 1234.56 t1 c0 (a b & c)",
                               "2024-01-07 12:00 Less <than> more 12.00 t0 c0 (x<y)",
                               "2024-01-11 12:00 Quoted euro 45.10 t0 c0",
-                              "2024-01-12 12:00 Rent, flat 1234.56 t1 c0"}));
+                              "2024-01-12 12:00 Rent, flat 1234.56 t1 c0",
+                              "2024-01-13 12:00 Caf\u00e9 M\u00fcller 3.00 t0 c0"}));
   // An unquoted "-45,10" splits into one field more than the header names: the row cannot be
   // read with certainty and is refused rather than entered as 45.00.
-  EXPECT_EQ(importer.GetReadCount(), 5);
+  EXPECT_EQ(importer.GetReadCount(), 6);
   EXPECT_EQ(Refusals(importer), (std::vector<std::string>{"8:more fields than the header"}));
 }
 

@@ -171,7 +171,7 @@ void CEditFieldModel::DragTo(int32_t x) {
 void CEditFieldModel::OpenUndoStep() {
   m_undo.erase(m_undo.begin(), m_undo.begin() + m_undoPosition);
   m_undoPosition = 0;
-  UndoEntry entry;
+  CEditFieldUndoEntry entry;
   entry.beforeText = m_text;
   entry.beforeCaret = m_caret;
   entry.beforeScroll = m_scroll;
@@ -180,7 +180,7 @@ void CEditFieldModel::OpenUndoStep() {
 
 void CEditFieldModel::CompleteUndoStep() {
   if (m_undoPosition >= (int32_t)m_undo.size()) return;
-  UndoEntry& entry = m_undo[(size_t)m_undoPosition];
+  CEditFieldUndoEntry& entry = m_undo[(size_t)m_undoPosition];
   entry.afterText = m_text;
   entry.afterCaret = m_caret;
   entry.afterScroll = m_scroll;
@@ -188,7 +188,7 @@ void CEditFieldModel::CompleteUndoStep() {
 
 bool CEditFieldModel::Undo() {
   if (m_undoPosition >= (int32_t)m_undo.size()) return false;
-  const UndoEntry& entry = m_undo[(size_t)m_undoPosition++];
+  const CEditFieldUndoEntry& entry = m_undo[(size_t)m_undoPosition++];
   m_text = entry.beforeText;
   m_caret = entry.beforeCaret;
   m_scroll = entry.beforeScroll;
@@ -197,7 +197,7 @@ bool CEditFieldModel::Undo() {
 
 bool CEditFieldModel::Redo() {
   if (m_undoPosition <= 0) return false;
-  const UndoEntry& entry = m_undo[(size_t)--m_undoPosition];
+  const CEditFieldUndoEntry& entry = m_undo[(size_t)--m_undoPosition];
   m_text = entry.afterText;
   m_caret = entry.afterCaret;
   m_scroll = entry.afterScroll;

@@ -14,6 +14,12 @@
 
 #include "foundation/KeelString.h"
 
+// One undo step: the text, caret column and scroll offset before and after an edit.
+struct CEditFieldUndoEntry {
+  std::u16string beforeText, afterText;
+  int32_t beforeCaret = 0, beforeScroll = 0, afterCaret = 0, afterScroll = 0;
+};
+
 class CEditFieldModel {
  public:
   // Widths in pixels, as the field's font measures them.
@@ -84,10 +90,6 @@ class CEditFieldModel {
   int32_t UndoCount() const { return (int32_t)m_undo.size(); }
 
  private:
-  struct UndoEntry {
-    std::u16string beforeText, afterText;
-    int32_t beforeCaret = 0, beforeScroll = 0, afterCaret = 0, afterScroll = 0;
-  };
   void OpenUndoStep();
   void CompleteUndoStep();
   bool DeleteSelection();
@@ -109,7 +111,7 @@ class CEditFieldModel {
   bool m_hasSelection = false;
   bool m_dragging = false;
   // Newest step first; m_undoPosition is the next step to undo (0 when nothing was undone).
-  std::vector<UndoEntry> m_undo;
+  std::vector<CEditFieldUndoEntry> m_undo;
   int32_t m_undoPosition = 0;
 };
 

@@ -186,4 +186,27 @@ TEST_F(DisplayControlTest, VerticalGradientRisesFromTheBackgroundTowardsWhite) {
   EXPECT_EQ(RGB(10, 20, 30), ::GetPixel(surface.GetDC(), 5, height - 1));
 }
 
+// The frame around a child: the four bands of the paint rectangle around it take the background
+// colour; the child's own area is left alone.
+TEST_F(DisplayControlTest, DrawControlFramePaintsTheBandsAroundAChild) {
+  Pump(20);
+  display.ValidateRect(nullptr);
+  HDC dc = ::GetDC(display.m_hWnd);
+  RECT client;
+  display.GetClientRect(&client);
+  ::FillRect(dc, &client, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+  ::ReleaseDC(display.m_hWnd, dc);
+  EXPECT_FALSE(display.DrawControlFrame(nullptr));
+  ASSERT_TRUE(display.DrawControlFrame(&fields[1]));
+  const gui::Picture shown = gui::ReadShown(display.m_hWnd);
+  ASSERT_FALSE(shown.Empty());
+  CRect child;
+  fields[1].GetWindowRect(&child);
+  display.ScreenToClient(&child);
+  EXPECT_EQ(0xFFFFFFu, shown.ColorAt(child.left - 3, child.top + 5));   // left band
+  EXPECT_EQ(0xFFFFFFu, shown.ColorAt(child.right + 3, child.top + 5));  // right band
+  EXPECT_EQ(0xFFFFFFu, shown.ColorAt(5, child.top - 3));                // above, full width
+  EXPECT_EQ(0xFFFFFFu, shown.ColorAt(5, child.bottom + 3));             // below, full width
+}
+
 }  // namespace

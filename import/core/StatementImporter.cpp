@@ -149,7 +149,6 @@ void CStatementImporter::Refuse(int32_t line, int32_t reason) {
   m_refusals.push_back({line, reason});
 }
 
-
 void CStatementImporter::EnterRecord(SStatementRecord* r, bool checkDuplicates,
                                      bool carryCategory) {
   m_queue.push_back({*r, checkDuplicates, carryCategory, kEnter});

@@ -11,6 +11,7 @@
 #include "resources/resource.h"
 #include "resources/shell_windows_resource.h"
 #include "shell/core/Configuration.h"
+#include "shell/core/DatabaseCommandRules.h"
 #include "shell/core/ShellServices.h"
 #include "shell/tests/ProgramDriver.h"
 
@@ -20,6 +21,8 @@ const char kDialogClass[] = "#32770";
 const char kSetPasswordTitle[] = "Set Database Password";
 const char kLoginTitle[] = "Enter the Database Password";
 // Ribbon buttons of the Database tab, in the ribbon's client coordinates.
+const POINT kDatabaseTab = {50, 40};
+const POINT kBackupButton = {45, 90};
 const POINT kRestoreButton = {125, 90};
 const POINT kIntegrityButton = {215, 90};
 const POINT kSetPasswordButton = {400, 90};
@@ -351,6 +354,89 @@ TEST(EndToEnd, TheIntegrityCheckFromTheRibbonReportsItsResult) {
   e2e::Focus(box);
   e2e::PressKey(VK_RETURN);
   EXPECT_TRUE(e2e::WaitGone(box));
+
+  ::PostMessageA(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, program.WaitForExit());
+}
+
+// A book whose transaction dictionary lost its last entries while it was closed: the check from
+// the ribbon says how many rows of which table were lost and where their files are kept, every
+// later check says so again, and a backup is refused with the same words.
+TEST(EndToEnd, DamageToTheDataIsToldByTheCheckAndByTheBackup) {
+  e2e::Installation installation;
+  ASSERT_TRUE(installation.IsValid());
+  const std::string folder = installation.Path("db");
+  int32_t table = -1;
+  {
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    CLedgerineDatabaseInterface db;
+    db.SetDatabaseFolder((folder + "\\").c_str());
+    ASSERT_TRUE(db.OpenDatabase());
+    ASSERT_TRUE(db.SetSecurityEnabled(false));
+    int64_t account = -1;
+    ASSERT_TRUE(db.AddAccount("Checking", "", 0, &account));
+    for (int i = 0; i < 20; ++i) {
+      int64_t id = -1;
+      ASSERT_TRUE(db.AddTransaction(account, 133000000000000000LL + i * 864000000000LL, 0, "", 0, -1, -1,
+                                    10.0 + i, 0, "", &id));
+    }
+    table = db.FindTable("Transaction")->GetNumber();
+    ASSERT_TRUE(db.Close());
+  }
+  const std::string dictionary = folder + "\\Table_" + std::to_string(table) + "_dict.dat";
+  std::string bytes = e2e::ReadFile(dictionary);
+  ASSERT_EQ(62u + 36u * 20u, bytes.size());
+  bytes.resize(62 + 36 * 12);
+  FILE* out = fopen(dictionary.c_str(), "wb");
+  ASSERT_NE(nullptr, out);
+  fwrite(bytes.data(), 1, bytes.size(), out);
+  fclose(out);
+  ASSERT_TRUE(installation.WriteConfig(ConfigWithDatabase(folder)));
+
+  SDataDamage damage;
+  damage.code = 9;
+  damage.rows = 8;
+  damage.table = "Transaction";
+  damage.folder = (folder + "\\Table_" + std::to_string(table) + "_damaged_1\\").c_str();
+  const std::string found = Narrow(AppendDataDamage(GetIntegrityResultMessage(9).text, damage));
+  damage.earlier = true;
+  const std::string told = Narrow(AppendDataDamage(GetIntegrityResultMessage(9).text, damage));
+  const std::string refused = Narrow(AppendDataDamage(GetBackupResultMessage(3).text, damage));
+
+  e2e::RunningProgram program(installation.Program());
+  HWND frame = program.WaitForWindow(DatabaseTitle(folder), 30000, nullptr);
+  ASSERT_NE(nullptr, frame);
+  HWND ribbon = ::GetDlgItem(frame, AFX_IDW_RIBBON_BAR);
+  ASSERT_NE(nullptr, ribbon);
+  ASSERT_TRUE(program.WaitForIdle());
+  for (const std::string* text : {&found, &told}) {
+    // The pointer leaves the button for its tab first: a second click on a spot where it rests
+    // since the last one is not taken for a press of the button.
+    e2e::Focus(frame);
+    e2e::ClickClient(ribbon, kDatabaseTab.x, kDatabaseTab.y);
+    ASSERT_TRUE(e2e::Settle(ribbon));
+    e2e::ClickClient(ribbon, kIntegrityButton.x, kIntegrityButton.y);
+    ConfirmMessage(program, *text, MB_ICONHAND);
+  }
+  e2e::Installation scratch;  // a folder outside the program's own
+  ASSERT_TRUE(scratch.IsValid());
+  const std::string backups = scratch.Path("backups");
+  e2e::ClickClient(ribbon, kBackupButton.x, kBackupButton.y);
+  HWND backup = program.WaitForWindow("Backup Database", 20000, kDialogClass);
+  ASSERT_NE(nullptr, backup);
+  HWND edit = ::GetDlgItem(backup, IDC_BACKUP_FOLDER);
+  ::SendMessageA(edit, WM_SETTEXT, 0, (LPARAM) "");
+  e2e::Focus(backup);
+  e2e::ClickControl(backup, IDC_BACKUP_FOLDER);
+  e2e::Type(std::u16string(backups.begin(), backups.end()));
+  ASSERT_TRUE(gui::PumpUntil([&] { return e2e::WindowText(edit) == backups; }, 20000));
+  e2e::ClickControl(backup, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(backup));
+  ConfirmMessage(program, refused, MB_ICONHAND);
+  WIN32_FIND_DATAA made;
+  HANDLE any = ::FindFirstFileA((backups + "\\*.dat").c_str(), &made);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, any) << made.cFileName;
+  if (any != INVALID_HANDLE_VALUE) ::FindClose(any);
 
   ::PostMessageA(frame, WM_CLOSE, 0, 0);
   EXPECT_EQ(0, program.WaitForExit());

@@ -21,7 +21,29 @@ bool IsSelected(int32_t kind) { return kind == 6 || kind == 8; }
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CBaseChartControl, CXTPChartControl)
+BEGIN_MESSAGE_MAP(CChartEngine, CXTPChartControl)
+ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+void CChartEngine::OnLButtonDown(UINT flags, CPoint point) {
+  // The chart drawn keeps its colours until it is next built.
+  m_populator.SetHighlightedKey(-1);
+  CXTPChartControl::OnLButtonDown(flags, point);
+}
+
+void CChartEngine::OnLegendClicked(int32_t entry, CPoint) {
+  // A legend of one entry has nothing to pick out, and an entry of no series of the model (the
+  // trend line) picks nothing: neither redraws.
+  if (GetLayout().legendEntries.size() < 2 || m_pOwner == nullptr) return;
+  const CChartDataSeriesEntry* series = m_data.GetSeries(m_populator.FindSeriesForLegendEntry(GetLegendEntryText(entry)));
+  if (series == nullptr) return;
+  // The series is drawn in the highlight colour by this one rebuild.
+  m_populator.SetHighlightedKey(series->Key);
+  m_pOwner->OnUpdateChart();
+  m_populator.SetHighlightedKey(-1);
+}
+
+BEGIN_MESSAGE_MAP(CBaseChartControl, CChartEngine)
 ON_WM_LBUTTONDOWN()
 ON_WM_KEYDOWN()
 ON_COMMAND(CBaseChartControl::kHelpCommand, ShowHelp)
@@ -29,10 +51,7 @@ END_MESSAGE_MAP()
 
 void CBaseChartControl::OnLButtonDown(UINT flags, CPoint point) {
   SetFocus();
-  // Any click ends the highlight of a legend click before; the chart drawn keeps its colours
-  // until it is next built.
-  m_populator.SetHighlightedKey(-1);
-  CXTPChartControl::OnLButtonDown(flags, point);
+  CChartEngine::OnLButtonDown(flags, point);
 }
 
 void CBaseChartControl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
@@ -42,43 +61,31 @@ void CBaseChartControl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 
 void CBaseChartControl::ShowHelp() {
   const ChartKindInfo* info = GetChartKind(m_nKind);
-  CMainFrame* frame = m_pPanel != nullptr ? m_pPanel->GetFrame() : nullptr;
+  CMainFrame* frame = m_pOwner != nullptr ? m_pOwner->GetFrame() : nullptr;
   if (info != nullptr && frame != nullptr) frame->ShowHelp(info->helpTopic);
   Invalidate();
 }
 
-void CBaseChartControl::OnLegendClicked(int32_t entry, CPoint) {
-  // A legend of one entry has nothing to pick out, and an entry of no series of the model (the
-  // trend line) picks nothing: neither redraws.
-  if (GetLayout().legendEntries.size() < 2 || m_pPanel == nullptr) return;
-  const CChartDataSeriesEntry* series = m_data.GetSeries(m_populator.FindSeriesForLegendEntry(GetLegendEntryText(entry)));
-  if (series == nullptr) return;
-  // The series is drawn in the highlight colour by this one rebuild.
-  m_populator.SetHighlightedKey(series->Key);
-  m_pPanel->OnUpdateChart();
-  m_populator.SetHighlightedKey(-1);
-}
-
 // ---- the panel ---------------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CChartPanel, CClientTaskPanelControlBase)
+BEGIN_MESSAGE_MAP(CBaseChart, CClientTaskPanelControlBase)
 ON_WM_SIZE()
 ON_WM_ERASEBKGND()
 ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEMOVE()
 ON_MESSAGE(WM_KICKIDLE, OnKickIdleMessage)
-ON_COMMAND(CChartPanel::kUpdateChartCommand, OnUpdateChart)
-ON_UPDATE_COMMAND_UI(CChartPanel::kUpdateChartCommand, OnUpdateChartCommandUI)
+ON_COMMAND(CBaseChart::kUpdateChartCommand, OnUpdateChart)
+ON_UPDATE_COMMAND_UI(CBaseChart::kUpdateChartCommand, OnUpdateChartCommandUI)
 END_MESSAGE_MAP()
 
-CChartPanel::CChartPanel(int32_t kind) : m_nKind(kind) {}
+CBaseChart::CBaseChart(int32_t kind) : m_nKind(kind) {}
 
-CChartPanel::~CChartPanel() {
+CBaseChart::~CBaseChart() {
   m_bar.SetOwner(nullptr);
-  if (m_chart) m_chart->m_pPanel = nullptr;
+  if (m_chart) m_chart->SetOwner(nullptr);
 }
 
-void CChartPanel::ConfigureFilterBar() {
+void CBaseChart::ConfigureFilterBar() {
   switch (m_nKind) {
     case 4: m_bar.m_bReturnsCategoryShown = true; break;
     case 5: m_bar.m_bAccountAndReturnsCategoryShown = true; break;
@@ -109,15 +116,33 @@ void CChartPanel::ConfigureFilterBar() {
   }
 }
 
-bool CChartPanel::Create(CWnd* parent) {
-  if (!CClientTaskPanelControlBase::Create(parent) || parent == nullptr) return false;
-  const ChartKindInfo* info = GetChartKind(m_nKind);
+bool CBaseChart::CreateChartControl() {
+  DestroyChartControl();
+  return false;
+}
+
+bool CBaseChart::DestroyChartControl() {
+  if (!m_chart) return false;
+  if (m_chart->IsWindowValid()) m_chart->DestroyWindow();
+  m_chart.reset();
+  return true;
+}
+
+bool CChartPanel::CreateChartControl() {
+  DestroyChartControl();
   CMainFrame* frame = GetFrame();
-  if (info == nullptr || frame == nullptr) return false;
-  m_host.reset(new CListsReportHost(&frame->GetLists(), frame->GetDatabase()));
+  if (GetChartKind(m_nKind) == nullptr || frame == nullptr) return false;
+  if (!m_host) m_host.reset(new CListsReportHost(&frame->GetLists(), frame->GetDatabase()));
   m_chart.reset(new CBaseChartControl(m_nKind, m_host.get()));
-  m_chart->m_pPanel = this;
+  m_chart->SetOwner(this);
   ConfigureFilterBar();
+  return true;
+}
+
+bool CBaseChart::Create(CWnd* parent) {
+  if (!CClientTaskPanelControlBase::Create(parent) || parent == nullptr) return false;
+  // A kind outside the table leaves the panel without a chart.
+  if (GetFrame() == nullptr || !CreateChartControl()) return false;
   CreateToolBar();
   m_chart->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), this, kChartId);
   // The data model narrows the interval for short spans; the bar shows what it chose.
@@ -131,7 +156,7 @@ bool CChartPanel::Create(CWnd* parent) {
   return true;
 }
 
-bool CChartPanel::CreateToolBar() {
+bool CBaseChart::CreateToolBar() {
   m_pCommandBars = CXTPCommandBars::CreateCommandBars();
   m_pCommandBars->SetSite(this);
   m_pCommandBars->GetCommandBarsOptions()->szIcons = CSize(20, 20);
@@ -154,14 +179,14 @@ bool CChartPanel::CreateToolBar() {
   return true;
 }
 
-void CChartPanel::OnUpdateChartCommandUI(CCmdUI* ui) { ui->Enable(m_bUpdateAllowed && m_chart != nullptr); }
+void CBaseChart::OnUpdateChartCommandUI(CCmdUI* ui) { ui->Enable(m_bUpdateAllowed && m_chart != nullptr); }
 
-LRESULT CChartPanel::OnKickIdleMessage(WPARAM, LPARAM) {
+LRESULT CBaseChart::OnKickIdleMessage(WPARAM, LPARAM) {
   if (m_pCommandBars != nullptr) m_pCommandBars->UpdateCommandBars();
   return 0;
 }
 
-void CChartPanel::RestoreChoices() {
+void CBaseChart::RestoreChoices() {
   CMainFrame* frame = GetFrame();
   const ChartKindInfo* info = GetChartKind(m_nKind);
   CLedgerineConfiguration& config = frame->GetConfiguration();
@@ -195,7 +220,7 @@ void CChartPanel::RestoreChoices() {
   }
 }
 
-void CChartPanel::SaveChoices() {
+void CBaseChart::SaveChoices() {
   CMainFrame* frame = GetFrame();
   const ChartKindInfo* info = GetChartKind(m_nKind);
   CLedgerineConfiguration& config = frame->GetConfiguration();
@@ -217,17 +242,23 @@ void CChartPanel::SaveChoices() {
   }
 }
 
-bool CChartPanel::RebuildChart() {
-  if (!m_chart || GetFrame() == nullptr || m_bRebuilding) return false;
-  m_bRebuilding = true;
-  CChartDataManager* data = m_chart->GetDataManager();
-  data->ResetFilter();
-  ChartFilter& filter = data->Filter();
+bool CBaseChart::ApplyFilter() {
+  if (!m_chart) return false;
+  ChartFilter& filter = m_chart->GetDataManager()->Filter();
   const CLedgerineFilter chosen = m_bar.FillFilter();
   filter.start = chosen.start;
   filter.end = chosen.end;
   filter.preset = chosen.preset;
   filter.rangeOn = chosen.rangeApplies;
+  return true;
+}
+
+bool CBaseChart::RebuildChart() {
+  if (!m_chart || GetFrame() == nullptr || m_bRebuilding) return false;
+  m_bRebuilding = true;
+  CChartDataManager* data = m_chart->GetDataManager();
+  data->ResetFilter();
+  ApplyFilter();
   if (!m_chart->m_bRestored) RestoreChoices();
   ChartChoices choices;
   if (IsIndividual(m_nKind)) {
@@ -254,7 +285,7 @@ bool CChartPanel::RebuildChart() {
   return drawn;
 }
 
-void CChartPanel::OnUpdateChart() {
+void CBaseChart::OnUpdateChart() {
   if (GetFrame() == nullptr || !m_chart) return;
   RebuildChart();
   m_bUpdateAllowed = false;
@@ -274,7 +305,7 @@ void CChartPanel::UpdateView() {
   OnUpdateChart();
 }
 
-void CChartPanel::LayoutChart() {
+void CBaseChart::LayoutChart() {
   if (!IsWindowValid() || !m_chart || !m_chart->IsWindowValid()) return;
   // The toolbar takes its place first: the bar and the chart share what it leaves. Both before
   // redrawing is held off: a window that does not redraw counts as hidden, and the toolbar takes
@@ -290,7 +321,7 @@ void CChartPanel::LayoutChart() {
   ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
 }
 
-void CChartPanel::OnPaint() {
+void CBaseChart::OnPaint() {
   CClientTaskPanelControlBase::OnPaint();
   // The toolbar gets its height from the frame's layout, which may come after the panel's own.
   RECT paint;
@@ -298,21 +329,21 @@ void CChartPanel::OnPaint() {
   if (paint.top != m_nLaidOutTop) LayoutChart();
 }
 
-void CChartPanel::OnSize(UINT, int, int) { LayoutChart(); }
+void CBaseChart::OnSize(UINT, int, int) { LayoutChart(); }
 
 // The strip lets the mouse through to the panel: its arrows get the clicks and moves over it.
-void CChartPanel::OnLButtonDown(UINT flags, CPoint point) {
+void CBaseChart::OnLButtonDown(UINT flags, CPoint point) {
   if (m_bFilterBarShown) m_bar.OnOwnerLButtonDown(flags, point);
 }
 
-void CChartPanel::OnMouseMove(UINT flags, CPoint point) {
+void CBaseChart::OnMouseMove(UINT flags, CPoint point) {
   if (m_bFilterBarShown) m_bar.OnOwnerMouseMove(flags, point);
 }
 
-void CChartPanel::OnClose() {
+void CBaseChart::OnClose() {
   m_bar.SetOwner(nullptr);
   if (m_chart) {
-    m_chart->m_pPanel = nullptr;
+    m_chart->SetOwner(nullptr);
     m_chart->GetDataManager()->SetIntervalListener(nullptr);
   }
   CClientTaskPanelControlBase::OnClose();

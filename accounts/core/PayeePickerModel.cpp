@@ -99,6 +99,9 @@ int64_t CPayeePickerModel::HighlightBestMatch(const CKeelString& text) {
       best = static_cast<int64_t>(i);
     }
   }
+  // Only a name that begins with the whole text follows it: once the text has left every name
+  // (a new payee being typed), no earlier name stays marked as if it were the one.
+  if (bestLength < typed.size()) best = -1;
   ClearHighlights();
   if (best >= 0) Centre(best);
   return best;

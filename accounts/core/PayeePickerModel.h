@@ -59,9 +59,9 @@ class CPayeePickerModel {
   // picked entry, highlighted and centred. True when an entry was picked (the owner is told).
   bool Pick(int64_t i);
   int64_t GetPicked() const { return m_nPicked; }
-  // Type-ahead: highlights and centres the first entry sharing the longest leading run with the
-  // text (letter case ignored); the pick stays. Returns the entry, -1 when nothing shares even
-  // one character (every highlight is then cleared). An empty text changes nothing.
+  // Type-ahead: highlights and centres the first entry that begins with the whole text (letter
+  // case ignored); the pick stays. Returns the entry, -1 when no name begins with the text
+  // (every highlight is then cleared). An empty text changes nothing.
   int64_t HighlightBestMatch(const CKeelString& text);
 
  private:

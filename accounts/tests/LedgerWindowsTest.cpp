@@ -534,8 +534,8 @@ TEST_F(LedgerWindowsTest, LedgerDialogsFollowTheirSizeAndRememberTheirPlaceOnCan
   }
 }
 
-// The payee picker follows what is typed: each change of the payee field highlights the best
-// match of the name as it now stands, and nothing once no name shares its first letter.
+// The payee picker follows what is typed: each change of the payee field highlights the name
+// that begins with the text as it now stands, and nothing once no name does.
 TEST_F(LedgerWindowsTest, ThePayeePickerFollowsTheTypedName) {
   gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
              [&] {
@@ -559,8 +559,9 @@ TEST_F(LedgerWindowsTest, ThePayeePickerFollowsTheTypedName) {
                gui::PostKey(payee, VK_BACK);
                gui::TypeText(payee, "ac");
                EXPECT_EQ("Acme Payroll;", highlighted());
+               // "acx" begins no name: a new payee, and no earlier name stays marked.
                gui::TypeText(payee, "x");
-               EXPECT_EQ("Acme Payroll;", highlighted());  // "acx" still shares "ac"
+               EXPECT_EQ("", highlighted());
                gui::PostKey(payee, VK_BACK);
                gui::PostKey(payee, VK_BACK);
                gui::PostKey(payee, VK_BACK);

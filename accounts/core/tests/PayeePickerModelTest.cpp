@@ -40,6 +40,11 @@ TEST(PayeePicker, NaturalOrderAndTypeAhead) {
   EXPECT_FALSE(m.GetEntry(1).highlighted);
   EXPECT_EQ(m.HighlightBestMatch("x"), -1);
   for (size_t i = 0; i < m.GetCount(); ++i) EXPECT_FALSE(m.GetEntry(i).highlighted);
+  // The text goes on past every name (a new payee): no earlier name stays marked.
+  EXPECT_EQ(m.HighlightBestMatch("sto"), 2);
+  EXPECT_EQ(m.HighlightBestMatch("stox"), -1);
+  for (size_t i = 0; i < m.GetCount(); ++i) EXPECT_FALSE(m.GetEntry(i).highlighted);
+  EXPECT_EQ(m.HighlightBestMatch("STORE 1"), 3);
   EXPECT_EQ(m.GetPicked(), -1);
 
   EXPECT_TRUE(m.Pick(1));

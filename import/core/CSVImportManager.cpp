@@ -209,7 +209,9 @@ bool CSVImportManager::ImportBytes(std::string bytes) {
   }
 
   BeginRecords();
+  ExpectRecords(rows.size());
   std::unordered_map<int64_t, int32_t> identities;         // row key hash -> rows met
+  identities.reserve(rows.size());
   std::unordered_map<int64_t, int32_t> legacyOccurrences;  // the same, of the earlier keys
   bool anyRow = false;
   SStatementRecord record;

@@ -124,6 +124,8 @@ void CStatementImporter::BeginRecords() {
   m_pMainFrame->BeginImport();
 }
 
+void CStatementImporter::ExpectRecords(size_t count) { m_held.reserve(2 * count); }
+
 void CStatementImporter::FreeWorkingSets() {
   m_queue.clear();
   m_held.clear();
@@ -182,7 +184,10 @@ bool CStatementImporter::AskHeld(const std::vector<int64_t>& ids, bool values) {
       m_held[row.fitId].push_back(row);
     }
   }
-  if (values) m_heldWithValues.insert(ask.begin(), ask.end());
+  // Only an identifier some row holds is ever asked again for its values.
+  if (values) {
+    for (const SHeldStatementRow& row : rows) m_heldWithValues.insert(row.fitId);
+  }
   return true;
 }
 

@@ -96,6 +96,9 @@ class CStatementImporter {
   // Begins an import's records: forgets what an earlier one looked up and lets the host make
   // ready.
   void BeginRecords();
+  // A hint of how many records the file holds (each asks one or two identifiers), so that the
+  // working sets are sized once.
+  void ExpectRecords(size_t count);
   void FreeWorkingSets();
   // Queues the record; a full queue is entered. Entering refuses a record without date or
   // amount, and otherwise counts it read and enters it. Records are entered in file order, a

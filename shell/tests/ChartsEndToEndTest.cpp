@@ -378,9 +378,10 @@ class ChartPictures : public ::testing::Test {
 
     // The last twelve months as the period, and the choices of the kinds that ask for them.
     char range[96];
-    SYSTEMTIME a = LocalFields(MonthStart(-11)), b = LocalFields(now + kDay);
-    snprintf(range, sizeof range, "%02d/%02d/%04d||%02d/%02d/%04d||0", a.wMonth, a.wDay, a.wYear, b.wMonth, b.wDay,
-             b.wYear);
+    SYSTEMTIME a = LocalFields(MonthStart(-11)), b = LocalFields(now);
+    // To the end of today: an account counts in the investment charts from the moment it was made.
+    snprintf(range, sizeof range, "%02d/%02d/%04d||%02d/%02d/%04d 11:59 PM||0", a.wMonth, a.wDay, a.wYear, b.wMonth,
+             b.wDay, b.wYear);
     const std::string ids[] = {std::to_string(broker), std::to_string(retirement)};
     std::string config = "[FileFolder]\r\nDatabasePath=" + m_folder + "\\\r\n[LastPosition]\r\nMainFrame=0,0,1500,990\r\n" +
                          "[DateRange]\r\nLastDate=" + range + "\r\n[LastSelection]\r\n" +

@@ -138,14 +138,20 @@ CKeelString CheckCsvHeader(const std::vector<std::string>& names, const std::str
   }
   int32_t named = 0;
   for (const std::string& name : names) named += name.empty() ? 0 : 1;
-  if (named > kCsvColumnCount) {
+  // Columns after the fifth are not read. They are taken as such only when the first line names
+  // a date first and an amount fifth; otherwise more than five named columns are another layout.
+  const bool laidOut = names.size() >= kCsvColumnCount &&
+                       CsvColumnOfName(names[kCsvDate]) == kCsvDate &&
+                       CsvColumnOfName(names[kCsvAmount]) == kCsvAmount;
+  if (named > kCsvColumnCount && !laidOut) {
     text = ColumnsFound(names, charset);
     text += "; ";
     text += kExpected;
     text += kNothing;
     return text;
   }
-  for (size_t i = 0; i < names.size(); ++i) {
+  const size_t checked = laidOut ? static_cast<size_t>(kCsvColumnCount) : names.size();
+  for (size_t i = 0; i < checked; ++i) {
     const int32_t column = CsvColumnOfName(names[i]);
     if (column == kCsvUnknownName || column == static_cast<int32_t>(i)) continue;
     // The three texts between date and amount may come in another order (a "Details" and a

@@ -7,7 +7,8 @@
 //
 // The first line's column names are matched by words that banks put in their headers; a name
 // with no such word tells nothing and is accepted wherever it stands, and the three text columns
-// between date and amount are accepted in any order.
+// between date and amount are accepted in any order. Columns after the fifth are ignored when the
+// first line names a date first and an amount fifth (a running balance beside them, say).
 
 #include <cstdint>
 #include <string>

@@ -127,7 +127,8 @@ TEST(CsvImport, FilesOfOtherLayoutsAreRefusedWhole) {
   }
   // Names that tell nothing, or name the layout's own columns in its order, are accepted.
   for (const char* header : {"Date,Check Number,Payee,Notes,Amount (EUR)", "Posted Date,ID,Name,,Amount",
-                             "When,What,Who,Why,How much", "Date,Ref,Details,Narrative,Amount"}) {
+                             "When,What,Who,Why,How much", "Date,Ref,Details,Narrative,Amount",
+                             "Date,Reference,Description,Memo,Amount,Balance,Currency"}) {
     SCOPED_TRACE(header);
     ImportTestBed bed;
     CSVImportManager importer;

@@ -11,7 +11,6 @@
 #include "accounts/ListPublishing.h"
 #include "accounts/core/AccountLayout.h"
 #include "accounts/core/CheckPrintUtility.h"
-#include "accounts/core/ColumnWidths.h"
 #include "accounts/core/LedgerCommands.h"
 #include "accounts/core/LedgerMoney.h"
 #include "accounts/core/SelectionTotals.h"
@@ -174,49 +173,24 @@ int CAccountDisplayControl::GetColumnContentWidth(int column) {
   return widest;
 }
 
-bool CAccountDisplayControl::SaveColumnWidths() {
-  if (m_pFrame == nullptr || m_columnWidthsKey.IsEmpty() || GetColumnCount() == 0) return false;
-  std::vector<int32_t> widths;
-  for (int32_t c = 0; c < GetColumnCount(); ++c) widths.push_back(GetColumnWidth(c));
-  const CKeelString text = FormatColumnWidthList(widths);
-  // The header reports every change of an item, a sort arrow too: the file is written only when
-  // a width differs from what it holds.
-  if (text == m_savedWidths && m_columnWidthsKey == m_savedWidthsKey) return true;
-  if (!m_pFrame->SetOptionString(CLedgerineConfiguration::kColumnWidthsSection, m_columnWidthsKey, text)) return false;
-  m_savedWidths = text;
-  m_savedWidthsKey = m_columnWidthsKey;
-  return true;
-}
+bool CAccountDisplayControl::SaveColumnWidths() { return SaveColumnWidthsUnder(m_pFrame, m_columnWidthsKey); }
 
 bool CAccountDisplayControl::LoadColumnWidths() {
-  if (m_pFrame == nullptr || m_columnWidthsKey.IsEmpty() || GetColumnCount() == 0) return false;
-  CKeelString value;
-  if (!m_pFrame->GetOptionString(CLedgerineConfiguration::kColumnWidthsSection, m_columnWidthsKey, &value) ||
-      value.IsEmpty()) {
-    WidenColumnsToTitles();
-    return false;
+  const bool loaded = LoadColumnWidthsUnder(m_pFrame, m_columnWidthsKey);
+  m_bLoadingWidths = false;
+  return loaded;
+}
+
+void CAccountDisplayControl::OnStoredWidthsSetting(bool begin) {
+  if (begin) {
+    m_bLoadingWidths = true;
+    // Each width set would lay the list out and paint it again; the last layout alone stands, and
+    // it is made once, after every width is in place.
+    m_bDeferColumnLayout = true;
+    return;
   }
-  std::vector<int32_t> widths;
-  for (int32_t c = 0; c < GetColumnCount(); ++c) widths.push_back(GetColumnWidth(c));
-  if (!ParseColumnWidthList(value, &widths)) {
-    WidenColumnsToTitles();
-    return false;
-  }
-  m_savedWidths = value;
-  m_savedWidthsKey = m_columnWidthsKey;
-  m_bLoadingWidths = true;
-  SetRedraw(FALSE);
-  // Each width set would lay the list out and paint it again; the last layout alone stands, and
-  // it is made once, after every width is in place.
-  m_bDeferColumnLayout = true;
-  for (int32_t c = 0; c < GetColumnCount(); ++c) SetColumnWidth(c, widths[c]);
   m_bDeferColumnLayout = false;
   OnColumnResized(GetColumnCount() - 1);
-  RecomputeColumnLayout();
-  RemeasureAllRows();
-  SetRedraw(TRUE);
-  m_bLoadingWidths = false;
-  return true;
 }
 
 // ---- loading -------------------------------------------------------------------------------
@@ -365,21 +339,17 @@ bool CAccountDisplayControl::RebuildGrid() {
   InitColumns();
   ClearHighlightedRows();
   bool result = false;
-  bool loaded = true;
   CAccountEntry* account = GetAccount();
   if (account != nullptr) {
     const CKeelString key = ::GetColumnWidthsKey(account->AccountType);
     if (!key.IsEmpty()) m_columnWidthsKey = key;
-    loaded = LoadColumnWidths();
+    LoadColumnWidths();
     result = LoadTransactions(true);
   }
   SetRedraw(TRUE);
   // Without stored widths the columns take their contents' widths, measured once the header
   // lays out again.
-  if (!loaded && HasRows()) {
-    AutoSizeAllColumns();
-    SaveColumnWidths();
-  }
+  if (HasRows()) AutoSizeColumnsIfNotLoaded();
   m_bWidthsSettled = account != nullptr;
   UpdateScrollBars();
   Redraw();

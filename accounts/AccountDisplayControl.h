@@ -18,6 +18,7 @@
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/KeelString.h"
 #include "platform/framework/CmdUI.h"
+#include "shell/LedgerineControls.h"
 #include "ui/ColumnViewControl.h"
 
 class CAccountEntry;
@@ -28,7 +29,7 @@ class CTransactionEntry;
 static const COLORREF kTodayLineUpper = RGB(255, 210, 210);
 static const COLORREF kTodayLineLower = RGB(255, 53, 53);
 
-class CAccountDisplayControlEntry : public CColumnViewControlEntry {
+class CAccountDisplayControlEntry : public CLedgerineColumnViewControlEntry {
  public:
   // A ledger row reads its texts from the ledger's row of its number, which writes them on
   // first read; a row without a ledger (a report's rows and total) holds its own.
@@ -53,7 +54,7 @@ class CLedgerOwner {
   virtual void RefreshScheduledPane() {}
 };
 
-class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
+class CAccountDisplayControl : public CLedgerineColumnViewControl, public CLedgerNames {
  public:
   CAccountDisplayControl();
   ~CAccountDisplayControl() override;
@@ -103,8 +104,9 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   bool FillRows();
   bool UpdateTransactionRow(CAccountDisplayControlEntry* row, bool redraw);
   void MarkTodayLine();
-  bool SaveColumnWidths();
-  bool LoadColumnWidths();
+  bool SaveColumnWidths() override;
+  bool LoadColumnWidths() override;
+  void OnStoredWidthsSetting(bool begin) override;
   // Removes the rows that do not match; when none matches, shows the no-match message and keeps
   // every row. True when the list was filtered.
   bool ApplyTextFilter(const STextFilter& filter);
@@ -200,8 +202,6 @@ class CAccountDisplayControl : public CColumnViewControl, public CLedgerNames {
   CKeelString m_columnWidthsKey;
   CKeelString m_publishTitle;
   CKeelString m_publishSubtitle;  // empty: "As of" today
-  CKeelString m_savedWidths;  // the widths text last read or written, and its key
-  CKeelString m_savedWidthsKey;
   CKeelOptimizedMap m_loaded;  // transaction id -> owned CTransactionEntry, in load order
   CLedgerRows m_ledger;
   std::vector<CAccountDisplayControlEntry*> m_rowsByNumber;

@@ -17,7 +17,6 @@
 #include "resources/maintenance_resource.h"
 #include "resources/resource.h"
 #include "shell/FindDialog.h"
-#include "shell/ListColumnWidths.h"
 #include "shell/MainFrame.h"
 
 namespace {
@@ -85,8 +84,8 @@ bool CMaintenanceDisplayControl::OnColumnResized(int column) {
   return changed;
 }
 
-bool CMaintenanceDisplayControl::SaveColumnWidths() { return SaveListColumnWidths(m_pFrame, m_widthsKey, this); }
-bool CMaintenanceDisplayControl::LoadColumnWidths() { return LoadListColumnWidths(m_pFrame, m_widthsKey, this); }
+bool CMaintenanceDisplayControl::SaveColumnWidths() { return SaveColumnWidthsUnder(m_pFrame, m_widthsKey); }
+bool CMaintenanceDisplayControl::LoadColumnWidths() { return LoadColumnWidthsUnder(m_pFrame, m_widthsKey); }
 
 void CMaintenanceDisplayControl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   CColumnViewControl::OnKeyDown(key, repeat, flags);

@@ -18,18 +18,19 @@
 #include "platform/framework/ImageList.h"
 #include "shell/LedgerineDialogs.h"
 #include "shell/MainDisplay.h"
+#include "shell/LedgerineControls.h"
 #include "ui/ColumnViewControl.h"
 
 class CMainFrame;
 class CMaintenancePanel;
 
-class CMaintenanceDisplayEntry : public CColumnViewControlEntry {
+class CMaintenanceDisplayEntry : public CLedgerineColumnViewControlEntry {
  public:
   int64_t m_nId = -1;
 };
 
 // The list of a maintenance panel.
-class CMaintenanceDisplayControl : public CColumnViewControl {
+class CMaintenanceDisplayControl : public CLedgerineColumnViewControl {
  public:
   CMaintenanceDisplayControl();
 
@@ -45,8 +46,8 @@ class CMaintenanceDisplayControl : public CColumnViewControl {
   void AddEntryRow(int64_t id, const std::vector<CKeelString>& cells, int32_t image);
   // After the rows were added: measured, widths loaded or sized to the contents, redrawn.
   void FinishRows();
-  bool SaveColumnWidths();
-  bool LoadColumnWidths();
+  bool SaveColumnWidths() override;
+  bool LoadColumnWidths() override;
   void OnFind();
   void OnSizeColumnsToData();
 

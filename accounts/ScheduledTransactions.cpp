@@ -6,7 +6,6 @@
 #include "accounts/LedgerDialogs.h"
 #include "accounts/ScheduledDialogs.h"
 #include "accounts/TransactionReportDialog.h"
-#include "accounts/core/ColumnWidths.h"
 #include "accounts/core/TextFilter.h"
 #include "foundation/DateTime.h"
 #include "model/AccountEntry.h"
@@ -19,7 +18,6 @@
 #include "resources/resource.h"
 #include "resources/schedules_resource.h"
 #include "shell/FindDialog.h"
-#include "shell/ListColumnWidths.h"
 #include "shell/MainFrame.h"
 #include "shell/core/ShellServices.h"
 
@@ -107,15 +105,11 @@ bool CMemorizedTransactionsDisplayControl::OnColumnResized(int column) {
   return changed;
 }
 
-bool CMemorizedTransactionsDisplayControl::SaveColumnWidths() {
-  if (GetColumnCount() == 0) return false;
-  return SaveListColumnWidths(m_pFrame, m_columnWidthsKey, this);
-}
+bool CMemorizedTransactionsDisplayControl::SaveColumnWidths() { return SaveColumnWidthsUnder(m_pFrame, m_columnWidthsKey); }
 
 bool CMemorizedTransactionsDisplayControl::LoadColumnWidths() {
-  if (GetColumnCount() == 0) return false;
   m_bLoadingWidths = true;
-  const bool loaded = LoadListColumnWidths(m_pFrame, m_columnWidthsKey, this);
+  const bool loaded = LoadColumnWidthsUnder(m_pFrame, m_columnWidthsKey);
   m_bLoadingWidths = false;
   return loaded;
 }
@@ -155,16 +149,12 @@ bool CMemorizedTransactionsDisplayControl::Rebuild() {
   RemoveAllColumns();
   InitColumns();
   bool result = false;
-  bool loaded = true;
   if (m_bAllAccounts || GetAccount() != nullptr) {
-    loaded = LoadColumnWidths();
+    LoadColumnWidths();
     result = LoadRows();
   }
   SetRedraw(TRUE);
-  if (!loaded && HasRows()) {
-    AutoSizeAllColumns();
-    SaveColumnWidths();
-  }
+  if (HasRows()) AutoSizeColumnsIfNotLoaded();
   m_bWidthsSettled = m_bAllAccounts || GetAccount() != nullptr;
   UpdateScrollBars();
   Redraw();

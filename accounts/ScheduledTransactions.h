@@ -20,6 +20,7 @@
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/KeelString.h"
 #include "platform/framework/CmdUI.h"
+#include "shell/LedgerineControls.h"
 #include "ui/ColumnViewControl.h"
 #include "ui/NativeDisplayControl.h"
 
@@ -30,7 +31,7 @@ class CMemorizedTransactionEntry;
 class CMenu;
 class CTransactionEntry;
 
-class CMemorizedTransactionsDisplayControlEntry : public CColumnViewControlEntry {
+class CMemorizedTransactionsDisplayControlEntry : public CLedgerineColumnViewControlEntry {
  public:
   int64_t m_nSequence = 0;
   CMemorizedTransactionEntry* m_pScheduled = nullptr;  // the list's, not owned by the row
@@ -39,7 +40,7 @@ class CMemorizedTransactionsDisplayControlEntry : public CColumnViewControlEntry
   DueState m_nState = kDueLater;
 };
 
-class CMemorizedTransactionsDisplayControl : public CColumnViewControl,
+class CMemorizedTransactionsDisplayControl : public CLedgerineColumnViewControl,
                                              public CLedgerNames,
                                              public CScheduledAccountNames {
  public:
@@ -72,8 +73,8 @@ class CMemorizedTransactionsDisplayControl : public CColumnViewControl,
   virtual bool LoadRows();
   void Clear();
   void ClearScheduled();
-  bool SaveColumnWidths();
-  bool LoadColumnWidths();
+  bool SaveColumnWidths() override;
+  bool LoadColumnWidths() override;
   // Selects the row of that scheduled transaction and records it.
   bool RecordScheduledTransactionById(int64_t id);
   // Due states for the current day without a reload.

@@ -20,7 +20,6 @@
 #include "platform/kit/XTPToolBar.h"
 #include "resources/resource.h"
 #include "resources/stocks_resource.h"
-#include "shell/ListColumnWidths.h"
 #include "shell/MainFrame.h"
 #include "shell/core/Configuration.h"
 
@@ -143,11 +142,11 @@ std::vector<int64_t> CStockLedgerPanelDisplay::GetSelectedRecordIds() {
 }
 
 bool CStockLedgerPanelDisplay::SaveColumnWidths() {
-  return SaveListColumnWidths(m_pFrame, CKeelString(GetStockColumnWidthsKey(m_kind)), this);
+  return SaveColumnWidthsUnder(m_pFrame, CKeelString(GetStockColumnWidthsKey(m_kind)));
 }
 
 bool CStockLedgerPanelDisplay::LoadColumnWidths() {
-  return LoadListColumnWidths(m_pFrame, CKeelString(GetStockColumnWidthsKey(m_kind)), this);
+  return LoadColumnWidthsUnder(m_pFrame, CKeelString(GetStockColumnWidthsKey(m_kind)));
 }
 
 bool CStockLedgerPanelDisplay::OnColumnResized(int column) {

@@ -18,6 +18,7 @@
 #include "investments/core/ToolBarFit.h"
 #include "shell/DateRangeControl.h"
 #include "shell/MainDisplay.h"
+#include "shell/LedgerineControls.h"
 #include "ui/ColumnViewControl.h"
 #include "ui/ViewHeaderPanel.h"
 
@@ -26,13 +27,13 @@ class CQuoteTransport;
 class CStockLedgerPanel;
 
 // A row of the list: the record it shows, or the totals row.
-class CStockLedgerDisplayControlEntry : public CColumnViewControlEntry {
+class CStockLedgerDisplayControlEntry : public CLedgerineColumnViewControlEntry {
  public:
   int64_t m_nRecordId = -1;
   bool m_bTotals = false;
 };
 
-class CStockLedgerPanelDisplay : public CColumnViewControl {
+class CStockLedgerPanelDisplay : public CLedgerineColumnViewControl {
  public:
   void SetMainFrame(CMainFrame* frame);
   void SetKind(int32_t kind) { m_kind = kind; }
@@ -42,8 +43,8 @@ class CStockLedgerPanelDisplay : public CColumnViewControl {
   bool RebuildStockRows();
   // Replaces the rows; the totals row, when there is one, stays last in every sort.
   bool FillStockRows(const std::vector<StockRow>& rows);
-  bool SaveColumnWidths();
-  bool LoadColumnWidths();
+  bool SaveColumnWidths() override;
+  bool LoadColumnWidths() override;
   // The records of the selected rows that show one, in display order.
   std::vector<int64_t> GetSelectedRecordIds();
 

@@ -8,7 +8,6 @@
 #include "resources/ledger_resource.h"
 #include "resources/resource.h"
 #include "shell/FindDialog.h"
-#include "shell/ListColumnWidths.h"
 #include "shell/MainFrame.h"
 #include "shell/TotalsForTransactionsDialog.h"
 #include "shell/core/Configuration.h"
@@ -217,9 +216,9 @@ std::vector<CReportDisplayEntry*> CReportDisplayControl::GetSelectedReportRows()
   return rows;
 }
 
-bool CReportDisplayControl::SaveColumnWidths() { return SaveListColumnWidths(m_pFrame, m_widthsKey, this); }
+bool CReportDisplayControl::SaveColumnWidths() { return SaveColumnWidthsUnder(m_pFrame, m_widthsKey); }
 
-bool CReportDisplayControl::LoadColumnWidths() { return LoadListColumnWidths(m_pFrame, m_widthsKey, this); }
+bool CReportDisplayControl::LoadColumnWidths() { return LoadColumnWidthsUnder(m_pFrame, m_widthsKey); }
 
 bool CReportDisplayControl::OnColumnResized(int column) {
   const bool changed = CColumnViewControl::OnColumnResized(column);

@@ -10,12 +10,13 @@
 
 #include "foundation/KeelString.h"
 #include "reports/core/ExpenseReport.h"
+#include "shell/LedgerineControls.h"
 #include "ui/ColumnViewControl.h"
 
 class CMainFrame;
 class CReportDisplayControl;
 
-class CReportDisplayEntry : public CColumnViewControlEntry {
+class CReportDisplayEntry : public CLedgerineColumnViewControlEntry {
  public:
   // A row filled with texts pending holds the others only until one of those is read (painted,
   // measured, sorted, published): its list has the owner write the row then.
@@ -69,7 +70,7 @@ struct SReportColumn {
   int32_t type;  // kColumnTypeText, kColumnTypeDate or kColumnTypeNumber
 };
 
-class CReportDisplayControl : public CColumnViewControl {
+class CReportDisplayControl : public CLedgerineColumnViewControl {
  public:
   // Commands of the list's context menu.
   static constexpr UINT kShowTotalCommand = 4085;
@@ -90,8 +91,8 @@ class CReportDisplayControl : public CColumnViewControl {
   void WritePendingTexts(const CReportDisplayEntry* row);
   // The rows of the current selection in display order.
   std::vector<CReportDisplayEntry*> GetSelectedReportRows();
-  bool SaveColumnWidths();
-  bool LoadColumnWidths();
+  bool SaveColumnWidths() override;
+  bool LoadColumnWidths() override;
   // The totals of the selected line rows in the dialog's two columns: each line's total goes to
   // the column m_lineSides names for it (the first without). False when no line row is
   // selected: a selected Total row is not a line and would count without adding an amount.

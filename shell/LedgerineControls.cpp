@@ -27,7 +27,12 @@ bool CLedgerineColumnViewControl::SaveColumnWidthsUnder(CMainFrame* frame, const
   if (frame == nullptr || CKeelString(key).IsEmpty() || GetColumnCount() == 0) return false;
   std::vector<int32_t> widths;
   for (int32_t c = 0; c < GetColumnCount(); ++c) widths.push_back(GetColumnWidth(c));
-  return frame->SetOptionString(CLedgerineConfiguration::kColumnWidthsSection, key, FormatColumnWidths(widths));
+  const CKeelString text = FormatColumnWidths(widths);
+  if (text == m_storedWidths && key == m_storedWidthsKey) return true;
+  if (!frame->SetOptionString(CLedgerineConfiguration::kColumnWidthsSection, key, text)) return false;
+  m_storedWidths = text;
+  m_storedWidthsKey = key;
+  return true;
 }
 
 bool CLedgerineColumnViewControl::LoadColumnWidthsUnder(CMainFrame* frame, const CKeelString& key) {
@@ -39,14 +44,18 @@ bool CLedgerineColumnViewControl::LoadColumnWidthsUnder(CMainFrame* frame, const
   }
   std::vector<int32_t> widths;
   if (!ParseColumnWidths(value, GetColumnCount(), &widths)) return false;
+  m_storedWidths = value;
+  m_storedWidthsKey = key;
   const bool painting = m_hWnd != nullptr;
   if (painting) SendMessage(WM_SETREDRAW, FALSE);
   bool set = false;
+  OnStoredWidthsSetting(true);
   for (int32_t c = 0; c < GetColumnCount(); ++c) {
     if (widths[(size_t)c] < 0) continue;
     SetColumnWidth(c, widths[(size_t)c]);
     set = true;
   }
+  OnStoredWidthsSetting(false);
   RecomputeColumnLayout();
   RemeasureAllRows();
   if (painting) SendMessage(WM_SETREDRAW, TRUE);

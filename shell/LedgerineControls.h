@@ -29,12 +29,20 @@ class CLedgerineColumnViewControl : public CColumnViewControl {
  protected:
   // The rule: section "ColumnWidths", the list's key, the widths joined by ",". Nothing is done
   // without a frame, a key or columns. A key never written widens columns narrower than their
-  // titles and gives false; items that are not numbers leave their columns as they are.
+  // titles and gives false; items that are not numbers leave their columns as they are. The file
+  // is written only when the widths differ from what it was last read or written with (the
+  // header reports every change of an item, a sort arrow's too).
   bool SaveColumnWidthsUnder(CMainFrame* frame, const CKeelString& key);
   bool LoadColumnWidthsUnder(CMainFrame* frame, const CKeelString& key);
+  // Told before the stored widths are set column by column (begin) and once all are set, before
+  // the list is laid out again: a list whose resize handling is costly lays itself out once.
+  virtual void OnStoredWidthsSetting(bool begin) {}
 
  private:
   bool m_bWidthsLoaded = false;
+  // What the file holds under the key, as last read or written by this list.
+  CKeelString m_storedWidths;
+  CKeelString m_storedWidthsKey;
 };
 
 // A combo box framed by a 1-pixel line in the program's border colour instead of the system's frame.

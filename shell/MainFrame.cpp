@@ -335,13 +335,15 @@ bool CMainFrame::StartUpDatabase() {
   m_lists.LoadAll();
   m_display.RebuildTaskTree();
   // A database without accounts: the first steps, then the first account.
-  if (IsDatabaseOpen() && m_database.IsAccountTableEmpty()) {
-    CWelcomeDialog welcome(this);
-    welcome.m_pFrame = this;
-    welcome.DoModal();
-    OnAddAccount();
-  }
+  if (IsDatabaseOpen() && m_database.IsAccountTableEmpty()) ShowWelcome();
   return true;
+}
+
+void CMainFrame::ShowWelcome() {
+  CWelcomeDialog welcome(this);
+  welcome.m_pFrame = this;
+  welcome.DoModal();
+  OnAddAccount();
 }
 
 CKeelString CMainFrame::GetDatabasePathSetting() {

@@ -120,6 +120,8 @@ class CMainFrame : public CApplicationMainFrame {
 
   // --- Start and end ---
   bool StartUpDatabase();
+  // The welcome dialog, then Add Account: the start of a database without accounts.
+  void ShowWelcome();
   bool OpenDatabase();
   bool CloseDatabase();
   void UpdateWindowTitle();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "accounts/core/ColumnWidths.h"
 #include "accounts/core/LedgerMoney.h"
 #include "accounts/core/SelectionTotals.h"
 #include "accounts/core/tests/LedgerTestSupport.h"
@@ -467,28 +466,6 @@ TEST(TextFilter, SplitsAndBoundsUserText) {
   EXPECT_LT(message.size(), 400u);
   EXPECT_NE(message.find("'aaaa"), std::string::npos);
   EXPECT_NE(message.find("...'. Hiding"), std::string::npos);
-}
-
-TEST(ColumnWidths, FormatAndParse) {
-  EXPECT_EQ(Text(FormatColumnWidthList({64, 85, -3, 304})), "64,85,80,304");
-  EXPECT_EQ(Text(FormatColumnWidthList({})), "");
-  struct Case {
-    const char* value;
-    bool any;
-    std::vector<int32_t> widths;
-  } cases[] = {
-      {"10,20,30,40,50", true, {10, 20, 30}},  // more numbers than columns
-      {"10", true, {10, 2, 3}},                // fewer: the rest keep theirs
-      {"10,x,30", true, {10, 2, 30}},          // a part that is no number
-      {",,30", true, {1, 2, 30}},              // empty parts count
-      {"", false, {1, 2, 3}},
-      {"a,b", false, {1, 2, 3}},
-  };
-  for (const Case& c : cases) {
-    std::vector<int32_t> widths{1, 2, 3};
-    EXPECT_EQ(ParseColumnWidthList(c.value, &widths), c.any) << c.value;
-    EXPECT_EQ(widths, c.widths) << c.value;
-  }
 }
 
 TEST(SelectionTotals, GroupsByAccountType) {

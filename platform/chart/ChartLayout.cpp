@@ -487,126 +487,201 @@ void PlacePointLabels(const ChartContent& content, const ChartRect& area, const 
 
 }  // namespace
 
+namespace {
+
+void PlaceTitle(const ChartContent& content, ChartRect* area, const ChartTextWidth& textWidth, int32_t textHeight,
+                ChartLayout* layout) {
+  if (content.titles.empty() || content.titles.front().empty()) return;
+  layout->title = {area->left, area->top, area->right, area->top + textHeight + 4};
+  const std::string text = Shorten(content.titles.front(), area->Width(), textWidth);
+  layout->labels.push_back(MakeChartLabel(kChartLabelTitle, text, textWidth(text), textHeight, 0,
+                                          (area->left + area->right) / 2.0, area->top, 0.5, 0.0));
+  area->top = layout->title.bottom + 4;
+}
+
+// The value scales, the bar series' places and the categories in their order.
+void ComputeScales(const ChartContent& content, const ChartRect& area, int32_t textHeight, ChartLayout* layout) {
+  double low = 0, high = 0;
+  bool any = false;
+  ValueRange(content, false, &low, &high, &any);
+  const int32_t maxTicks = std::max(2, area.Height() / std::max(1, 3 * textHeight));
+  layout->scale = ComputeNiceScale(low, high, maxTicks);
+  layout->hasSecondary = content.secondaryAxisShown;
+  if (layout->hasSecondary) {
+    ValueRange(content, true, &low, &high, &any);
+    layout->secondaryScale = ComputeNiceScale(low, high, maxTicks);
+  }
+  layout->barPlace.assign(content.series.size(), -1);
+  for (size_t i = 0; i < content.series.size(); ++i) {
+    if (IsBar(content.series[i].style)) layout->barPlace[i] = static_cast<int32_t>(layout->barCount++);
+  }
+  layout->arguments = content.Arguments();
+  layout->argumentIndex.reserve(layout->arguments.size());
+  for (size_t i = 0; i < layout->arguments.size(); ++i) layout->argumentIndex.emplace(layout->arguments[i], i);
+}
+
+// The texts of the category labels and their widths. A label too long for the room is shortened.
+// Many categories (a chart of years of days) are measured by their longest texts alone, and each
+// shown one when it is placed: measuring every one would cost more than drawing the chart. A text
+// the sample did not hold is kept within the widest measured, so that the depth and the spacing
+// made from it hold for every label.
+class CategoryTexts {
+ public:
+  CategoryTexts(const std::vector<std::string>& arguments, int32_t room, const ChartTextWidth& textWidth)
+      : m_arguments(arguments), m_texts(arguments.size()), m_widths(arguments.size(), -1), m_room(room),
+        m_textWidth(textWidth) {
+    const size_t count = arguments.size();
+    if (count <= 256) {
+      for (size_t i = 0; i < count; ++i) m_widest = std::max(m_widest, Width(i));
+      return;
+    }
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i) order[i] = i;
+    const size_t sample = 32;
+    std::partial_sort(order.begin(), order.begin() + sample, order.end(),
+                      [&](size_t a, size_t b) { return arguments[a].size() > arguments[b].size(); });
+    for (size_t k = 0; k < sample; ++k) m_widest = std::max(m_widest, Width(order[k]));
+    m_room = std::min(m_room, m_widest);
+  }
+  int32_t Width(size_t i) {
+    if (m_widths[i] >= 0) return m_widths[i];
+    m_texts[i] = m_arguments[i];
+    m_widths[i] = m_textWidth(m_texts[i]);
+    if (m_widths[i] > m_room) {
+      m_texts[i] = Shorten(m_arguments[i], m_room, m_textWidth);
+      m_widths[i] = m_textWidth(m_texts[i]);
+    }
+    return m_widths[i];
+  }
+  const std::string& Text(size_t i) {
+    Width(i);
+    return m_texts[i];
+  }
+  int32_t Widest() const { return m_widest; }
+
+ private:
+  const std::vector<std::string>& m_arguments;
+  std::vector<std::string> m_texts;
+  std::vector<int32_t> m_widths;
+  int32_t m_room;
+  int32_t m_widest = 0;
+  const ChartTextWidth& m_textWidth;
+};
+
+// Every n-th category is labelled, n such that neighbouring labels stand clear of each other;
+// neighbours that still touch (a text wider than those measured) double the step.
+void PlaceCategoryLabels(CategoryTexts* texts, int32_t angle, int32_t top, int32_t textHeight, ChartLayout* layout) {
+  const size_t count = layout->arguments.size();
+  if (count == 0) return;
+  const double spacing = static_cast<double>(layout->plot.Width()) / static_cast<double>(count);
+  layout->argumentStride = std::max<size_t>(
+      1, static_cast<size_t>(std::ceil(RowSpacing(angle, texts->Widest(), textHeight, kLabelGap) / std::max(1e-9, spacing))));
+  const size_t before = layout->labels.size();
+  for (bool clear = false; !clear;) {
+    clear = true;
+    layout->labels.resize(before);
+    for (size_t i = 0; i < count && clear; i += layout->argumentStride) {
+      layout->labels.push_back(ArgumentLabel(texts->Text(i), texts->Width(i), textHeight, angle, layout->XOf(i), top));
+      clear = layout->labels.size() < before + 2 ||
+              !ChartLabelsOverlap(layout->labels[layout->labels.size() - 2], layout->labels.back(), kLabelGap / 2);
+    }
+    if (!clear) layout->argumentStride *= 2;
+  }
+}
+
+// The value axes' texts beside their ticks (ticks stand three lines apart at the least) and the
+// axes' titles: the value axes' turned upright at their outer sides, the X axis' at the bottom.
+void PlaceAxisTexts(const ChartContent& content, const ChartRect& area, int32_t secondaryTickWidth,
+                    const ChartTextWidth& textWidth, int32_t textHeight, ChartLayout* layout) {
+  for (double tick : layout->scale.ticks) {
+    const std::string text = FormatAxisValue(content.yAxis, tick);
+    layout->labels.push_back(MakeChartLabel(kChartLabelTick, text, textWidth(text), textHeight, 0,
+                                            layout->plot.left - kTickLength - 2, layout->YOf(tick, false), 1.0, 0.5));
+  }
+  if (layout->hasSecondary) {
+    for (double tick : layout->secondaryScale.ticks) {
+      const std::string text = FormatAxisValue(content.secondaryYAxis, tick);
+      layout->labels.push_back(MakeChartLabel(kChartLabelSecondaryTick, text, textWidth(text), textHeight, 0,
+                                              layout->plot.right + kTickLength + 2, layout->YOf(tick, true), 0.0,
+                                              0.5));
+    }
+  }
+  const double middle = (layout->plot.top + layout->plot.bottom) / 2.0;
+  auto title = [&](const std::string& whole, int32_t room, int32_t angle, double x, double y, double across) {
+    const std::string text = Shorten(whole, room, textWidth);
+    layout->labels.push_back(
+        MakeChartLabel(kChartLabelAxisTitle, text, textWidth(text), textHeight, angle, x, y, 0.5, across));
+  };
+  if (content.yAxis.titleVisible && !content.yAxis.title.empty()) {
+    title(content.yAxis.title, layout->plot.Height(), 90, area.left, middle, 0.0);
+  }
+  if (layout->hasSecondary && content.secondaryYAxis.titleVisible && !content.secondaryYAxis.title.empty()) {
+    title(content.secondaryYAxis.title, layout->plot.Height(), 90,
+          layout->plot.right + kTickLength + 6 + secondaryTickWidth, middle, 0.0);
+  }
+  if (content.xAxis.titleVisible && !content.xAxis.title.empty()) {
+    title(content.xAxis.title, layout->plot.Width(), 0, (layout->plot.left + layout->plot.right) / 2.0, area.bottom,
+          1.0);
+  }
+}
+
+}  // namespace
+
 ChartLayout ComputeChartLayout(const ChartContent& content, const ChartRect& client,
                                const ChartTextWidth& textWidth, int32_t textHeight) {
   ChartLayout layout;
   layout.client = client;
-  ChartRect area = client;
-  area.left += kMargin;
-  area.top += kMargin;
-  area.right -= kMargin;
-  area.bottom -= kMargin;
-
-  if (!content.titles.empty() && !content.titles.front().empty()) {
-    layout.title = {area.left, area.top, area.right, area.top + textHeight + 4};
-    const std::string text = Shorten(content.titles.front(), area.Width(), textWidth);
-    layout.labels.push_back(MakeChartLabel(kChartLabelTitle, text, textWidth(text), textHeight, 0,
-                                           (area.left + area.right) / 2.0, area.top, 0.5, 0.0));
-    area.top = layout.title.bottom + 4;
-  }
-
+  ChartRect area = {client.left + kMargin, client.top + kMargin, client.right - kMargin, client.bottom - kMargin};
+  PlaceTitle(content, &area, textWidth, textHeight, &layout);
   layout.pies = !content.series.empty() && content.series.front().style == kChartStylePie;
   if (content.legendVisible) PlaceLegend(content, &area, textWidth, textHeight, &layout);
-
   if (layout.pies) {
     PlacePieLabels(content, area, textWidth, textHeight, &layout);
     layout.plot = area;
     layout.looks.assign(content.series.size(), ChartSeriesLook());
     return layout;
   }
+  ComputeScales(content, area, textHeight, &layout);
 
-  double low = 0, high = 0;
-  bool any = false;
-  ValueRange(content, false, &low, &high, &any);
-  const int32_t maxTicks = std::max(2, area.Height() / std::max(1, 3 * textHeight));
-  layout.scale = ComputeNiceScale(low, high, maxTicks);
-  layout.hasSecondary = content.secondaryAxisShown;
-  if (layout.hasSecondary) {
-    ValueRange(content, true, &low, &high, &any);
-    layout.secondaryScale = ComputeNiceScale(low, high, maxTicks);
-  }
-  layout.barPlace.assign(content.series.size(), -1);
-  for (size_t i = 0; i < content.series.size(); ++i) {
-    if (IsBar(content.series[i].style)) layout.barPlace[i] = static_cast<int32_t>(layout.barCount++);
-  }
-  layout.arguments = content.Arguments();
-  layout.argumentIndex.reserve(layout.arguments.size());
-  for (size_t i = 0; i < layout.arguments.size(); ++i) layout.argumentIndex.emplace(layout.arguments[i], i);
-
-  const bool yTitle = content.yAxis.titleVisible && !content.yAxis.title.empty();
-  const bool xTitle = content.xAxis.titleVisible && !content.xAxis.title.empty();
-  const bool secondaryTitle = layout.hasSecondary && content.secondaryYAxis.titleVisible &&
-                              !content.secondaryYAxis.title.empty();
+  // The plot leaves room at its sides for the value axes' texts and titles.
   const int32_t tickWidth = WidestTick(layout.scale, content.yAxis, textWidth);
   const int32_t secondaryTickWidth =
       layout.hasSecondary ? WidestTick(layout.secondaryScale, content.secondaryYAxis, textWidth) : 0;
   int32_t left = area.left + tickWidth + kTickLength + 4;
-  if (yTitle) left += textHeight + 6;
+  if (content.yAxis.titleVisible && !content.yAxis.title.empty()) left += textHeight + 6;
   int32_t right = area.right;
   if (layout.hasSecondary) {
     right -= secondaryTickWidth + kTickLength + 4;
-    if (secondaryTitle) right -= textHeight + 6;
+    if (content.secondaryYAxis.titleVisible && !content.secondaryYAxis.title.empty()) right -= textHeight + 6;
   }
 
-  // The category labels: turned as the axis asks, no longer than a quarter of the chart's
-  // height takes, under the axis and above its title.
+  // Below it the category labels: turned as the axis asks, no deeper than a quarter of the
+  // chart's height, under the lowest tick's text (half a line under the axis) and above the axis
+  // title.
   const int32_t angle = ReadableAngle(content.xAxis.labelAngle);
   const double ux = std::fabs(std::cos(angle * kPi / 180.0)), uy = std::fabs(std::sin(angle * kPi / 180.0));
   const int32_t depthRoom = std::max(textHeight, area.Height() / 4);
   const int32_t longestRoom =
       uy > 1e-9 ? static_cast<int32_t>((depthRoom - textHeight * ux) / uy) : std::max(1, area.Width());
-  // A label too long for the room is shortened. Many categories (a chart of years of days) are
-  // measured by their longest texts alone, and each shown one when it is placed: measuring every
-  // one would cost more than drawing the chart.
-  const size_t count = layout.arguments.size();
-  std::vector<std::string> texts(count);
-  std::vector<int32_t> widths(count, -1);
-  int32_t room = longestRoom;
-  auto measure = [&](size_t i) {
-    if (widths[i] >= 0) return widths[i];
-    widths[i] = textWidth(layout.arguments[i]);
-    texts[i] = layout.arguments[i];
-    if (widths[i] > room) {
-      texts[i] = Shorten(layout.arguments[i], room, textWidth);
-      widths[i] = textWidth(texts[i]);
-    }
-    return widths[i];
-  };
-  int32_t widest = 0;
-  if (count <= 256) {
-    for (size_t i = 0; i < count; ++i) widest = std::max(widest, measure(i));
-  } else {
-    std::vector<size_t> order(count);
-    for (size_t i = 0; i < count; ++i) order[i] = i;
-    const size_t sample = 32;
-    std::partial_sort(order.begin(), order.begin() + sample, order.end(), [&](size_t a, size_t b) {
-      return layout.arguments[a].size() > layout.arguments[b].size();
-    });
-    for (size_t k = 0; k < sample; ++k) widest = std::max(widest, measure(order[k]));
-    // A text the sample did not hold is kept within the widest measured, so that the depth and
-    // the spacing made from it hold for every label.
-    room = std::min(room, widest);
-    measure(0);
-    measure(count - 1);
-  }
-  const int32_t depth = static_cast<int32_t>(std::ceil(widest * uy + textHeight * ux));
-  // Below the lowest tick's text, which stands half a line under the axis.
+  CategoryTexts texts(layout.arguments, longestRoom, textWidth);
+  const int32_t depth = static_cast<int32_t>(std::ceil(texts.Widest() * uy + textHeight * ux));
   const int32_t labelTop = kTickLength + std::max(2, textHeight / 2 + 2);
   int32_t bottom = area.bottom - (layout.arguments.empty() ? 0 : depth + labelTop);
-  if (xTitle) bottom -= textHeight + 6;
+  if (content.xAxis.titleVisible && !content.xAxis.title.empty()) bottom -= textHeight + 6;
   const int32_t plotTop = area.top + textHeight / 2;
 
   for (int pass = 0; pass < 2; ++pass) {
     layout.plot = {left, plotTop, std::max(left + 1, right), std::max(plotTop + 1, bottom)};
     if (layout.arguments.empty()) break;
     // Labels that would run past the chart's sides take room from the plot, once.
-    const ChartLabel first = ArgumentLabel(texts.front(), widths.front(), textHeight, angle, layout.XOf(0),
-                                           layout.plot.bottom + labelTop);
-    const ChartLabel last = ArgumentLabel(texts.back(), widths.back(), textHeight, angle,
-                                          layout.XOf(layout.arguments.size() - 1), layout.plot.bottom + labelTop);
+    const size_t last = layout.arguments.size() - 1;
+    const ChartLabel firstLabel = ArgumentLabel(texts.Text(0), texts.Width(0), textHeight, angle, layout.XOf(0),
+                                                layout.plot.bottom + labelTop);
+    const ChartLabel lastLabel = ArgumentLabel(texts.Text(last), texts.Width(last), textHeight, angle,
+                                               layout.XOf(last), layout.plot.bottom + labelTop);
     double l0, t0, r0, b0, l1, t1, r1, b1;
-    first.Bounds(&l0, &t0, &r0, &b0);
-    last.Bounds(&l1, &t1, &r1, &b1);
+    firstLabel.Bounds(&l0, &t0, &r0, &b0);
+    lastLabel.Bounds(&l1, &t1, &r1, &b1);
     const int32_t overLeft = static_cast<int32_t>(std::ceil(area.left - l0));
     const int32_t overRight = static_cast<int32_t>(std::ceil(r1 - area.right));
     if (pass > 0 || (overLeft <= 0 && overRight <= 0)) break;
@@ -614,58 +689,8 @@ ChartLayout ComputeChartLayout(const ChartContent& content, const ChartRect& cli
     if (overRight > 0) right -= overRight;
   }
 
-  // Every n-th category is labelled, n such that neighbouring labels stand clear of each other.
-  if (!layout.arguments.empty()) {
-    const double spacing = static_cast<double>(layout.plot.Width()) / static_cast<double>(layout.arguments.size());
-    layout.argumentStride = std::max<size_t>(
-        1, static_cast<size_t>(std::ceil(RowSpacing(angle, widest, textHeight, kLabelGap) / std::max(1e-9, spacing))));
-    // Neighbours that still touch (a text wider than those measured) double the step.
-    const size_t before = layout.labels.size();
-    for (bool clear = false; !clear;) {
-      clear = true;
-      layout.labels.resize(before);
-      for (size_t i = 0; i < layout.arguments.size() && clear; i += layout.argumentStride) {
-        measure(i);
-        layout.labels.push_back(ArgumentLabel(texts[i], widths[i], textHeight, angle, layout.XOf(i),
-                                              layout.plot.bottom + labelTop));
-        clear = layout.labels.size() < before + 2 ||
-                !ChartLabelsOverlap(layout.labels[layout.labels.size() - 2], layout.labels.back(), kLabelGap / 2);
-      }
-      if (!clear) layout.argumentStride *= 2;
-    }
-  }
-
-  // The value axes' texts beside their ticks; ticks stand three lines apart at the least.
-  for (double tick : layout.scale.ticks) {
-    const std::string text = FormatAxisValue(content.yAxis, tick);
-    layout.labels.push_back(MakeChartLabel(kChartLabelTick, text, textWidth(text), textHeight, 0,
-                                           layout.plot.left - kTickLength - 2, layout.YOf(tick, false), 1.0, 0.5));
-  }
-  if (layout.hasSecondary) {
-    for (double tick : layout.secondaryScale.ticks) {
-      const std::string text = FormatAxisValue(content.secondaryYAxis, tick);
-      layout.labels.push_back(MakeChartLabel(kChartLabelSecondaryTick, text, textWidth(text), textHeight, 0,
-                                             layout.plot.right + kTickLength + 2, layout.YOf(tick, true), 0.0, 0.5));
-    }
-  }
-  const double middle = (layout.plot.top + layout.plot.bottom) / 2.0;
-  if (yTitle) {
-    const std::string text = Shorten(content.yAxis.title, layout.plot.Height(), textWidth);
-    layout.labels.push_back(MakeChartLabel(kChartLabelAxisTitle, text, textWidth(text), textHeight, 90,
-                                           area.left, middle, 0.5, 0.0));
-  }
-  if (secondaryTitle) {
-    const std::string text = Shorten(content.secondaryYAxis.title, layout.plot.Height(), textWidth);
-    layout.labels.push_back(MakeChartLabel(kChartLabelAxisTitle, text, textWidth(text), textHeight, 90,
-                                           layout.plot.right + kTickLength + 6 + secondaryTickWidth, middle, 0.5,
-                                           0.0));
-  }
-  if (xTitle) {
-    const std::string text = Shorten(content.xAxis.title, layout.plot.Width(), textWidth);
-    layout.labels.push_back(MakeChartLabel(kChartLabelAxisTitle, text, textWidth(text), textHeight, 0,
-                                           (layout.plot.left + layout.plot.right) / 2.0, area.bottom, 0.5, 1.0));
-  }
-
+  PlaceCategoryLabels(&texts, angle, layout.plot.bottom + labelTop, textHeight, &layout);
+  PlaceAxisTexts(content, area, secondaryTickWidth, textWidth, textHeight, &layout);
   ChooseLooks(content, &layout);
   PlacePointLabels(content, area, textWidth, textHeight, &layout);
   return layout;

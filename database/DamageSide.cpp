@@ -83,19 +83,22 @@ std::vector<uint8_t> RowsSharingTexts(CTableManager* table, const std::vector<in
   if (!table->BuildRowValues(&info) || !info.GetBuffer()) return sharing;
   std::vector<CTableManager::RecordPlace> places;
   table->LocateRecords(rows, &places);
-  std::unordered_map<int64_t, size_t> owner;  // text -> the first row naming it
+  // (text, row) for every cell, sorted: a text named twice stands next to itself. A sort of
+  // pairs takes a third of the memory of a hash map of a large table's cells.
+  std::vector<std::pair<int64_t, size_t>> cells;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (places[i].size < 1 ||
         !table->GetDataStore().ReadRecord(info.GetBuffer(), places[i].size, places[i].offset))
       continue;
     info.UnpackAll(nullptr);
-    for (CTableRowUpdateInfoValue* value : info.GetValues()) {
-      if (value->type != kColumnText || value->textId == -1) continue;
-      auto placed = owner.emplace(value->textId, i);
-      if (placed.second) continue;
-      sharing[i] = 1;
-      sharing[placed.first->second] = 1;
-    }
+    for (CTableRowUpdateInfoValue* value : info.GetValues())
+      if (value->type == kColumnText && value->textId != -1) cells.push_back({value->textId, i});
+  }
+  std::sort(cells.begin(), cells.end());
+  for (size_t k = 1; k < cells.size(); ++k) {
+    if (cells[k].first != cells[k - 1].first) continue;
+    sharing[cells[k].second] = 1;
+    sharing[cells[k - 1].second] = 1;
   }
   return sharing;
 }

@@ -121,6 +121,9 @@ void CColumnViewControl::OnPaint() {
     // same RedrawWindow when that updates at once): asking it here took a round of the window
     // system on every scroll step.
     ::EndPaint(m_hWnd, &ps);
+    // The group separators in view are known once the rows are laid out: the vertical range,
+    // which counts them, follows (the bars touch their windows only where something changed).
+    if (m_separatorColumn.m_bEnabled) UpdateScrollBars();
   }
 }
 

@@ -251,6 +251,11 @@ TEST_F(ColumnViewControlTest, GroupSeparatorsSeparatorLinesAndTheSortArrowArePai
   EXPECT_GT(picture.CountColor(all, 0xD70000), 300);
   EXPECT_GT(picture.CountColor(all, 0x00D2FF), 300);
   EXPECT_GT(picture.CountColor(all, 0x3535FF), 300);
+  // The vertical range counts the separators the paint found in view.
+  SCROLLINFO range = {};
+  range.cbSize = sizeof range;
+  list.GetVerticalBar()->GetScrollInfo(&range, SIF_RANGE);
+  EXPECT_EQ(list.ComputeVerticalRange().maximum, range.nMax);
   // The arrow stands in the sorted column's item only, and turns with the direction.
   list.m_separatorColumn.m_bEnabled = false;
   list.SortByColumn(2, true);

@@ -57,6 +57,37 @@ CTaskPanelItem* CTaskPanelLayout::FindItem(int32_t itemId) const {
   return nullptr;
 }
 
+namespace {
+
+bool GroupHoldsItem(const CTaskPanelGroup* group, const CTaskPanelItem* item) {
+  for (int32_t i = 0; i < group->GetItemCount(); ++i)
+    if (group->GetItem(i) == item) return true;
+  for (int32_t i = 0; i < group->GetSubGroupCount(); ++i)
+    if (GroupHoldsItem(group->GetSubGroup(i), item)) return true;
+  return false;
+}
+
+CTaskPanelItem* FindInGroup(const CTaskPanelGroup* group, int32_t itemId) {
+  if (CTaskPanelItem* item = group->FindItem(itemId)) return item;
+  for (int32_t i = 0; i < group->GetSubGroupCount(); ++i)
+    if (CTaskPanelItem* item = FindInGroup(group->GetSubGroup(i), itemId)) return item;
+  return nullptr;
+}
+
+}  // namespace
+
+bool CTaskPanelLayout::HoldsItem(const CTaskPanelItem* item) const {
+  for (const auto& g : m_groups)
+    if (GroupHoldsItem(g.get(), item)) return true;
+  return false;
+}
+
+CTaskPanelItem* CTaskPanelLayout::FindItemAnywhere(int32_t itemId) const {
+  for (const auto& g : m_groups)
+    if (CTaskPanelItem* item = FindInGroup(g.get(), itemId)) return item;
+  return nullptr;
+}
+
 CTaskPanelItem* CTaskPanelLayout::HitTestItem(int32_t x, int32_t y) const {
   for (const auto& g : m_groups)
     if (CTaskPanelItem* item = g->HitTestItem(x, y)) return item;
@@ -218,7 +249,13 @@ CTaskPanelLayout::Click CTaskPanelLayout::LButtonDown(int32_t x, int32_t y,
     return click;
   }
   CTaskPanelItem* item = HitTestItem(x, y);
-  if (item && item != m_pSelected && accept(item->m_nId)) {
+  if (!item || item == m_pSelected) return click;
+  const int32_t id = item->m_nId;
+  if (!accept(id)) return click;
+  // The answer may have rebuilt the tree (the accounts reloaded): the item is read only once it
+  // is known to be live, and a rebuilt tree gives the item of the same id.
+  if (!HoldsItem(item) || item->m_nId != id) item = FindItemAnywhere(id);
+  if (item) {
     ClearGroupSelection();
     item->m_pGroup->SetExpanded(true, false);
     item->m_pGroup->m_bHoldsSelection = true;

@@ -30,6 +30,10 @@ class CTaskPanelLayout {
   // Items of the top-level groups and of their direct sub-groups.
   CTaskPanelItem* FindItem(int32_t itemId) const;
   CTaskPanelItem* HitTestItem(int32_t x, int32_t y) const;
+  // Whether the item (by address) is one of the tree's live items, at any depth.
+  bool HoldsItem(const CTaskPanelItem* item) const;
+  // The first item with the id at any depth, groups in order, depth first; null when none.
+  CTaskPanelItem* FindItemAnywhere(int32_t itemId) const;
   CTaskPanelGroup* HitTestGroupHeader(int32_t x, int32_t y) const;
 
   // Selection.

@@ -130,6 +130,31 @@ TEST_F(TaskPanelLayoutTest, HoverSkipsSelectedAndDisabledItems) {
   EXPECT_EQ(nullptr, panel.GetHotItem());
 }
 
+// The application's answer to a click may rebuild the group the item was in (a ledger that
+// reloads the accounts): the click then marks the item of that id in the rebuilt tree, and never
+// touches the item it found before asking.
+TEST_F(TaskPanelLayoutTest, AClickWhoseAnswerRebuildsTheGroupMarksTheNewItem) {
+  Arrange();
+  CTaskPanelItem* savings = panel.FindItem(2);
+  CTaskPanelLayout::Click click =
+      panel.LButtonDown(savings->m_rect.left + 5, savings->m_rect.top + 5, [&](int32_t id) {
+        accounts->RemoveAllItems();
+        accounts->AddItem("Checking", 1, 0);
+        accounts->AddItem("Savings", 2, 1);
+        return id == 2;
+      });
+  EXPECT_TRUE(click.itemAccepted);
+  ASSERT_NE(nullptr, panel.FindItem(2));
+  EXPECT_TRUE(panel.FindItem(2)->m_bSelected);
+  EXPECT_TRUE(accounts->m_bHoldsSelection);
+  // An answer that took the item away accepts nothing.
+  click = panel.LButtonDown(panel.FindItem(10)->m_rect.left + 5, panel.FindItem(10)->m_rect.top + 5, [&](int32_t) {
+    reports->RemoveAllItems();
+    return true;
+  });
+  EXPECT_FALSE(click.itemAccepted);
+}
+
 TEST_F(TaskPanelLayoutTest, ClicksOnItemsAndHeaders) {
   Arrange();
   int asked = 0;

@@ -1,7 +1,6 @@
 #include "import/ImportCommands.h"
 
 #include <memory>
-#include <string>
 
 #include "accounts/core/LedgerRows.h"
 #include "foundation/PathUtilities.h"

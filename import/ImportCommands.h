@@ -1,7 +1,8 @@
 #pragma once
-// The import commands of the main frame: pick a statement file for the current account (the
-// kind's filter, the account's last file offered again), import it over the frame's lists and
-// database, show the outcome and refresh the shown ledger with its balance.
+// The import commands of the main frame: the import file dialog picks a statement file for the
+// current account (the account's last file offered again, "..." with the kind's filter), the
+// file is imported over the frame's lists and database, the shown ledger is refreshed with its
+// balance and the outcome is reported.
 
 #include <cstdint>
 

@@ -1,5 +1,8 @@
 #include "import/core/CsvLayout.h"
 
+#include <cstring>
+#include <initializer_list>
+
 #include "import/core/StatementText.h"
 
 namespace {
@@ -116,6 +119,19 @@ char OtherSeparator(const std::string& line, size_t fields) {
 
 int32_t CsvColumnOfName(const std::string& name) {
   const std::vector<std::string> words = WordsOf(name);
+  // One column named for both directions ("Debit/Credit") is a signed amount; a column named for
+  // one of them is half of a pair the layout has no place for.
+  const auto names = [&](std::initializer_list<const char*> stems) {
+    for (const std::string& word : words) {
+      for (const char* stem : stems) {
+        if (word.compare(0, std::strlen(stem), stem) == 0) return true;
+      }
+    }
+    return false;
+  };
+  if (names({"debit", "d\xc3\xa9" "bit", "withdrawal"}) && names({"credit", "cr\xc3\xa9" "dit", "deposit"})) {
+    return kCsvAmount;
+  }
   for (const SColumnWord& entry : kWords) {
     const std::string key = entry.word;
     for (const std::string& word : words) {

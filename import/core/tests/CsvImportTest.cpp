@@ -128,7 +128,8 @@ TEST(CsvImport, FilesOfOtherLayoutsAreRefusedWhole) {
   // Names that tell nothing, or name the layout's own columns in its order, are accepted.
   for (const char* header : {"Date,Check Number,Payee,Notes,Amount (EUR)", "Posted Date,ID,Name,,Amount",
                              "When,What,Who,Why,How much", "Date,Ref,Details,Narrative,Amount",
-                             "Date,Reference,Description,Memo,Amount,Balance,Currency"}) {
+                             "Date,Reference,Description,Memo,Amount,Balance,Currency",
+                             "Date,Reference,Description,Memo,Amount (Debit/Credit)"}) {
     SCOPED_TRACE(header);
     ImportTestBed bed;
     CSVImportManager importer;

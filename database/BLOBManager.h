@@ -20,6 +20,8 @@ class CBLOBManager : public CRecordStore {
 
   // Appends the dictionary, the data file and the freed-block file, each when it exists.
   bool ListFiles(CKeelList* files);
+  // The store's integrity check (IntegrityCheck.h): an integrity code.
+  int32_t CheckIntegrity();
 
   CRecursiveLock& GetLock() { return m_lock; }
 

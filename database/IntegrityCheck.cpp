@@ -969,3 +969,10 @@ int32_t CIntegrityCheck::CheckIndex(CTableColumn* column, const RowKeys& keys,
   if (result == kIntegrityOk && filed != keys.rows.size()) result = kIntegrityIndexRowCount;
   return result;
 }
+
+// The checks as operations of the stores they check.
+int32_t CTableManager::CheckIntegrity() { return CIntegrityCheck().CheckTable(this); }
+
+int32_t CTableManager::CheckIndexes() { return CIntegrityCheck().CheckIndexes(this); }
+
+int32_t CBLOBManager::CheckIntegrity() { return CIntegrityCheck().CheckBLOBStore(this); }

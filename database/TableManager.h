@@ -226,6 +226,11 @@ class CTableManager {
   // rows (the integrity check's repair of records that cannot be read); *folder receives where.
   // False when any could not be set aside (the rows not kept are not removed).
   bool SetRowsAside(const std::vector<int64_t>& rows, CKeelString* folder);
+  // The table's integrity check (IntegrityCheck.h): layouts, rows and texts, compaction, then
+  // the indexes, weighed and rebuilt when they disagree; an integrity code.
+  int32_t CheckIntegrity();
+  // Only the indexes against the rows, repairing nothing.
+  int32_t CheckIndexes();
   // Loads the column's index and rebuilds it when it disagrees with the table (its row count
   // differs from the live rows). The query layer calls it under the table lock before it walks
   // an index.

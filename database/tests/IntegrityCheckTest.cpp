@@ -100,7 +100,7 @@ TEST_F(IntegrityCheckTest, ClosedOrHalfOpenDatabaseIsNeverHealthy) {
   for (const std::string& name : ListFileNames(folder.Path()))
     before.push_back(ReadBytes(folder.Path(name)));
   EXPECT_EQ(kIntegrityNotOpen, db.CheckIntegrity());
-  EXPECT_EQ(kIntegrityNotOpen, CIntegrityCheck().CheckIndexes(Payee()));
+  EXPECT_EQ(kIntegrityNotOpen, Payee()->CheckIndexes());
   std::vector<std::vector<uint8_t>> after;
   for (const std::string& name : ListFileNames(folder.Path()))
     after.push_back(ReadBytes(folder.Path(name)));
@@ -112,6 +112,7 @@ TEST_F(IntegrityCheckTest, TableWithoutColumns) {
   ASSERT_TRUE(db.CreateTable("Empty"));
   ASSERT_TRUE(db.FindTable("Empty")->Open());
   EXPECT_EQ(kIntegrityNoColumns, db.CheckIntegrity());
+  EXPECT_EQ(kIntegrityNoColumns, db.FindTable("Empty")->CheckIntegrity());
 }
 
 // Damage to an index is found by the index check and repaired by the full check.
@@ -153,9 +154,9 @@ TEST_F(IntegrityCheckTest, DamagedIndexesAreFoundAndRebuilt) {
     rows.clear();
     Populate();
     EditClosed(IndexFile(damage.column), damage.edit, 0);
-    EXPECT_EQ(damage.found, CIntegrityCheck().CheckIndexes(Payee()));
+    EXPECT_EQ(damage.found, Payee()->CheckIndexes());
     EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
-    EXPECT_EQ(kIntegrityOk, CIntegrityCheck().CheckIndexes(Payee()));
+    EXPECT_EQ(kIntegrityOk, Payee()->CheckIndexes());
     db.Close();
   }
 }
@@ -186,11 +187,11 @@ TEST_F(IntegrityCheckTest, LargeTableIndexesCheckedSideBySide) {
     SCOPED_TRACE(c.what);
     for (const IndexDamage* damage : c.damages)
       EditClosed(IndexFile(damage->column), damage->edit, 0);
-    EXPECT_EQ(c.found, CIntegrityCheck().CheckIndexes(Payee()));
+    EXPECT_EQ(c.found, Payee()->CheckIndexes());
     ASSERT_TRUE(db.Close());
     ASSERT_TRUE(db.Open());
     EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
-    EXPECT_EQ(kIntegrityOk, CIntegrityCheck().CheckIndexes(Payee()));
+    EXPECT_EQ(kIntegrityOk, Payee()->CheckIndexes());
   }
   const size_t last = RecordAt(rows.back());
   EditClosed(
@@ -358,7 +359,7 @@ TEST_F(IntegrityCheckTest, DamageInAnEarlierTableStopsTheCheckBeforeALaterOne) {
   EXPECT_EQ(kIntegrityOk, check.CheckDatabase(&db));
   EXPECT_EQ(kIntegrityIndexKeyMismatch, check.GetRepairedCode());
   EXPECT_TRUE(std::filesystem::exists(label));
-  EXPECT_EQ(kIntegrityOk, CIntegrityCheck().CheckIndexes(db.FindTable("Later")));
+  EXPECT_EQ(kIntegrityOk, db.FindTable("Later")->CheckIndexes());
 }
 
 TEST_F(IntegrityCheckTest, IndexFileDeletedWhileClosedIsRecreated) {
@@ -369,7 +370,7 @@ TEST_F(IntegrityCheckTest, IndexFileDeletedWhileClosedIsRecreated) {
   ASSERT_TRUE(db.Open());
   EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
   EXPECT_TRUE(std::filesystem::exists(index));
-  EXPECT_EQ(kIntegrityOk, CIntegrityCheck().CheckIndexes(Payee()));
+  EXPECT_EQ(kIntegrityOk, Payee()->CheckIndexes());
 }
 
 TEST_F(IntegrityCheckTest, TextDeletedFromTheStoreButStillReadable) {
@@ -408,7 +409,7 @@ TEST_F(IntegrityCheckTest, RecordThatCannotBeReadIsSetAsideAndTheRestReads) {
   std::vector<uint8_t> kept(data.begin() + last, data.begin() + last + 5);
   EditClosed(
       TableFile("_data"), [](std::vector<uint8_t>* b, size_t at) { b->resize(at + 5); }, last);
-  EXPECT_EQ(kIntegrityIndexRowUnreadable, CIntegrityCheck().CheckIndexes(Payee()));
+  EXPECT_EQ(kIntegrityIndexRowUnreadable, Payee()->CheckIndexes());
   EXPECT_FALSE(Payee()->ReadRow(rows.back()));
   // The check reports it, keeps the table's files and the bytes it has of the record aside in a
   // folder beside the table, and removes the row.
@@ -490,6 +491,7 @@ TEST_F(IntegrityCheckTest, BlobRecordThatCannotBeRead) {
   EditClosed(
       data.GetNarrowText(), [](std::vector<uint8_t>* b, size_t) { b->resize(b->size() - 4); }, 0);
   EXPECT_EQ(kIntegrityIndexRowUnreadable, db.CheckIntegrity());
+  EXPECT_EQ(kIntegrityIndexRowUnreadable, db.GetBLOBManager().CheckIntegrity());
 }
 
 // Damage to a row dictionary is reported and left as it is: no row is dropped over it, neither
@@ -568,7 +570,7 @@ TEST_F(IntegrityCheckTest, LargeTableCreatesAMissingIndexOnlyOverSoundLayouts) {
   ASSERT_TRUE(db.Open());
   EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
   EXPECT_TRUE(std::filesystem::exists(name));
-  EXPECT_EQ(kIntegrityOk, CIntegrityCheck().CheckIndexes(Payee()));
+  EXPECT_EQ(kIntegrityOk, Payee()->CheckIndexes());
 }
 
 // A large table whose indexes are all there checks its layouts beside its row walk: a damaged

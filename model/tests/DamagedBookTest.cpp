@@ -97,7 +97,7 @@ TEST_F(DamagedBookTest, ZeroedIndexesAreFoundAndRebuilt) {
   for (const char* column : {"ServiceDate", "FitID"}) {
     SCOPED_TRACE(column);
     ZeroWhileClosed(IndexFile(column), 1000);
-    EXPECT_NE(kIntegrityOk, CIntegrityCheck().CheckIndexes(Transactions()));
+    EXPECT_NE(kIntegrityOk, Transactions()->CheckIndexes());
     EXPECT_EQ(kIntegrityOk, t.db.CheckIntegrity());
     EXPECT_NE(kIntegrityOk, t.db.GetLastIntegrityRepair());
     EXPECT_EQ(static_cast<size_t>(kTransactions), LoadedInRange());

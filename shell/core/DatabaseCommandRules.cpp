@@ -159,7 +159,7 @@ const SResultMessage kRowsSetAsideMessage = {
     6240, "%s rows of the table '%s' could not be read and were set aside in '%s', with the table's files as they were.",
     kIconStop};
 const SResultMessage kEarlierDamageMessage = {
-    6241, "An earlier check found damage to the data: %s rows of the table '%s' were lost, changed or set aside, and are kept in '%s'.",
+    6241, "Damage to the data was found earlier: %s rows of the table '%s' were lost, changed or set aside, and are kept in '%s'.",
     kIconStop};
 const SResultMessage kDamageNotKeptMessage = {
     6242, "The damage is to the data: %s rows of the table '%s' were lost or changed. Their files could not be kept aside, so nothing was repaired: free some disk space and run the check again.",

@@ -35,12 +35,12 @@ SResultMessage GetIntegrityResultMessage(int32_t result);
 // have been shown wrong until then.
 SResultMessage GetIntegrityCheckMessage(int32_t result, int32_t repaired);
 // The message of a check (or of a backup that its check refused) followed by what the check
-// found of damage to a table's data, or an earlier check kept aside (nothing when damage.code is
-// 0): how many rows of which table, where the table's files as they were are kept, and what the
-// user can do about it. text may hold no placeholder.
+// found of damage to a table's data, or what an earlier check or load kept aside (nothing when
+// damage.code is 0): how many rows of which table, where the table's files as they were are
+// kept, and what the user can do about it. text may hold no placeholder.
 CKeelString AppendDataDamage(const char* text, const SDataDamage& damage);
-// The parts of that addition: rows lost or changed, rows set aside, damage kept by an earlier
-// check, files that could not be kept (nothing repaired), and what to do.
+// The parts of that addition: rows lost or changed, rows set aside, damage kept aside earlier,
+// files that could not be kept (nothing repaired), and what to do.
 extern const SResultMessage kDataDamageMessage;
 extern const SResultMessage kRowsSetAsideMessage;
 extern const SResultMessage kEarlierDamageMessage;

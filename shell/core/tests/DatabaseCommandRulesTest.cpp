@@ -104,7 +104,7 @@ TEST(DatabaseCommandRulesTest, ResultCodesMapToTheirMessagesAndIcons) {
 }
 
 // After the code's own message, damage to the data says how many rows of which table, where the
-// files are kept and what to do; rows set aside, damage an earlier check kept and files that
+// files are kept and what to do; rows set aside, damage found earlier and files that
 // could not be kept each say so in their own words.
 TEST(DatabaseCommandRulesTest, DamageToTheDataIsToldAfterTheMessage) {
   SDataDamage damage;

@@ -937,7 +937,7 @@ void CAccountDisplayControl::OnDeleteTransaction() {
   if (m_pFrame == nullptr) return;
   std::vector<CAccountDisplayControlEntry*> rows = GetSelectedRows();
   if (rows.empty()) return;
-  if (m_pFrame->ShowMessageBox(this, "Are you sure you want to delete the selected transactions?",
+  if (m_pFrame->ShowMessageBox(this, StringTableText(IDS_DELETE_TRANSACTIONS_QUESTION),
                                MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2, false) != IDYES) {
     return;
   }
@@ -952,7 +952,7 @@ void CAccountDisplayControl::OnDeleteTransaction() {
     }
   }
   if (!deleted.empty() && !RemoveLoadedTransactions(deleted)) RebuildGrid();
-  if (failed > 0) ShowError(0, "An error occurred deleting the selected transactions.", MB_ICONERROR | MB_OK);
+  if (failed > 0) ShowError(0, StringTableText(IDS_DELETE_TRANSACTIONS_FAILED), MB_ICONERROR | MB_OK);
 }
 
 void CAccountDisplayControl::OnTransferFunds() {

@@ -357,8 +357,10 @@ BOOL CAddTransactionDialog::OnInitDialog() {
   SetMinTrackSize(window.Width(), window.Height());
   CAccountEntry* account = m_pFrame != nullptr ? m_pFrame->GetAccount(m_nAccountId) : nullptr;
   const int32_t accountType = account != nullptr ? account->AccountType : 0;
-  SetWindowText(m_mode == kDialogAdd ? "Add Transaction" : m_mode == kDialogEdit ? "Edit Transaction"
-                                                                                 : "Record Transaction");
+  SetWindowText(StringTableText(m_mode == kDialogAdd    ? IDS_ADD_TRANSACTION_TITLE
+                             : m_mode == kDialogEdit ? IDS_EDIT_TRANSACTION_TITLE
+                                                     : IDS_RECORD_TRANSACTION_TITLE)
+                    .GetNarrowText());
   CheckDlgButton(IDC_TRANSACTION_ACCOUNT_PAYEES, BST_CHECKED);
 
   m_amount.SubclassDlgItem(IDC_TRANSACTION_AMOUNT, this);
@@ -599,7 +601,7 @@ void CAddTransactionDialog::OnOK() {
   }
   if (m_pFrame->GetLists().FindPayeeByName(m_state.payeeName) == nullptr) m_pFrame->GetOrAddPayee(m_state.payeeName);
   if (!result.valid) {
-    m_pFrame->ShowMessageBox(this, "Please enter a valid amount.", MB_ICONSTOP | MB_OK, false);
+    m_pFrame->ShowMessageBox(this, StringTableText(IDS_INVALID_AMOUNT), MB_ICONSTOP | MB_OK, false);
     return;
   }
   if (!result.close) return;
@@ -725,7 +727,8 @@ BOOL CTransferFundsDialog::OnInitDialog() {
     remembered = -1;
   int at = remembered != -1 ? ComboFindData(m_hWnd, IDC_TRANSFER_CATEGORY, (LPARAM)remembered) : -1;
   if (at < 0) {
-    at = (int)::SendDlgItemMessageA(m_hWnd, IDC_TRANSFER_CATEGORY, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM) "Transfer");
+    at = (int)::SendDlgItemMessageA(m_hWnd, IDC_TRANSFER_CATEGORY, CB_FINDSTRINGEXACT, (WPARAM)-1,
+                                    (LPARAM)StringTableText(IDS_TRANSFER_CATEGORY_NAME).GetNarrowText());
   }
   ComboSelect(m_hWnd, IDC_TRANSFER_CATEGORY, at >= 0 ? at : 0);
 
@@ -777,7 +780,7 @@ void CTransferFundsDialog::OnOK() {
     m_pFrame->SetOptionInt64(CLedgerineConfiguration::kLastPositionSection, "LastTransferFundsCategory", m_nCategoryId);
   }
   if (AmountToCents(amount) < 1 || !IsPlausibleAmount(amount)) {
-    if (m_pFrame != nullptr) m_pFrame->ShowMessageBox(this, "Please enter a valid amount.", MB_ICONSTOP | MB_OK, false);
+    if (m_pFrame != nullptr) m_pFrame->ShowMessageBox(this, StringTableText(IDS_INVALID_AMOUNT), MB_ICONSTOP | MB_OK, false);
     return;
   }
   SavePosition(m_pFrame, this, "TransferFundsDialog");

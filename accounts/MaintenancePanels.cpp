@@ -373,10 +373,10 @@ void CCategoryManagementPanel::OnDelete() {
   CMainFrame* frame = GetFrame();
   const std::vector<int64_t> ids = m_list.GetSelectedIds();
   if (frame == nullptr || ids.empty()) return;
-  if (!Confirm("Are you sure you want to delete the selected categories?")) return;
+  if (!Confirm(StringTableText(IDS_DELETE_CATEGORIES_QUESTION).GetNarrowText())) return;
   const SDeleteOutcome outcome = DeleteCategories(frame->GetDatabase(), ids);
   if (outcome.Reload()) Reload();
-  if (outcome.ReportFailure()) ShowStop(CKeelString("An error occurred deleting the selected categories."));
+  if (outcome.ReportFailure()) ShowStop(StringTableText(IDS_DELETE_CATEGORIES_FAILED));
 }
 
 // ---- renaming rules ----------------------------------------------------------------------------
@@ -390,7 +390,7 @@ CRenamingRulesManagementPanel::CRenamingRulesManagementPanel()
                          ID_DELETE_RENAMING_RULE,
                          1023}) {
   m_list.m_widthsKey = "RenamingRulesManagement";
-  m_list.m_titles = {CKeelString("Search Text"), CKeelString("Replace Text")};
+  m_list.m_titles = {StringTableText(IDS_RULE_SEARCH_TEXT), StringTableText(IDS_RULE_REPLACE_TEXT)};
   m_list.m_nRowImagesId = IDB_RULE_ROWS;
   m_list.m_nPopupIndex = kRulePopup;
   m_list.m_bKeepAddedOrder = true;
@@ -442,10 +442,10 @@ void CRenamingRulesManagementPanel::OnDelete() {
   CMainFrame* frame = GetFrame();
   const std::vector<int64_t> ids = m_list.GetSelectedIds();
   if (frame == nullptr || ids.empty()) return;
-  if (!Confirm("Are you sure you want to delete the selected renaming rules?")) return;
+  if (!Confirm(StringTableText(IDS_DELETE_RULES_QUESTION).GetNarrowText())) return;
   const SDeleteOutcome outcome = DeleteRenamingRules(frame->GetDatabase(), ids);
   if (outcome.Reload()) Reload();
-  if (outcome.ReportFailure()) ShowStop(CKeelString("An error occurred deleting the selected renaming rules."));
+  if (outcome.ReportFailure()) ShowStop(StringTableText(IDS_DELETE_RULES_FAILED));
 }
 
 // ---- the dialogs -------------------------------------------------------------------------------
@@ -493,7 +493,7 @@ BOOL CAddCategoryDialog::OnInitDialog() {
   }
   WriteItemText(m_hWnd, IDC_CATEGORY_NAME, m_name);
   for (const SFlagBox& box : kFlagBoxes) CheckDlgButton(box.id, m_flags.*box.flag ? BST_CHECKED : BST_UNCHECKED);
-  ::SetWindowTextA(m_hWnd, m_nEditedId >= 0 ? "Edit Category" : "Add Category");
+  ::SetWindowTextA(m_hWnd, StringTableText(m_nEditedId >= 0 ? IDS_EDIT_CATEGORY_TITLE : IDS_ADD_CATEGORY_TITLE).GetNarrowText());
   return TRUE;
 }
 
@@ -533,7 +533,7 @@ BOOL CAddRenamingRuleDialog::OnInitDialog() {
   }
   WriteItemText(m_hWnd, IDC_RULE_SEARCH_TEXT, m_searchText);
   WriteItemText(m_hWnd, IDC_RULE_REPLACE_TEXT, m_replaceText);
-  ::SetWindowTextA(m_hWnd, m_nEditedId >= 0 ? "Edit Renaming Rule" : "Add Renaming Rule");
+  ::SetWindowTextA(m_hWnd, StringTableText(m_nEditedId >= 0 ? IDS_EDIT_RULE_TITLE : IDS_ADD_RULE_TITLE).GetNarrowText());
   return TRUE;
 }
 

@@ -144,7 +144,7 @@ BOOL CAddMemorizedTransactionDialog::OnInitDialog() {
   CRect window;
   GetWindowRect(&window);
   SetMinTrackSize(window.Width(), window.Height());
-  SetWindowText(m_bEdit ? "Edit Memorized Transaction" : "Add Memorized Transaction");
+  SetWindowText(StringTableText(m_bEdit ? IDS_EDIT_SCHEDULED_TITLE : IDS_ADD_SCHEDULED_TITLE).GetNarrowText());
   CheckDlgButton(IDC_SCHEDULED_ACCOUNT_PAYEES, BST_CHECKED);
 
   m_date.m_pOwner = this;

@@ -85,12 +85,12 @@ CKeelString CMemorizedTransactionsDisplayControl::GetAccountName(int64_t account
 }
 
 bool CMemorizedTransactionsDisplayControl::InitColumns() {
-  AddColumn(CKeelString("Due Date"), kColumnTypeDate);
-  AddColumn(CKeelString("Payee"), kColumnTypeText);
-  AddColumn(CKeelString("Category"), kColumnTypeText);
-  AddColumn(CKeelString("Period"), kColumnTypeText);
-  AddColumn(CKeelString("Last Transaction Amount"), kColumnTypeNumber);
-  AddColumn(CKeelString("Notes"), kColumnTypeText);
+  AddColumn(StringTableText(IDS_SCHEDULED_DUE_DATE), kColumnTypeDate);
+  AddColumn(StringTableText(IDS_SCHEDULED_PAYEE), kColumnTypeText);
+  AddColumn(StringTableText(IDS_SCHEDULED_CATEGORY), kColumnTypeText);
+  AddColumn(StringTableText(IDS_SCHEDULED_PERIOD), kColumnTypeText);
+  AddColumn(StringTableText(IDS_SCHEDULED_LAST_AMOUNT), kColumnTypeNumber);
+  AddColumn(StringTableText(IDS_SCHEDULED_NOTES), kColumnTypeText);
   return true;
 }
 
@@ -393,7 +393,7 @@ void CMemorizedTransactionsDisplayControl::OnDelete() {
   if (m_pFrame == nullptr) return;
   std::vector<CMemorizedTransactionsDisplayControlEntry*> rows = GetSelectedRows();
   if (rows.empty()) return;
-  if (m_pFrame->ShowMessageBox(this, "Are you sure you want to delete the selected memorized transactions?",
+  if (m_pFrame->ShowMessageBox(this, StringTableText(IDS_DELETE_SCHEDULED_QUESTION),
                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, false) != IDYES) {
     return;
   }
@@ -408,8 +408,7 @@ void CMemorizedTransactionsDisplayControl::OnDelete() {
   }
   if (deleted > 0) Rebuild();
   if (failed > 0) {
-    m_pFrame->ShowMessageBox(this, "An error occurred deleting the selected transactions.", MB_ICONERROR | MB_OK,
-                             false);
+    m_pFrame->ShowMessageBox(this, StringTableText(IDS_DELETE_TRANSACTIONS_FAILED), MB_ICONERROR | MB_OK, false);
   }
 }
 
@@ -430,7 +429,7 @@ void CMemorizedTransactionsDisplayControl::OnSkip() {
   if (m_pFrame == nullptr || GetSelectedCount() != 1) return;
   auto* row = static_cast<CMemorizedTransactionsDisplayControlEntry*>(GetFirstSelectedRow());
   if (row == nullptr || row->m_pScheduled == nullptr) return;
-  if (m_pFrame->ShowMessageBox(this, "Are you sure you want to skip the selected transaction?",
+  if (m_pFrame->ShowMessageBox(this, StringTableText(IDS_SKIP_SCHEDULED_QUESTION),
                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, false) != IDYES) {
     return;
   }
@@ -589,7 +588,8 @@ void CMemorizedTransactionManager::OnPaint() {
   ::SetBkMode(memory, TRANSPARENT);
   ::SetTextColor(memory, RGB(0, 0, 0));
   RECT text = {0, 5, width, kTitleHeight};
-  ::DrawTextA(memory, "Upcoming Transactions", -1, &text, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  CKeelString title = StringTableText(IDS_UPCOMING_TRANSACTIONS);
+  ::DrawTextA(memory, title.GetNarrowText(), -1, &text, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
   if (oldFont != nullptr) ::SelectObject(memory, oldFont);
   ::BitBlt(dc, 0, 0, width, kTitleHeight, memory, 0, 0, SRCCOPY);
   ::SelectObject(memory, oldBitmap);
@@ -607,12 +607,12 @@ CAllMemorizedDisplayControl::CAllMemorizedDisplayControl() {
 }
 
 bool CAllMemorizedDisplayControl::InitColumns() {
-  AddColumn(CKeelString("Due Date"), kColumnTypeDate);
-  AddColumn(CKeelString("Payee"), kColumnTypeText);
-  AddColumn(CKeelString("Category"), kColumnTypeText);
-  AddColumn(CKeelString("Account"), kColumnTypeText);
-  AddColumn(CKeelString("Period"), kColumnTypeText);
-  AddColumn(CKeelString("Last Transaction Amount"), kColumnTypeNumber);
+  AddColumn(StringTableText(IDS_SCHEDULED_DUE_DATE), kColumnTypeDate);
+  AddColumn(StringTableText(IDS_SCHEDULED_PAYEE), kColumnTypeText);
+  AddColumn(StringTableText(IDS_SCHEDULED_CATEGORY), kColumnTypeText);
+  AddColumn(StringTableText(IDS_SCHEDULED_ACCOUNT), kColumnTypeText);
+  AddColumn(StringTableText(IDS_SCHEDULED_PERIOD), kColumnTypeText);
+  AddColumn(StringTableText(IDS_SCHEDULED_LAST_AMOUNT), kColumnTypeNumber);
   return true;
 }
 

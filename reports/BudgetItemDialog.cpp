@@ -32,7 +32,7 @@ BOOL CAddBudgetCategoryDialog::OnInitDialog() {
   RECT window;
   GetWindowRect(&window);
   SetMinTrackSize(window.right - window.left, window.bottom - window.top);
-  SetWindowText(m_nTitleId == kEditTitle ? "Edit Budget Category" : "Add Budget Category");
+  SetWindowText(StringTableText(m_nTitleId == kEditTitle ? IDS_EDIT_BUDGET_ITEM_TITLE : IDS_ADD_BUDGET_ITEM_TITLE).GetNarrowText());
   m_amount.SubclassDlgItem(IDC_BUDGET_AMOUNT, this);
   m_amount.Initialize(IDC_BUDGET_AMOUNT);
   m_amount.SetFontFromWindow(this);

@@ -83,6 +83,8 @@ CKeelString LoadText(UINT id) {
 
 }  // namespace
 
+CKeelString StringTableText(UINT id) { return LoadText(id); }
+
 void CMainFrameLists::BeginWaitCursor() { AfxGetApp()->DoWaitCursor(1); }
 void CMainFrameLists::EndWaitCursor() { AfxGetApp()->DoWaitCursor(-1); }
 

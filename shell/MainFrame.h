@@ -22,6 +22,9 @@
 
 class CMainFrame;
 
+// The text of a string of the program's string table; empty when it has none of that number.
+CKeelString StringTableText(UINT id);
+
 // The frame's lists: the data model's host, with a wait cursor and the task tree's refresh.
 class CMainFrameLists : public CShellLists {
  public:

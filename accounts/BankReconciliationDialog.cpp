@@ -8,6 +8,7 @@
 #include "model/TransactionEntry.h"
 #include "platform/kit/XTPCommandBars.h"
 #include "platform/kit/XTPToolBar.h"
+#include "resources/ledger_resource.h"
 #include "resources/maintenance_resource.h"
 #include "resources/resource.h"
 #include "shell/MainFrame.h"
@@ -18,20 +19,6 @@ namespace {
 const char* const kSection = "BankReconciliation";
 const char* const kPositionKey = "BankReconciliationDialog";
 const COLORREF kTotalsColour = RGB(220, 0, 0);
-
-const char* const kBalancesMatch =
-    "The bank balance entered and the account balance match.\n\nThere are no transactions "
-    "outstanding to report.";
-const char* const kCheckAdvice =
-    "\n\nMake sure you have recorded all the current bank transactions in Ledgerine, including all "
-    "bank charges, interest payments, automatic electronic payments, etc.\n\nAlso make sure the "
-    "bank balance entered is correct.\n\nYou may also need to increase the maximum number of "
-    "transactions to look for and the number of look back days to ensure you include all "
-    "outstanding transactions.";
-const char* const kNoSolution = "No solution was found for the specified bank balance.";
-const char* const kNoSolutionAfterClearing =
-    "A solution could not be found for the specified bank balance considering the transactions "
-    "you indicated have cleared the bank.";
 
 class CSelectedRows : public CColumnViewSelectionVisitor {
  public:
@@ -368,7 +355,7 @@ void CBankReconciliationDialog::OnCalculateReconciliation() {
   m_nDifferenceCents = setup.differenceCents;
   m_nMaximumInEffect = setup.maximum;
   if (setup.balancesMatch) {
-    ShowMessage(CKeelString(kBalancesMatch), MB_OK | MB_ICONINFORMATION);
+    ShowMessage(StringTableText(IDS_RECONCILE_BALANCES_MATCH), MB_OK | MB_ICONINFORMATION);
     return;
   }
   if (setup.reduced &&
@@ -409,8 +396,7 @@ void CBankReconciliationDialog::FinishSearch() {
   if (m_solutions.size() >= 2) {
     text += BuildMultipleSolutionsMessage(m_nDifferenceCents);
   } else if (m_solutions.empty()) {
-    text += CKeelString(kNoSolution);
-    text += CKeelString(kCheckAdvice);
+    text += StringTableText(IDS_RECONCILE_NO_SOLUTION);
     icon = MB_ICONERROR;
   }
   if (!text.IsEmpty()) ShowMessage(text, MB_OK | icon);
@@ -433,7 +419,7 @@ LRESULT CBankReconciliationDialog::OnNarrow(WPARAM, LPARAM) {
   UpdateInformation();
   UpdateToolBar();
   if (m_solutions.empty()) {
-    ShowMessage(CKeelString(kNoSolutionAfterClearing) + CKeelString(kCheckAdvice), MB_OK | MB_ICONERROR);
+    ShowMessage(StringTableText(IDS_RECONCILE_NO_SOLUTION_CLEARED), MB_OK | MB_ICONERROR);
   } else if (m_solutions.size() == 1) {
     ShowMessage(BuildReconciledMessage(m_nDifferenceCents), MB_OK | MB_ICONINFORMATION);
   }

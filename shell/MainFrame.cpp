@@ -76,7 +76,8 @@ const UINT_PTR kDeferredCloseTimer = 0x4C43;
 const UINT kDeferredClosePeriodMs = 100;
 
 CKeelString LoadText(UINT id) {
-  char text[512] = {};
+  // A string of the table holds at most 4,095 characters.
+  char text[4096] = {};
   ::LoadStringA(AfxGetResourceHandle(), id, text, sizeof text);
   return CKeelString(text);
 }

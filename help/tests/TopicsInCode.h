@@ -1,0 +1,18 @@
+// The help topics that the program's code asks for, found by reading its sources as text:
+//   - every number in the arguments of a call to ShowHelp;
+//   - a constant whose name holds "HelpTopic", given a number;
+//   - a number that a function whose name holds "HelpTopic" returns;
+//   - the member "helpTopic" of a table's rows, in every brace list of the row's shape (as many
+//     elements as the row type has members, a number in the member's place) in the files that
+//     include the header declaring the row type.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace help {
+
+// Each topic with the file where it was first found. The folder is the root of the sources.
+std::map<int, std::string> FindTopicsInCode(const std::string& sourceRoot);
+
+}  // namespace help

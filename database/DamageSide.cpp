@@ -157,6 +157,30 @@ class CValueRange {
   std::vector<double> m_low, m_high;
 };
 
+// Where each live row stands among the rows (ascending): by a table of identifiers when they are
+// dense, as row identifiers given out in order mostly are, else by a search.
+class CRowPlaces {
+ public:
+  explicit CRowPlaces(const std::vector<int64_t>& rows) : m_rows(rows) {
+    if (rows.empty() || rows.front() < 0) return;
+    const int64_t span = rows.back() + 1;
+    if (span > static_cast<int64_t>(rows.size()) * 4 + 4096) return;
+    m_byId.assign(static_cast<size_t>(span), -1);
+    for (size_t i = 0; i < rows.size(); ++i) m_byId[static_cast<size_t>(rows[i])] = static_cast<int64_t>(i);
+  }
+  // The place of row, -1 for a row that is not among them.
+  int64_t Find(int64_t row) const {
+    if (!m_byId.empty())
+      return row >= 0 && row < static_cast<int64_t>(m_byId.size()) ? m_byId[static_cast<size_t>(row)] : -1;
+    auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row);
+    return at != m_rows.end() && *at == row ? at - m_rows.begin() : -1;
+  }
+
+ private:
+  const std::vector<int64_t>& m_rows;
+  std::vector<int64_t> m_byId;
+};
+
 }  // namespace
 
 // A disagreement of one entry with its row's record is weighed by how the two values stand
@@ -178,6 +202,7 @@ SDamageSide WeighIndexDisagreement(CTableManager* table, const std::vector<CTabl
   std::unordered_map<int64_t, int32_t> named;  // a row the dictionary lacks -> indexes naming it
   std::vector<uint8_t> said(rows.size());
   std::vector<uint8_t> sharingTexts;
+  const CRowPlaces places(rows);
   int32_t witnesses = 0;
   for (size_t c = 0; c < columns.size() && c < keys.size(); ++c) {
     CIndexManager* index = columns[c]->GetIndex();
@@ -197,14 +222,14 @@ SDamageSide WeighIndexDisagreement(CTableManager* table, const std::vector<CTabl
     int64_t entries = 0;
     const bool visited = index->VisitEntries([&](int64_t key, int64_t row) {
       ++entries;
-      auto at = std::lower_bound(rows.begin(), rows.end(), row);
-      if (at == rows.end() || *at != row) {
+      const int64_t place = places.Find(row);
+      if (place < 0) {
         if (std::binary_search(unreadable.begin(), unreadable.end(), row)) return true;
         const bool zeroed = row == 0 && key == 0;
         if (!zeroed && row >= 0 && row < nextId && namedHere.insert(row).second) ++named[row];
         return true;
       }
-      const size_t i = static_cast<size_t>(at - rows.begin());
+      const size_t i = static_cast<size_t>(place);
       const int64_t rowKey = rowKeys[i];
       if (rowKey == key) {
         said[i] = kFor;

@@ -4,6 +4,7 @@
 
 #include "platform/framework/WideText.h"
 #include "platform/helpers/SystemHelpers.h"
+#include "platform/kit/XTPCommandBar.h"
 #include "platform/kit/XTPCommandBars.h"
 #include "platform/kit/XTPControl.h"
 #include "platform/kit/XTPToolBar.h"
@@ -310,10 +311,27 @@ void CNativeDisplayControl::HandleDialogKey(const MSG* msg) {
   }
 }
 
+namespace {
+
+// An edit control placed on one of the kit's command bars: it takes every key but Tab, Enter
+// and Esc for itself.
+bool IsCommandBarEdit(HWND window) {
+  if (!window) return false;
+  char name[16] = {};
+  if (!::GetClassNameA(window, name, sizeof name) || lstrcmpiA(name, "Edit") != 0) return false;
+  CWnd* parent = CWnd::FromHandlePermanent(::GetParent(window));
+  return parent && parent->IsKindOf(RUNTIME_CLASS(CXTPCommandBar));
+}
+
+}  // namespace
+
 BOOL CNativeDisplayControl::PreTranslateMessage(MSG* msg) {
   if (!msg) return FALSE;
+  const bool key = msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST;
+  const bool ownKeys = !(key && msg->wParam != VK_TAB && msg->wParam != VK_RETURN && msg->wParam != VK_ESCAPE &&
+                         IsCommandBarEdit(::GetFocus()));
   if (m_pCommandBars && m_pCommandBars->PreTranslateFrameMessage(msg)) return TRUE;
-  if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) HandleDialogKey(msg);
+  if (key && ownKeys) HandleDialogKey(msg);
   return CWnd::PreTranslateMessage(msg);
 }
 

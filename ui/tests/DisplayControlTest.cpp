@@ -109,6 +109,31 @@ TEST_F(DisplayControlTest, F1AsksTheControlForHelp) {
   EXPECT_EQ(fields[2].m_hWnd, ::GetFocus());
 }
 
+// An edit on the control's own toolbar keeps its keys: F1 there is the edit's, while Tab still
+// walks the registered children.
+TEST_F(DisplayControlTest, AnEditOnTheToolbarKeepsItsKeys) {
+  CWinApp app;
+  CApplicationMainFrame frame;
+  ASSERT_TRUE(frame.Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 560)));
+  display.m_pMainFrame = &frame;
+  ASSERT_TRUE(display.CreateToolBar(IDS_ACCOUNT_TOOLBAR, IDR_ACCOUNT_TOOLBAR, IDB_ACCOUNT_TOOLBAR,
+                                    IDB_ACCOUNT_TOOLBAR_HOT, IDB_ACCOUNT_TOOLBAR_DISABLED, 0, 20));
+  display.RepositionBars();
+  CWnd edit;
+  ASSERT_TRUE(edit.Create("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(300, 2, 380, 20), display.GetToolBar(),
+                          600));
+  ASSERT_TRUE(display.RegisterChildControl(&edit));
+  realinput::ClickAt(edit.m_hWnd, 5, 5);
+  Pump(30);
+  ASSERT_EQ(edit.m_hWnd, ::GetFocus());
+  Press(VK_F1);
+  EXPECT_EQ(0, display.helpCommands);
+  EXPECT_EQ(fields[0].m_hWnd, FocusAfter(VK_TAB));
+  display.m_pMainFrame = nullptr;
+  edit.DestroyWindow();
+  frame.DestroyWindow();
+}
+
 TEST_F(DisplayControlTest, ContentSpanAndTextExtentBeforeAnyPaint) {
   RECT client;
   display.GetClientRect(&client);

@@ -1,5 +1,6 @@
 #include "ui/NativeDisplayControl.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/framework/WideText.h"
@@ -263,16 +264,16 @@ bool CNativeDisplayControl::GetTextExtent(CKeelString text, SIZE* out) {
 bool CNativeDisplayControl::RegisterChildControl(CWnd* child) {
   // The registry is keyed by the window handle: a child without a window cannot be found again.
   if (!child || !child->m_hWnd) return false;
-  for (const auto& entry : m_children)
-    if (entry.first == child->m_hWnd) return false;
-  m_children.emplace_back(child->m_hWnd, child);
+  for (HWND registered : m_children)
+    if (registered == child->m_hWnd) return false;
+  m_children.push_back(child->m_hWnd);
   return true;
 }
 
 bool CNativeDisplayControl::UnregisterChildControl(CWnd* child) {
-  if (!child || m_children.empty()) return false;
+  if (!child || !child->m_hWnd || m_children.empty()) return false;
   for (size_t i = 0; i < m_children.size(); ++i) {
-    if (m_children[i].second == child || (child->m_hWnd && m_children[i].first == child->m_hWnd)) {
+    if (m_children[i] == child->m_hWnd) {
       m_children.erase(m_children.begin() + (long)i);
       return true;
     }
@@ -287,17 +288,21 @@ bool CNativeDisplayControl::ClearChildControls() {
 }
 
 CWnd* CNativeDisplayControl::GetNextChildControl(CWnd* from, bool backwards) {
+  // A child destroyed without leaving the registry is dropped: only handles are kept, and the
+  // window object is asked for through its handle, so nothing is reached through a freed child.
+  m_children.erase(std::remove_if(m_children.begin(), m_children.end(), [](HWND h) { return !::IsWindow(h); }),
+                   m_children.end());
   if (m_children.empty()) return nullptr;
   HWND start = from ? from->m_hWnd : ::GetFocus();
   if (!start) return nullptr;
   int32_t index = -1;
   std::vector<bool> enabled;
   for (size_t i = 0; i < m_children.size(); ++i) {
-    if (m_children[i].first == start) index = (int32_t)i;
-    enabled.push_back(::IsWindowEnabled(m_children[i].first) != FALSE);
+    if (m_children[i] == start) index = (int32_t)i;
+    enabled.push_back(::IsWindowEnabled(m_children[i]) != FALSE);
   }
   int32_t next = NextChildControlIndex(enabled, index, backwards);
-  return next < 0 ? nullptr : m_children[(size_t)next].second;
+  return next < 0 ? nullptr : CWnd::FromHandle(m_children[(size_t)next]);
 }
 
 void CNativeDisplayControl::HandleDialogKey(const MSG* msg) {

@@ -120,6 +120,6 @@ class CNativeDisplayControl : public CWnd {
   bool m_bBorder = true;
   bool m_bWhiteFrame = true;
   CImageList m_toolBarImages[3];  // normal, hot, disabled
-  std::vector<std::pair<HWND, CWnd*>> m_children;  // the registry, in registration order
+  std::vector<HWND> m_children;  // the registry: the children's handles, in registration order
   DECLARE_MESSAGE_MAP()
 };

@@ -98,6 +98,13 @@ TEST_F(DisplayControlTest, TabAndShiftTabWalkTheRegisteredChildren) {
   ASSERT_TRUE(display.UnregisterChildControl(&fields[1]));
   EXPECT_EQ(fields[2].m_hWnd, FocusAfter(VK_TAB));
   EXPECT_FALSE(display.UnregisterChildControl(&fields[1]));
+  // A child destroyed and freed while still registered is no longer a stop either.
+  CWnd* passing = new CWnd;
+  ASSERT_TRUE(passing->Create("EDIT", "", WS_CHILD | WS_VISIBLE, CRect(10, 150, 100, 170), &display, 510));
+  ASSERT_TRUE(display.RegisterChildControl(passing));
+  passing->DestroyWindow();
+  delete passing;
+  EXPECT_EQ(fields[0].m_hWnd, FocusAfter(VK_TAB));
 }
 
 TEST_F(DisplayControlTest, F1AsksTheControlForHelp) {

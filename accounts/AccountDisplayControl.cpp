@@ -350,10 +350,37 @@ bool CAccountDisplayControl::RebuildGrid() {
   // Without stored widths the columns take their contents' widths, measured once the header
   // lays out again.
   if (HasRows()) AutoSizeColumnsIfNotLoaded();
+  FitColumnsToView();
   m_bWidthsSettled = account != nullptr;
   UpdateScrollBars();
   Redraw();
   return result;
+}
+
+void CAccountDisplayControl::FitColumnsToView() {
+  CAccountEntry* account = GetAccount();
+  if (account == nullptr || !m_hWnd) return;
+  const std::vector<SLedgerColumn> columns = GetLedgerColumns(account->AccountType);
+  if ((int32_t)columns.size() != GetColumnCount()) return;
+  CRect client;
+  GetClientRect(&client);
+  const int32_t view = client.Width() - ::GetSystemMetrics(SM_CXVSCROLL);
+  std::vector<int32_t> widths, least;
+  std::vector<bool> text;
+  for (int32_t c = 0; c < GetColumnCount(); ++c) {
+    widths.push_back(GetColumnWidth(c));
+    least.push_back(GetColumnTitleWidth(c));
+    text.push_back(columns[(size_t)c].kind == kLedgerTextColumn);
+  }
+  if (!widths.empty()) widths.back() -= GetStretchSurplus();
+  const std::vector<int32_t> fitted = FitColumnWidths(widths, least, text, view);
+  if (fitted == widths) return;
+  // Shown only, not stored: the widths the user set stay his, and a wider window gives them back.
+  OnStoredWidthsSetting(true);
+  for (int32_t c = 0; c < GetColumnCount(); ++c) {
+    if (fitted[(size_t)c] != widths[(size_t)c]) SetColumnWidth(c, fitted[(size_t)c]);
+  }
+  OnStoredWidthsSetting(false);
 }
 
 bool CAccountDisplayControl::ShowAllLoadedRows() {

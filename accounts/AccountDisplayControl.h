@@ -191,6 +191,9 @@ class CAccountDisplayControl : public CLedgerineColumnViewControl, public CLedge
   // Fills m_rowsByRecord from the shown and the hidden rows numbered from this one on.
   void IndexRowsByRecord(size_t from);
   void RunImport(UINT commandId);
+  // Columns wider than the view: the text columns give way (down to their titles, their cells
+  // wrapping) so that the amounts and the balance show; the widths are not stored.
+  void FitColumnsToView();
   void ShowError(UINT stringId, const CKeelString& text, UINT type);
   void RefreshOwner();
   bool StoreDialogTransaction(class CAddTransactionDialog* dialog, int64_t* newId);

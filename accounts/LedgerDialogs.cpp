@@ -347,7 +347,14 @@ CTransactionEntry* CAddTransactionDialog::FindEdited() {
 
 int32_t CAddTransactionDialog::LatestCheck() {
   CAccountEntry* account = m_pFrame != nullptr ? m_pFrame->GetAccount(m_nAccountId) : nullptr;
-  return account != nullptr ? account->LatestCheckNumber : 0;
+  int32_t highest = account != nullptr ? account->LatestCheckNumber : 0;
+  // The account's latest check number is that of its last check by date; a check dated before
+  // an earlier-numbered one would make that number come round again. The next check follows
+  // the highest number the account holds, so no number is offered twice.
+  if (m_pList != nullptr && m_pList->GetAccountId() == m_nAccountId) {
+    for (const CTransactionEntry* t : m_pList->GetLedger().GetTransactions()) highest = std::max(highest, t->Check);
+  }
+  return highest;
 }
 
 BOOL CAddTransactionDialog::OnInitDialog() {

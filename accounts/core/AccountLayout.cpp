@@ -230,3 +230,26 @@ bool IsFirstTotalsGroup(int32_t accountType, int32_t transactionType) {
   if (accountType == 4) return transactionType == 3;
   return false;
 }
+
+std::vector<int32_t> FitColumnWidths(const std::vector<int32_t>& widths, const std::vector<int32_t>& least,
+                                     const std::vector<bool>& shrinkable, int32_t view) {
+  std::vector<int32_t> fitted(widths);
+  if (view <= 0 || least.size() != widths.size() || shrinkable.size() != widths.size()) return fitted;
+  int64_t total = 0, spare = 0;
+  for (size_t c = 0; c < widths.size(); ++c) {
+    total += widths[c];
+    if (shrinkable[c] && widths[c] > least[c]) spare += widths[c] - least[c];
+  }
+  const int64_t excess = total - view;
+  if (excess <= 0 || spare <= 0) return fitted;
+  // Each shrinkable column gives its share of the excess, rounded up so that the sum covers it;
+  // what the view cannot take beyond the least widths stays (the list then scrolls).
+  const int64_t cut = excess < spare ? excess : spare;
+  for (size_t c = 0; c < widths.size(); ++c) {
+    if (!shrinkable[c] || widths[c] <= least[c]) continue;
+    const int64_t above = widths[c] - least[c];
+    const int64_t share = (above * cut + spare - 1) / spare;
+    fitted[c] = static_cast<int32_t>(widths[c] - (share < above ? share : above));
+  }
+  return fitted;
+}

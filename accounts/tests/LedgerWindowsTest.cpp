@@ -534,6 +534,44 @@ TEST_F(LedgerWindowsTest, LedgerDialogsFollowTheirSizeAndRememberTheirPlaceOnCan
   }
 }
 
+// The default configuration's widths of a checking ledger (1,269 pixels) in a narrower ledger:
+// the text columns give way so that the Balance column is in view, and the stored widths stay.
+TEST_F(LedgerWindowsTest, TextColumnsGiveWaySoThatTheBalanceIsInView) {
+  const char* defaults = "64,85,86,304,222,236,105,76,91";
+  ASSERT_TRUE(frame.SetOptionString("ColumnWidths", "CheckingAccount", defaults));
+  ASSERT_TRUE(List().RebuildGrid());
+  RECT client;
+  ::GetClientRect(List().m_hWnd, &client);
+  int32_t right = 0;
+  for (int c = 0; c < List().GetColumnCount(); ++c) right += List().GetColumnWidth(c) - (c == 8 ? List().GetStretchSurplus() : 0);
+  EXPECT_LE(right, client.right);
+  EXPECT_LT(List().GetColumnWidth(3), 304);  // Payee gave way
+  EXPECT_EQ(105, List().GetColumnWidth(6));  // the amounts kept theirs
+  EXPECT_EQ(76, List().GetColumnWidth(7));
+  EXPECT_EQ(defaults, Option("ColumnWidths", "CheckingAccount"));
+}
+
+// A check numbered above the account's last one but dated before it does not make that number
+// come round again: Next Check Number follows the highest number the account holds.
+TEST_F(LedgerWindowsTest, NextCheckNumberFollowsTheHighestCheckOfTheAccount) {
+  int64_t id = -1;
+  ASSERT_TRUE(frame.GetDatabase()->AddTransaction(checking, GetCurrentFileTime() - 15 * kDay, 150, "", 0, ebayId, -1,
+                                                  5.0, 0, "", &id));
+  ASSERT_TRUE(List().RebuildGrid());
+  EXPECT_EQ(102, frame.GetAccount(checking)->LatestCheckNumber);  // the last check by date
+  std::string offered;
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Add Transaction");
+                    ASSERT_NE(nullptr, dialog);
+                    char text[16] = "";
+                    ::GetDlgItemTextA(dialog, IDC_TRANSACTION_CHECK, text, sizeof text);
+                    offered = text;
+                    ClickButton("Cancel");
+                  });
+  EXPECT_EQ("151", offered);
+}
+
 // The payee picker follows what is typed: each change of the payee field highlights the name
 // that begins with the text as it now stands, and nothing once no name does.
 TEST_F(LedgerWindowsTest, ThePayeePickerFollowsTheTypedName) {

@@ -79,6 +79,32 @@ TEST(LedgerLayout, AmountColumnsSignsAndImagesByType) {
   }
 }
 
+// Wide text columns give way so that the whole row fits the view; amounts keep their widths.
+TEST(LedgerLayout, TextColumnsGiveWayToFitTheView) {
+  const std::vector<int32_t> least = {40, 40, 60, 50, 60, 50, 60, 60, 60};
+  const std::vector<bool> text = {false, false, false, true, true, true, false, false, false};
+  // The default widths of a checking ledger in a view of 1,000 pixels: 269 too wide.
+  const std::vector<int32_t> wide = {64, 85, 86, 304, 222, 236, 105, 76, 91};
+  const std::vector<int32_t> fitted = FitColumnWidths(wide, least, text, 1000);
+  int32_t sum = 0;
+  for (int32_t w : fitted) sum += w;
+  EXPECT_LE(sum, 1000);
+  EXPECT_GE(sum, 1000 - 3);  // rounding gives up at most a pixel a column
+  for (size_t c = 0; c < wide.size(); ++c) {
+    if (!text[c]) EXPECT_EQ(fitted[c], wide[c]) << c;
+    EXPECT_GE(fitted[c], least[c]) << c;
+  }
+  // In proportion: the widest text column gives the most.
+  EXPECT_GT(wide[3] - fitted[3], wide[4] - fitted[4]);
+  // Widths that fit, a view too narrow for the least widths, and no view.
+  EXPECT_EQ(FitColumnWidths(wide, least, text, 1300), wide);
+  const std::vector<int32_t> narrow = FitColumnWidths(wide, least, text, 300);
+  EXPECT_EQ(narrow[3], 50);
+  EXPECT_EQ(narrow[5], 50);
+  EXPECT_EQ(narrow[8], 91);
+  EXPECT_EQ(FitColumnWidths(wide, least, text, 0), wide);
+}
+
 TEST(LedgerRows, RunningBalanceByAccountTypeAndStoredTotals) {
   struct Case {
     int32_t account;

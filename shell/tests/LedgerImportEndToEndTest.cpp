@@ -2,7 +2,8 @@
 // input: the list's context menu, "Import QFX Transaction Data..." and then "Import CSV
 // Transaction Data...", the file picked through whatever dialog the import opens, the result
 // message; the rows are read back from the database once the program has closed, with the
-// balance the ledger stored after it reloaded.
+// balance the ledger stored after it reloaded. And the toolbar's import after an account was
+// added while the ledger was open.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -234,6 +235,32 @@ TEST_F(LedgerImportInTheProgram, TheContextMenusImportsBringTheStatementsRowsInt
   accounts.EndIteration();
   accounts.RemoveAll();
   db.Close();
+}
+
+// Adding an account while a ledger is open keeps that ledger's account current: the toolbar's
+// Import QFX still opens the import for it.
+TEST_F(LedgerImportInTheProgram, TheLedgersImportStillWorksAfterAnAccountIsAdded) {
+  HWND list = OpenLedger();
+  ASSERT_NE(nullptr, list);
+  ASSERT_TRUE(e2e::Settle(m_frame));
+  ::PostMessageA(m_frame, WM_COMMAND, ID_ADD_ACCOUNT, 0);
+  HWND add = m_program->WaitForWindow("Add Account", 20000, kDialogClass);
+  ASSERT_NE(nullptr, add);
+  e2e::ClickControl(add, IDC_ACCOUNT_NAME);
+  e2e::Type(u"Holiday Fund");
+  e2e::ClickControl(add, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(add, 20000));
+  AnswerMessage();  // the account was added
+
+  HWND bar = e2e::FindToolbar(::GetParent(list));
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(e2e::ClickToolbarButton(*m_program, bar, ID_IMPORT_QFX));
+  HWND dialog = m_program->WaitForWindow("Import QFX Transaction Data", 20000, kDialogClass);
+  if (dialog == nullptr) gui::SavePng(gui::CaptureWithPopups(m_frame), CapturePath("ledger-import-after-add.png"));
+  ASSERT_NE(nullptr, dialog);
+  e2e::Focus(dialog);
+  e2e::PressKey(VK_ESCAPE);
+  EXPECT_TRUE(e2e::WaitGone(dialog, 20000));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // and asked for, a wrong password, a cancelled login, a second instance, the close.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/ProgramFolders.h"
@@ -296,6 +298,75 @@ TEST(EndToEnd, APasswordSetAtFirstStartIsAskedForAtTheNextAndAWrongOneRefused) {
 
   ::PostMessageA(frame, WM_CLOSE, 0, 0);
   EXPECT_EQ(0, program.WaitForExit());
+}
+
+// The header bands of the task tree as the screen shows them: runs of rows whose pixel at the
+// given column has the headers' fill; the middle row of each.
+std::vector<int> HeaderRows(const gui::Picture& tree, int column) {
+  const COLORREF kHeaderFill = RGB(240, 240, 240);
+  std::vector<int> rows;
+  int start = -1;
+  for (int y = 0; y <= tree.height; ++y) {
+    const bool fill = y < tree.height && tree.ColorAt(column, y) == kHeaderFill;
+    if (fill && start < 0) start = y;
+    if (!fill && start >= 0) {
+      if (y - start >= 8) rows.push_back((start + y) / 2);
+      start = -1;
+    }
+  }
+  return rows;
+}
+
+// Every group header of the task tree, the sub-groups' of Charts too, folds its group on a click
+// and opens it again on a second one.
+TEST(EndToEnd, EveryGroupOfTheTaskTreeFoldsAndOpensOnAClick) {
+  e2e::Installation installation;
+  ASSERT_TRUE(installation.IsValid());
+  const std::string folder = installation.Path("db");
+  ASSERT_TRUE(PrepareDatabase(folder, nullptr));
+  std::unique_ptr<e2e::RunningProgram> program;
+  HWND frame = e2e::StartOnDatabase(installation, folder, &program);
+  ASSERT_NE(nullptr, frame);
+  HWND tree = e2e::FindChild(frame, IDC_TASK_TREE);
+  ASSERT_NE(nullptr, tree);
+  RECT client = {};
+  ::GetClientRect(tree, &client);
+  const int column = client.right * 3 / 4;
+  // The pointer rests over the panel's side while the tree is read, so no header shows as hot.
+  auto still = [&] {
+    gui::MoveMouse(frame, client.right + 200, 300);
+    EXPECT_TRUE(e2e::WaitStill(tree));
+    return e2e::OnScreen(tree);
+  };
+  const gui::Picture before = still();
+  const std::vector<int> headers = HeaderRows(before, column);
+  // Checking, Savings, Investment, Credit, Loan, Stock Management, Charts with its five, Reports,
+  // Setup.
+  ASSERT_EQ(14u, headers.size());
+  // What is drawn dark (texts, arrows, icons): a clicked header keeps a light highlight.
+  auto dark = [](const gui::Picture& picture, const RECT& area) {
+    std::vector<bool> mask;
+    for (int y = area.top; y < area.bottom && y < picture.height; ++y) {
+      for (int x = area.left; x < area.right && x < picture.width; ++x) {
+        const COLORREF c = picture.ColorAt(x, y);
+        mask.push_back(GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128);
+      }
+    }
+    return mask;
+  };
+  const RECT whole = {0, 0, before.width, before.height};
+  for (int y : headers) {
+    SCOPED_TRACE(y);
+    // The header's arrow points the other way once its group is folded.
+    const RECT arrow = {0, y - 8, 30, y + 8};
+    e2e::ClickClient(tree, column, y);
+    const gui::Picture folded = still();
+    EXPECT_NE(dark(before, arrow), dark(folded, arrow));
+    e2e::ClickClient(tree, column, y);
+    const gui::Picture opened = still();
+    EXPECT_TRUE(dark(before, whole) == dark(opened, whole));
+  }
+  EXPECT_TRUE(e2e::EndProgram(program.get(), frame));
 }
 
 TEST(EndToEnd, ACancelledLoginLeavesTheWindowOpenWithoutTheDatabase) {

@@ -12,12 +12,15 @@ const uint32_t CPdfTablePublisher::kTextColour = 40 | (40 << 8) | (40 << 16);
 
 namespace {
 
-const double kTableGap = 20;        // added to the table width for the page width
+// A quarter of an inch at each side and under the page number: what printers can print, so a
+// printed page keeps its first column, its balance and its number.
+const double kSideMargin = 18;
+const double kTableGap = 2 * kSideMargin;  // added to the table width for the page width
 const double kColumnPadding = 12;   // added to every measured column width
-const double kMargin = 10;          // left margin of the table; top margin of every page
+const double kMargin = 10;          // top margin of every page
 const double kTitleSize = 16.0;
 const double kSubtitleSize = 10.0;
-const double kLineGap = 6;          // below every text line; the page number's baseline
+const double kLineGap = 6;          // below every text line
 const uint32_t kHeaderFill = 250 | (250 << 8) | (250 << 16);
 const uint32_t kHeaderLine = 150 | (150 << 8) | (150 << 16);
 const uint32_t kGroupLine = 0 | (0 << 8) | (215 << 16);
@@ -145,7 +148,7 @@ bool CPdfTablePublisher::PublishPDFColumnHeader(CPDFInterface* pdf, CPdfContentC
   pdf->DrawRectangle(box.left, top, box.right, bottom, kHeaderFill, 1.0, context, true);
   pdf->DrawLine(box.left, top, box.right, top, kHeaderLine, 0.5, context);
   pdf->DrawLine(box.left, bottom, box.right, bottom, kHeaderLine, 0.5, context);
-  double x = kMargin;
+  double x = kSideMargin;
   bool ok = true;
   for (int32_t c = 0; c < m_table.GetColumnCount() && c < static_cast<int32_t>(widths.size()); ++c) {
     CKeelString title = m_table.GetColumnTitle(c);
@@ -170,7 +173,7 @@ bool CPdfTablePublisher::PublishPDFPageNumber(CPDFInterface* pdf, CPdfContentCon
   if (!text.Format(format.GetNarrowText(), page)) return false;
   PdfRectangle box = pdf->GetMediaBox();
   double w = Measure(pdf, text);
-  return pdf->WriteText(text, context, (box.right - w) / 2, kLineGap);
+  return pdf->WriteText(text, context, (box.right - w) / 2, kSideMargin);
 }
 
 bool CPdfTablePublisher::PublishPDFRowLine(CPDFInterface* pdf, CPdfContentContext* context,
@@ -219,12 +222,12 @@ void CPdfTablePublisher::WriteRowLines(CPDFInterface* pdf, Page* page, int32_t r
                                        int32_t firstLine, int32_t count, double m) {
   double pitch = m + kLineGap;
   if (m_table.ShadesAlternateRows()) {
-    pdf->DrawRectangle(kMargin, page->y + m + 1.5, m_pageWidth, page->y - 3 - pitch * (count - 1),
+    pdf->DrawRectangle(kSideMargin, page->y + m + 1.5, m_pageWidth - kSideMargin, page->y - 3 - pitch * (count - 1),
                        row % 2 == 0 ? kEvenShade : kOddShade, 1.0, page->context, true);
   }
   CPDFFont* rowFont = pdf->GetCurrentFont();
   for (int32_t line = firstLine; line < firstLine + count; ++line) {
-    double x = kMargin;
+    double x = kSideMargin;
     for (int32_t c = 0; c < m_table.GetColumnCount(); ++c) {
       double width = m_widths[static_cast<size_t>(c)];
       const std::vector<CKeelString>& lines = m_rowLines[static_cast<size_t>(c)];
@@ -290,7 +293,7 @@ PublishResult CPdfTablePublisher::PublishToPDF(CPDFInterface* pdf, const CKeelSt
   m_rowHeight = h;
   double groupGap = 2 * h;
   // The page number's line and the gap above it stay clear of the table.
-  m_foot = kLineGap + h + kLineGap;
+  m_foot = kSideMargin + h + kLineGap;
 
   Page page;
   if (!StartPage(pdf, &page, true)) {

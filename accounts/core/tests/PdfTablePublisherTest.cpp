@@ -64,11 +64,14 @@ void CheckPages(const std::string& path, int* pages, std::map<int, std::vector<p
     const pdftest::Word& label = on[on.size() - 2];
     EXPECT_EQ(label.text, "Page");
     EXPECT_EQ(number.text, std::to_string(p));
-    EXPECT_NEAR(height - label.yMax, 6, 3.5);  // the baseline 6 points above the bottom edge
+    EXPECT_NEAR(height - label.yMax, 18, 3.5);  // the baseline a quarter inch above the bottom edge
     int headers = 0;
     for (size_t i = 0; i + 2 < on.size(); ++i) {
       if (on[i].text == "Payee") ++headers;
       EXPECT_LT(on[i].yMax, label.yMin - 2) << on[i].text;  // clear of the page number
+      // A quarter inch clear at each side, where a printer prints.
+      EXPECT_GE(on[i].xMin, 17.5) << on[i].text;
+      EXPECT_LE(on[i].xMax, sizes[p - 1].width - 17.5) << on[i].text;
     }
     EXPECT_EQ(headers, 1);
   }
@@ -183,7 +186,7 @@ TEST_F(PdfTablePublisherTest, PageWidthFollowsTheTable) {
     CPdfTablePublisher publisher(table, m_texts, nullptr);
     std::vector<double> widths;
     double tableWidth = publisher.GetPDFTableWidth(&pdf, &widths);
-    double expectedWidth = std::max(595.0, tableWidth + 20);
+    double expectedWidth = std::max(595.0, tableWidth + 36);
     std::vector<pdftest::PageSize> sizes = pdftest::PageSizes(path);
     ASSERT_EQ(sizes.size(), 1u);
     EXPECT_NEAR(sizes[0].width, expectedWidth, 0.01);

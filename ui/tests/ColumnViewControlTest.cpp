@@ -151,6 +151,10 @@ TEST_F(ColumnViewControlTest, AlternateAndHighlightedRowsGetTheirBands) {
   EXPECT_TRUE(list.IsCaretRowFullyVisible());
   EXPECT_TRUE(list.ClearGradients());
   EXPECT_FALSE(list.ClearGradients());
+  CFont* bold = CColumnViewControl::CreateBoldFont(list.GetControlFont());
+  ASSERT_EQ(0, list.AddFont(bold));
+  ASSERT_EQ(1u, list.GetFonts()->size());
+  EXPECT_EQ(bold, list.GetFonts()->front());
 }
 
 TEST_F(ColumnViewControlTest, KeysAndDoubleClickMoveAndOpen) {

@@ -156,6 +156,11 @@ TEST_F(DisplayControlTest, ContentSpanAndTextExtentBeforeAnyPaint) {
   EXPECT_FALSE(display.GetOffScreenDC()->IsCreated());
   EXPECT_FALSE(display.SetFontFace("", 20));  // the font stays
   EXPECT_NE(nullptr, display.GetControlFont()->m_hObject);
+  RECT copy = {};
+  EXPECT_EQ(&copy, display.CopyPaintRect(&copy));
+  EXPECT_EQ(client.right, copy.right);
+  ASSERT_TRUE(display.SetExtraStyle());
+  EXPECT_NE(0u, display.GetStyle() & 0x1000u);
 }
 
 // The toolbar from one call: titled, its buttons and three image states, placed above the paint

@@ -116,6 +116,29 @@ class TaskPanelTest : public ::testing::Test {
   TestTaskPanel panel;
 };
 
+// The panel's own settings: the margin its layout starts from, and the font it builds, which
+// WM_GETFONT answers.
+TEST_F(TaskPanelTest, MarginAndFontAreThePanels) {
+  Build();
+  EXPECT_EQ(5, panel.GetMargin());
+  ASSERT_TRUE(panel.CalculateLayout());
+  const int height = panel.GetLayout()->GetLayoutRect().Height();
+  panel.SetMargin(9);
+  ASSERT_TRUE(panel.CalculateLayout());
+  EXPECT_EQ(height + 2 * 4, panel.GetLayout()->GetLayoutRect().Height());  // counted twice
+  panel.SetFontHeight(17);
+  ASSERT_TRUE(panel.CreateFont(true, true, true));
+  LOGFONTA lf = {};
+  ASSERT_TRUE(::GetObjectA((HGDIOBJ)panel.SendMessage(WM_GETFONT), sizeof lf, &lf));
+  EXPECT_EQ(17, lf.lfHeight);
+  EXPECT_EQ(700, lf.lfWeight);
+  EXPECT_EQ(1, lf.lfUnderline);
+  EXPECT_EQ(CLEARTYPE_QUALITY, lf.lfQuality);
+  EXPECT_STREQ("MS Shell Dlg", lf.lfFaceName);
+  EXPECT_EQ(0xC80000u, *panel.GetHotTextColor());
+  EXPECT_EQ(20, panel.GetImageSize()->cy);
+}
+
 TEST_F(TaskPanelTest, HoverAndClickArriveThroughTheFrame) {
   Build();
   CTaskPanelItem* savings = panel.FindItem(2);

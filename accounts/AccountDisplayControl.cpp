@@ -111,7 +111,7 @@ bool CAccountDisplayControl::InitColumns() {
     const int32_t type = column.kind == kLedgerNumberColumn ? kColumnTypeNumber
                          : column.kind == kLedgerDateColumn ? kColumnTypeDate
                                                             : kColumnTypeText;
-    AddColumn(CKeelString(column.title), type);
+    AddColumn(StringTableText(column.titleId), type);
     if (column.field == kFieldBalance) balance = true;
   }
   m_publishTitle = account->Name;
@@ -1106,8 +1106,8 @@ void CAccountDisplayControl::OnShowTotalForSelected() {
   };
   CTotalsForTransactionsDialog dialog(this);
   dialog.m_pMainFrame = m_pFrame;
-  dialog.SetFirstColumnCaption(CKeelString(captions.first));
-  dialog.SetSecondColumnCaption(CKeelString(captions.second));
+  dialog.SetFirstColumnCaption(StringTableText(captions.firstId));
+  dialog.SetSecondColumnCaption(StringTableText(captions.secondId));
   dialog.SetFirstColumn(column(totals.first));
   dialog.SetSecondColumn(column(totals.second));
   dialog.DoModal();

@@ -392,7 +392,8 @@ BOOL CAddTransactionDialog::OnInitDialog() {
   if (m_pFrame != nullptr) FillCategories(m_pFrame, m_hWnd, IDC_TRANSACTION_CATEGORY);
   ComboSelect(m_hWnd, IDC_TRANSACTION_CATEGORY, 0);
   for (const STransactionTypeItem& item : GetTransactionTypeItems(accountType))
-    ::SendDlgItemMessageA(m_hWnd, IDC_TRANSACTION_TYPE, CB_ADDSTRING, 0, (LPARAM)item.text);
+    ::SendDlgItemMessageA(m_hWnd, IDC_TRANSACTION_TYPE, CB_ADDSTRING, 0,
+                          (LPARAM)StringTableText(item.textId).GetNarrowText());
   for (const SPaymentKindItem& item : GetPaymentKindItems(accountType))
     ::SendDlgItemMessageA(m_hWnd, IDC_TRANSACTION_KIND, CB_ADDSTRING, 0, (LPARAM)item.text);
 

@@ -166,7 +166,7 @@ BOOL CAddMemorizedTransactionDialog::OnInitDialog() {
     categories.EndIteration();
     ComboSelect(m_hWnd, IDC_SCHEDULED_CATEGORY, 0);
     for (const STransactionTypeItem& item : GetTransactionTypeItems(account->AccountType)) {
-      ComboAdd(m_hWnd, IDC_SCHEDULED_TYPE, CKeelString(item.text), item.type);
+      ComboAdd(m_hWnd, IDC_SCHEDULED_TYPE, StringTableText(item.textId), item.type);
     }
     ComboSelect(m_hWnd, IDC_SCHEDULED_TYPE, 0);
   }

@@ -51,7 +51,7 @@ bool CTransactionReportDisplayControl::InitColumns() {
     const int32_t type = column.kind == kLedgerNumberColumn ? kColumnTypeNumber
                          : column.kind == kLedgerDateColumn ? kColumnTypeDate
                                                             : kColumnTypeText;
-    AddColumn(CKeelString(column.title), type);
+    AddColumn(StringTableText(column.titleId), type);
   }
   m_publishTitle = account->Name;
   return true;

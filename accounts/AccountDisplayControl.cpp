@@ -360,8 +360,9 @@ bool CAccountDisplayControl::RebuildGrid() {
 void CAccountDisplayControl::FitColumnsToView() {
   CAccountEntry* account = GetAccount();
   if (account == nullptr || !m_hWnd) return;
+  // The layout's columns, or the first of them (the transaction report drops the Balance).
   const std::vector<SLedgerColumn> columns = GetLedgerColumns(account->AccountType);
-  if ((int32_t)columns.size() != GetColumnCount()) return;
+  if ((int32_t)columns.size() < GetColumnCount() || GetColumnCount() == 0) return;
   CRect client;
   GetClientRect(&client);
   const int32_t view = client.Width() - ::GetSystemMetrics(SM_CXVSCROLL);

@@ -151,6 +151,9 @@ class CAccountDisplayControl : public CLedgerineColumnViewControl, public CLedge
   void OnHelp();
   // The statement imports of the shown account: the main frame's import command of the id (the
   // one the ribbon and the toolbar run), with the shown account made current first.
+  // Columns wider than the view: the text columns give way (down to their titles, their cells
+  // wrapping) so that the amounts and the balance show; the widths are not stored.
+  void FitColumnsToView();
   void OnImportQIF();
   void OnImportQFX();
   void OnImportCSV();
@@ -191,9 +194,6 @@ class CAccountDisplayControl : public CLedgerineColumnViewControl, public CLedge
   // Fills m_rowsByRecord from the shown and the hidden rows numbered from this one on.
   void IndexRowsByRecord(size_t from);
   void RunImport(UINT commandId);
-  // Columns wider than the view: the text columns give way (down to their titles, their cells
-  // wrapping) so that the amounts and the balance show; the widths are not stored.
-  void FitColumnsToView();
   void ShowError(UINT stringId, const CKeelString& text, UINT type);
   void RefreshOwner();
   bool StoreDialogTransaction(class CAddTransactionDialog* dialog, int64_t* newId);

@@ -108,6 +108,7 @@ bool CTransactionReportDisplayControl::FillReportRows(const STransactionReportFi
   Sort();
   const bool loaded = LoadColumnWidths();
   if (!loaded && HasRows()) AutoSizeAllColumns();
+  if (m_bFitToView) FitColumnsToView();
   m_bWidthsSettled = true;
   UpdateScrollBars();
   SelectLastRow();
@@ -234,15 +235,47 @@ BOOL CTransactionReportDialog::OnInitDialog() {
       if ((int64_t)m_categories.GetItemData(i) == m_filter.categoryId) m_categories.SetCurSel(i);
     }
   }
-  if (!RestoreWindowPosition()) {
+  const bool placed = RestoreWindowPosition();
+  if (!placed) {
     GetWindowRect(&window);
     MoveWindow(window.left, window.top, window.right - window.left + 1, window.bottom - window.top, TRUE);
   }
   LayoutControls();
   m_bInitialised = true;
-  // The stored range is announced, and so builds the report.
+  // The stored range is announced, and so builds the report. A first opening takes the width
+  // the report's columns need before they are fitted to what is left.
+  m_list.m_bFitToView = placed;
   m_range.LoadDateRange();
+  if (!placed) {
+    GrowToTheReport();
+    m_list.m_bFitToView = true;
+    m_list.FitColumnsToView();
+  }
   return result;
+}
+
+void CTransactionReportDialog::GrowToTheReport() {
+  RECT window, client, work = {0, 0, 0, 0};
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  int columns = 0;
+  for (int c = 0; c < m_list.GetColumnCount(); ++c) columns += m_list.GetColumnWidth(c);
+  columns -= m_list.GetStretchSurplus();
+  const RECT area = *GetLayoutRect();
+  const int frame = (window.right - window.left) - (client.right - client.left);
+  const int margins = (client.right - client.left) - (area.right - area.left);
+  const int wanted = columns + ::GetSystemMetrics(SM_CXVSCROLL) + margins + frame + 4;
+  const int widest = (work.right - work.left) * 9 / 10;
+  const int width = std::max((int)(window.right - window.left), std::min(wanted, widest));
+  const int height = std::max((int)(window.bottom - window.top), std::min(480, (int)(work.bottom - work.top) * 3 / 4));
+  if (width == window.right - window.left && height == window.bottom - window.top) return;
+  // Grown about its centre, and kept on the work area.
+  int left = (window.left + window.right) / 2 - width / 2;
+  int top = (window.top + window.bottom) / 2 - height / 2;
+  left = std::max((int)work.left, std::min(left, (int)work.right - width));
+  top = std::max((int)work.top, std::min(top, (int)work.bottom - height));
+  MoveWindow(left, top, width, height, TRUE);
 }
 
 void CTransactionReportDialog::FillPayeeList() {

@@ -35,6 +35,9 @@ class CTransactionReportDisplayControl : public CAccountDisplayControl {
   virtual bool RebuildColumns();
   // Rows for the filter; false when nothing was taken (or without an opener or an account).
   bool FillReportRows(const STransactionReportFilter& filter);
+  // The text columns give way when the columns are wider than the list (off while the dialog
+  // takes its first width from them).
+  bool m_bFitToView = true;
   bool Sort() override;
   void OnContextMenu() override;
   // The context menu as it pops up; the caller destroys it.
@@ -89,6 +92,9 @@ class CTransactionReportDialog : public CLedgerineResizableDialog {
   void OnListChanged();
   void FillPayeeList();
   void FillCategoryList();
+  // Without a remembered place: the dialog grows (within the screen's work area) until its
+  // report's columns fit, so the amounts and the total show when it first opens.
+  void GrowToTheReport();
 
   CAccountDisplayControl* m_pOpener;
   CMainFrame* m_pFrame;

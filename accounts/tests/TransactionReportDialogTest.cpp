@@ -145,6 +145,34 @@ TEST_F(TransactionReportDialogTest, PresetsNarrowTheListAndTheTotalRowStaysLastW
   EXPECT_FALSE(position.IsEmpty());
 }
 
+// Opened for the first time (no place remembered) with the report's default widths, the dialog
+// is wide enough that every column, the amounts and the total's with them, is in view.
+TEST_F(TransactionReportDialogTest, AFirstOpeningShowsEveryColumnOfTheReport) {
+  ASSERT_TRUE(frame.SetOptionString("ColumnWidths", "TransReportCheckingAccount", "57,113,96,311,244,259,96,89,187"));
+  int right = 0, client = 0, columns = 0;
+  gui::WhileModal(
+      [&] {
+        CTransactionReportDialog dialog(&ledger);
+        dialog.DoModal();
+      },
+      [&](HWND window) {
+        CTransactionReportDialog* dialog = static_cast<CTransactionReportDialog*>(CWnd::FromHandlePermanent(window));
+        ASSERT_NE(nullptr, dialog);
+        CTransactionReportDisplayControl* list = dialog->GetList();
+        columns = list->GetColumnCount();
+        for (int c = 0; c < columns; ++c) right += list->GetColumnWidth(c);
+        right -= list->GetStretchSurplus();
+        RECT r;
+        ::GetClientRect(list->m_hWnd, &r);
+        client = r.right;
+        ::PostMessage(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        ::PostMessage(window, WM_COMMAND, IDCANCEL, 0);
+      });
+  EXPECT_EQ(8, columns);
+  EXPECT_GT(client, 600);
+  EXPECT_LE(right, client);
+}
+
 TEST_F(TransactionReportDialogTest, EmptyPresetsListEveryTransactionAndNoMatchLeavesNoTotalRow) {
   size_t everything = 0, none = 1;
   gui::WhileModal(

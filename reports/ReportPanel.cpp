@@ -22,9 +22,15 @@ namespace {
 const int32_t kNumber = kColumnTypeNumber;
 const int32_t kText = kColumnTypeText;
 
-std::vector<SReportColumn> LineColumns(const char* label) {
-  return {{"Index", kNumber}, {label, kText}, {"Number Transactions", kNumber}, {"Total", kNumber},
-          {"Percentage", kNumber}};
+// The numbers of a line report's headings: index, label, count, total, percentage.
+struct SLineHeadings {
+  UINT index, label, count, total, percentage;
+};
+
+std::vector<SReportColumn> LineColumns(const SLineHeadings& ids) {
+  auto text = [](UINT id) { return std::string(StringTableText(id).GetNarrowText()); };
+  return {{text(ids.index), kNumber}, {text(ids.label), kText}, {text(ids.count), kNumber},
+          {text(ids.total), kNumber}, {text(ids.percentage), kNumber}};
 }
 
 std::vector<SReportColumn> NetIncomeListColumns(const NetIncomeOptions& options) {
@@ -39,10 +45,17 @@ std::vector<SReportColumn> NetIncomeListColumns(const NetIncomeOptions& options)
 std::vector<SReportColumn> ReportColumns(CReportPanel::Kind kind) {
   NetIncomeOptions options;
   switch (kind) {
-    case CReportPanel::kByCategory: return LineColumns("Category");
+    case CReportPanel::kByCategory:
+      return LineColumns({IDS_CATEGORY_REPORT_INDEX, IDS_CATEGORY_REPORT_CATEGORY, IDS_CATEGORY_REPORT_COUNT,
+                          IDS_CATEGORY_REPORT_TOTAL, IDS_CATEGORY_REPORT_PERCENTAGE});
     case CReportPanel::kNetIncomeSummary: return NetIncomeListColumns(options);
     case CReportPanel::kNetIncomeDetail: options.detail = true; return NetIncomeListColumns(options);
-    default: return LineColumns("Payee");
+    case CReportPanel::kByPayee:
+      return LineColumns({IDS_PAYEE_REPORT_INDEX, IDS_PAYEE_REPORT_PAYEE, IDS_PAYEE_REPORT_COUNT,
+                          IDS_PAYEE_REPORT_TOTAL, IDS_PAYEE_REPORT_PERCENTAGE});
+    default:
+      return LineColumns({IDS_ACCOUNT_PAYEE_REPORT_INDEX, IDS_ACCOUNT_PAYEE_REPORT_PAYEE, IDS_ACCOUNT_PAYEE_REPORT_COUNT,
+                          IDS_ACCOUNT_PAYEE_REPORT_TOTAL, IDS_ACCOUNT_PAYEE_REPORT_PERCENTAGE});
   }
 }
 
@@ -56,10 +69,10 @@ const char* WidthsKey(CReportPanel::Kind kind) {
   }
 }
 
-const char* PublishTitle(CReportPanel::Kind kind) {
+CKeelString PublishTitle(CReportPanel::Kind kind) {
   switch (kind) {
-    case CReportPanel::kByCategory: return "Expenses by Category";
-    case CReportPanel::kByPayee: return "Expenses by Payee";
+    case CReportPanel::kByCategory: return StringTableText(IDS_CATEGORY_REPORT_TITLE);
+    case CReportPanel::kByPayee: return StringTableText(IDS_PAYEE_REPORT_TITLE);
     case CReportPanel::kNetIncomeSummary: return "Net Income Summary";
     case CReportPanel::kNetIncomeDetail: return "Net Income Detail";
     default: return "";

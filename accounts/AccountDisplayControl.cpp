@@ -36,6 +36,7 @@
 
 BEGIN_MESSAGE_MAP(CAccountDisplayControl, CColumnViewControl)
   ON_WM_KEYDOWN()
+  ON_WM_SIZE()
   ON_COMMAND_RANGE(ID_ADD_TRANSACTION, ID_TRANSFER_FUNDS, OnListCommand)
 END_MESSAGE_MAP()
 
@@ -173,7 +174,11 @@ int CAccountDisplayControl::GetColumnContentWidth(int column) {
   return widest;
 }
 
-bool CAccountDisplayControl::SaveColumnWidths() { return SaveColumnWidthsUnder(m_pFrame, m_columnWidthsKey); }
+bool CAccountDisplayControl::SaveColumnWidths() {
+  // What is stored is what the user wants; fitting to the window starts from it.
+  NoteWantedWidths();
+  return SaveColumnWidthsUnder(m_pFrame, m_columnWidthsKey);
+}
 
 bool CAccountDisplayControl::LoadColumnWidths() {
   const bool loaded = LoadColumnWidthsUnder(m_pFrame, m_columnWidthsKey);
@@ -350,6 +355,7 @@ bool CAccountDisplayControl::RebuildGrid() {
   // Without stored widths the columns take their contents' widths, measured once the header
   // lays out again.
   if (HasRows()) AutoSizeColumnsIfNotLoaded();
+  NoteWantedWidths();
   FitColumnsToView();
   m_bWidthsSettled = account != nullptr;
   UpdateScrollBars();
@@ -357,31 +363,54 @@ bool CAccountDisplayControl::RebuildGrid() {
   return result;
 }
 
+void CAccountDisplayControl::NoteWantedWidths() {
+  m_wantedWidths.clear();
+  for (int32_t c = 0; c < GetColumnCount(); ++c) m_wantedWidths.push_back(GetColumnWidth(c));
+  if (!m_wantedWidths.empty()) m_wantedWidths.back() -= GetStretchSurplus();
+}
+
 void CAccountDisplayControl::FitColumnsToView() {
   CAccountEntry* account = GetAccount();
-  if (account == nullptr || !m_hWnd) return;
+  if (account == nullptr || !m_hWnd || m_bFittingColumns) return;
   // The layout's columns, or the first of them (the transaction report drops the Balance).
   const std::vector<SLedgerColumn> columns = GetLedgerColumns(account->AccountType);
-  if ((int32_t)columns.size() < GetColumnCount() || GetColumnCount() == 0) return;
+  const int32_t count = GetColumnCount();
+  if ((int32_t)columns.size() < count || count == 0) return;
+  if ((int32_t)m_wantedWidths.size() != count) NoteWantedWidths();
   CRect client;
   GetClientRect(&client);
   const int32_t view = client.Width() - ::GetSystemMetrics(SM_CXVSCROLL);
-  std::vector<int32_t> widths, least;
-  std::vector<bool> text;
-  for (int32_t c = 0; c < GetColumnCount(); ++c) {
-    widths.push_back(GetColumnWidth(c));
-    least.push_back(GetColumnTitleWidth(c));
-    text.push_back(columns[(size_t)c].kind == kLedgerTextColumn);
+  // First the number and date columns give up the room they hold beyond their contents and
+  // titles; then the text columns, whose cells wrap, down to a width that still holds a word.
+  std::vector<int32_t> least(count), textLeast(count);
+  std::vector<bool> numbers(count), text(count);
+  for (int32_t c = 0; c < count; ++c) {
+    const int32_t title = GetColumnTitleWidth(c);
+    const int32_t wanted = m_wantedWidths[(size_t)c];
+    text[(size_t)c] = columns[(size_t)c].kind == kLedgerTextColumn;
+    numbers[(size_t)c] = !text[(size_t)c];
+    least[(size_t)c] = std::min(wanted, std::max(title, text[(size_t)c] ? wanted : GetColumnContentWidth(c)));
+    textLeast[(size_t)c] = std::min(wanted, std::max(title, kLeastTextColumnWidth));
   }
-  if (!widths.empty()) widths.back() -= GetStretchSurplus();
-  const std::vector<int32_t> fitted = FitColumnWidths(widths, least, text, view);
-  if (fitted == widths) return;
+  std::vector<int32_t> fitted = FitColumnWidths(m_wantedWidths, least, numbers, view);
+  fitted = FitColumnWidths(fitted, textLeast, text, view);
+  std::vector<int32_t> shown;
+  for (int32_t c = 0; c < count; ++c) shown.push_back(GetColumnWidth(c));
+  shown.back() -= GetStretchSurplus();
+  if (fitted == shown) return;
   // Shown only, not stored: the widths the user set stay his, and a wider window gives them back.
+  m_bFittingColumns = true;
   OnStoredWidthsSetting(true);
-  for (int32_t c = 0; c < GetColumnCount(); ++c) {
-    if (fitted[(size_t)c] != widths[(size_t)c]) SetColumnWidth(c, fitted[(size_t)c]);
+  for (int32_t c = 0; c < count; ++c) {
+    if (fitted[(size_t)c] != shown[(size_t)c]) SetColumnWidth(c, fitted[(size_t)c]);
   }
   OnStoredWidthsSetting(false);
+  m_bFittingColumns = false;
+}
+
+void CAccountDisplayControl::OnSize(UINT type, int cx, int cy) {
+  CColumnViewControl::OnSize(type, cx, cy);
+  if (m_bWidthsSettled && !m_wantedWidths.empty()) FitColumnsToView();
 }
 
 bool CAccountDisplayControl::ShowAllLoadedRows() {

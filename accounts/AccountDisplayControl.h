@@ -174,7 +174,17 @@ class CAccountDisplayControl : public CLedgerineColumnViewControl, public CLedge
 
  protected:
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  // The window's new size fits the columns to it again, from the widths the user wants.
+  void OnSize(UINT type, int cx, int cy);
   void OnListCommand(UINT id);
+  // The widths as loaded, sized or set by the user (the last column without the room it was
+  // stretched by): what fitting to the window starts from.
+  void NoteWantedWidths();
+  std::vector<int32_t> m_wantedWidths;
+  bool m_bFittingColumns = false;
+  // A text column fitted to the window keeps at least this width (or its title's, or what it
+  // wants when that is less), so its cells wrap between words, not into a letter a line.
+  static const int32_t kLeastTextColumnWidth = 100;
   bool AddTransactionRow(CTransactionEntry* transaction, const SLedgerRow& ledgerRow);
   // A list row that shows the ledger's row of that number (m_rowsByNumber is the caller's);
   // null when the list refused it.

@@ -108,6 +108,7 @@ bool CTransactionReportDisplayControl::FillReportRows(const STransactionReportFi
   Sort();
   const bool loaded = LoadColumnWidths();
   if (!loaded && HasRows()) AutoSizeAllColumns();
+  m_wantedWidths.clear();
   if (m_bFitToView) FitColumnsToView();
   m_bWidthsSettled = true;
   UpdateScrollBars();

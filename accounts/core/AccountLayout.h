@@ -60,9 +60,8 @@ CKeelString GetColumnWidthsKey(int32_t accountType);
 // "CH_", "SA_", "IN_", "CR_", "LN_"; empty for another type.
 CKeelString GetSplitterPrefix(int32_t accountType);
 // Column widths that fit a view of that width: when the columns are wider than the view, the
-// shrinkable ones (the ledger's text columns, whose cells wrap) give up width in proportion to
-// what each holds above its least width (its title), never going below it; the others keep
-// theirs, so the amounts and the balance stay in view. Widths that fit, or a view of 0 or less,
+// shrinkable ones give up width in proportion to what each holds above its least width, never
+// going below it; the others keep theirs. Widths that fit, or a view of 0 or less,
 // come back unchanged; so do all widths when the shrinkable ones are at their least already.
 std::vector<int32_t> FitColumnWidths(const std::vector<int32_t>& widths, const std::vector<int32_t>& least,
                                      const std::vector<bool>& shrinkable, int32_t view);

@@ -535,19 +535,43 @@ TEST_F(LedgerWindowsTest, LedgerDialogsFollowTheirSizeAndRememberTheirPlaceOnCan
 }
 
 // The default configuration's widths of a checking ledger (1,269 pixels) in a narrower ledger:
-// the text columns give way so that the Balance column is in view, and the stored widths stay.
-TEST_F(LedgerWindowsTest, TextColumnsGiveWaySoThatTheBalanceIsInView) {
+// the columns give way (the number columns first, down to their contents, then the text columns,
+// never to less than a word's width) so that the Balance column is in view; a wider window gives
+// the wanted widths back, a narrower one fits them again, and the stored widths stay.
+TEST_F(LedgerWindowsTest, ColumnsGiveWaySoThatTheBalanceIsInViewAndFollowTheWindow) {
   const char* defaults = "64,85,86,304,222,236,105,76,91";
+  const std::vector<int> wanted = {64, 85, 86, 304, 222, 236, 105, 76, 91};
   ASSERT_TRUE(frame.SetOptionString("ColumnWidths", "CheckingAccount", defaults));
   ASSERT_TRUE(List().RebuildGrid());
-  RECT client;
-  ::GetClientRect(List().m_hWnd, &client);
-  int32_t right = 0;
-  for (int c = 0; c < List().GetColumnCount(); ++c) right += List().GetColumnWidth(c) - (c == 8 ? List().GetStretchSurplus() : 0);
-  EXPECT_LE(right, client.right);
+  auto shown = [&] {
+    std::vector<int> widths;
+    for (int c = 0; c < List().GetColumnCount(); ++c) widths.push_back(List().GetColumnWidth(c));
+    widths.back() -= List().GetStretchSurplus();
+    return widths;
+  };
+  auto expectBalanceInView = [&] {
+    RECT client;
+    ::GetClientRect(List().m_hWnd, &client);
+    int right = 0;
+    for (int w : shown()) right += w;
+    EXPECT_LE(right, client.right);
+    for (int c : {3, 4, 5}) EXPECT_GE(List().GetColumnWidth(c), 100) << c;  // a word still fits
+  };
+  expectBalanceInView();
   EXPECT_LT(List().GetColumnWidth(3), 304);  // Payee gave way
-  EXPECT_EQ(105, List().GetColumnWidth(6));  // the amounts kept theirs
-  EXPECT_EQ(76, List().GetColumnWidth(7));
+  EXPECT_EQ(defaults, Option("ColumnWidths", "CheckingAccount"));
+
+  // Wider than the wanted widths: they come back whole (the last column fills what is left).
+  host.MoveWindow(10, 10, 1500, 600, TRUE);
+  panel.MoveWindow(0, 0, 1480, 560, TRUE);
+  gui::PumpPending();
+  std::vector<int> back = shown();
+  back.pop_back();
+  EXPECT_EQ(std::vector<int>(wanted.begin(), wanted.end() - 1), back);
+  // Narrower again: fitted again.
+  panel.MoveWindow(0, 0, 980, 560, TRUE);
+  gui::PumpPending();
+  expectBalanceInView();
   EXPECT_EQ(defaults, Option("ColumnWidths", "CheckingAccount"));
 }
 

@@ -12,6 +12,7 @@
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/LedgerineHost.h"
 #include "reports/core/ChartDataManager.h"
+#include "reports/core/NetIncomeReport.h"
 
 namespace {
 
@@ -51,23 +52,10 @@ bool InRange(const CTransactionFigures& t, int64_t start, int64_t end) {
   return t.ServiceDate >= start && t.ServiceDate <= end;
 }
 
-// Whether the transaction counts as income (or as an expense) in an account of this type.
+// Whether the transaction counts as income (or as an expense) in an account of this type: the
+// net income report's rule, so that the chart's totals over a range are the report's.
 bool CountsForNetIncome(int32_t accountType, const CTransactionFigures& t, bool income) {
-  switch (accountType) {
-    case CAccountEntry::kChecking:
-    case CAccountEntry::kSavings:
-    case CAccountEntry::kInvestment:
-      return t.TransactionType ==
-             (income ? CTransactionEntry::kDeposit : CTransactionEntry::kWithdrawal);
-    case CAccountEntry::kCredit:
-      return income ? t.TransactionType == CTransactionEntry::kWithdrawal && t.CategoryID != -1
-                    : t.TransactionType == CTransactionEntry::kCharge;
-    case CAccountEntry::kLoan:
-      return income ? t.TransactionType == CTransactionEntry::kPrincipal && t.CategoryID != -1
-                    : t.TransactionType == CTransactionEntry::kWithdrawal;
-    default:
-      return false;
-  }
+  return NetIncomeKindOf(accountType, t) == (income ? kNetIncomeIncome : kNetIncomeExpense);
 }
 
 // The transaction's amount with the sign it has in a payee or category chart; false when it does
@@ -265,7 +253,7 @@ bool CChartDataManager::AddIncomeExpense(CChartDataSeriesEntry* total, bool inco
       if (!InRange(t, start, end) || IsZero(t.Amount)) continue;
       CChartDataHistogramEntry* bin = total->FindBin(t.ServiceDate);
       if (bin == nullptr || !CountsForNetIncome(a->Account->AccountType, t, income) ||
-          !IsCategoryIncluded(m_host, t.CategoryID, kIncludedInIncome)) {
+          !CountsUnderFlag(m_host, t.CategoryID, kIncludedInIncome)) {
         continue;
       }
       bin->Count++;
@@ -422,7 +410,7 @@ bool CChartDataManager::BuildPayeeCategory(const CKeelString& payee, int64_t cat
     if (!InRange(t, start, end) || !Matches(t, payee, categoryId, &payees)) continue;
     double amount = 0.0;
     if (!PayeeChartAmount(m_host->GetAccount(t.AccountID), t, income, balance, &amount) ||
-        !IsCategoryIncluded(m_host, t.CategoryID, flag)) {
+        !CountsUnderFlag(m_host, t.CategoryID, flag)) {
       continue;
     }
     any = true;
@@ -478,7 +466,7 @@ bool CChartDataManager::BuildPayeeThreeYear(const CKeelString& payee, int64_t ca
           (account->AccountType == CAccountEntry::kCredit &&
            t.TransactionType == CTransactionEntry::kCharge) ||
           account->AccountType > CAccountEntry::kCredit;
-      if (!counts || !IsCategoryIncluded(m_host, t.CategoryID, kIncludedInPayee)) continue;
+      if (!counts || !CountsUnderFlag(m_host, t.CategoryID, kIncludedInPayee)) continue;
       if (CChartDataHistogramEntry* bin = series->FindBin(t.ServiceDate)) {
         bin->Count++;
         bin->Value += t.Amount;
@@ -529,7 +517,7 @@ bool CChartDataManager::BuildTotals(int32_t interval, bool income) {
   for (const CTransactionFigures& t : loaded) {
     const CAccountEntry* account = m_host->GetAccount(t.AccountID);
     if (!InRange(t, start, end) || account == nullptr ||
-        !IsCategoryIncluded(m_host, t.CategoryID, kIncludedInTotal)) {
+        !CountsUnderFlag(m_host, t.CategoryID, kIncludedInTotal)) {
       continue;
     }
     bool counts = false;

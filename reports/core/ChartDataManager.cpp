@@ -33,6 +33,10 @@ bool IsCategoryIncluded(CReportHost* host, int64_t categoryId, ChartCategoryFlag
   return false;
 }
 
+bool CountsUnderFlag(CReportHost* host, int64_t categoryId, ChartCategoryFlag flag) {
+  return categoryId == -1 || IsCategoryIncluded(host, categoryId, flag);
+}
+
 CChartDataManager::CChartDataManager(CReportHost* host) : m_host(host) { ResetFilter(); }
 
 CChartDataManager::~CChartDataManager() {

@@ -85,7 +85,7 @@ void ReportRow::SetColour(size_t column, uint32_t colour) {
 }
 
 bool CountsInReports(CReportHost* host, int64_t categoryId) {
-  return categoryId == -1 || IsCategoryIncluded(host, categoryId, kIncludedInReports);
+  return CountsUnderFlag(host, categoryId, kIncludedInReports);
 }
 
 bool CountsAsExpense(const CTransactionFigures& t, bool credit, const ExpenseFilter& filter,

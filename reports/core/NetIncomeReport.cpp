@@ -29,22 +29,6 @@ bool Considered(const CTransactionFigures& t, const ExpenseFilter& filter, CRepo
   return t.Amount >= 1e-8 || t.Amount <= -1e-8;
 }
 
-// The kind a transaction counts as in the report's totals, or -1 when it does not count. A
-// credit on a card counts as income with a category or without: the card's payment out of a
-// checking account counts as an expense either way, and the net is the ledgers' movement.
-// The detail lists and the drill-down opens exactly these transactions under a line, so that
-// every line's total is the sum of the rows listed under it.
-int32_t CountedKind(int32_t accountType, const CTransactionFigures& t) {
-  const bool assets = accountType <= CAccountEntry::kInvestment;
-  if (assets && t.TransactionType == CTransactionEntry::kDeposit) return kNetIncomeIncome;
-  if (accountType == CAccountEntry::kCredit) {
-    if (t.TransactionType == CTransactionEntry::kCharge) return kNetIncomeExpense;
-    if (t.TransactionType == CTransactionEntry::kWithdrawal) return kNetIncomeIncome;
-    return -1;
-  }
-  return t.TransactionType == CTransactionEntry::kWithdrawal ? kNetIncomeExpense : -1;
-}
-
 // The detail's order of lines of one kind: a strict weak ordering, so that the sort is sound.
 // Categories the host knows by name in natural order (equal names by identifier), then those
 // it does not know by identifier, then "Uncategorized".
@@ -152,7 +136,7 @@ void AddTransactionRows(const NetIncomeLine& line, int64_t lineIndex, const List
   int64_t sum = 0;
   const size_t n = b->Columns();
   for (const Listed& l : listed) {
-    if (CountedKind(l.accountType, *l.t) != line.kind) continue;
+    if (NetIncomeKindOf(l.accountType, *l.t) != line.kind) continue;
     const CTransactionFigures* t = l.t;
     ReportRow& row = b->Add();
     row.transaction = t;
@@ -170,6 +154,17 @@ void AddTransactionRows(const NetIncomeLine& line, int64_t lineIndex, const List
 }
 
 }  // namespace
+
+int32_t NetIncomeKindOf(int32_t accountType, const CTransactionFigures& t) {
+  const bool assets = accountType <= CAccountEntry::kInvestment;
+  if (assets && t.TransactionType == CTransactionEntry::kDeposit) return kNetIncomeIncome;
+  if (accountType == CAccountEntry::kCredit) {
+    if (t.TransactionType == CTransactionEntry::kCharge) return kNetIncomeExpense;
+    if (t.TransactionType == CTransactionEntry::kWithdrawal) return kNetIncomeIncome;
+    return -1;
+  }
+  return t.TransactionType == CTransactionEntry::kWithdrawal ? kNetIncomeExpense : -1;
+}
 
 std::vector<NetIncomeLine> ComputeNetIncome(const CReportTransactions& loaded,
                                             const NetIncomeOptions& options, CReportHost* host) {
@@ -203,7 +198,7 @@ std::vector<NetIncomeLine> ComputeNetIncome(const CReportTransactions& loaded,
   for (int32_t type = 0; type < 5; ++type) {
     for (const CTransactionFigures& t : loaded.Of(type)) {
       if (!considered(t)) continue;
-      const int32_t kind = CountedKind(type, t);
+      const int32_t kind = NetIncomeKindOf(type, t);
       if (kind == kNetIncomeExpense || (kind == kNetIncomeIncome && type == CAccountEntry::kCredit)) {
         add(t, kind);
       }
@@ -411,7 +406,7 @@ std::vector<const CTransactionFigures*> NetIncomeDrillDown(const CReportTransact
   *totalCents = 0;
   for (int32_t type = 0; type < 5; ++type) {
     for (const CTransactionFigures& t : loaded.Of(type)) {
-      if (t.CategoryID != categoryId || CountedKind(type, t) != kind || !Considered(t, filter, host)) continue;
+      if (t.CategoryID != categoryId || NetIncomeKindOf(type, t) != kind || !Considered(t, filter, host)) continue;
       shown.push_back(&t);
       *totalCents += AmountToCents(t.Amount);
     }

@@ -29,6 +29,14 @@ struct NetIncomeOptions {
   std::set<int64_t> excluded;
 };
 
+// The kind a transaction of an account of that type counts as, in the report's totals and in
+// the net income chart alike, or -1 when it counts as neither. A credit on a card counts as
+// income with a category or without: the card's payment out of a checking account counts as an
+// expense either way, so that the net is the ledgers' movement and a paid card is no loss. The
+// detail lists and the drill-down opens exactly these transactions under a line, so that every
+// line's total is the sum of the rows listed under it.
+int32_t NetIncomeKindOf(int32_t accountType, const CTransactionFigures& t);
+
 // The account types the report loads: all of them.
 const std::initializer_list<int32_t> kNetIncomeTypes = {0, 1, 2, 3, 4};
 

@@ -40,3 +40,7 @@ enum ChartCategoryFlag {
   kIncludedInReports,
 };
 bool IsCategoryIncluded(CReportHost* host, int64_t categoryId, ChartCategoryFlag flag);
+// Whether transactions of the category count in a total that tests the flag: a transaction
+// without a category (-1) always does, so that a chart's or a report's total is the sum of the
+// ledgers' rows it covers (imported rows mostly come without one); a category by its flag.
+bool CountsUnderFlag(CReportHost* host, int64_t categoryId, ChartCategoryFlag flag);

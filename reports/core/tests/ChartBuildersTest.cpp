@@ -77,7 +77,10 @@ TEST_F(ChartBuildersTest, NetIncomeRules) {
   book.Add(checking, LocalDate(2024, 1, 7), CTransactionEntry::kWithdrawal, 999, hidden);
   book.Add(card, LocalDate(2024, 2, 6), CTransactionEntry::kCharge, 100, food);
   book.Add(card, LocalDate(2024, 2, 7), CTransactionEntry::kWithdrawal, 50, salary);  // refund
-  book.Add(card, LocalDate(2024, 2, 8), CTransactionEntry::kWithdrawal, 70, -1);  // payment
+  // The card's payment out of checking (an expense without a category) and its arrival on the
+  // card count both, as in the net income report.
+  book.Add(checking, LocalDate(2024, 2, 8), CTransactionEntry::kWithdrawal, 70, -1);
+  book.Add(card, LocalDate(2024, 2, 8), CTransactionEntry::kWithdrawal, 70, -1);
   book.Add(checking, LocalDate(2024, 8, 1), CTransactionEntry::kDeposit, 10, salary);
   Range(LocalDate(2024, 1, 1, 0), LocalDate(2024, 12, 31, 23));
   ASSERT_TRUE(manager.BuildNetIncome(kChartIntervalMonth));
@@ -85,13 +88,13 @@ TEST_F(ChartBuildersTest, NetIncomeRules) {
   std::vector<double> income = Values(12005);
   ASSERT_GE(expenses.size(), 2u);
   EXPECT_DOUBLE_EQ(300, expenses[0]);
-  EXPECT_DOUBLE_EQ(100, expenses[1]);
+  EXPECT_DOUBLE_EQ(170, expenses[1]);
   EXPECT_DOUBLE_EQ(2000, income[0]);
-  EXPECT_DOUBLE_EQ(50, income[1]);
+  EXPECT_DOUBLE_EQ(120, income[1]);
   EXPECT_DOUBLE_EQ(1700, Values(12001)[0]);
   EXPECT_DOUBLE_EQ(1660, Values(12002)[0]);
   ASSERT_EQ(8u, income.size());  // January to August
-  EXPECT_DOUBLE_EQ(2060.0 / 8, Values(12006)[0]);
+  EXPECT_DOUBLE_EQ(2130.0 / 8, Values(12006)[0]);
   EXPECT_EQ(5, manager.GetSeries(12004)->LineDash);
 }
 

@@ -11,6 +11,7 @@
 #include "accounts/core/LedgerRows.h"
 #include "accounts/core/SelectionTotals.h"
 #include "model/TransactionEntry.h"
+#include "reports/core/ChartDataManager.h"
 #include "reports/core/ExpenseReport.h"
 #include "reports/core/NetIncomeReport.h"
 #include "reports/core/tests/ChartTestBook.h"
@@ -181,5 +182,69 @@ TEST_F(ReportTotalsTest, NetIncomeIsTheLedgersMovement) {
         EXPECT_EQ(lines[i].totalCents, listed) << lines[i].categoryId << " kind " << lines[i].kind;
       }
     }
+  }
+}
+
+namespace {
+
+double SumOfBins(const CChartDataManager& manager, int64_t key) {
+  double sum = 0.0;
+  if (const CChartDataSeriesEntry* s = manager.GetSeries(key)) {
+    for (const auto& bin : s->Bins()) sum += bin->Value;
+  }
+  return sum;
+}
+
+}  // namespace
+
+// The charts over the same book and period give the reports' totals: rows without a category
+// count in every one of them (the book's imported rows have none), and the net income chart
+// takes its income and expenses by the report's rule.
+TEST_F(ReportTotalsTest, ChartsAddUpToTheReports) {
+  CReportTransactions loaded;
+  ASSERT_TRUE(loaded.Load(&book, kNetIncomeTypes, ExpenseFilter(), true));
+  CReportTransactions spending;
+  ASSERT_TRUE(spending.Load(&book, kPayeeExpenseTypes));
+  // Ranges of more than 300 days, which the charts keep as they are (a shorter one starts at
+  // the start of its first week or month).
+  for (int32_t first : {2023, 2024}) {
+    SCOPED_TRACE(first);
+    ExpenseFilter filter;
+    filter.rangeOn = true;
+    filter.start = LocalDate(first, 1, 1, 0);
+    filter.end = LocalDate(2024, 12, 31, 23);
+    CChartDataManager manager(&book);
+    manager.Filter().start = filter.start;
+    manager.Filter().end = filter.end;
+    manager.Filter().rangeOn = true;
+
+    NetIncomeOptions options;
+    options.filter = filter;
+    int64_t income = 0, expense = 0;
+    for (const NetIncomeLine& l : ComputeNetIncome(loaded, options, &book)) {
+      (l.kind == kNetIncomeIncome ? income : expense) += l.totalCents;
+    }
+    ASSERT_TRUE(manager.BuildNetIncome(kChartIntervalMonth));
+    EXPECT_NEAR(income / 100.0, SumOfBins(manager, 12005), 0.005);
+    EXPECT_NEAR(expense / 100.0, SumOfBins(manager, 12003), 0.005);
+    const CChartDataSeriesEntry* overall = manager.GetSeries(12002);
+    ASSERT_NE(nullptr, overall);
+    EXPECT_NEAR((income - expense) / 100.0, overall->Bins().front()->Value, 0.005);
+
+    // Total Expense is the payee report's spending; Total Income the asset accounts' deposits.
+    manager.ClearAll();
+    ASSERT_TRUE(manager.BuildTotals(kChartIntervalMonth, false));
+    EXPECT_NEAR(SumOfLines(ComputePayeeExpenses(spending, filter, &book)) / 100.0,
+                manager.GetSeries(12014)->Bins().front()->Value, 0.005);
+    manager.ClearAll();
+    ASSERT_TRUE(manager.BuildTotals(kChartIntervalMonth, true));
+    const int64_t deposits = Totals(checking, 0, filter).second.sumCents + Totals(savings, 1, filter).second.sumCents;
+    EXPECT_NEAR(deposits / 100.0, manager.GetSeries(12014)->Bins().front()->Value, 0.005);
+
+    // A payee's chart holds its rows without a category: 45.99 and 12.50 out of checking, a
+    // charge of 40.00 on the card, all in February.
+    manager.ClearAll();
+    ASSERT_TRUE(manager.BuildPayeeCategory("Imported Shop", -1, kChartIntervalMonth, false, false, nullptr));
+    EXPECT_NEAR(98.49, SumOfBins(manager, 0), 0.005);
   }
 }

@@ -269,6 +269,7 @@ bool CBaseChart::RebuildChart() {
     choices.account = m_host->GetAccount(account);
   }
   choices.interval = m_bar.GetSelectedInterval();
+  choices.intervalPicked = m_bar.IsIntervalPicked();
   choices.trend = m_bar.IsTrendLineChecked();
   choices.payee = m_bar.GetSelectedPayeeName();
   choices.categoryId = m_bar.GetSelectedCategoryId();

@@ -48,6 +48,8 @@ const UINT kGroupOrder[] = {IDS_CHART_FILTERS,
 // ---- the bar's parts ---------------------------------------------------------------------------
 
 bool CChartFilterDateRange::OnDateRangeChanged(int64_t, int64_t, bool) {
+  // Another span may want another interval: the program chooses again.
+  if (m_pBar != nullptr) m_pBar->SetIntervalPicked(false);
   return m_pBar != nullptr && m_pBar->OnFilterChanged();
 }
 
@@ -57,6 +59,7 @@ void CChartFilterRadioButton::OnCheckChanged() {
 
 BOOL CChartFilterComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE && m_pBar != nullptr) {
+    if (this == m_pBar->GetIntervalList()) m_pBar->SetIntervalPicked(true);
     m_pBar->OnFilterChanged();
     return TRUE;
   }
@@ -425,6 +428,7 @@ int32_t CChartFilterControl::GetSelectedInterval() const {
 
 bool CChartFilterControl::SelectInterval(int32_t interval) {
   if (interval < 0 || interval > 3) return false;
+  m_bIntervalPicked = false;
   m_interval.SetCurSel(interval);
   return true;
 }

@@ -106,7 +106,13 @@ class CChartFilterControl : public CLedgerineHeaderPanel {
 
   // The choices.
   int32_t GetSelectedInterval() const;
+  // The program's choice of interval (a build narrowing it for a short span, a new account):
+  // it replaces one the user picked.
   bool SelectInterval(int32_t interval);
+  // Whether the user picked the interval in its list since the program last chose one and the
+  // date range last changed: the charts then build with it as it is.
+  bool IsIntervalPicked() const { return m_bIntervalPicked; }
+  void SetIntervalPicked(bool picked) { m_bIntervalPicked = picked; }
   int32_t GetSelectedYear() const;
   // The chosen account's identifier; -1 for none.
   int64_t GetSelectedAccountId() const;
@@ -170,6 +176,7 @@ class CChartFilterControl : public CLedgerineHeaderPanel {
   CChartFilterComboBox m_years;
   CChartFilterAccountSelectionFilterControl m_accountSet;
   bool m_bChanged = false;
+  bool m_bIntervalPicked = false;
   bool m_bFilling = false;  // choices made by the bar itself are no user's change
   bool m_bMouseHeld = false;
 };

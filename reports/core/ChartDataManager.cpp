@@ -174,6 +174,7 @@ bool CChartDataManager::GetYearRange(int32_t year, int64_t* start, int64_t* end)
 }
 
 bool CChartDataManager::ChooseInterval(int64_t* start, int64_t end, int32_t* interval) {
+  if (m_keepInterval) return false;
   int days = 0, hours = 0, minutes = 0, seconds = 0;
   if (!SplitTimeSpan(GetTimeSpan(*start, end), &days, &hours, &minutes, &seconds)) return false;
   int32_t chosen = *interval;

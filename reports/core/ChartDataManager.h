@@ -72,8 +72,12 @@ class CChartDataManager {
   // "%m/%d/%Y" for days and weeks, "%m/%Y" for months and years, in local time.
   static CKeelString FormatBinLabel(int64_t date, int32_t interval);
   // Narrows the interval for short spans (days up to 14 days, weeks up to 120, months up to
-  // 300) and then aligns start to the interval; false when nothing changed.
+  // 300) and then aligns start to the interval; false when nothing changed. An interval the
+  // user picked (KeepInterval) is never changed.
   bool ChooseInterval(int64_t* start, int64_t end, int32_t* interval);
+  // Whether the builds take their interval as given: the user picked it in the filter bar, and
+  // narrowing it again would turn the choice back as soon as it was made.
+  void KeepInterval(bool keep) { m_keepInterval = keep; }
   static bool GetYearRange(int32_t year, int64_t* start, int64_t* end);
   static bool IsSameLocalDay(int64_t a, int64_t b);
   static double GetPeriodsPerYear(int32_t interval);
@@ -177,4 +181,5 @@ class CChartDataManager {
   std::unique_ptr<CChartDataSeriesEntry> m_trend;
   std::vector<std::unique_ptr<CChartAccountDataEntry>> m_accounts;
   std::function<void(int32_t)> m_intervalListener;
+  bool m_keepInterval = false;
 };

@@ -114,6 +114,7 @@ bool BuildChartKind(int32_t kind, const ChartChoices& c, CChartDataManager* data
   p->ClearChart();
   p->SetTitle(ChartKindTitle(kind, c.account));
   const int32_t interval = c.interval;
+  data->KeepInterval(c.intervalPicked);
   switch (kind) {
     case 0:
     case 1: {

@@ -49,6 +49,8 @@ std::string ChartKindTitle(int32_t kind, const CAccountEntry* account);
 // What the filter bar holds when a chart is rebuilt.
 struct ChartChoices {
   int32_t interval = kChartIntervalMonth;
+  // The user picked the interval (since the range last changed): the builders keep it.
+  bool intervalPicked = false;
   bool trend = false;
   CKeelString payee;
   int64_t categoryId = -1;

@@ -296,21 +296,29 @@ TEST_F(ChartPanelTest, ToolbarBarAndChartStandInTurnAndUpdateFollowsTheRebuilds)
   ASSERT_TRUE(::SendMessageA(toolbar, TB_GETRECT, CChartPanel::kUpdateChartCommand, (LPARAM)&button));
   EXPECT_FALSE(panel->IsUpdateAllowed());
 
-  // A real change of the interval rebuilds at once: weekly bins, and "Update" closed again. (A
-  // year would come back as months: the book spans less than 300 days.)
+  // A real change of the interval rebuilds at once: weekly bins, and "Update" closed again.
   CComboBox* interval = panel->GetFilterBar()->GetIntervalList();
   const size_t monthly = Content().series[0].points.size();
   RECT list;
   ::GetClientRect(interval->m_hWnd, &list);
-  gui::Click(interval->m_hWnd, list.right / 2, 10);
-  gui::SettleInput();
-  gui::PostKey(nullptr, VK_UP);
-  gui::PostKey(nullptr, VK_RETURN);
-  gui::SettleInput();
+  auto pick = [&](UINT key, int times) {
+    gui::Click(interval->m_hWnd, list.right / 2, 10);
+    gui::SettleInput();
+    for (int i = 0; i < times; ++i) gui::PostKey(nullptr, key);
+    gui::PostKey(nullptr, VK_RETURN);
+    gui::SettleInput();
+  };
+  pick(VK_UP, 1);
   ASSERT_TRUE(gui::PumpUntil([&] { return panel->GetFilterBar()->GetSelectedInterval() == kChartIntervalWeek; }));
   gui::PumpUntil([&] { return Content().series[0].points.size() > monthly; });
   EXPECT_GT(Content().series[0].points.size(), monthly);
   EXPECT_FALSE(panel->IsUpdateAllowed());
+  // Years over a book of less than 300 days, which the program alone would draw by months: the
+  // user's pick holds, in the list and in the bins.
+  pick(VK_DOWN, 2);
+  gui::PumpUntil([&] { return Content().series[0].points.size() < monthly; });
+  EXPECT_EQ(kChartIntervalYear, panel->GetFilterBar()->GetSelectedInterval());
+  EXPECT_LE(Content().series[0].points.size(), 2u);
 
   Close();
   CMainDisplay display;

@@ -82,6 +82,17 @@ TEST(ChartDataModel, ChooseInterval) {
     }
   }
   EXPECT_EQ(5u, shown.size());
+  // An interval the user picked stays as picked, unaligned, and the bar is told nothing.
+  m.KeepInterval(true);
+  for (const Case& c : cases) {
+    const int64_t start = LocalDate(2024, 5, 15, 13);
+    int64_t from = start;
+    int32_t interval = c.in;
+    EXPECT_FALSE(m.ChooseInterval(&from, AddDays(start, c.days), &interval)) << c.days;
+    EXPECT_EQ(c.in, interval) << c.days;
+    EXPECT_EQ(start, from) << c.days;
+  }
+  EXPECT_EQ(5u, shown.size());
 }
 
 TEST(ChartDataModel, TrimmingAndTrendLine) {

@@ -164,22 +164,31 @@ std::vector<const CTransactionFigures*> CategoryDrillDown(const CReportTransacti
   return shown;
 }
 
+std::string PayeeLineKey(const std::string& payee) {
+  CKeelString folded(payee.c_str());
+  folded.MakeLower();
+  return Narrow(folded);
+}
+
 std::vector<PayeeExpenseLine> ComputePayeeExpenses(const CReportTransactions& loaded,
                                                    const ExpenseFilter& filter, CReportHost* host,
                                                    int64_t accountId) {
   std::vector<PayeeExpenseLine> lines;
   CPayeeNames names(host);
-  std::unordered_map<std::string, size_t> lineOf;  // payee name -> its line
+  std::unordered_map<std::string, size_t> lineOf;   // payee's key -> its line
+  std::unordered_map<int64_t, size_t> lineOfPayee;  // each payee's key is made once
   ForEachExpense(loaded, filter, host, accountId, true, [&](const CTransactionFigures& t) {
-    const std::string& payee = names.Of(t);
-    // Transactions without a payee name are never merged: each gets a line of its own.
-    size_t index = lines.size();
-    if (!payee.empty()) index = lineOf.emplace(payee, lines.size()).first->second;
-    if (index == lines.size()) {
-      lines.push_back(PayeeExpenseLine());
-      lines.back().payee = payee;
+    auto known = lineOfPayee.find(t.PayeeID);
+    if (known == lineOfPayee.end()) {
+      const std::string& payee = names.Of(t);
+      const auto found = lineOf.emplace(PayeeLineKey(payee), lines.size());
+      if (found.second) {
+        lines.push_back(PayeeExpenseLine());
+        lines.back().payee = payee;
+      }
+      known = lineOfPayee.emplace(t.PayeeID, found.first->second).first;
     }
-    PayeeExpenseLine& line = lines[index];
+    PayeeExpenseLine& line = lines[known->second];
     line.totalCents += AmountToCents(t.Amount);
     line.count++;
     if (!CountsInReports(host, t.CategoryID)) line.excluded = true;
@@ -212,14 +221,14 @@ std::vector<const CTransactionFigures*> PayeeDrillDown(const CReportTransactions
                                                      int64_t accountId, int64_t* totalCents) {
   std::vector<const CTransactionFigures*> shown;
   *totalCents = 0;
-  const CKeelString wanted(payee.c_str());
+  const std::string wanted = PayeeLineKey(payee);
   CPayeeNames names(host);
   // Each payee's name is compared once, not once per transaction.
   std::unordered_map<int64_t, bool> matches;
   ForEachExpense(loaded, filter, host, accountId, true, [&](const CTransactionFigures& t) {
     auto found = matches.find(t.PayeeID);
     if (found == matches.end()) {
-      const bool same = CKeelString(names.Of(t).c_str()).CompareNoCase(wanted) == 0;
+      const bool same = PayeeLineKey(names.Of(t)) == wanted;
       found = matches.emplace(t.PayeeID, same).first;
     }
     if (!found->second) return;

@@ -92,8 +92,10 @@ struct SideTotals {
   void Finish();
 };
 
-// A line of the payee reports: the payee's name as written (lines without a name are never
-// merged) and whether any of its transactions lies in a category left out of reports.
+// A line of the payee reports: the transactions whose payee names are the same but for case
+// (those without a name make one line), under the name as its first transaction writes it, and
+// whether any of them lies in a category left out of reports. A line holds exactly what its
+// drill-down lists, so that the two totals agree.
 struct PayeeExpenseLine {
   std::string payee;
   int64_t totalCents = 0;
@@ -108,7 +110,9 @@ std::vector<PayeeExpenseLine> ComputePayeeExpenses(const CReportTransactions& lo
                                                    int64_t accountId = -1);
 // Index, Payee (red when the line is excluded), Number Transactions, Total, Percentage; Total.
 std::vector<ReportRow> PayeeExpenseRows(const std::vector<PayeeExpenseLine>& lines);
-// The transactions of a payee (name compared without regard to case), of one account or all.
+// What groups transactions into one payee line: the name without regard to case.
+std::string PayeeLineKey(const std::string& payee);
+// The transactions of a payee's line (PayeeLineKey of their names), of one account or all.
 std::vector<const CTransactionFigures*> PayeeDrillDown(const CReportTransactions& loaded,
                                                      const ExpenseFilter& filter,
                                                      const std::string& payee, CReportHost* host,

@@ -137,32 +137,40 @@ TEST(PayeeExpenseReport, LinesByPayeeAndByAccount) {
   book.Add(main, LocalDate(2024, 1, 5), CTransactionEntry::kWithdrawal, 4, food);
   book.Add(main, LocalDate(2024, 1, 6), CTransactionEntry::kWithdrawal, 6, food);
   book.Add(main, LocalDate(2024, 1, 7), CTransactionEntry::kWithdrawal, 1, hidden, "Market");
+  book.Add(main, LocalDate(2024, 1, 8), CTransactionEntry::kWithdrawal, 5, food, "MARKET");
   CReportTransactions loaded;
   ASSERT_TRUE(loaded.Load(&book, kPayeeExpenseTypes));
   ExpenseFilter filter;
-  std::vector<ReportRow> rows = PayeeExpenseRows(ComputePayeeExpenses(loaded, filter, &book));
+  const std::vector<PayeeExpenseLine> lines = ComputePayeeExpenses(loaded, filter, &book);
+  std::vector<ReportRow> rows = PayeeExpenseRows(lines);
+  // One line per name but for case, and one for the transactions without a payee: each line
+  // holds what its drill-down lists.
   std::vector<std::vector<std::string>> expected = {
-      {"1", "Market", "2", "$110.00", "       73.33"},
-      {"2", "Broker", "1", "$30.00", "       20.00"},
-      {"3", "", "1", "$6.00", "        4.00"},  // no payee: a line of its own each
-      {"4", "", "1", "$4.00", "        2.67"},
-      {"5", "Total", "5", "$150.00", ""}};
+      {"1", "Market", "3", "$115.00", "       74.19"},
+      {"2", "Broker", "1", "$30.00", "       19.35"},
+      {"3", "", "2", "$10.00", "        6.45"},
+      {"4", "Total", "6", "$155.00", ""}};
   EXPECT_EQ(expected, Cells(rows));
+  for (const PayeeExpenseLine& line : lines) {
+    int64_t listed = 0;
+    EXPECT_EQ(static_cast<size_t>(line.count), PayeeDrillDown(loaded, filter, line.payee, &book, -1, &listed).size());
+    EXPECT_EQ(line.totalCents, listed) << line.payee;
+  }
 
   filter.showExcluded = true;
   rows = PayeeExpenseRows(ComputePayeeExpenses(loaded, filter, &book));
-  EXPECT_EQ("$111.00", rows[0].cells[3]);
+  EXPECT_EQ("$116.00", rows[0].cells[3]);
   EXPECT_EQ(kReportExcludedColour, rows[0].ColourOf(1));  // one of its transactions lies in an excluded category
 
   int64_t total = 0;
-  EXPECT_EQ(3u, PayeeDrillDown(loaded, filter, "market", &book, -1, &total).size());
-  EXPECT_EQ(11100, total);
+  EXPECT_EQ(4u, PayeeDrillDown(loaded, filter, "market", &book, -1, &total).size());
+  EXPECT_EQ(11600, total);
   EXPECT_EQ(1u, PayeeDrillDown(loaded, filter, "Market", &book, visa, &total).size());
   EXPECT_EQ(2u, PayeeDrillDown(loaded, filter, "", &book, -1, &total).size());
 
   rows = PayeeExpenseRows(ComputePayeeExpenses(loaded, filter, &book, main));
   EXPECT_EQ("Market", rows[0].cells[1]);
-  EXPECT_EQ("$11.00", rows[0].cells[3]);
+  EXPECT_EQ("$16.00", rows[0].cells[3]);
   std::vector<std::string> offered;
   for (const CAccountEntry* a : AccountPayeeChoices(&book)) offered.push_back(Text(a->Name));
   EXPECT_EQ((std::vector<std::string>{"Main", "Visa"}), offered);

@@ -5,6 +5,7 @@
 #include "foundation/NumberFormat.h"
 #include "platform/framework/Menu.h"
 #include "platform/helpers/SystemHelpers.h"
+#include "reports/core/ColumnFit.h"
 #include "resources/ledger_resource.h"
 #include "resources/resource.h"
 #include "shell/FindDialog.h"
@@ -16,6 +17,7 @@ BEGIN_MESSAGE_MAP(CReportDisplayControl, CColumnViewControl)
 ON_COMMAND_RANGE(4000, 4199, OnListCommand)
 ON_COMMAND(ID_HELP, OnHelpCommand)
 ON_WM_KEYDOWN()  // void OnKeyDown(UINT key, UINT repeat, UINT flags)
+ON_WM_SIZE()     // void OnSize(UINT type, int cx, int cy)
 END_MESSAGE_MAP()
 
 const CKeelString& CReportDisplayEntry::PeekColumnText(int32_t column) const {
@@ -177,6 +179,8 @@ bool CReportDisplayControl::FillReport(const std::vector<ReportRow>& rows, const
     if (m_bStoreSizedWidths) SaveColumnWidths();
   }
   m_bWidthsSettled = true;
+  KeepWidthsAsChosen();
+  FitColumnsToView();
   UpdateScrollBars();
   if (GetDisplayRowCount() > 0) {
     DeselectAll();
@@ -227,8 +231,50 @@ bool CReportDisplayControl::OnColumnResized(int column) {
   // whatever the list held then. A mouse button held elsewhere is no drag: a panel opened from
   // the task tree is laid out while the click that opened it is still down.
   const bool dragged = GetHeader()->IsTrackingDivider();
-  if (changed && dragged && m_bWidthsSettled && !m_bAutoSizeBusy) SaveColumnWidths();
+  if (changed && dragged && m_bWidthsSettled && !m_bAutoSizeBusy) {
+    SaveColumnWidths();
+    KeepWidthsAsChosen();
+  }
   return changed;
+}
+
+void CReportDisplayControl::KeepWidthsAsChosen() {
+  m_chosenWidths.clear();
+  for (int32_t c = 0; c < GetColumnCount(); ++c) m_chosenWidths.push_back(GetColumnWidth(c));
+  // The last column's width without what it was stretched by to fill the rows.
+  if (!m_chosenWidths.empty()) m_chosenWidths.back() -= GetStretchSurplus();
+}
+
+void CReportDisplayControl::FitColumnsToView() {
+  if (!m_hWnd || m_bFitting || m_chosenWidths.size() != (size_t)GetColumnCount() ||
+      m_columns.size() != m_chosenWidths.size()) {
+    return;
+  }
+  CRect client;
+  GetClientRect(&client);
+  const int32_t view = client.Width() - ::GetSystemMetrics(SM_CXVSCROLL);
+  std::vector<int32_t> least;
+  std::vector<bool> text;
+  for (int32_t c = 0; c < GetColumnCount(); ++c) {
+    least.push_back(GetColumnTitleWidth(c));
+    text.push_back(m_columns[(size_t)c].type == kColumnTypeText);
+  }
+  // From the widths chosen, not the ones shown: a wider view gives the text columns back what
+  // a narrower one took. Shown only, never stored.
+  const std::vector<int32_t> fitted = FitReportColumnWidths(m_chosenWidths, least, text, view);
+  m_bFitting = true;
+  bool moved = false;
+  for (int32_t c = 0; c < GetColumnCount(); ++c) {
+    const int32_t shown = GetColumnWidth(c) - (c + 1 == GetColumnCount() ? GetStretchSurplus() : 0);
+    if (shown != fitted[(size_t)c]) moved = SetColumnWidth(c, fitted[(size_t)c]) || moved;
+  }
+  m_bFitting = false;
+  if (moved) UpdateScrollBars();
+}
+
+void CReportDisplayControl::OnSize(UINT type, int cx, int cy) {
+  CColumnViewControl::OnSize(type, cx, cy);
+  if (m_bWidthsSettled) FitColumnsToView();
 }
 
 void CReportDisplayControl::OnRowOpened() {
@@ -332,6 +378,8 @@ void CReportDisplayControl::OnSizeColumnsToData() {
   AutoSizeAllColumns();
   WidenColumnsToTitles();
   SaveColumnWidths();
+  // The data's widths as asked for; a later change of the list's size fits them again.
+  KeepWidthsAsChosen();
   Redraw();
 }
 

@@ -143,6 +143,12 @@ class CReportDisplayControl : public CLedgerineColumnViewControl {
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   void OnFind();
   void OnSizeColumnsToData();
+  // The widths the list was given (stored, sized to its rows, or dragged by the user) are kept
+  // apart from the ones shown: when they are wider than the list, its text columns give way so
+  // that the amounts and the totals are in view, on each fill and each change of its size.
+  void KeepWidthsAsChosen();
+  void FitColumnsToView();
+  void OnSize(UINT type, int cx, int cy);
   int LabelFont(const ReportRow& row) const;
   // A copy of the list's font of that height, bold or not, added to its fonts; -1 when none.
   int AddReportFont(int height, bool bold);
@@ -155,6 +161,8 @@ class CReportDisplayControl : public CLedgerineColumnViewControl {
   int m_nHeadingFont = -1;   // 24 pixels: the net income's headings and its net
   int m_nSubtotalFont = -1;  // 16 pixels, bold: the detail's categories and totals of each kind
   bool m_bWidthsSettled = false;
+  std::vector<int32_t> m_chosenWidths;
+  bool m_bFitting = false;
   // While a column with pending cells is measured: the texts its pending cells will have, each
   // given to one of them in turn (the others read as empty), so the list measures each once.
   friend class CReportDisplayEntry;

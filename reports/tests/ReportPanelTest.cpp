@@ -502,6 +502,9 @@ TEST_F(NetIncomePanelTest, TheDetailSizesItsColumnsToRowsItHasNotWritten) {
   ASSERT_NE(nullptr, detail);
   ASSERT_GT(List().GetDisplayRowCount(), 400);
   EXPECT_LT(detail->written, 60);
+  // Wide enough for the widths as sized: none gives way to fit the list.
+  panel->MoveWindow(0, 0, 2400, 560, TRUE);
+  gui::PumpPending();
   std::vector<int> sized;
   for (int c = 0; c < List().GetColumnCount(); ++c) sized.push_back(List().GetColumnWidth(c));
   for (int i = 0; i < List().GetDisplayRowCount(); ++i) Cell(i, 1);
@@ -1094,3 +1097,49 @@ TEST_F(ReportPanelTest, CtrlWSizesTheColumnsAndCtrlFFinds) {
 }
 
 }  // namespace
+
+// The detail at its opening size shows its amounts and totals without scrolling: a book of
+// imported rows with long memos, no payee and no category, in an account of a long name.
+TEST_F(NetIncomePanelTest, TheDetailShowsItsTotalsAtItsOpeningSize) {
+  CLedgerineDatabaseInterface* db = frame.GetDatabase();
+  int64_t everyday = -1, id = -1;
+  ASSERT_TRUE(db->AddAccount("Everyday Checking", "", 0, &everyday));
+  const char* memos[] = {"INSTANT TELLER WITHDRAWAL;7-ELEVEN 32C1A;Automated Banking Machine",
+                         "SERVICE CHARGE REWARDS;In-branch banking",
+                         "GOV'T DEPOSIT WITH S/C CREDIT;K2 GA FE;GOVT CANADA DEPOSIT"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(db->AddTransaction(everyday, now - (8 - i) * kDay, 0, "", i == 2 ? 1 : 0, -1, -1, 60.0 + i, 0,
+                                   memos[i], &id));
+  }
+  frame.GetLists().LoadAll();
+  Open(CReportPanel::kNetIncomeDetail);
+  auto widths = [&] {
+    std::vector<int> shown;
+    for (int c = 0; c < List().GetColumnCount(); ++c) shown.push_back(List().GetColumnWidth(c));
+    return shown;
+  };
+  // The right edge of the Total column, against the list's rows area.
+  auto fits = [&] {
+    RECT client;
+    List().GetClientRect(&client);
+    int right = 0;
+    for (int w : widths()) right += w;
+    return right - List().GetStretchSurplus() <= client.right - ::GetSystemMetrics(SM_CXVSCROLL);
+  };
+  ASSERT_EQ(8, List().GetColumnCount());
+  EXPECT_TRUE(fits());
+  const std::vector<int> opened = widths();
+  // The memos gave way; the account's name and the amounts keep their widths.
+  EXPECT_GE(opened[2], List().GetColumnContentWidth(2));
+  EXPECT_GE(opened[6], List().GetColumnContentWidth(6));
+  EXPECT_LT(opened[4], List().GetColumnContentWidth(4));
+  // A wider panel gives the memos their room back, a narrower one takes it again; neither is
+  // stored.
+  panel->MoveWindow(0, 0, 1560, 560, TRUE);
+  gui::PumpPending();
+  EXPECT_GE(List().GetColumnWidth(4), List().GetColumnContentWidth(4));
+  panel->MoveWindow(0, 0, 900, 560, TRUE);
+  gui::PumpPending();
+  EXPECT_TRUE(fits());
+  EXPECT_LT(List().GetColumnWidth(4), opened[4]);
+}

@@ -1,7 +1,7 @@
 // Every help topic the program can open is a page of the compiled help file, reached through the
 // file's context map the way the help viewer reaches it, with the title of the screen it is about,
-// text a user can learn the screen from, a place in the contents and the index, and links and
-// pictures that lead somewhere.
+// text a user can learn the screen from, a picture of the screen, a place in the contents and the
+// index, and links that lead somewhere.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -89,7 +89,7 @@ const Topic kTopics[] = {
     {1075, "Total Income"},
     {1076, "Individual Account Balance"},
     {1077, "Category Balance For Selected Investment Accounts"},
-    {1078, "Close Open Stock Position"},
+    {1078, "Close Stock Position"},
     {1079, "Manage Closed Positions"},
     {1080, "Manage Open Positions"},
     {1081, "Manage Watch List"},
@@ -205,6 +205,10 @@ TEST_F(HelpFileTest, EveryTopicOpensItsPageWithTheScreensTitleAndText) {
     if (!title.empty()) EXPECT_EQ(title, pageTitle);
     EXPECT_EQ(pageTitle, Between(html, "<h1>", "</h1>"));
     EXPECT_GE(CountWords(html), kFewestWords);
+    // Every topic is a screen, which its page shows so that the text can be matched to it.
+    bool pictured = false;
+    for (const std::string& picture : Attributes(html, "src")) pictured = pictured || chm.Has("/" + picture);
+    EXPECT_TRUE(pictured) << "the page shows no picture of its screen";
   }
 }
 

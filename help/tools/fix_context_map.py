@@ -11,7 +11,7 @@ File layout used (little-endian):
   ITSF header: 0x38 header section 0 (offset, length), 0x48 directory (offset, length),
                0x58 start of content section 0.
   Header section 0: 0x08 the file's size.
-  Directory: ITSP header (0x10 chunk size, 0x20 first listing chunk, 0x08 header length), then
+  Directory: ITSP header (0x08 header length, 0x10 chunk size, 0x2C chunk count), then
              chunks; a listing chunk is "PMGL", free bytes at its end, 0, previous, next, then
              entries {ENCINT name length, name, ENCINT section, ENCINT offset, ENCINT length};
              its last two bytes count the entries, and the offsets of every (1 + (1 << density))-th
@@ -65,7 +65,6 @@ def main(path, read_file):
     if data[directory:directory + 4] != b"ITSP":
         sys.exit("%s: no directory" % path)
     header_length, _, chunk_size, density = struct.unpack_from("<IIII", data, directory + 8)
-    first = struct.unpack_from("<i", data, directory + 0x20)[0]
     chunk_count = struct.unpack_from("<I", data, directory + 0x2C)[0]
 
     ivb = read_file("/#IVB")
@@ -80,7 +79,8 @@ def main(path, read_file):
         pairs.append((context, offset + slash + 1 if slash >= 0 else offset))
     new_ivb = struct.pack("<I", size) + b"".join(struct.pack("<II", c, o) for c, o in pairs)
 
-    for index in range(first, chunk_count):
+    # Every listing chunk is looked at: the header's first-chunk field is not to be trusted.
+    for index in range(chunk_count):
         base = directory + header_length + index * chunk_size
         chunk = data[base:base + chunk_size]
         if chunk[:4] != b"PMGL":

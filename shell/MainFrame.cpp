@@ -1,5 +1,6 @@
 #include "shell/MainFrame.h"
 
+#include <string>
 #include <vector>
 
 #include "database/DatabaseBackupWriter.h"
@@ -166,7 +167,16 @@ bool CMainFrame::RestoreWindowPosition() {
   return stored;
 }
 
-CKeelString CMainFrame::FormatCurrency(double amount) { return ::FormatCurrency(amount); }
+CKeelString CMainFrame::FormatCurrency(double amount) {
+  // The amount as the money text writes it (rounded to cents, grouped, its minus sign first),
+  // put into string 6253, "$%s", so that the minus sign follows the dollar sign.
+  CKeelString money = ::FormatCurrency(amount);
+  std::string text = money.IsEmpty() ? std::string() : std::string(money.GetNarrowText());
+  if (!text.empty() && text[0] == '$') text.erase(0, 1);
+  CKeelString shown;
+  shown.Format(LoadText(IDS_CURRENCY_FORMAT), text.c_str());
+  return shown.IsEmpty() ? money : shown;
+}
 
 // --- Messages ---
 

@@ -962,6 +962,7 @@ void CAccountDisplayControl::OnEditTransaction() {
   if (namedPayee != -1) spellingBefore = m_pFrame->GetLists().GetPayeeName(namedPayee);
   if (dialog.m_bPayeeEdited) m_pFrame->GetLists().UpdatePayeeSpelling(dialog.m_payeeName);
   const int64_t payeeId = m_pFrame->GetPayeeIdByName(dialog.m_payeeName);
+  const CTransactionEntry before = *record;
   if (!m_pFrame->GetDatabase()->UpdateTransaction(transactionId, m_nAccountId, NormalizeTransactionDate(dialog.m_nDate),
                                                   dialog.m_nCheck, dialog.m_paymentType, dialog.m_nType, payeeId,
                                                   dialog.m_nCategoryId, dialog.m_dAmount, record->FitID,
@@ -969,6 +970,7 @@ void CAccountDisplayControl::OnEditTransaction() {
     return;
   }
   m_pFrame->GetDatabase()->LoadTransaction(transactionId, record);
+  TellOfTheTransfersOtherHalf(before, *record);
   // A payee whose spelling changed shows it on every row: the account is loaded again. Any
   // other edit moves the one transaction and rewrites the rows from where it changed.
   const bool respelled = namedPayee != -1 && m_pFrame->GetLists().GetPayeeName(namedPayee) != spellingBefore;
@@ -988,6 +990,30 @@ void CAccountDisplayControl::OnEditTransaction() {
     Redraw();
   }
   RefreshOwner();
+}
+
+void CAccountDisplayControl::TellOfTheTransfersOtherHalf(const CTransactionEntry& before,
+                                                          const CTransactionEntry& after) {
+  const bool changed = before.Amount != after.Amount || before.ServiceDate != after.ServiceDate ||
+                       before.TransactionType != after.TransactionType;
+  if (!changed || m_pFrame == nullptr) return;
+  std::vector<CKeelString> names;
+  std::vector<int64_t> ids;
+  CKeelOptimizedMap& accounts = m_pFrame->GetLists().GetAccounts();
+  for (void* v = accounts.GetFirst(); v != nullptr; v = accounts.GetNext()) {
+    auto* account = static_cast<CAccountEntry*>(v);
+    if (account->ID == m_nAccountId) continue;
+    names.push_back(account->Name);
+    ids.push_back(account->ID);
+  }
+  accounts.EndIteration();
+  const int32_t other = FindTransferCounterpart(m_pFrame->GetPayeeName(before.PayeeID), names);
+  if (other < 0) return;
+  CKeelString format = StringTableText(IDS_TRANSFER_OTHER_HALF);
+  CKeelString name(names[(size_t)other]);
+  CKeelString text;
+  if (!text.Format(format.GetNarrowText(), name.GetNarrowText(), name.GetNarrowText())) return;
+  m_pFrame->ShowMessageBox(this, text, MB_OK | MB_ICONINFORMATION, false);
 }
 
 void CAccountDisplayControl::OnDeleteTransaction() {

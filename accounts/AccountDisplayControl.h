@@ -204,6 +204,9 @@ class CAccountDisplayControl : public CLedgerineColumnViewControl, public CLedge
   // Fills m_rowsByRecord from the shown and the hidden rows numbered from this one on.
   void IndexRowsByRecord(size_t from);
   void RunImport(UINT commandId);
+  // After an edit that changed a transfer half's amount, date or type: the other account's half
+  // is not linked and stays as it was, and the user is told so.
+  void TellOfTheTransfersOtherHalf(const CTransactionEntry& before, const CTransactionEntry& after);
   void ShowError(UINT stringId, const CKeelString& text, UINT type);
   void RefreshOwner();
   bool StoreDialogTransaction(class CAddTransactionDialog* dialog, int64_t* newId);

@@ -80,3 +80,5 @@
 #define IDS_TYPE_ITEM_PAYMENT 6475
 #define IDS_TYPE_ITEM_PRINCIPAL 6476
 #define IDS_TYPE_ITEM_WITHDRAWAL 6477
+// Said after one half of a transfer was edited: the other account's half stays as it was.
+#define IDS_TRANSFER_OTHER_HALF 6622

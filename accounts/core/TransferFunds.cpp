@@ -39,6 +39,18 @@ CKeelString MakeTransferFromPayee(const CKeelString& sourceName) {
   return name;
 }
 
+int32_t FindTransferCounterpart(const CKeelString& payee, const std::vector<CKeelString>& accountNames) {
+  if (payee.IsEmpty()) return -1;
+  for (size_t i = 0; i < accountNames.size(); ++i) {
+    if (accountNames[i].IsEmpty()) continue;
+    if (payee.CompareNoCase(MakeTransferToPayee(accountNames[i])) == 0 ||
+        payee.CompareNoCase(MakeTransferFromPayee(accountNames[i])) == 0) {
+      return static_cast<int32_t>(i);
+    }
+  }
+  return -1;
+}
+
 STransferResult TransferFunds(CTransferStore* store, const STransferRequest& request) {
   STransferResult result;
   const CAccountEntry* source = request.source;

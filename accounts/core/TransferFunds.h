@@ -6,6 +6,7 @@
 // the first is deleted again. The result says which way it went.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/KeelString.h"
 
@@ -73,3 +74,8 @@ STransferResult TransferFunds(CTransferStore* store, const STransferRequest& req
 // "Transfer To %s" and "Transfer From %s".
 CKeelString MakeTransferToPayee(const CKeelString& targetName);
 CKeelString MakeTransferFromPayee(const CKeelString& sourceName);
+// The other account of a transfer half: the index of the account name that the payee's
+// "Transfer To <name>" or "Transfer From <name>" names (case ignored), -1 when the payee is no
+// transfer's or names none of them. The halves are not linked in the data; this is how the
+// program tells the user that editing one half leaves the other as it was.
+int32_t FindTransferCounterpart(const CKeelString& payee, const std::vector<CKeelString>& accountNames);

@@ -861,6 +861,35 @@ TEST_F(LedgerWindowsTest, TransferWritesBothHalvesAndRaisesTheTarget) {
   ASSERT_TRUE(panel.RefreshData());
   ASSERT_EQ(1, List().GetDisplayRowCount());
   EXPECT_EQ("Transfer From Checking", Text(List().GetRowAt(0)->GetColumnText(2)));
+
+  // The deposit's amount edited: the halves are not linked, and the user is told that the
+  // withdrawal in Checking stays as it was.
+  SelectOnly(0);
+  std::string told;
+  modal::MessageBoxReader reader;
+  const DWORD thread = ::GetCurrentThreadId();
+  modal::WhileDriving(
+      [&] {
+        HWND dialog = modal::WaitForDialog(thread, "Edit Transaction");
+        if (dialog == nullptr) return;
+        modal::ClickControl(dialog, IDC_TRANSACTION_AMOUNT);
+        modal::Type("300");
+        modal::ClickControl(dialog, IDOK);
+        modal::WaitGone(dialog);
+        HWND box = modal::WaitForDialog(thread, nullptr);
+        if (box == nullptr) return;
+        told = reader.Read(box);
+        modal::ClickButton(box, "OK");
+        modal::WaitGone(box);
+      },
+      [&] {
+        List().SendMessage(WM_COMMAND, ID_EDIT_TRANSACTION, 0);
+        return true;
+      });
+  EXPECT_EQ("This transaction is one half of a transfer with the account 'Checking'. The other half, in "
+            "'Checking', was not changed: change it there too so that both accounts agree.",
+            told);
+  EXPECT_DOUBLE_EQ(300.0, frame.GetAccount(savings)->CurrentBalance);
 }
 
 TEST_F(LedgerWindowsTest, AssignCategoryAndPayeeRewriteTheSelectedRows) {

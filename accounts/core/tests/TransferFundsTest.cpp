@@ -138,3 +138,15 @@ TEST(TransferFunds, StoresThePairInTheDatabase) {
   EXPECT_EQ(d->Amount, 250.0);
   EXPECT_EQ(d->ServiceDate, w->ServiceDate);
 }
+
+TEST(TransferFunds, AHalfNamesTheOtherAccountByItsPayee) {
+  const std::vector<CKeelString> accounts = {"Checking", "Rainy Day Savings", "Savings"};
+  const struct {
+    const char* payee;
+    int32_t account;
+  } cases[] = {
+      {"Transfer To Rainy Day Savings", 1}, {"transfer from checking", 0}, {"Transfer To Savings", 2},
+      {"Transfer To Rainy Day", -1},        {"Grocer", -1},                {"", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.account, FindTransferCounterpart(c.payee, accounts)) << c.payee;
+}

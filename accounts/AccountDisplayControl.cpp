@@ -382,9 +382,13 @@ void CAccountDisplayControl::FitColumnsToView() {
   const int32_t view = client.Width() - ::GetSystemMetrics(SM_CXVSCROLL);
   // First the number and date columns give up the room they hold beyond their contents and
   // titles; then the text columns, whose cells wrap, down to a width that still holds a word.
-  std::vector<int32_t> least(count), textLeast(count);
+  // Contents are measured only when the wanted widths do not fit: a book's ledger of many rows
+  // opens without measuring them.
+  int64_t total = 0;
+  for (int32_t w : m_wantedWidths) total += w;
+  std::vector<int32_t> least(m_wantedWidths), textLeast(m_wantedWidths);
   std::vector<bool> numbers(count), text(count);
-  for (int32_t c = 0; c < count; ++c) {
+  for (int32_t c = 0; c < count && view > 0 && total > view; ++c) {
     const int32_t title = GetColumnTitleWidth(c);
     const int32_t wanted = m_wantedWidths[(size_t)c];
     text[(size_t)c] = columns[(size_t)c].kind == kLedgerTextColumn;

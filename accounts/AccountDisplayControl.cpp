@@ -32,12 +32,14 @@
 #include "shell/MainFrame.h"
 #include "shell/TotalsForTransactionsDialog.h"
 #include "shell/core/Configuration.h"
+#include "shell/core/DatabaseCommandRules.h"
 #include "shell/core/ShellServices.h"
 
 BEGIN_MESSAGE_MAP(CAccountDisplayControl, CColumnViewControl)
   ON_WM_KEYDOWN()
   ON_WM_SIZE()
   ON_COMMAND_RANGE(ID_ADD_TRANSACTION, ID_TRANSFER_FUNDS, OnListCommand)
+  ON_MESSAGE(CAccountDisplayControl::kTellUnreadMessage, OnTellUnread)
 END_MESSAGE_MAP()
 
 namespace {
@@ -225,15 +227,20 @@ bool CAccountDisplayControl::LoadTransactions(bool fill) {
   ClearTransactions();
   CAccountEntry* account = GetAccount();
   if (account == nullptr || m_pFrame == nullptr || !m_pFrame->IsDatabaseOpen()) return false;
-  const bool loaded = m_pFrame->GetDatabase()->LoadAccountTransactions(account->ID, &m_loaded, false);
+  CLedgerineDatabaseInterface* db = m_pFrame->GetDatabase();
+  const bool loaded = db->LoadAccountTransactions(account->ID, &m_loaded, false);
+  // A load that failed, or passed over rows it could not read, is not the account's whole
+  // ledger: its balance is not the account's, and is never stored (the user is told instead).
+  m_bLoadWhole = db->WasLastTransactionLoadWhole();
+  m_nUnreadTransactions = db->GetUnreadTransactionCount();
   m_ledger.SetAccountType(account->AccountType);
   m_ledger.SetTransactions(&m_loaded);
   // The load's transaction order looked every payee name up already (it sorts by them): the
   // names are in the transactions, and are not looked up a second time.
   m_ledger.UpdateBalances();
   // The stored balance and check number follow the transactions (the task tree shows them).
-  m_pFrame->GetLists().SetAccountBalance(account->ID, m_ledger.GetCurrentBalance());
-  m_pFrame->GetLists().SetAccountLatestCheckNumber(account->ID, m_ledger.GetLatestCheckNumber());
+  StoreAccountFigures();
+  if (!m_bLoadWhole && m_hWnd) PostMessage(kTellUnreadMessage, 0, 0);
   if (!loaded) return false;
   if (fill) FillRows();
   return true;
@@ -381,12 +388,13 @@ void CAccountDisplayControl::FitColumnsToView() {
   GetClientRect(&client);
   const int32_t view = client.Width() - ::GetSystemMetrics(SM_CXVSCROLL);
   // First the number and date columns give up the room they hold beyond their contents and
-  // titles; then the text columns, whose cells wrap, down to a width that still holds a word.
-  // Contents are measured only when the wanted widths do not fit: a book's ledger of many rows
-  // opens without measuring them.
+  // titles; then the text columns, whose cells wrap, down to a width that still holds a word;
+  // in a view too narrow for that, down to their titles, because amounts and the balance out of
+  // view are worse than taller rows. Headings stay whole. Contents are measured only when the
+  // wanted widths do not fit: a book's ledger of many rows opens without measuring them.
   int64_t total = 0;
   for (int32_t w : m_wantedWidths) total += w;
-  std::vector<int32_t> least(m_wantedWidths), textLeast(m_wantedWidths);
+  std::vector<int32_t> least(m_wantedWidths), textLeast(m_wantedWidths), titleLeast(m_wantedWidths);
   std::vector<bool> numbers(count), text(count);
   for (int32_t c = 0; c < count && view > 0 && total > view; ++c) {
     const int32_t title = GetColumnTitleWidth(c);
@@ -395,9 +403,11 @@ void CAccountDisplayControl::FitColumnsToView() {
     numbers[(size_t)c] = !text[(size_t)c];
     least[(size_t)c] = std::min(wanted, std::max(title, text[(size_t)c] ? wanted : GetColumnContentWidth(c)));
     textLeast[(size_t)c] = std::min(wanted, std::max(title, kLeastTextColumnWidth));
+    titleLeast[(size_t)c] = std::min(wanted, title);
   }
   std::vector<int32_t> fitted = FitColumnWidths(m_wantedWidths, least, numbers, view);
   fitted = FitColumnWidths(fitted, textLeast, text, view);
+  fitted = FitColumnWidths(fitted, titleLeast, text, view);
   std::vector<int32_t> shown;
   for (int32_t c = 0; c < count; ++c) shown.push_back(GetColumnWidth(c));
   shown.back() -= GetStretchSurplus();
@@ -459,7 +469,7 @@ bool CAccountDisplayControl::ShowAllLoadedRows() {
 
 void CAccountDisplayControl::StoreAccountFigures() {
   CAccountEntry* account = GetAccount();
-  if (account == nullptr || m_pFrame == nullptr) return;
+  if (account == nullptr || m_pFrame == nullptr || !m_bLoadWhole) return;
   m_pFrame->GetLists().SetAccountBalance(account->ID, m_ledger.GetCurrentBalance());
   m_pFrame->GetLists().SetAccountLatestCheckNumber(account->ID, m_ledger.GetLatestCheckNumber());
 }
@@ -891,6 +901,17 @@ void CAccountDisplayControl::OnContextMenu() {
 }
 
 // ---- messages ---------------------------------------------------------------------------------
+
+// Posted by a load that was not whole, so that the ledger is on show behind the message.
+LRESULT CAccountDisplayControl::OnTellUnread(WPARAM, LPARAM) {
+  if (m_bLoadWhole || m_pFrame == nullptr) return 0;
+  const CKeelString text = m_nUnreadTransactions > 0
+      ? UnreadTransactionsMessage(kUnreadLedgerMessage, m_nUnreadTransactions)
+      : CKeelString("The account's transactions could not be read, and its balance was left as it was. "
+                    "Run the database integrity check (Database, Database Integrity Check...).");
+  m_pFrame->ShowMessageBox(this, text, MB_OK | MB_ICONERROR, false);
+  return 0;
+}
 
 void CAccountDisplayControl::ShowError(UINT, const CKeelString& text, UINT type) {
   if (m_pFrame != nullptr) m_pFrame->ShowMessageBox(this, text, type, false);

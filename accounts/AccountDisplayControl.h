@@ -183,7 +183,8 @@ class CAccountDisplayControl : public CLedgerineColumnViewControl, public CLedge
   std::vector<int32_t> m_wantedWidths;
   bool m_bFittingColumns = false;
   // A text column fitted to the window keeps at least this width (or its title's, or what it
-  // wants when that is less), so its cells wrap between words, not into a letter a line.
+  // wants when that is less), so its cells wrap between words, not into a letter a line, unless
+  // the amounts and the balance would then be out of view: it then gives way to its title.
   static const int32_t kLeastTextColumnWidth = 100;
   bool AddTransactionRow(CTransactionEntry* transaction, const SLedgerRow& ledgerRow);
   // A list row that shows the ledger's row of that number (m_rowsByNumber is the caller's);
@@ -199,8 +200,12 @@ class CAccountDisplayControl : public CLedgerineColumnViewControl, public CLedge
   // Writes the rows from this row number on again from the ledger (numbers, cells, images),
   // re-sorts, marks the today line and measures what changed.
   void RefreshRowsFrom(size_t from);
-  // The stored balance and check number follow the loaded transactions.
+  // The stored balance and check number follow the loaded transactions, unless the load was not
+  // whole (then they stay as stored).
   void StoreAccountFigures();
+  // LRESULT OnTellUnread(WPARAM, LPARAM): tells the user that the ledger's load was not whole.
+  LRESULT OnTellUnread(WPARAM wParam, LPARAM lParam);
+  static const UINT kTellUnreadMessage = WM_APP + 0x148;
   // Fills m_rowsByRecord from the shown and the hidden rows numbered from this one on.
   void IndexRowsByRecord(size_t from);
   void RunImport(UINT commandId);
@@ -219,6 +224,8 @@ class CAccountDisplayControl : public CLedgerineColumnViewControl, public CLedge
   CKeelString m_publishTitle;
   CKeelString m_publishSubtitle;  // empty: "As of" today
   CKeelOptimizedMap m_loaded;  // transaction id -> owned CTransactionEntry, in load order
+  bool m_bLoadWhole = true;     // the last load read every row of the account
+  int64_t m_nUnreadTransactions = 0;  // the rows it could not read
   CLedgerRows m_ledger;
   std::vector<CAccountDisplayControlEntry*> m_rowsByNumber;
   std::vector<CAccountDisplayControlEntry*> m_hiddenRows;  // the rows a filter took out, owned

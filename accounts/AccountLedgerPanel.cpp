@@ -161,6 +161,11 @@ void CAccountLedgerPanel::GetPaneArea(RECT* area) {
 
 void CAccountLedgerPanel::Layout() {
   if (m_pFrame == nullptr || !IsWindowValid() || !m_list.IsWindowValid() || !m_pane.IsWindowValid()) return;
+  {
+    CRect client;
+    GetClientRect(&client);
+    m_toolFit.Fit(m_pToolBar, client.Width());
+  }
   SetRedraw(FALSE);
   // The toolbar takes its place first: the panes share what it leaves.
   RepositionBars();

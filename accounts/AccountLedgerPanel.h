@@ -12,6 +12,7 @@
 
 #include "accounts/AccountDisplayControl.h"
 #include "accounts/ScheduledTransactions.h"
+#include "accounts/ToolBarCaptionFit.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "platform/framework/ImageList.h"
 #include "ui/ColumnViewControl.h"
@@ -84,5 +85,6 @@ class CAccountLedgerPanel : public CClientTaskPanelControlBase, public CLedgerOw
   CImageList m_toolImages[3];
   bool m_bSplitterRestored = false;
   LONG m_nLaidOutTop = -1;  // the panes' top edge in the last layout
+  CToolBarCaptionFit m_toolFit;
   DECLARE_MESSAGE_MAP()
 };

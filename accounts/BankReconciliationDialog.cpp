@@ -5,6 +5,7 @@
 
 #include "accounts/LedgerDialogs.h"
 #include "accounts/core/LedgerMoney.h"
+#include "model/AmountBounds.h"
 #include "model/TransactionEntry.h"
 #include "platform/kit/XTPCommandBars.h"
 #include "platform/kit/XTPToolBar.h"
@@ -43,7 +44,10 @@ bool ReadBalanceCents(const CKeelString& typed, int64_t* cents) {
     if (*c >= '0' && *c <= '9') digit = true;
   }
   if (!digit) return false;
-  *cents = AmountToCents(ReadNumberDouble(text));
+  // A balance beyond any plausible amount is a misread number: nothing could explain it.
+  const double amount = ReadNumberDouble(text);
+  if (!IsPlausibleAmount(amount)) return false;
+  *cents = AmountToCents(amount);
   return true;
 }
 

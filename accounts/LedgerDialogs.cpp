@@ -1,6 +1,7 @@
 #include "accounts/LedgerDialogs.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -347,12 +348,17 @@ CTransactionEntry* CAddTransactionDialog::FindEdited() {
 
 int32_t CAddTransactionDialog::LatestCheck() {
   CAccountEntry* account = m_pFrame != nullptr ? m_pFrame->GetAccount(m_nAccountId) : nullptr;
-  int32_t highest = account != nullptr ? account->LatestCheckNumber : 0;
+  // The largest number a check holds has no next one: a statement's longer number is cut to it
+  // on import, and following it would offer no number at all.
+  const int32_t last = std::numeric_limits<int32_t>::max();
+  int32_t highest = account != nullptr && account->LatestCheckNumber < last ? account->LatestCheckNumber : 0;
   // The account's latest check number is that of its last check by date; a check dated before
   // an earlier-numbered one would make that number come round again. The next check follows
   // the highest number the account holds, so no number is offered twice.
   if (m_pList != nullptr && m_pList->GetAccountId() == m_nAccountId) {
-    for (const CTransactionEntry* t : m_pList->GetLedger().GetTransactions()) highest = std::max(highest, t->Check);
+    for (const CTransactionEntry* t : m_pList->GetLedger().GetTransactions()) {
+      if (t->Check < last) highest = std::max(highest, t->Check);
+    }
   }
   return highest;
 }

@@ -234,9 +234,10 @@ bool CMaintenancePanel::RefreshData() { return m_bCreated && Reload(); }
 
 void CMaintenancePanel::Layout() {
   if (!IsWindowValid() || !m_list.IsWindowValid()) return;
-  RepositionBars();
   RECT area;
   GetClientRect(&area);
+  m_toolFit.Fit(m_pToolBar, area.right - area.left);
+  RepositionBars();
   if (m_pToolBar != nullptr && m_pToolBar->m_hWnd != nullptr) {
     RECT bar;
     m_pToolBar->GetWindowRect(&bar);

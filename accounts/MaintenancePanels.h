@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "accounts/ToolBarCaptionFit.h"
 #include "accounts/core/ListMaintenance.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/ImageList.h"
@@ -117,6 +118,7 @@ class CMaintenancePanel : public CClientTaskPanelControlBase {
   CImageList m_toolImages[3];
   bool m_bCreated = false;
   LONG m_nLaidOutTop = -1;
+  CToolBarCaptionFit m_toolFit;
   DECLARE_MESSAGE_MAP()
 };
 

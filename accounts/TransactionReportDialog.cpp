@@ -352,7 +352,7 @@ bool CTransactionReportDialog::LayoutControls() {
     ::MapWindowPoints(m_header.m_hWnd, m_hWnd, (POINT*)&group, 2);
   }
   const int x = group.left + 84;
-  m_range.MoveWindow(x, group.top + 12, 250, 20, FALSE);
+  m_range.MoveWindow(x, group.top + 12, std::max(250, m_range.GetWidthForText()), 20, FALSE);
   m_payees.MoveWindow(x, group.top + 37, 250, 300, FALSE);
   m_categories.MoveWindow(x, group.top + 62, 250, 300, FALSE);
   // The strip was made first: the fields stand above it.

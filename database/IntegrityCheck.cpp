@@ -37,6 +37,12 @@ const size_t kWalkParts = 4;
 // four parts of a table of 10,000 rows slept on the text store's lock some twenty times a walk).
 const size_t kWalkBatchRows = 1024;
 const size_t kNowhere = SIZE_MAX;
+
+// A row that fails with one of these cannot be read whole (a text or the record itself): it is
+// set aside, so that a load of the table reads every other row.
+bool IsSetAsideCode(int32_t code) {
+  return code >= kIntegrityTextIdNone && code <= kIntegrityRecordUnreadable;
+}
 // Offsets sorted this many at a time or more are sorted by their digits of this many bits.
 const size_t kRadixSortItems = 2048;
 const int kDigitBits = 11;
@@ -149,9 +155,11 @@ class CIntegrityCheck::WalkPart {
   void Run(const RowWalk& walk, RowKeys* keys);
 
   std::vector<int64_t> unreadable;
+  std::vector<int64_t> textDamaged;  // rows with a text of their own that does not read
   size_t firstUnreadable = kNowhere;
   size_t failedAt = kNowhere;
   int32_t failure = kIntegrityOk;
+  bool stopped = false;  // a row failed in a way that sets nothing aside: the rest went unchecked
 
  private:
   // A cell's finding without its text (code), or the text to read for it (read >= 0).
@@ -226,10 +234,10 @@ int32_t CIntegrityCheck::WalkPart::CellCode(const Cell& cell) const {
   return text.live ? kIntegrityOk : kIntegrityTextIdMissing;
 }
 
-// Every row's record, and while no row before it in the part failed, its texts: every cell is
-// checked and a failing one overwrites the row's code, so a row with several bad cells reports
-// its last. After a record that does not read the walk only reads records, to gather every one
-// that does not.
+// Every row's record and its texts: every cell is checked and a failing one overwrites the row's
+// code, so a row with several bad cells reports its last. Rows whose record or a text does not
+// read are gathered (to be set aside with every other such row, not just the first one met), and
+// the walk goes on; only a failure that sets nothing aside stops its checks of texts.
 void CIntegrityCheck::WalkPart::Run(const RowWalk& walk, RowKeys* keys) {
   const size_t size = static_cast<size_t>(m_values->GetRecordSize());
   std::vector<Cell> cells;
@@ -251,7 +259,7 @@ void CIntegrityCheck::WalkPart::Run(const RowWalk& walk, RowKeys* keys) {
         if (firstUnreadable == kNowhere) firstUnreadable = at + k;
         continue;
       }
-      if (firstUnreadable != kNowhere || failedAt != kNowhere) continue;
+      if (stopped) continue;
       memcpy(m_values->GetBuffer(), m_records.data() + k * size, size);
       m_values->UnpackAll(nullptr);
       checked.push_back(k);
@@ -262,17 +270,29 @@ void CIntegrityCheck::WalkPart::Run(const RowWalk& walk, RowKeys* keys) {
     m_textValues.resize(m_texts.size());
     for (size_t t = 0; t < m_texts.size(); ++t) m_texts[t].text = &m_textValues[t];
     if (!m_texts.empty()) m_table->GetTextStore().ReadTexts(&m_texts, &m_reader);
-    for (size_t r = 0; r < checked.size() && failedAt == kNowhere; ++r) {
+    for (size_t r = 0; r < checked.size() && !stopped; ++r) {
       const Cell* row = cells.data() + r * m_columns.size();
       int32_t result = kIntegrityOk;
+      // Only a text of the row's own that does not read is the row's damage; a cell that fails
+      // without a read (no value, another type) fails so in every row: the table's layout.
+      bool own = true;
       for (size_t c = 0; c < m_columns.size(); ++c) {
         const int32_t code = CellCode(row[c]);
-        if (code != kIntegrityOk) result = code;
+        if (code == kIntegrityOk) continue;
+        result = code;
+        if (row[c].read < 0) own = false;
       }
       const size_t i = walk.order[at + checked[r]];
       if (result != kIntegrityOk) {
-        failedAt = at + checked[r];
-        failure = result;
+        if (failedAt == kNowhere) {
+          failedAt = at + checked[r];
+          failure = result;
+        }
+        if (own && IsSetAsideCode(result)) {
+          textDamaged.push_back(walk.rows[i]);
+          continue;
+        }
+        stopped = true;
         break;
       }
       for (size_t c = 0; c < m_keyValues.size(); ++c) {
@@ -649,21 +669,18 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   const bool compacting = deleted && compaction.Begin();
   IndexLoadsAside loads(table, later);
   CopiesAside copies(compacting ? &compaction : nullptr, table->GetRowCount());
-  std::vector<int64_t> unreadable;
-  result = CheckRows(table, walk, &keys, &unreadable);
+  std::vector<int64_t> aside;
+  bool keyed = true;
+  result = CheckRows(table, walk, &keys, &aside, &keyed);
   if (prefetched) m_prefetch->WaitFor(table);
   earlyLoads.Join();
   loads.Join();
   copies.Join();
   const int32_t layout = layouts.Join();
   if (layout != kIntegrityOk) return layout;
-  if (!unreadable.empty()) {
+  if (!aside.empty()) {
     compaction.Abandon();
-    std::sort(unreadable.begin(), unreadable.end());
-    CKeelString folder;
-    table->SetRowsAside(unreadable, &folder);
-    NoteDamage(table, kIntegrityRecordUnreadable, static_cast<int64_t>(unreadable.size()), folder);
-    return kIntegrityRecordUnreadable;
+    return SetDamagedRowsAside(table, keys, keyed, aside, result);
   }
   if (result != kIntegrityOk) return result;
   // Compaction keeps identifiers and values, so the keys stay valid. The indexes are compared
@@ -687,6 +704,32 @@ int32_t CIntegrityCheck::CheckTable(CTableManager* table) {
   table->Flush();
   OpenIndexes(keys);
   return CheckIndexesAgainst(keys);
+}
+
+// Rows whose record or a text does not read are set aside with the table's files as they are, and
+// the indexes rebuilt from the rows left. Before that rebuild the indexes are weighed over those
+// rows (the rows set aside stand apart): a record that the same damage changed elsewhere is told
+// with them, rather than rebuilt into the indexes unsaid.
+int32_t CIntegrityCheck::SetDamagedRowsAside(CTableManager* table, const RowKeys& keys, bool keyed,
+                                             const std::vector<int64_t>& aside, int32_t code) {
+  int64_t changed = 0;
+  if (keyed && !keys.columns.empty()) {
+    std::vector<int64_t> rows;
+    std::vector<std::vector<int64_t>> rowKeys(keys.columns.size());
+    rows.reserve(keys.rows.size());
+    for (size_t i = 0; i < keys.rows.size(); ++i) {
+      if (std::binary_search(aside.begin(), aside.end(), keys.rows[i])) continue;
+      rows.push_back(keys.rows[i]);
+      for (size_t c = 0; c < keys.columns.size(); ++c) rowKeys[c].push_back(keys.keys[c][i]);
+    }
+    OpenIndexes(keys);
+    changed = WeighIndexDisagreement(table, keys.columns, rows, rowKeys, aside).Rows();
+  }
+  const int64_t told = static_cast<int64_t>(aside.size()) + changed;
+  CKeelString folder;
+  table->SetRowsAside(aside, code, told, &folder);
+  NoteDamage(table, code, told, folder);
+  return code;
 }
 
 // Damage to the rows that the indexes show: the table's files are kept aside as they are, and only
@@ -757,15 +800,16 @@ void CIntegrityCheck::SplitLoads(std::vector<CTableColumn*>* early,
   later->swap(rest);
 }
 
-// Every live row's record and texts. Records that cannot be read are gathered in unreadable,
-// for the caller to set aside once the walk is over; the keys of the other rows are noted for
-// the index check. The walk goes through the data file in record order, so that the store
-// reads it in large blocks rather than once per record (rows that took freed blocks lie out of
-// identifier order); a large table's is read in parts side by side. The code is what one walk
-// in record order finds: it stops at the first row with a damaged text, unless a record that
-// does not read came before it, from which on it only reads records.
+// Every live row's record and texts. Rows whose record or a text cannot be read are gathered in
+// aside (ascending), for the caller to set aside once the walk is over; the keys of the other
+// rows are noted for the index check (*complete false: a failure that sets nothing aside left
+// some unkeyed). The walk goes through the data file in record order, so that the store reads it
+// in large blocks rather than once per record (rows that took freed blocks lie out of identifier
+// order); a large table's is read in parts side by side. The code is the first that one walk in
+// record order meets, so the check's answer is the one it gave when it stopped there.
 int32_t CIntegrityCheck::CheckRows(CTableManager* table, const RowWalk& walk, RowKeys* keys,
-                                   std::vector<int64_t>* unreadable) {
+                                   std::vector<int64_t>* aside, bool* complete) {
+  *complete = true;
   PlaceKeys(keys, walk.rows);
   size_t parts = walk.rows.size() >= static_cast<size_t>(kIndexesAsideRows) ? kWalkParts : 1;
 #ifdef LEDGERINE_FUZZ_BUILD
@@ -808,13 +852,16 @@ int32_t CIntegrityCheck::CheckRows(CTableManager* table, const RowWalk& walk, Ro
       failedAt = part->failedAt;
       failure = part->failure;
     }
+    if (part->stopped) *complete = false;
   }
-  if (firstUnreadable < failedAt) {
-    for (const std::unique_ptr<WalkPart>& part : walkParts)
-      unreadable->insert(unreadable->end(), part->unreadable.begin(), part->unreadable.end());
-    return kIntegrityOk;
+  const int32_t first = firstUnreadable < failedAt ? kIntegrityRecordUnreadable : failure;
+  if (!IsSetAsideCode(first)) return first;
+  for (const std::unique_ptr<WalkPart>& part : walkParts) {
+    aside->insert(aside->end(), part->unreadable.begin(), part->unreadable.end());
+    aside->insert(aside->end(), part->textDamaged.begin(), part->textDamaged.end());
   }
-  return failure;
+  std::sort(aside->begin(), aside->end());
+  return first;
 }
 
 // The live rows with where their records lie, and the walk's order: by record offset.

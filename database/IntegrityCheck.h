@@ -3,17 +3,17 @@
 // texts and column indexes, stopping at the first inconsistency, which it reports as a small
 // code. Every index, of either form, is compared entry by entry with the rows: each live row
 // must be filed exactly once, under its own value, and nothing else. Two repairs, each leaving
-// a trace: an index that disagrees is rebuilt from the rows and checked again, and a record that
-// cannot be read is set aside and its row removed, so that the rest reads (the check then
-// reports kIntegrityRecordUnreadable). Before an index is rebuilt the indexes are weighed
-// against the rows (DamageSide.h): when the rows are the damaged side (rows lost from the
-// dictionary, records whose values the indexes contradict) the check reports that with the rows
-// it counts, as it does rows set aside, and the table's files are first kept as they were in a
-// folder beside it (KeptAside.h); every later check tells of that folder until the user moves
-// it away (GetDamage). Only an index alone found damaged is rebuilt without a word beyond
-// GetRepairedCode. A dictionary that repeats an identifier, holds one not yet given out, or
-// places records over each other or over freed blocks is reported and left as it is: nothing is
-// compacted over it.
+// a trace: an index that disagrees is rebuilt from the rows and checked again, and a row whose
+// record or a text cannot be read is set aside and removed, every such row of the table at once,
+// so that the rest reads (the check then reports the code of the first met, with how many).
+// Before an index is rebuilt the indexes are weighed against the rows (DamageSide.h): when the
+// rows are the damaged side (rows lost from the dictionary, records whose values the indexes
+// contradict) the check reports that with the rows it counts, as it does rows set aside, and the
+// table's files are first kept as they were in a folder beside it (KeptAside.h); every later
+// check tells of that folder until the user moves it away (GetDamage). Only an index alone found
+// damaged is rebuilt without a word beyond GetRepairedCode. A dictionary that repeats an
+// identifier, holds one not yet given out, or places records over each other or over freed
+// blocks is reported and left as it is: nothing is compacted over it.
 //
 // Reading comes before writing: a database that is closed or only half open gives
 // kIntegrityNotOpen without anything being touched, and each store is read and checked before
@@ -127,7 +127,9 @@ class CIntegrityCheck {
   static int32_t CheckLayouts(CTableManager* table, RowWalk* walk);
   static void SplitLoads(std::vector<CTableColumn*>* early, std::vector<CTableColumn*>* later);
   int32_t CheckRows(CTableManager* table, const RowWalk& walk, RowKeys* keys,
-                    std::vector<int64_t>* unreadable);
+                    std::vector<int64_t>* aside, bool* complete);
+  int32_t SetDamagedRowsAside(CTableManager* table, const RowKeys& keys, bool keyed,
+                              const std::vector<int64_t>& aside, int32_t code);
   static std::vector<TextColumn> DescribeColumns(CTableManager* table,
                                                  CTableRowUpdateInfo* pending);
   static std::vector<CTableRowUpdateInfoValue*> FindKeyValues(const RowKeys& keys,

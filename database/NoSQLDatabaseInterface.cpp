@@ -48,7 +48,7 @@ bool CNoSQLDatabaseInterface::ExecuteSelect() {
   CTableManager* table = m_query.GetTable();
   int64_t before = table ? table->GetDamagedReadCount() : 0;
   bool selected = m_processor.Select();
-  m_bLastSelectDamaged = !selected && table && table->GetDamagedReadCount() > before;
+  m_nLastSelectUnreadRows = table ? table->GetDamagedReadCount() - before : 0;
   return selected;
 }
 
@@ -57,7 +57,7 @@ bool CNoSQLDatabaseInterface::ExecuteSelectEach(const NoSQLRowVisitor& visitor) 
   CTableManager* table = m_query.GetTable();
   int64_t before = table ? table->GetDamagedReadCount() : 0;
   bool selected = m_processor.SelectEach(visitor);
-  m_bLastSelectDamaged = !selected && table && table->GetDamagedReadCount() > before;
+  m_nLastSelectUnreadRows = table ? table->GetDamagedReadCount() - before : 0;
   return selected;
 }
 

@@ -35,12 +35,18 @@ class CNoSQLDatabaseInterface : public CDatabaseManager {
 
   // Empties the query and the results; true.
   bool ResetQuery();
+  // A live row among the matches that cannot be read (its record or a text) fails the select as
+  // a whole, with empty results; GetLastSelectUnreadRows then says why.
   bool ExecuteSelect();
-  // The select with each row handed to the visitor as it is read, without results.
+  // The select with each row handed to the visitor as it is read, without results. A live row
+  // that cannot be read is passed over and counted (GetLastSelectUnreadRows): the others are
+  // still handed over, and the select succeeds. A row that is not there fails it.
   bool ExecuteSelectEach(const NoSQLRowVisitor& visitor);
-  // Whether the last select failed because a row it had to read was damaged (a record or a
-  // text that cannot be read): the caller can then offer the integrity check.
-  bool WasLastSelectDamaged() const { return m_bLastSelectDamaged; }
+  // The live rows that the last select could not read (a record or a text damaged): a select
+  // failed for them, a select-each passed them over. The caller can then offer the integrity
+  // check, and must not take what it got for the whole.
+  int64_t GetLastSelectUnreadRows() const { return m_nLastSelectUnreadRows; }
+  bool WasLastSelectDamaged() const { return m_nLastSelectUnreadRows > 0; }
   bool ExecuteUpdate();
   bool ExecuteDelete();
 
@@ -75,5 +81,5 @@ class CNoSQLDatabaseInterface : public CDatabaseManager {
   CNoSQLWhereClauseManager m_query;
   CNoSQLEvaluator m_evaluator;
   CNoSQLProcessor m_processor;
-  bool m_bLastSelectDamaged = false;
+  int64_t m_nLastSelectUnreadRows = 0;
 };

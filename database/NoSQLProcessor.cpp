@@ -319,9 +319,14 @@ bool CNoSQLProcessor::SelectEach(const NoSQLRowVisitor& visitor) {
     row.m_pRowIdAt = &rowIdAt;
     row.m_nRowCount = static_cast<int32_t>(rows.size());
     for (size_t r = 0; r < rows.size() && ok; ++r) {
-      ok = !unpack.empty() ? table->ReadRowValues(rows[r], unpack) : IsLive(table, rows[r]);
+      const bool read =
+          !unpack.empty() ? table->ReadRowValues(rows[r], unpack) : IsLive(table, rows[r]);
+      // A live row that does not read is damage, which the table counts: the rows that read are
+      // still handed over, and the interface tells the caller how many did not. A row that is
+      // not there at all (a row-identifier condition) fails the select as a whole.
+      if (!read && IsLive(table, rows[r])) continue;
       row.m_nRowId = rows[r];
-      ok = ok && visitor(row);
+      ok = read && visitor(row);
     }
   }
   query->Reset();

@@ -223,9 +223,11 @@ class CTableManager {
   // meanwhile (see below).
   class Compaction;
   // Keeps the table's files aside (KeptAside.h) with the records of these rows, then removes the
-  // rows (the integrity check's repair of records that cannot be read); *folder receives where.
-  // False when any could not be set aside (the rows not kept are not removed).
-  bool SetRowsAside(const std::vector<int64_t>& rows, CKeelString* folder);
+  // rows (the integrity check's repair of rows whose record or a text cannot be read); the report
+  // gives code and told rows (these and any others the check counts with them). *folder
+  // receives where. False when any could not be set aside (the rows not kept are not removed).
+  bool SetRowsAside(const std::vector<int64_t>& rows, int32_t code, int64_t told,
+                    CKeelString* folder);
   // The table's integrity check (IntegrityCheck.h): layouts, rows and texts, compaction, then
   // the indexes, weighed and rebuilt when they disagree; an integrity code.
   int32_t CheckIntegrity();

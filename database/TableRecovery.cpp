@@ -322,7 +322,8 @@ void CTableManager::DeleteUnreferencedTexts(const std::unordered_set<int64_t>& o
 // as they are (KeptAside.h), each such record's bytes that the data file holds beside them, made
 // durable, and only then are the rows removed. Their blocks are not freed: their places in the
 // file are not to be trusted. When the files cannot be kept, no row is removed.
-bool CTableManager::SetRowsAside(const std::vector<int64_t>& rows, CKeelString* folder) {
+bool CTableManager::SetRowsAside(const std::vector<int64_t>& rows, int32_t code, int64_t told,
+                                 CKeelString* folder) {
   CEngineLockScope lock(m_lock);
   if (m_bFatal || !IsOpen() || rows.empty()) return false;
   static const int64_t kLargestSetAside = 16 * 1024 * 1024;
@@ -352,7 +353,9 @@ bool CTableManager::SetRowsAside(const std::vector<int64_t>& rows, CKeelString* 
     else
       ok = false;
   }
-  if (!aside.Finish(kIntegrityRecordUnreadable, static_cast<int64_t>(kept.size()))) {
+  // The report counts the rows kept here and any others the same check found changed.
+  const int64_t reported = told - static_cast<int64_t>(rows.size() - kept.size());
+  if (!aside.Finish(code, reported)) {
     m_nLastError = kEngineErrorWriteFailed;
     return false;
   }

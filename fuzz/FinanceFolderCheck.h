@@ -31,9 +31,12 @@ inline void CheckFinanceFolder(const std::string& folder) {
     if (db.IsOpen()) __builtin_trap();  // a failed open leaves nothing open
     return;
   }
+  CKeelOptimizedMap map;
+  // A load before any check meets the damage as it is, and passes over the rows it cannot read.
+  db.LoadAllTransactions(&map);
+  FreeEntries(&map);
   const int32_t integrity = db.CheckIntegrity();
   if (integrity < 0 || integrity > kIntegrityFreedBlockInUse) __builtin_trap();
-  CKeelOptimizedMap map;
   db.LoadCategories(&map);
   FreeEntries(&map);
   host.ReloadPayees();

@@ -64,7 +64,9 @@ CKeelString LoadedText(uint32_t id) {
 // the same when it reloads).
 void UpdateStoredBalance(CMainFrame& frame, int64_t accountId, int32_t accountType) {
   CKeelOptimizedMap loaded;
-  if (frame.GetDatabase()->LoadAccountTransactions(accountId, &loaded, false)) {
+  // A load that passed over rows it could not read gives a balance that is not the account's.
+  if (frame.GetDatabase()->LoadAccountTransactions(accountId, &loaded, false) &&
+      frame.GetDatabase()->WasLastTransactionLoadWhole()) {
     CLedgerRows ledger;
     ledger.SetAccountType(accountType);
     ledger.SetTransactions(&loaded);

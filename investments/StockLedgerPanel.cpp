@@ -445,6 +445,8 @@ std::vector<CStockLedgerPanel::HeaderItem> CStockLedgerPanel::GetHeaderItems() {
   return items;
 }
 
+int CStockLedgerPanel::RangeWidth() { return std::max(kRangeWidth, m_range.GetWidthForText()); }
+
 int CStockLedgerPanel::PlaceHeaderAmounts(int width) {
   m_header.m_items.clear();
   const std::vector<HeaderItem> items = GetHeaderItems();
@@ -452,7 +454,7 @@ int CStockLedgerPanel::PlaceHeaderAmounts(int width) {
   for (const HeaderItem& item : items) texts.push_back({item.x, m_header.MeasureText(item.text), item.label});
   // The date range's label takes the field beside it along.
   if (m_kind == kStockLedgerClosedPositions && !texts.empty()) {
-    texts[0].width = std::max(texts[0].width, kRangeX + kRangeWidth - texts[0].x);
+    texts[0].width = std::max(texts[0].width, kRangeX + RangeWidth() - texts[0].x);
   }
   const std::vector<HeaderPlace> places = LayoutHeaderTexts(texts, width, 12);
   for (size_t i = 0; i < items.size(); ++i) {
@@ -476,50 +478,11 @@ void CStockLedgerPanel::OnPaint() {
   if (paint.top != m_nLaidOutTop) LayoutControls();
 }
 
-void CStockLedgerPanel::MeasureToolBar() {
-  m_toolFit = ToolBarFit();
-  CXTPToolBar* bar = m_pToolBar;
-  if (bar == nullptr || bar->m_hWnd == nullptr) return;
-  SIZE whole = {};
-  bar->SendMessage(TB_GETMAXSIZE, 0, (LPARAM)&whole);
-  m_toolFit.wholeWidth = whole.cx;
-  CXTPControls* controls = bar->GetControls();
-  for (int i = 0; i < controls->GetCount(); ++i) {
-    const int id = controls->GetAt(i)->GetID();
-    RECT r = {};
-    const int index = bar->CommandToIndex((UINT)id);
-    if (index < 0 || !bar->SendMessage(TB_GETITEMRECT, (WPARAM)index, (LPARAM)&r)) continue;
-    if (controls->GetAt(i)->GetCaption().empty()) {
-      m_toolFit.imageWidth = r.right - r.left;  // Help: its image alone
-    } else {
-      m_toolFit.ids.push_back(id);
-      m_toolFit.captionedWidths.push_back(r.right - r.left);
-    }
-  }
-}
-
-void CStockLedgerPanel::FitToolBarCaptions(int width) {
-  CXTPToolBar* bar = m_pToolBar;
-  if (bar == nullptr || bar->m_hWnd == nullptr || m_bFittingToolBar) return;
-  if (m_toolFit.ids.empty()) MeasureToolBar();
-  if (m_toolFit.ids.empty() || m_toolFit.imageWidth <= 0) return;
-  // Captions go from the last button backwards until the bar fits: every command stays on the
-  // screen, the ones without their caption named by their tooltip.
-  const std::vector<bool> captioned = CaptionsThatFit(m_toolFit, width);
-  m_bFittingToolBar = true;
-  CXTPControls* controls = bar->GetControls();
-  for (size_t i = 0; i < m_toolFit.ids.size(); ++i) {
-    CXTPControl* control = controls->FindControl(m_toolFit.ids[i]);
-    if (control != nullptr) control->SetStyle(captioned[i] ? CXTPControl::styleIconAndCaption : CXTPControl::styleIcon);
-  }
-  m_bFittingToolBar = false;
-}
-
 void CStockLedgerPanel::LayoutControls() {
   if (!IsWindowValid() || !m_list.IsWindowValid()) return;
   CRect client;
   GetClientRect(&client);
-  FitToolBarCaptions(client.Width());
+  m_toolFit.Fit(m_pToolBar, client.Width());
   // Before redrawing is held off: a window that does not redraw counts as hidden, and the
   // toolbar takes no place in a hidden window.
   RepositionBars();
@@ -538,7 +501,7 @@ void CStockLedgerPanel::LayoutControls() {
   if (m_kind == kStockLedgerClosedPositions && m_range.IsWindowValid() && m_header.GetGroupCount() > 0) {
     // The range stands beside its label, inside the header's title area.
     const RECT& title = m_header.GetGroup(0)->m_rect;
-    m_range.MoveWindow(paint.left - 12 + title.left + kRangeX, paint.top + title.top + 11, kRangeWidth, 20, FALSE);
+    m_range.MoveWindow(paint.left - 12 + title.left + kRangeX, paint.top + title.top + 11, RangeWidth(), 20, FALSE);
     ::SetWindowPos(m_range.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   m_list.MoveWindow(paint.left, paint.top + stripHeight, width, std::max(0L, paint.bottom - (paint.top + stripHeight)), FALSE);

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "foundation/KeelOptimizedMap.h"
+#include "accounts/ToolBarCaptionFit.h"
 #include "investments/StockDialogs.h"
 #include "investments/core/StockLedgerRows.h"
 #include "investments/core/HeaderLayout.h"
 #include "investments/core/StockPortfolio.h"
-#include "investments/core/ToolBarFit.h"
 #include "shell/DateRangeControl.h"
 #include "shell/MainDisplay.h"
 #include "shell/LedgerineControls.h"
@@ -92,6 +92,8 @@ class CStockLedgerPanel : public CClientTaskPanelControlBase {
   // The date range beside its label, from the title area's left.
   static const int kRangeX = 85;
   static const int kRangeWidth = 265;
+  // kRangeWidth, or more where the range's dates need it.
+  int RangeWidth();
   // Each further line of the header's amounts makes the header this much taller.
   static const int kHeaderLineHeight = 20;
 
@@ -153,10 +155,6 @@ class CStockLedgerPanel : public CClientTaskPanelControlBase {
   void OnUpdateStockCommand(CCmdUI* ui);
   bool CreateToolBar();
   void LayoutControls();
-  // Shows the toolbar's captions that fit the width and the rest of its buttons as images.
-  void FitToolBarCaptions(int width);
-  // The widths of the toolbar's buttons with their captions, taken while all of them show one.
-  void MeasureToolBar();
   // A text of the header at its place on the first line; a label starts a pair with its amount.
   struct HeaderItem {
     int x;
@@ -200,8 +198,8 @@ class CStockLedgerPanel : public CClientTaskPanelControlBase {
   int m_nLaidOutTop = -1;
   int m_nHeaderWidth = 0;
   int m_nHeaderLines = 1;
-  ToolBarFit m_toolFit;
-  bool m_bFittingToolBar = false;
+  // Keeps the toolbar's buttons inside the panel.
+  CToolBarCaptionFit m_toolFit;
   CQuoteTransport* m_pTransport = nullptr;
   std::unique_ptr<CQuoteTransport> m_ownTransport;
   CKeelString m_symbolsFolder;

@@ -170,6 +170,17 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
   // second on a book of 100,000 transactions). Changes nothing; false without an open table.
   bool PrepareTransactionChanges();
   bool LoadTransaction(int64_t id, CTransactionEntry* out);
+  // The transactions that the last load of transactions (the loads below, the figures and the
+  // memos) met and could not read, their record or a text damaged: it returned the others, or
+  // failed. What is worked out from such a load (a balance, a total, the payees in use) is not
+  // the whole and must not be stored; the user is to run the integrity check.
+  int64_t GetUnreadTransactionCount() const { return m_nUnreadTransactions; }
+  // Whether the last load of transactions ran and read every row it matched: false after a
+  // select that failed (which a load's false alone does not tell from finding nothing) or one
+  // that passed rows over.
+  bool WasLastTransactionLoadWhole() const {
+    return !m_bTransactionLoadFailed && m_nUnreadTransactions == 0;
+  }
   bool LoadAccountTransactions(int64_t accountId, CKeelOptimizedMap* transactions,
                                bool statementLinesOnly);
   bool LoadAccountTransactionsInRange(int64_t accountId, CKeelOptimizedMap* transactions,
@@ -336,4 +347,6 @@ class CLedgerineDatabaseInterface : public CNoSQLDatabaseInterface {
 
   CLedgerineHost* m_pMainFrame;
   uint32_t m_nPasswordIterations;
+  int64_t m_nUnreadTransactions = 0;
+  bool m_bTransactionLoadFailed = false;
 };

@@ -30,6 +30,8 @@ bool CLedgerineDatabaseInterface::SelectTransactionColumns(const char* const* co
                                                            bool useRange, int64_t from,
                                                            int64_t to,
                                                            const NoSQLRowVisitor* visitor) {
+  m_nUnreadTransactions = 0;
+  m_bTransactionLoadFailed = false;
   ResetQuery();
   bool ok = SetQueryTable(kTransaction);
   for (size_t i = 0; i < count; ++i) ok = ok && AddQueryResultColumn(columns[i]);
@@ -51,7 +53,10 @@ bool CLedgerineDatabaseInterface::SelectTransactionColumns(const char* const* co
       if (ok) m_query.AddInclusionValue(id);
     }
   }
-  if (!ok || !(visitor != nullptr ? ExecuteSelectEach(*visitor) : ExecuteSelect())) {
+  ok = ok && (visitor != nullptr ? ExecuteSelectEach(*visitor) : ExecuteSelect());
+  m_nUnreadTransactions = GetLastSelectUnreadRows();
+  m_bTransactionLoadFailed = !ok;
+  if (!ok) {
     ResetQuery();
     return false;
   }

@@ -141,6 +141,8 @@ bool CLedgerineDatabaseInterface::SelectTransactions(int64_t accountId, bool use
                                                      bool statementLinesOnly, bool useRange,
                                                      int64_t from, int64_t to,
                                                      CKeelOptimizedMap* transactions) {
+  m_nUnreadTransactions = 0;
+  m_bTransactionLoadFailed = false;
   ResetQuery();
   bool ok = SetQueryTable(kTransaction);
   for (const char* column : kTransactionColumns) ok = ok && AddQueryResultColumn(column);
@@ -168,6 +170,7 @@ bool CLedgerineDatabaseInterface::SelectTransactions(int64_t accountId, bool use
          AddQueryDateTimeCondition("ServiceDate", kLessOrEqual, to);
   }
   if (!ok) {
+    m_bTransactionLoadFailed = true;
     ResetQuery();
     return false;
   }
@@ -176,7 +179,8 @@ bool CLedgerineDatabaseInterface::SelectTransactions(int64_t accountId, bool use
 
 // Each row goes from the engine straight into its entry, its texts moved there, instead of
 // through result cells: the cells of a ledger of 300,000 rows were a tenth of its load. A row
-// that does not read leaves the map as it was, as a failed select does.
+// whose record or a text does not read is passed over and counted (GetUnreadTransactionCount):
+// the others load. A select that fails leaves the map as it was.
 bool CLedgerineDatabaseInterface::ReadSelectedTransactions(CKeelOptimizedMap* transactions) {
   std::vector<CTransactionEntry*> added;
   bool any = false;
@@ -212,7 +216,10 @@ bool CLedgerineDatabaseInterface::ReadSelectedTransactions(CKeelOptimizedMap* tr
     added.push_back(entry);
     return true;
   };
-  if (!ExecuteSelectEach(take)) {
+  const bool selected = ExecuteSelectEach(take);
+  m_nUnreadTransactions = GetLastSelectUnreadRows();
+  m_bTransactionLoadFailed = !selected;
+  if (!selected) {
     for (CTransactionEntry* entry : added) {
       transactions->RemoveKey(entry->ID);
       delete entry;
@@ -256,6 +263,8 @@ bool CLedgerineDatabaseInterface::LoadTransactionsInRange(CKeelOptimizedMap* tra
 bool CLedgerineDatabaseInterface::LoadTransactionsOfAccountType(int32_t accountType,
                                                                 CKeelOptimizedMap* transactions) {
   CEngineLockScope lock(GetLock());
+  m_nUnreadTransactions = 0;
+  m_bTransactionLoadFailed = true;
   if (transactions == nullptr) return false;
   // Only the identifiers of the type's accounts are needed: a full account load would also
   // work out each account's latest transaction date, a walk of all its transactions.
@@ -265,6 +274,7 @@ bool CLedgerineDatabaseInterface::LoadTransactionsOfAccountType(int32_t accountT
     ResetQuery();
     return false;
   }
+  m_bTransactionLoadFailed = false;
   std::vector<int64_t> accountIds;
   for (int32_t r = 0; r < m_results.GetRowCount(); ++r) {
     int64_t id = -1;
@@ -281,6 +291,7 @@ bool CLedgerineDatabaseInterface::LoadTransactionsOfAccountType(int32_t accountT
     if (ok) m_query.AddInclusionValue(id);
   }
   if (!ok) {
+    m_bTransactionLoadFailed = true;
     ResetQuery();
     return false;
   }

@@ -16,6 +16,7 @@
 #include "model/LedgerineDatabaseInterface.h"
 #include "resources/ledger_resource.h"
 #include "shell/MainFrame.h"
+#include "shell/core/DatabaseCommandRules.h"
 
 namespace {
 std::vector<SReportColumn> BudgetColumns() {
@@ -138,8 +139,21 @@ bool CBudgetPanel::LoadBudgetTransactions() {
   for (const CAccountEntry* account : m_host->GetAccounts()) {
     if (account->Active) active.push_back(account->ID);
   }
-  return !active.empty() &&
-         db->LoadTransactionFigures(&active, true, m_period.start, m_period.end, &m_transactions);
+  const bool loaded = !active.empty() &&
+                      db->LoadTransactionFigures(&active, true, m_period.start, m_period.end, &m_transactions);
+  // A budget worked out from part of the months' transactions would be stored as if whole.
+  m_nUnreadTransactions = active.empty() ? 0 : db->GetUnreadTransactionCount();
+  return loaded;
+}
+
+// False, having told the user, when the months' transactions did not all read: no budget amount
+// is then worked out or stored from the others.
+bool CBudgetPanel::TransactionsReadWhole() {
+  CMainFrame* frame = GetFrame();
+  if (m_nUnreadTransactions == 0 || frame == nullptr) return m_nUnreadTransactions == 0;
+  frame->ShowMessageBox(this, UnreadTransactionsMessage(kUnreadBudgetMessage, m_nUnreadTransactions),
+                        MB_OK | MB_ICONERROR, false);
+  return false;
 }
 
 bool CBudgetPanel::RefreshBudgetList() {
@@ -209,7 +223,7 @@ bool CBudgetPanel::Ask(const char* question, UINT extra) {
 
 bool CBudgetPanel::CreateBudget(bool ask) {
   CMainFrame* frame = GetFrame();
-  if (frame == nullptr || m_transactions.empty()) return false;
+  if (frame == nullptr || m_transactions.empty() || !TransactionsReadWhole()) return false;
   if (ask && frame->GetLists().GetBudgetItems().GetCount() > 0 &&
       !Ask("There are currently budget categories defined.\n\nAre you sure you want to recreate the budget?")) {
     return false;
@@ -261,6 +275,7 @@ bool CBudgetPanel::UpdateBudget(bool selectedOnly, bool ask) {
   if (frame == nullptr || frame->GetLists().GetBudgetItems().GetCount() == 0) return false;
   const std::vector<int64_t> selected = SelectedItemIds();
   if (selectedOnly && selected.empty()) return false;
+  if (!TransactionsReadWhole()) return false;
   if (ask && !Ask(selectedOnly ? "Are you sure you want to update the amounts for the selected budget items to their average amounts?"
                                : "Are you sure you want to update the amounts for each budget item to their average amounts?")) {
     return false;

@@ -32,6 +32,8 @@ class CBudgetPanel : public CClientTaskPanelControlBase, public CReportListOwner
   void OnClose() override;
 
   bool LoadBudgetTransactions();
+  // False, having told the user, when the months' transactions did not all read.
+  bool TransactionsReadWhole();
   bool RefreshBudgetList();
   bool CanCreateBudget();
   bool CanUpdateBudget();
@@ -81,6 +83,7 @@ class CBudgetPanel : public CClientTaskPanelControlBase, public CReportListOwner
   CImageList m_toolImages[3];
   int m_nLaidOutTop = -1;
   std::vector<CTransactionFigures> m_transactions;
+  int64_t m_nUnreadTransactions = 0;  // of the months', rows that could not be read
   BudgetPeriod m_period;
   BudgetSpan m_span;  // of the period's transactions, as the last refresh found it
   // The budget item each list row shows, by the row's place among the rows filled; -1 for none.

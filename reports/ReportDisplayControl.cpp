@@ -259,9 +259,10 @@ void CReportDisplayControl::FitColumnsToView() {
     least.push_back(GetColumnTitleWidth(c));
     text.push_back(m_columns[(size_t)c].type == kColumnTypeText);
   }
-  // From the widths chosen, not the ones shown: a wider view gives the text columns back what
-  // a narrower one took. Shown only, never stored.
-  const std::vector<int32_t> fitted = FitReportColumnWidths(m_chosenWidths, least, text, view);
+  // From the widths chosen, not the ones shown: a wider view gives the columns back what a
+  // narrower one took. Shown only, never stored.
+  const std::vector<int32_t> fitted = FitReportColumnsToView(
+      m_chosenWidths, least, text, view, [this](size_t c) { return GetColumnContentWidth((int)c); });
   m_bFitting = true;
   bool moved = false;
   for (int32_t c = 0; c < GetColumnCount(); ++c) {

@@ -3,6 +3,7 @@
 #include "reports/BudgetPanel.h"
 #include "shell/ProgramIcon.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "accounts/core/LedgerMoney.h"
@@ -469,7 +470,9 @@ void CReportPanel::LayoutControls() {
   const int groupWidth = group.right - group.left;
   const int width = std::min(265, groupWidth - 96);
   const int x = group.left + 84;
-  m_range.MoveWindow(x, group.top + 12, width, 20, FALSE);
+  // The range field takes the room its dates need, where the strip has it.
+  const int rangeWidth = std::min(std::max(width, m_range.GetWidthForText()), groupWidth - 96);
+  m_range.MoveWindow(x, group.top + 12, rangeWidth, 20, FALSE);
   if (accountRow) {
     m_accounts.MoveWindow(x, group.top + 37, width, 200, FALSE);
     m_switch.MoveWindow(x, group.top + 62, std::min(265, groupWidth - 108), 20, FALSE);

@@ -54,6 +54,8 @@
 #define IDS_UPDATE_CLOSES_PROGRAM 6487
 #define IDS_UPDATE_LATEST 6486
 #define IDS_UPDATE_REFUSED 6505
+#define IDS_UPDATE_CHECKING 6515
+#define IDS_UPDATE_NOT_CHECKED 6516
 // The date-range field's text and the end of "Start Time to Current".
 #define IDS_RANGE_CURRENT_TIME 6233
 #define IDS_RANGE_TEXT 6234

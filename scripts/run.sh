@@ -22,4 +22,5 @@ cp "$root/build/win/app/Ledgerine.exe" "$install/Ledgerine.exe"
 if [ -f "$root/build/win/app/Ledgerine.chm" ]; then
   cp "$root/build/win/app/Ledgerine.chm" "$install/Ledgerine.chm"
 fi
-wine 'C:\Program Files\Ledgerine\Ledgerine.exe' "$@"
+# The help viewer draws its pages with Wine's HTML engine, which the tests keep turned off.
+WINEDLLOVERRIDES=mscoree= wine 'C:\Program Files\Ledgerine\Ledgerine.exe' "$@"

@@ -8,9 +8,23 @@
 #    for it each time a window is hidden;
 #  - a crashing program gets winedbg's backtrace on stderr and ends, instead of a crash dialog
 #    that nobody on Xvfb will ever close (a crashed test would otherwise wait for its timeout).
+#  - the HTML engine's classes are registered, which a prefix made with mshtml turned off lacks,
+#    so that the help viewer can draw its pages once Wine Gecko is there, and a Wine Gecko package
+#    left where Wine looks for one (Debian has none) is installed into the prefix.
 # A marker file makes a second run return at once.
 set -euo pipefail
 prefix=${WINEPREFIX:?WINEPREFIX is not set}
+if [ ! -f "$prefix/.ledgerine-mshtml-v1" ]; then
+  WINEDLLOVERRIDES=mscoree= wine regsvr32 /s mshtml.dll </dev/null >/dev/null 2>&1 || true
+  touch "$prefix/.ledgerine-mshtml-v1"
+fi
+if ! ls -d "$prefix"/drive_c/windows/system32/gecko/*/wine_gecko >/dev/null 2>&1; then
+  for msi in /usr/share/wine/gecko/wine-gecko-*-x86_64.msi "${XDG_CACHE_HOME:-${HOME:-}/.cache}"/wine/wine-gecko-*-x86_64.msi; do
+    [ -f "$msi" ] || continue
+    WINEDLLOVERRIDES=mscoree= wine msiexec /i "$(winepath -w "$msi")" /qn </dev/null >/dev/null 2>&1 || true
+    break
+  done
+fi
 marker=$prefix/.ledgerine-prefix-v3
 [ -f "$marker" ] && exit 0
 

@@ -52,7 +52,7 @@ BOOL CAboutDialog::OnInitDialog() {
 void CAboutDialog::CheckForUpdate() {
   m_offer = SUpdateOffer();
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_ABOUT_APPLY_UPDATE), FALSE);
-  ShowUpdateLine(FormatText(IDS_UPDATE_LATEST, m_running));
+  ShowUpdateLine(FormatText(IDS_UPDATE_CHECKING, m_running));
   m_engine = GetUpdateEngine();
   const HWND window = m_hWnd;
   m_check = CUpdateQuestion::Start(m_engine, m_running,
@@ -64,7 +64,12 @@ LRESULT CAboutDialog::OnUpdateAnswer(WPARAM, LPARAM) {
   SUpdateOffer offer;
   if (!m_check || !m_check->GetAnswer(&newer, &offer)) return 0;
   m_bAnswered = true;
-  if (!newer) return 0;
+  if (!newer) {
+    // Only an answer of the service says the running version is the latest; a service that
+    // could not be asked says nothing of the kind.
+    ShowUpdateLine(FormatText(offer.answered ? IDS_UPDATE_LATEST : IDS_UPDATE_NOT_CHECKED, m_running));
+    return 0;
+  }
   m_offer = offer;
   ShowUpdateLine(FormatText(IDS_UPDATE_AVAILABLE, m_offer.newestVersion));
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_ABOUT_APPLY_UPDATE), TRUE);

@@ -82,6 +82,17 @@ BOOL CAddAccountDialog::OnInitDialog() {
   return TRUE;
 }
 
+namespace {
+
+bool IsBlankName(const CKeelString& name) {
+  CKeelString copy(name);
+  copy.TrimLeft();
+  copy.TrimRight();
+  return copy.IsEmpty();
+}
+
+}  // namespace
+
 void CAddAccountDialog::ReadControls() {
   m_name = ControlText(m_hWnd, IDC_ACCOUNT_NAME);
   m_description = ControlText(m_hWnd, IDC_ACCOUNT_DESCRIPTION);
@@ -100,6 +111,13 @@ void CAddAccountDialog::OnOK() {
   if (m_pFrame == nullptr) return;
   ReadControls();
   EnableButtons(false);
+  // An account without a name cannot be told apart in the task tree, the lists and the reports.
+  if (IsBlankName(m_name)) {
+    m_pFrame->ShowMessageBox(this, StringTableText(IDS_ACCOUNT_NAME_MISSING), kBoxOk | kBoxIconHand, false);
+    EnableButtons(true);
+    ::SetFocus(::GetDlgItem(m_hWnd, IDC_ACCOUNT_NAME));
+    return;
+  }
   if (m_bEdit) {
     int64_t latest = 0;
     const bool hasTransactions = m_pFrame->GetDatabase()->GetLatestAccountTransactionDate(m_accountId, &latest);

@@ -1,5 +1,7 @@
 #include "shell/DateRangeControl.h"
 
+#include <algorithm>
+
 #include "foundation/DateTime.h"
 #include "platform/framework/WideText.h"
 #include "platform/helpers/SystemHelpers.h"
@@ -225,6 +227,12 @@ CKeelString CDateRangeControl::GetShownText() const {
   return FormatFieldRange(m_range, format, currentTime);
 }
 
+// The drop button's left edge lies this far from the right edge; the text keeps a small gap
+// before it.
+static const int kDropButtonInset = 20;
+static const int kTextLeft = 5;
+static const int kTextGap = 4;
+
 bool CDateRangeControl::DrawRangeText() {
   CKeelString text = GetShownText();
   if (text.IsEmpty() || !m_surface.IsCreated()) return false;
@@ -235,7 +243,41 @@ bool CDateRangeControl::DrawRangeText() {
   const int y = size.cy < client.Height() ? (client.Height() - size.cy) / 2 : 0;
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, RGB(0, 0, 0));
-  return KeelTextOutW(dc, 5, y, text);
+  // A field narrower than its text ends the text with an ellipsis rather than under the button.
+  RECT box = {kTextLeft, y, client.right - kDropButtonInset - kTextGap, y + size.cy};
+  if (box.right <= box.left) return false;
+  return KeelDrawTextW(dc, text, &box, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS) != 0;
+}
+
+int CDateRangeControl::GetWidthForText() {
+  // Two explicit dates with two-digit months, days and hours are the longest the field shows,
+  // in the morning or the afternoon, whichever is drawn wider.
+  CKeelString format, currentTime;
+  format.LoadString(IDS_RANGE_TEXT);
+  currentTime.LoadString(IDS_RANGE_CURRENT_TIME);
+  HDC dc = ::GetDC(nullptr);
+  HGDIOBJ old = m_font.m_hObject != nullptr ? ::SelectObject(dc, m_font.m_hObject) : nullptr;
+  int width = KeelGetTextExtentW(dc, GetShownText()).cx;
+  for (uint16_t hour : {10, 22}) {
+    OsSystemTime fields = {};
+    fields.wYear = 2088;
+    fields.wMonth = 12;
+    fields.wDay = 28;
+    fields.wHour = hour;
+    fields.wMinute = 58;
+    int64_t sample = 0;
+    LocalSystemTimeToFileTime(fields, &sample);
+    const SDateRange longest = {sample, sample, true, false, 0};
+    width = std::max(width, (int)KeelGetTextExtentW(dc, FormatFieldRange(longest, format, currentTime)).cx);
+  }
+  if (old != nullptr) ::SelectObject(dc, old);
+  ::ReleaseDC(nullptr, dc);
+  // The window's own border lies outside the client area the text is laid out in (taken from
+  // its styles: a field laid out to nothing yet has no client area to compare with).
+  RECT frame = {0, 0, 0, 0};
+  if (IsWindowValid()) ::AdjustWindowRectEx(&frame, (DWORD)GetStyle(), FALSE, (DWORD)GetExStyle());
+  const int border = (int)(frame.right - frame.left);
+  return kTextLeft + width + kTextGap + kDropButtonInset + border;
 }
 
 bool CDateRangeControl::DrawDropButton() {
@@ -243,7 +285,7 @@ bool CDateRangeControl::DrawDropButton() {
   CRect client;
   GetClientRect(&client);
   const int y = client.Height() < 17 ? 0 : (client.Height() - 16) / 2;
-  return ImageList_DrawEx(m_images.m_hImageList, 0, m_surface.GetDC(), client.right - 20, y, 16, 16, CLR_DEFAULT,
+  return ImageList_DrawEx(m_images.m_hImageList, 0, m_surface.GetDC(), client.right - kDropButtonInset, y, 16, 16, CLR_DEFAULT,
                           CLR_DEFAULT, ILD_NORMAL) != FALSE;
 }
 

@@ -88,6 +88,10 @@ class CDateRangeControl : public CNativeDisplayControl {
   // frame.
   virtual bool LoadDateRange();
 
+  // The width that shows the longest range text whole, clear of the drop button; owners lay the
+  // field out at least this wide where they have the room.
+  int GetWidthForText();
+
   const SDateRange& GetRange() const { return m_range; }
   CKeelString GetShownText() const;
 

@@ -191,6 +191,13 @@ void CMainTaskPanel::EndTextMeasure() {
   m_hMeasureFont = nullptr;
 }
 
+// The selected item is drawn in the tree's own font, not bold, and the hot one is not underlined:
+// the account texts are measured in that font, and a bold label would run past its box.
+CMainTaskPanel::CMainTaskPanel() {
+  m_bBoldSelected = false;
+  m_bUnderlineHot = false;
+}
+
 int CMainTaskPanel::GetTextWidth(const CKeelString& text) {
   if (m_hMeasureDC == nullptr) return 0;
   CKeelString copy(text);

@@ -69,6 +69,7 @@ class CClientTaskPanelControlBase : public CTaskPanelControlBase {
 
 class CMainTaskPanel : public CTaskPanelBase {
  public:
+  CMainTaskPanel();
   CMainFrame* GetFrame();
   CMainDisplay* GetDisplay();
 

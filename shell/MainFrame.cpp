@@ -479,6 +479,12 @@ void CMainFrame::OnClose() {
 
 void CMainFrame::OnSetDatabasePassword() {
   if (!IsDatabaseOpen()) return;
+  // Changing or removing a password takes the current one first: a session left unlocked must
+  // not let anyone at the keyboard lift the protection.
+  if (m_database.IsSecurityEnabled() && !m_database.GetPasswordHash().IsEmpty()) {
+    CLoginDialog current(this);
+    if (current.DoModal() != IDOK || current.m_password.IsEmpty()) return;
+  }
   CSetPasswordDialog dialog(this);
   dialog.DoModal();
 }
@@ -574,9 +580,21 @@ void CMainFrame::OnRestoreDatabase() {
   const SResultMessage message = GetRestoreResultMessage(result);
   AfxGetApp()->DoWaitCursor(-1);
   UpdateWindowTitle();
-  ShowMessageBox(this, FillPath(message, dialog.m_backupFile), MB_OK | IconFlag(message.icon), false);
+  CKeelString text = FillPath(message, dialog.m_backupFile);
+  // A failed restore leaves the database in use open (the engine opens it again after a switch
+  // that failed), so it stays, with its accounts and without asking its password once more.
+  const bool kept = result != 0 && IsDatabaseOpen();
+  const SResultMessage reason = GetRestoreFailureReason(result);
+  if (reason.stringId != 0) text = text + "\n\n" + LoadText((UINT)reason.stringId);
+  if (kept) text = text + (reason.stringId != 0 ? " " : "\n\n") + LoadText(IDS_RESTORE_KEPT_DATABASE);
+  ShowMessageBox(this, text, MB_OK | IconFlag(message.icon), false);
+  if (kept) {
+    m_lists.LoadAll();
+    m_display.RebuildTaskTree();
+    return;
+  }
   if (result == 0) SetDatabasePathSetting(folder);
-  // Opens the restored database after success, the previous one again after a failure.
+  // Opens the restored database after success; after a failure that closed it, the previous one.
   StartUpDatabase();
 }
 

@@ -1,5 +1,8 @@
 #include "shell/MessageBoxDialog.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "platform/helpers/SystemHelpers.h"
 #include "resources/resource.h"
 #include "shell/core/MessageBoxRules.h"
@@ -146,6 +149,24 @@ void CMessageBoxDialog::OnPaint() {
   }
   ::SelectObject(dc, old);
   ::EndPaint(m_hWnd, &paint);
+}
+
+BOOL CMessageBoxDialog::HandleDialogKey(MSG* m) {
+  if (m != nullptr && (m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN) && m->wParam >= 'A' &&
+      m->wParam <= 'Z') {
+    const int ids[] = {IDC_MESSAGE_BUTTON1, IDC_MESSAGE_BUTTON2, IDC_MESSAGE_BUTTON3};
+    for (int id : ids) {
+      HWND button = ::GetDlgItem(m_hWnd, id);
+      if (button == nullptr || !::IsWindowVisible(button) || !::IsWindowEnabled(button)) continue;
+      char caption[64] = "";
+      ::GetWindowTextA(button, caption, sizeof caption);
+      const char* amp = strchr(caption, '&');
+      if (amp == nullptr || amp[1] == 0 || toupper((unsigned char)amp[1]) != (int)m->wParam) continue;
+      ::SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button);
+      return TRUE;
+    }
+  }
+  return CNonResizableDialog::HandleDialogKey(m);
 }
 
 void CMessageBoxDialog::Answer(int button) {

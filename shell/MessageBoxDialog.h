@@ -23,6 +23,9 @@ class CMessageBoxDialog : public CNonResizableDialog {
   // Esc and the close box: the answer that confirms nothing (Cancel, or No).
   void OnCancel() override;
   void OnOK() override {}
+  // A letter that a shown button's caption underlines ("&Yes": Y), alone or with Alt, presses that
+  // button, as in the system's message box.
+  BOOL HandleDialogKey(MSG* m) override;
 
   // The standard type bits, set by the owner.
   UINT m_nType = 0x40;

@@ -126,7 +126,14 @@ bool CTimeSelection::CreateControl(CWnd* parent, UINT id) {
 void CTimeSelection::OnDropDown() {
   CLedgerineTimeSelectionCalendar calendar(this);
   POINT pointer = {};
-  ::GetCursorPos(&pointer);
+  if (IsDropDownByKey()) {
+    // Opened from the keyboard the pointer may be anywhere: the calendar hangs below the field,
+    // its right edge at the field's.
+    RECT field = ScreenRectOf(m_hWnd);
+    pointer = POINT{field.right, field.bottom};
+  } else {
+    ::GetCursorPos(&pointer);
+  }
   calendar.m_pMainFrame = m_pMainFrame;
   calendar.SetDate(m_date);
   calendar.m_bDateOnly = m_bDateOnly;

@@ -1,7 +1,7 @@
 // CTimeSelection: the program's date field. A click opens CLedgerineTimeSelectionCalendar, a
 // small borderless calendar placed at the pointer, where the user picks a day and, unless the
-// field holds dates only, types a time of day. Owners derive a class that overrides
-// OnDateChanged to hear of a new date.
+// field holds dates only, types a time of day; opened by a key, it hangs below the field. Owners
+// derive a class that overrides OnDateChanged to hear of a new date.
 #pragma once
 
 #include <cstdint>

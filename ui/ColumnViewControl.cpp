@@ -140,26 +140,74 @@ END_MESSAGE_MAP()
 
 // Turning the redraw off validates the list with all its children, so a width or a range set
 // just before a layout paused the painting (a panel's move, a fill) would never reach the
-// header or the bars: their update regions are kept over the pause.
+// header or the bars: their update regions are kept over the pause. Nor does anything done to
+// them during the pause paint them: the list reads as hidden, so a header moved back to the
+// unscrolled place (a refill resets the horizontal scroll), its items put anew or a bar's thumb
+// moved would go on showing the old picture; such a child is painted whole when the redraw
+// comes on. A second "off" inside the pause (a fill within a rebuild) keeps the first state.
 LRESULT CColumnViewControl::OnSetRedraw(WPARAM wParam, LPARAM) {
   if (!wParam) {
-    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-      HRGN pending = ::CreateRectRgn(0, 0, 0, 0);
-      if (::GetUpdateRgn(child, pending, FALSE) > NULLREGION) {
-        m_pausedPaints.emplace_back(child, pending);
-      } else {
-        ::DeleteObject(pending);
+    if (!m_bRedrawPaused) {
+      m_bRedrawPaused = true;
+      for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        PausedChild paused;
+        paused.window = child;
+        HRGN pending = ::CreateRectRgn(0, 0, 0, 0);
+        if (::GetUpdateRgn(child, pending, FALSE) > NULLREGION) {
+          paused.pending = pending;
+        } else {
+          ::DeleteObject(pending);
+        }
+        ::GetWindowRect(child, &paused.place);
+        paused.state = ChildState(child);
+        m_pausedChildren.push_back(std::move(paused));
       }
     }
     return Default();
   }
   const LRESULT result = Default();
-  for (const auto& [child, pending] : m_pausedPaints) {
-    if (::IsWindow(child)) ::InvalidateRgn(child, pending, FALSE);
-    ::DeleteObject(pending);
+  for (PausedChild& paused : m_pausedChildren) {
+    if (::IsWindow(paused.window)) {
+      RECT place;
+      ::GetWindowRect(paused.window, &place);
+      if (!::EqualRect(&place, &paused.place) || ChildState(paused.window) != paused.state) {
+        ::InvalidateRect(paused.window, nullptr, TRUE);
+      } else if (paused.pending) {
+        ::InvalidateRgn(paused.window, paused.pending, FALSE);
+      }
+    }
+    if (paused.pending) ::DeleteObject(paused.pending);
   }
-  m_pausedPaints.clear();
+  m_pausedChildren.clear();
+  m_bRedrawPaused = false;
   return result;
+}
+
+// What a child shows besides its place: a bar's range, page and position, the header's items.
+std::vector<int64_t> CColumnViewControl::ChildState(HWND child) {
+  std::vector<int64_t> state;
+  state.push_back((int64_t)::GetWindowLongPtrA(child, GWL_STYLE));
+  if (child == m_verticalBar.m_hWnd || child == m_horizontalBar.m_hWnd) {
+    SCROLLINFO info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    ::GetScrollInfo(child, SB_CTL, &info);
+    state.insert(state.end(), {info.nMin, info.nMax, (int64_t)info.nPage, info.nPos});
+  } else if (child == m_header.m_hWnd) {
+    const int count = (int)::SendMessageA(child, HDM_GETITEMCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+      char text[128] = "";
+      HDITEMA item = {};
+      item.mask = HDI_WIDTH | HDI_FORMAT | HDI_TEXT;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      ::SendMessageA(child, HDM_GETITEMA, (WPARAM)i, (LPARAM)&item);
+      state.insert(state.end(), {item.cxy, item.fmt});
+      for (const char* c = text; *c; ++c) state.push_back(*c);
+      state.push_back(0);
+    }
+  }
+  return state;
 }
 
 CColumnViewControl::CColumnViewControl() { BuildGradients(); }
@@ -168,7 +216,8 @@ CColumnViewControl::~CColumnViewControl() {
   RemoveAllRows();
   DeleteAllFonts();
   if (m_hWnd) DestroyWindow();
-  for (const auto& paused : m_pausedPaints) ::DeleteObject(paused.second);
+  for (const PausedChild& paused : m_pausedChildren)
+    if (paused.pending) ::DeleteObject(paused.pending);
 }
 
 bool CColumnViewControl::Create(CWnd* parent) {

@@ -73,7 +73,10 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   // Scroll bars.
   virtual bool ShowScrollBars();
   virtual bool UpdateScrollRanges(bool again);
-  void SetBarState(CScrollBar& bar, bool shown, int maximum);
+  // A bar's last position is maximum; page is what the thumb's length shows (0: the least thumb).
+  void SetBarState(CScrollBar& bar, bool shown, int maximum, int page);
+  // The last position a bar's range allows: its maximum less the page beyond the first unit.
+  static int LastBarPosition(const SCROLLINFO& info);
   void BarPlace(CScrollBar& bar, RECT* out);
   bool UpdateScrollPositions() override;
   bool UpdateScrollBars() override;
@@ -222,8 +225,17 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
     int width = -1;
   };
   std::vector<ContentWidth> m_contentWidths;
-  // What the header and the bars were still to paint when the redraw went off (client
-  // coordinates of each), given back when it comes on.
-  std::vector<std::pair<HWND, HRGN>> m_pausedPaints;
+  // The header and the bars as they were when the redraw went off: what each was still to paint
+  // (its client coordinates), given back when the redraw comes on, and its place and state, to
+  // paint it whole when either changed meanwhile.
+  struct PausedChild {
+    HWND window = nullptr;
+    HRGN pending = nullptr;
+    RECT place = {};
+    std::vector<int64_t> state;
+  };
+  std::vector<PausedChild> m_pausedChildren;
+  bool m_bRedrawPaused = false;
+  std::vector<int64_t> ChildState(HWND child);
   DECLARE_MESSAGE_MAP()
 };

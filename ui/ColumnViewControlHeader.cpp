@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <uxtheme.h>
+#include <vssym32.h>
+
 #include "platform/framework/Menu.h"
 #include "ui/ColumnViewControl.h"
 
@@ -93,7 +96,25 @@ void CColumnViewControlHeader::OnPaint() {
     Default();  // painting into a DC the sender gave
     return;
   }
-  PaintControlThroughPicture(*this, [this](HDC dc) { DrawSortArrow(dc); });
+  PaintControlThroughPicture(*this, [this](HDC dc) {
+    if (SendMessage(HDM_GETITEMCOUNT) == 0) {
+      DrawWithoutItems(dc);
+    } else {
+      DrawSortArrow(dc);
+    }
+  });
+}
+
+void CColumnViewControlHeader::DrawWithoutItems(HDC dc) {
+  RECT rest;
+  ::GetClientRect(m_hWnd, &rest);
+  if (HTHEME theme = ::GetWindowTheme(m_hWnd)) {
+    ::DrawThemeBackground(theme, dc, HP_HEADERITEM, HIS_NORMAL, &rest, nullptr);
+  } else if (GetStyle() & HDS_BUTTONS) {
+    ::DrawEdge(dc, &rest, EDGE_RAISED, BF_TOP | BF_LEFT | BF_BOTTOM | BF_SOFT | BF_MIDDLE);
+  } else {
+    ::DrawEdge(dc, &rest, EDGE_ETCHED, BF_BOTTOM | BF_MIDDLE);
+  }
 }
 
 // The system's header draws the arrow on a DC of its own window, so into a picture it comes

@@ -30,6 +30,9 @@ class CColumnViewControlHeader : public CXTPHeaderCtrl {
   void OnRButtonDown(UINT flags, CPoint point);
   void OnPaint();
   void DrawSortArrow(HDC dc);
+  // A header without items (a list with no columns) is drawn by the system not at all: its
+  // picture would stay black. It is drawn as the system draws the part right of the last item.
+  void DrawWithoutItems(HDC dc);
   void OnSortAscending();
   void OnSortDescending();
   bool m_bTracking = false;

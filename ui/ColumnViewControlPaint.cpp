@@ -181,7 +181,7 @@ bool CColumnViewControl::PaintCaretRowBackground(CColumnViewControlEntry* row, i
   if (!row || !m_bSelectionPainting || row->m_bSelected || !m_bPaintFocused) return false;
   const int index = row->m_nDisplayIndex;
   bool drawn = false;
-  if (index == m_nCaretIndex) drawn = PaintBand(m_caretGradient, row, extentRight);
+  if (index == m_nCaretIndex && IsCaretBandShown()) drawn = PaintBand(m_caretGradient, row, extentRight);
   // The row of a find match shows the caret band as well.
   if (m_bFindMatchActive && m_nFindMatchRow == index) drawn = PaintBand(m_caretGradient, row, extentRight) || drawn;
   return drawn;
@@ -376,7 +376,11 @@ bool CColumnViewControl::ShowScrollBars() {
 
 // Shows or hides a bar and sets its range, touching the window only where something changes:
 // each of these calls repaints the bar.
-void CColumnViewControl::SetBarState(CScrollBar& bar, bool shown, int maximum) {
+int CColumnViewControl::LastBarPosition(const SCROLLINFO& info) {
+  return info.nMax - std::max(0, (int)info.nPage - 1);
+}
+
+void CColumnViewControl::SetBarState(CScrollBar& bar, bool shown, int maximum, int page) {
   const bool visible = (::GetWindowLongPtrA(bar.m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
   const bool enabled = ::IsWindowEnabled(bar.m_hWnd) != FALSE;
   // A bar repaints itself at once when it is enabled or disabled, even while hidden (under Wine
@@ -394,13 +398,16 @@ void CColumnViewControl::SetBarState(CScrollBar& bar, bool shown, int maximum) {
   } else {
     if (visible) bar.ShowWindow(SW_HIDE);
   }
+  if (!shown) page = 0;
+  const int rangeEnd = maximum + std::max(0, page - 1);
   SCROLLINFO now = {};
   bar.GetScrollInfo(&now, SIF_RANGE | SIF_PAGE);
-  if (now.nMin == 0 && now.nMax == maximum && now.nPage == 0) return;
+  if (now.nMin == 0 && now.nMax == rangeEnd && now.nPage == (UINT)page) return;
   SCROLLINFO info = {};
   info.cbSize = sizeof info;
   info.fMask = SIF_RANGE | SIF_PAGE;
-  info.nMax = maximum;
+  info.nMax = rangeEnd;
+  info.nPage = (UINT)page;
   // Painted with the window's next paint, as a moved thumb is: painting it here at once made the
   // first paint after a fill wait for the bar twice.
   bar.SetScrollInfo(&info, FALSE);
@@ -419,10 +426,10 @@ bool CColumnViewControl::UpdateScrollRanges(bool again) {
   int extent = GetExtentRight() - GetStretchSurplus();
   const bool wide = extent > area.right - area.left;
   const int hMax = wide ? extent - (area.right - area.left) : 0;
-  SetBarState(m_horizontalBar, wide, hMax);
+  SetBarState(m_horizontalBar, wide, hMax, area.right - area.left);
   m_nHorizontalOffset = std::min(m_nHorizontalOffset, (int32_t)hMax);
   ColumnViewVerticalRange range = ComputeVerticalRange();
-  SetBarState(m_verticalBar, range.shown, range.maximum);
+  SetBarState(m_verticalBar, range.shown, range.maximum, range.page);
   bool changed = hWas != BarEnabled(m_horizontalBar) || vWas != BarEnabled(m_verticalBar);
   if (changed && !again) {
     UpdateScrollRanges(true);  // the bars change the rows area
@@ -706,11 +713,11 @@ void CColumnViewControl::OnVScroll(UINT code, UINT pos, CScrollBar*) {
   Guard guard(this);
   SCROLLINFO info = {};
   info.cbSize = sizeof info;
-  info.fMask = SIF_RANGE;
+  info.fMask = SIF_RANGE | SIF_PAGE;
   ::GetScrollInfo(m_verticalBar.m_hWnd, SB_CTL, &info);
   // The message's 16-bit position suffices: the range never exceeds 30000 units.
   m_separatorColumn.ResetLastValue();
-  ApplyVerticalScroll(code, (int)pos, info.nMin, info.nMax);
+  ApplyVerticalScroll(code, (int)pos, info.nMin, LastBarPosition(info));
   UpdateScrollPositions();
   Redraw();
 }
@@ -719,7 +726,7 @@ void CColumnViewControl::OnHScroll(UINT code, UINT pos, CScrollBar*) {
   if (!AcceptsInput()) return;
   SCROLLINFO info = {};
   info.cbSize = sizeof info;
-  info.fMask = SIF_RANGE | SIF_TRACKPOS;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_TRACKPOS;
   ::GetScrollInfo(m_horizontalBar.m_hWnd, SB_CTL, &info);
   switch (code) {
     case SB_LINEDOWN:
@@ -730,7 +737,7 @@ void CColumnViewControl::OnHScroll(UINT code, UINT pos, CScrollBar*) {
     case SB_THUMBTRACK: m_nHorizontalOffset = info.nTrackPos; break;
     default: break;
   }
-  m_nHorizontalOffset = std::max<int32_t>(info.nMin, std::min<int32_t>(m_nHorizontalOffset, info.nMax));
+  m_nHorizontalOffset = std::max<int32_t>(info.nMin, std::min<int32_t>(m_nHorizontalOffset, LastBarPosition(info)));
   UpdateScrollPositions();
   m_header.Reposition();
   Redraw();
@@ -797,6 +804,7 @@ void CColumnViewControl::OnMouseMove(UINT, CPoint p) {
 void CColumnViewControl::OnMouseLeave() {
   OnMouseLeftControl();
   m_bMouseLeaveArmed = false;
+  HoverRow(-1);  // the band followed the pointer, which is gone
 }
 
 void CColumnViewControl::OnSetFocus(CWnd*) {

@@ -167,7 +167,14 @@ bool CTaskPanelBase::ConfigureScrollBar() {
   GetClientRect(&client);
   int height = m_layout.GetLayoutRect().Height();
   int maximum = height > client.Height() ? height - client.Height() : 0;
-  ::SetScrollRange(m_scrollBar.m_hWnd, SB_CTL, 0, maximum, FALSE);
+  // The page is the panel's height, so that the thumb is as long as the share in view; the range
+  // then ends a page beyond the last position, which stays maximum.
+  SCROLLINFO info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  info.nPage = maximum > 0 ? (UINT)client.Height() : 0;
+  info.nMax = maximum > 0 ? maximum + client.Height() - 1 : 0;
+  ::SetScrollInfo(m_scrollBar.m_hWnd, SB_CTL, &info, FALSE);
   if (maximum > 0) {
     m_scrollBar.EnableWindow(TRUE);
     m_scrollBar.ShowWindow(SW_SHOW);
@@ -212,9 +219,16 @@ void CTaskPanelBase::OnSize(UINT, int, int) {
   UpdateScrollBar();
 }
 
+int CTaskPanelBase::GetLastScrollPosition() {
+  SCROLLINFO info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  if (!m_scrollBar.IsWindowValid() || !::GetScrollInfo(m_scrollBar.m_hWnd, SB_CTL, &info)) return 0;
+  return info.nMax - (info.nPage > 0 ? (int)info.nPage - 1 : 0);
+}
+
 void CTaskPanelBase::OnVScroll(UINT code, UINT position, CScrollBar*) {
-  int minimum = 0, maximum = 0;
-  ::GetScrollRange(m_scrollBar.m_hWnd, SB_CTL, &minimum, &maximum);
+  const int minimum = 0, maximum = GetLastScrollPosition();
   int pos = m_layout.m_nScrollPosition;
   switch (code) {
     case SB_LINEUP: case SB_PAGEUP: pos -= kLineStep; break;
@@ -232,8 +246,7 @@ void CTaskPanelBase::OnVScroll(UINT code, UINT position, CScrollBar*) {
 
 BOOL CTaskPanelBase::OnMouseWheel(UINT, short delta, CPoint) {
   if (!m_scrollBar.IsWindowValid() || !m_scrollBar.IsWindowEnabled()) return 0;
-  int minimum = 0, maximum = 0;
-  ::GetScrollRange(m_scrollBar.m_hWnd, SB_CTL, &minimum, &maximum);
+  const int maximum = GetLastScrollPosition();
   int& pos = m_layout.m_nScrollPosition;
   if (delta < 1) {
     if (pos < maximum) pos = pos + kWheelStep > maximum ? maximum : pos + kWheelStep;

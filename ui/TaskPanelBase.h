@@ -134,6 +134,8 @@ class CTaskPanelBase : public CWnd {
   void OnRButtonDown(UINT flags, CPoint point);
   LRESULT OnAnimationStep(WPARAM, LPARAM);
   bool ConfigureScrollBar();
+  // The bar's last position (its range less the page beyond the first unit).
+  int GetLastScrollPosition();
   void PositionScrollBar();
   void SetScrollPosition(int position);
   void StopAnimationIfDone();

@@ -9,6 +9,12 @@
 BEGIN_MESSAGE_MAP(CTimeSelectionControl, CNativeDisplayControl)
   ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
+  ON_WM_KEYDOWN()
+  ON_WM_CHAR()
+  ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCodeMessage)
+  ON_MESSAGE(WM_SYSKEYDOWN, OnSysKeyDownMessage)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CTimeSelectionTimePick, CEdit)
@@ -81,11 +87,135 @@ void CTimeSelectionControl::OnLButtonDown(UINT, CPoint point) {
   if (!IsWindowValid()) return;
   CRect client;
   GetClientRect(&client);
-  if (client.PtInRect(point)) OnDropDown();
+  if (!client.PtInRect(point)) return;
+  if (::GetFocus() != m_hWnd) SetFocus();
+  if (!CommitTyping()) return;
+  OnDropDown();
 }
 
 CKeelString CTimeSelectionControl::GetShownText() const {
+  if (m_bTyping) return m_typed;
   return m_bDateSet ? FormatDate(m_date, !m_bDateOnly, false) : CKeelString("");
+}
+
+void CTimeSelectionControl::OnSetFocus(CWnd*) { Redraw(); }
+
+void CTimeSelectionControl::OnKillFocus(CWnd*) {
+  CommitTyping();
+  Redraw();
+}
+
+LRESULT CTimeSelectionControl::OnGetDlgCodeMessage(WPARAM, LPARAM lParam) {
+  LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  // While a date is being typed, Enter takes it (and then presses the default button) and Esc
+  // drops it; the dialog gets them only afterwards.
+  const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+  if (m_bTyping && msg != nullptr && msg->message == WM_KEYDOWN &&
+      (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
+    code |= DLGC_WANTMESSAGE;
+  }
+  return code;
+}
+
+LRESULT CTimeSelectionControl::OnSysKeyDownMessage(WPARAM wParam, LPARAM) {
+  if (wParam == VK_DOWN || wParam == VK_UP) {
+    DropDownByKey();
+    return 0;
+  }
+  return Default();
+}
+
+void CTimeSelectionControl::OnKeyDown(UINT key, UINT, UINT) {
+  switch (key) {
+    case VK_F4:
+    case VK_SPACE:
+      DropDownByKey();
+      return;
+    case VK_UP:
+    case VK_DOWN:
+      if (CommitTyping()) StepDay(key == VK_DOWN ? 1 : -1);
+      return;
+    case VK_RETURN:
+      if (m_bTyping && CommitTyping()) PressDefaultButton();
+      return;
+    case VK_ESCAPE:
+      m_bTyping = false;
+      Redraw();
+      return;
+    default:
+      Default();
+  }
+}
+
+void CTimeSelectionControl::OnChar(UINT ch, UINT, UINT) {
+  if (ch == VK_BACK) {
+    if (m_bTyping && !m_typed.IsEmpty()) m_typed.Truncate(m_typed.GetLength() - 1);
+  } else if (IsDateEntryCharacter(ch)) {
+    if (!m_bTyping) m_typed = "";
+    m_bTyping = true;
+    if (m_typed.GetLength() < kDateEntryMaxLength) {
+      const char typed[2] = {(char)ch, 0};
+      m_typed += typed;
+    }
+  } else {
+    return;
+  }
+  Redraw();
+}
+
+bool CTimeSelectionControl::CommitTyping() {
+  if (!m_bTyping) return true;
+  m_bTyping = false;
+  SDateEntryDay day = {};
+  const bool taken = ParseDateEntry(m_typed, &day) && TakeLocalDay(day);
+  if (!taken) {
+    ::MessageBeep(MB_OK);
+    Redraw();
+  }
+  return taken;
+}
+
+bool CTimeSelectionControl::TakeLocalDay(const SDateEntryDay& day) {
+  SYSTEMTIME local = {};
+  if (!m_bDateOnly && !UtcToLocal(m_date, &local)) return false;
+  local.wYear = (WORD)day.year;
+  local.wMonth = (WORD)day.month;
+  local.wDay = (WORD)day.day;
+  local.wDayOfWeek = 0;
+  local.wSecond = 0;
+  local.wMilliseconds = 0;
+  int64_t date = 0;
+  if (!LocalToUtc(local, &date)) return false;
+  SetDate(date);
+  OnDateChanged();
+  return true;
+}
+
+bool CTimeSelectionControl::StepDay(int32_t delta) {
+  SYSTEMTIME local = {};
+  if (!UtcToLocal(m_bDateSet ? m_date : GetCurrentFileTime(), &local)) return false;
+  SDateEntryDay day = {};
+  if (!StepDateEntryDay(SDateEntryDay{local.wYear, local.wMonth, local.wDay}, delta, &day)) return false;
+  return TakeLocalDay(day);
+}
+
+void CTimeSelectionControl::DropDownByKey() {
+  if (!CommitTyping()) return;
+  m_bDropDownByKey = true;
+  OnDropDown();
+  m_bDropDownByKey = false;
+  if (IsWindowValid() && ::IsWindowVisible(m_hWnd)) SetFocus();
+}
+
+void CTimeSelectionControl::PressDefaultButton() {
+  HWND dialog = ::GetParent(m_hWnd);
+  if (dialog == nullptr) return;
+  const LRESULT defId = ::SendMessageA(dialog, DM_GETDEFID, 0, 0);
+  if (HIWORD(defId) != DC_HASDEFID) return;
+  HWND button = ::GetDlgItem(dialog, LOWORD(defId));
+  if (button != nullptr && ::IsWindowEnabled(button)) {
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(LOWORD(defId), BN_CLICKED), (LPARAM)button);
+  }
 }
 
 bool CTimeSelectionControl::DrawFrame(int left, int top, int right, int bottom, COLORREF colour, bool filled) {
@@ -132,6 +262,13 @@ void CTimeSelectionControl::OnPaint() {
   PaintField([this] {
     PaintDateText();
     PaintButton();
+    if (::GetFocus() == m_hWnd && m_surface.IsCreated()) {
+      // The focus mark surrounds the text, clear of the drop button.
+      CRect client;
+      GetClientRect(&client);
+      RECT mark = {2, 2, client.right - 22, client.bottom - 2};
+      if (mark.right > mark.left && mark.bottom > mark.top) ::DrawFocusRect(m_surface.GetDC(), &mark);
+    }
   });
 }
 

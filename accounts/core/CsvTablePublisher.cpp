@@ -1,6 +1,10 @@
 #include "accounts/core/CsvTablePublisher.h"
 
+#include <map>
+#include <vector>
+
 #include "foundation/FileInterface.h"
+#include "platform/pdf/PdfUsedFont.h"
 
 namespace {
 
@@ -25,9 +29,16 @@ bool IsPlainNumber(const std::string& s) {
   return digits > 0;
 }
 
-// A cell's wrapped lines joined and cleaned.
+}  // namespace
+
 CKeelString JoinedCell(const CPublishTable& table, int32_t row, int32_t column) {
-  int32_t lines = table.GetLineCount(row, column);
+  const int32_t lines = table.GetLineCount(row, column);
+  const CKeelString* whole = lines > 1 ? table.PeekCellText(row, column) : nullptr;
+  if (whole != nullptr) {
+    CKeelString text(*whole);
+    CleanCellText(&text);
+    return text;
+  }
   CKeelString joined = lines > 0 ? table.GetCellLine(row, column, 0) : CKeelString();
   for (int32_t l = 1; l < lines; ++l) {
     CKeelString line = table.GetCellLine(row, column, l);
@@ -37,12 +48,37 @@ CKeelString JoinedCell(const CPublishTable& table, int32_t row, int32_t column) 
   return joined;
 }
 
-// The 8-bit text of a string without changing it; wide text goes through a converted copy.
+namespace {
+
+// The 8-bit text of a string without changing it. The program's 8-bit text is Windows-1252;
+// wide text (a statement's names) is written in it too, and a character it lacks as "?", so that
+// no letter goes missing without a mark ("CR\u00c9DITO" keeps its \u00c9 as 0xC9).
 std::string NarrowText(const CKeelString& text) {
   if (text.IsEmpty()) return std::string();
   if (!text.IsWide()) return std::string(text.GetBuffer(), static_cast<size_t>(text.GetLength()));
-  CKeelString copy(text);
-  return copy.GetNarrowText();
+  static const std::map<uint32_t, char> high = [] {
+    std::map<uint32_t, char> codes;
+    std::vector<uint32_t> points;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+      const char one[2] = {static_cast<char>(byte), 0};
+      PdfTextCodePoints(CKeelString(one), &points);
+      if (points.size() == 1 && points[0] != '?') codes[points[0]] = static_cast<char>(byte);
+    }
+    return codes;
+  }();
+  std::vector<uint32_t> points;
+  PdfTextCodePoints(text, &points);
+  std::string bytes;
+  bytes.reserve(points.size());
+  for (uint32_t c : points) {
+    if (c < 0x80) {
+      bytes.push_back(static_cast<char>(c));
+      continue;
+    }
+    const auto found = high.find(c);
+    bytes.push_back(found != high.end() ? found->second : '?');
+  }
+  return bytes;
 }
 
 bool NeedsCleaning(const CKeelString& text) {

@@ -18,6 +18,9 @@
 // Every CR removed; every LF, tab and pair of blanks replaced by one blank. True when anything
 // changed.
 bool CleanCellText(CKeelString* text);
+// A cell's text, cleaned, as one field: the whole text its wrapped lines were broken from when
+// the table holds it, else its lines joined without a separator.
+CKeelString JoinedCell(const CPublishTable& table, int32_t row, int32_t column);
 // Every "," and "$" removed; true when anything was removed.
 bool StripAmountPunctuation(CKeelString* text);
 // A text field as it goes into the file.

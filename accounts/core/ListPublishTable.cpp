@@ -47,6 +47,12 @@ const CKeelString* CListPublishTable::PeekCellLine(int32_t row, int32_t column, 
   return line == 0 ? &m_rows[static_cast<size_t>(row)]->PeekColumnText(column) : nullptr;
 }
 
+const CKeelString* CListPublishTable::PeekCellText(int32_t row, int32_t column) const {
+  if (row < 0 || row >= GetRowCount() || column < 0) return nullptr;
+  CColumnViewControlEntry* entry = m_rows[static_cast<size_t>(row)];
+  return column < entry->GetColumnCount() ? &entry->PeekColumnText(column) : nullptr;
+}
+
 CKeelString CListPublishTable::GetCellLine(int32_t row, int32_t column, int32_t line) const {
   const CKeelString* text = PeekCellLine(row, column, line);
   return text != nullptr ? *text : CKeelString();

@@ -31,6 +31,9 @@ class CListPublishTable : public CPublishTable {
   bool ShadesAlternateRows() const override { return m_shade; }
   bool StartsGroup(int32_t row) const override;
   bool GetSeparatorLine(int32_t row, uint32_t* colour) const override;
+  // The list control wraps a cell's text before the character that overflows its column.
+  bool LinesAreWrappedText() const override { return true; }
+  const CKeelString* PeekCellText(int32_t row, int32_t column) const override;
 
  private:
   // The wrapped lines of the cell, or null when the cell's whole text is its one line.

@@ -118,6 +118,59 @@ double CPdfTablePublisher::LineWidth(CPDFInterface* pdf, const CKeelString& line
   return width;
 }
 
+namespace {
+
+char16_t UnitAt(const CKeelString& text, int32_t i) {
+  if (text.IsWide()) return reinterpret_cast<const char16_t*>(text.GetBuffer())[i];
+  return static_cast<uint8_t>(text.GetBuffer()[i]);
+}
+
+bool IsBlankAt(const CKeelString& text, int32_t i) { return UnitAt(text, i) == u' '; }
+
+// A line may end after these as after a blank, as the list breaks its lines ("WITHDRAWAL;",
+// "7-", "03/").
+bool BreaksAfter(const CKeelString& text, int32_t i) {
+  const char16_t c = UnitAt(text, i);
+  return c == u'-' || c == u'/' || c == u';';
+}
+
+}  // namespace
+
+std::vector<CKeelString> CPdfTablePublisher::BreakBetweenWords(CPDFInterface* pdf, const CKeelString& text,
+                                                               double width,
+                                                               const std::vector<double>& metrics) {
+  const int32_t n = text.GetLength();
+  auto fits = [&](int32_t first, int32_t end) {
+    return LineWidth(pdf, text.Substring(first, end - 1), metrics) <= width;
+  };
+  std::vector<CKeelString> broken;
+  int32_t start = 0;
+  while (start < n) {
+    while (start < n && IsBlankAt(text, start)) ++start;
+    if (start >= n) break;
+    // The line takes whole words while they fit.
+    int32_t end = -1;
+    for (int32_t i = start; i < n;) {
+      int32_t j = i;
+      while (j < n && IsBlankAt(text, j)) ++j;
+      while (j < n && !IsBlankAt(text, j)) {
+        if (BreaksAfter(text, j++)) break;
+      }
+      if (!fits(start, j)) break;
+      end = j;
+      i = j;
+    }
+    if (end < 0) {
+      // Its first word alone is too wide: the characters that fit, at least one.
+      end = start + 1;
+      while (end < n && !IsBlankAt(text, end) && fits(start, end + 1)) ++end;
+    }
+    broken.push_back(text.Substring(start, end - 1));
+    start = end;
+  }
+  return broken;
+}
+
 bool CPdfTablePublisher::PublishPDFTitle(CPDFInterface* pdf, CPdfContentContext* context,
                                          double* y) const {
   PdfRectangle box = pdf->GetMediaBox();
@@ -310,13 +363,19 @@ PublishResult CPdfTablePublisher::PublishToPDF(CPDFInterface* pdf, const CKeelSt
       int32_t lines = m_table.GetLineCount(r, c);
       std::vector<CKeelString>& cell = m_rowLines[static_cast<size_t>(c)];
       cell.resize(static_cast<size_t>(std::max(lines, 0)));
-      n = std::max(n, lines);
       for (int32_t l = 0; l < lines; ++l) {
         CKeelString& line = cell[static_cast<size_t>(l)];
         line = m_table.GetCellLine(r, c, l);
         CleanCellText(&line);
         if (!line.IsEmpty()) m = std::max(m, GetTextMaxGlyphExtent(line, m_metrics));
       }
+      // A cell in its own font keeps the list's lines: the row's metrics do not measure it.
+      if (lines > 1 && m_table.LinesAreWrappedText() && m_table.GetCellFont(r, c) < 0) {
+        const double width = m_widths[static_cast<size_t>(c)] - kColumnPadding;
+        std::vector<CKeelString> broken = BreakBetweenWords(pdf, JoinedCell(m_table, r, c), width, m_metrics);
+        if (!broken.empty()) cell.swap(broken);
+      }
+      n = std::max(n, static_cast<int32_t>(cell.size()));
     }
     double pitch = m + kLineGap;
     uint32_t separatorColour = 0;

@@ -41,6 +41,13 @@ class CPdfTablePublisher {
   double GetPDFTableWidth(CPDFInterface* pdf, std::vector<double>* widths) const;
   // The width of a line at the current font and size, from the metrics where they suffice.
   static double LineWidth(CPDFInterface* pdf, const CKeelString& line, const std::vector<double>& metrics);
+  // A cell's text (cleaned) broken into lines between words (after blanks, hyphens, slashes and
+  // semicolons), each no wider than width at the current font and size: a list may break a line
+  // before the character that overflows its column, inside a word, and a printed word cut in two
+  // reads as two words. A word wider than the width alone is broken where it overflows. An empty
+  // text gives no line.
+  static std::vector<CKeelString> BreakBetweenWords(CPDFInterface* pdf, const CKeelString& text, double width,
+                                                    const std::vector<double>& metrics);
   // Title and subtitle centred at the top; y moves below them.
   bool PublishPDFTitle(CPDFInterface* pdf, CPdfContentContext* context, double* y) const;
   bool PublishPDFColumnHeader(CPDFInterface* pdf, CPdfContentContext* context, double* y,

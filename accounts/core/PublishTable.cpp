@@ -60,6 +60,11 @@ const CKeelString* CPublishTableData::PeekCellLine(int32_t row, int32_t column, 
   return &cell->lines[static_cast<size_t>(line)];
 }
 
+const CKeelString* CPublishTableData::PeekCellText(int32_t row, int32_t column) const {
+  const Cell* cell = CellAt(row, column);
+  return cell && !cell->text.IsEmpty() ? &cell->text : nullptr;
+}
+
 uint32_t CPublishTableData::GetCellTextColour(int32_t row, int32_t column) const {
   const Cell* cell = CellAt(row, column);
   return cell ? cell->colour : kNoColour;

@@ -43,6 +43,13 @@ class CPublishTable {
   virtual bool StartsGroup(int32_t row) const = 0;
   // A separator line of the list before the row (for example the today line); its colour.
   virtual bool GetSeparatorLine(int32_t row, uint32_t* colour) const = 0;
+  // True when a cell's lines are one text broken at the list's column width (so a document may
+  // break it again), false when each line stands on its own.
+  virtual bool LinesAreWrappedText() const { return false; }
+  // The whole text a cell's wrapped lines were broken from, when the table holds it: a list that
+  // breaks between words drops the blanks it broke at, so its lines joined would run words
+  // together. Null otherwise (the lines are joined as they stand).
+  virtual const CKeelString* PeekCellText(int32_t row, int32_t column) const { return nullptr; }
 };
 
 // A table held in memory: columns first, then rows of cells.
@@ -55,6 +62,7 @@ class CPublishTableData : public CPublishTable {
   };
   struct Cell {
     std::vector<CKeelString> lines;
+    CKeelString text;  // the whole text the lines were broken from; empty when not held
     uint32_t colour = kNoColour;
     int32_t font = -1;
   };
@@ -71,6 +79,7 @@ class CPublishTableData : public CPublishTable {
   Row& AddRow(const std::vector<Cell>& cells);
   void AddFont(const CPDFLogFont& font) { m_fonts.push_back(font); }
   void SetShading(bool shade) { m_shade = shade; }
+  void SetWrappedText(bool wrapped) { m_wrapped = wrapped; }
 
   int32_t GetColumnCount() const override { return static_cast<int32_t>(m_columns.size()); }
   CKeelString GetColumnTitle(int32_t column) const override;
@@ -87,6 +96,8 @@ class CPublishTableData : public CPublishTable {
   bool ShadesAlternateRows() const override { return m_shade; }
   bool StartsGroup(int32_t row) const override;
   bool GetSeparatorLine(int32_t row, uint32_t* colour) const override;
+  bool LinesAreWrappedText() const override { return m_wrapped; }
+  const CKeelString* PeekCellText(int32_t row, int32_t column) const override;
 
  private:
   const Cell* CellAt(int32_t row, int32_t column) const;
@@ -94,6 +105,7 @@ class CPublishTableData : public CPublishTable {
   std::vector<Row> m_rows;
   std::vector<CPDFLogFont> m_fonts;
   bool m_shade = false;
+  bool m_wrapped = false;
 };
 
 // Texts a publication writes besides the table's own. The window layer fills the formats from

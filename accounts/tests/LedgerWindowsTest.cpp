@@ -4,30 +4,30 @@
 // real input (add "100-20", edit, transfer, assign category and payee, delete).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "accounts/AccountLedgerPanel.h"
-#include "accounts/CheckPrinting.h"
-#include "accounts/GdiCheckPrinter.h"
 #include "accounts/LedgerDialogs.h"
-#include "accounts/core/PDFInterface.h"
 #include "accounts/TransactionReportDialog.h"
-#include "accounts/tests/MetafileText.h"
-#include "accounts/tests/UnixTools.h"
+#include "accounts/tests/LedgerWindowsFixture.h"
+#include "database/IntegrityCheck.h"
+#include "database/NameId.h"
+#include "database/TableManager.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
-#include "foundation/tests/TempFolder.h"
 #include "foundation/KeelOptimizedMap.h"
+#include "foundation/tests/TempFolder.h"
 #include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/TransactionEntry.h"
 #include "platform/framework/Menu.h"
-#include "platform/kit/XTPToolBar.h"
-#include "platform/framework/ModalSeams.h"
 #include "platform/harness/GuiHarness.h"
+#include "platform/kit/XTPControl.h"
+#include "platform/kit/XTPToolBar.h"
 #include "resources/ledger_resource.h"
 #include "resources/publish_resource.h"
 #include "resources/resource.h"
@@ -41,191 +41,7 @@
 
 namespace {
 
-const int64_t kDay = 864000000000LL;
-
-std::string Text(const CKeelString& text) {
-  CKeelString copy(text);
-  return copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
-}
-
-// A visible top-level window of this thread with the title; null when none shows within the
-// bound.
-HWND FindThreadWindow(const char* title) {
-  struct Search {
-    const char* title;
-    HWND found;
-  } search = {title, nullptr};
-  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
-    Search* s = reinterpret_cast<Search*>(data);
-    char text[128] = "";
-    ::GetWindowTextA(top, text, sizeof text);
-    if (::IsWindowVisible(top) && std::string(text) == s->title) s->found = top;
-    return s->found == nullptr;
-  }, (LPARAM)&search);
-  return search.found;
-}
-
-HWND WaitForDialog(const char* title, int bound = 5000) {
-  HWND found = nullptr;
-  gui::PumpUntil([&] { return (found = FindThreadWindow(title)) != nullptr; }, bound);
-  return found;
-}
-
-void PressOk(HWND dialog) {
-  HWND ok = ::GetDlgItem(dialog, IDOK);
-  RECT r;
-  ::GetClientRect(ok, &r);
-  gui::Click(ok, r.right / 2, r.bottom / 2);
-  gui::SettleInput();
-}
-
-// A visible button of this thread's top-level windows whose text, without "&", is the text.
-HWND FindButton(const char* text) {
-  struct Search {
-    const char* text;
-    HWND found;
-  } search = {text, nullptr};
-  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
-    if (!::IsWindowVisible(top)) return TRUE;
-    ::EnumChildWindows(top, [](HWND child, LPARAM data) -> BOOL {
-      Search* s = reinterpret_cast<Search*>(data);
-      char title[64] = "";
-      ::GetWindowTextA(child, title, sizeof title);
-      std::string plain;
-      for (const char* c = title; *c; ++c) if (*c != '&') plain += *c;
-      if (plain == s->text && ::IsWindowVisible(child)) s->found = child;
-      return s->found == nullptr;
-    }, data);
-    return reinterpret_cast<Search*>(data)->found == nullptr;
-  }, (LPARAM)&search);
-  return search.found;
-}
-
-void ClickButton(const char* text) {
-  HWND button = nullptr;
-  gui::PumpUntil([&] { return (button = FindButton(text)) != nullptr; });
-  ASSERT_NE(nullptr, button);
-  RECT r;
-  ::GetClientRect(button, &r);
-  gui::Click(button, r.right / 2, r.bottom / 2);
-  gui::SettleInput();
-}
-
-CMessageBoxDialog* FindMessageBox() {
-  CMessageBoxDialog* box = nullptr;
-  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
-    auto* found = dynamic_cast<CMessageBoxDialog*>(CWnd::FromHandlePermanent(top));
-    if (found != nullptr && ::IsWindowVisible(top)) *reinterpret_cast<CMessageBoxDialog**>(data) = found;
-    return TRUE;
-  }, (LPARAM)&box);
-  return box;
-}
-
-// The text of the program's message box once it shows; the box is then closed with its OK button.
-std::string ReadMessageBoxAndPressOk() {
-  CMessageBoxDialog* box = nullptr;
-  gui::PumpUntil([&] { return (box = FindMessageBox()) != nullptr; });
-  if (box == nullptr) return "(no message box)";
-  const std::string text = Text(box->GetMessageText());
-  ClickButton("OK");
-  return text;
-}
-
-class LedgerWindowsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder = scratch.Folder();
-    frame.GetConfiguration().SetFolders(folder.c_str(), folder.c_str());
-    CLedgerineDatabaseInterface* db = frame.GetDatabase();
-    db->SetDatabaseFolder(folder.c_str());
-    ASSERT_TRUE(db->OpenDatabase());
-    ASSERT_TRUE(db->AddAccount("Checking", "", 0, &checking));
-    ASSERT_TRUE(db->AddAccount("Savings", "", 1, &savings));
-    ASSERT_TRUE(db->AddAccount("Card", "", 3, &card));
-    ASSERT_TRUE(db->AddCategory("Groceries", true, true, false, true, true, true, true, &groceries));
-    ASSERT_TRUE(db->AddCategory("Transfer", true, true, false, true, true, true, true, &transferCategory));
-    int64_t market = -1, ebay = -1, payroll = -1, id = -1;
-    ASSERT_TRUE(db->AddPayee("Green Market", &market));
-    ASSERT_TRUE(db->AddPayee("eBay", &ebay));
-    ASSERT_TRUE(db->AddPayee("Acme Payroll", &payroll));
-    const int64_t now = GetCurrentFileTime();
-    ASSERT_TRUE(db->AddTransaction(checking, now - 20 * kDay, 0, "EFT", 1, payroll, -1, 1000.0, 0, "salary", &id));
-    ASSERT_TRUE(db->AddTransaction(checking, now - 10 * kDay, 101, "", 0, market, groceries, 84.17, 0, "", &id));
-    ASSERT_TRUE(db->AddTransaction(checking, now - 5 * kDay, 0, "EFT", 0, ebay, -1, 15.83, 0, "cable", &ebayId));
-    ASSERT_TRUE(db->AddTransaction(checking, now + 5 * kDay, 102, "", 0, market, groceries, 100.0, 0, "", &id));
-    frame.GetLists().LoadAll();
-    ASSERT_TRUE(host.CreateEx(0, nullptr, "ledger host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
-                              CRect(10, 10, 1010, 610), nullptr, 0));
-    panel.SetMainFrame(&frame);
-    panel.SetAccountId(checking);
-    ASSERT_TRUE(panel.CreatePanel(&host, 500));
-    panel.MoveWindow(0, 0, 980, 560, TRUE);
-    ASSERT_TRUE(panel.RefreshData());
-    gui::PumpPending();
-  }
-  void TearDown() override {
-    if (panel.IsWindowValid()) panel.DestroyWindow();
-    host.DestroyWindow();
-    frame.GetDatabase()->Close();
-  }
-
-  CAccountDisplayControl& List() { return *panel.GetList(); }
-  std::string Cell(int row, int column) { return Text(List().GetRowAt(row)->GetColumnText(column)); }
-  int FindRow(const char* payee) {
-    for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
-      if (Cell(i, 3) == payee) return i;
-    }
-    return -1;
-  }
-  // Every shown row's cells in display order.
-  std::vector<std::vector<std::string>> Shown() {
-    std::vector<std::vector<std::string>> rows;
-    for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
-      std::vector<std::string> cells;
-      for (int c = 0; c < List().GetColumnCount(); ++c) cells.push_back(Cell(i, c));
-      rows.push_back(cells);
-    }
-    return rows;
-  }
-  // A change made in place shows what a new load of the account shows.
-  // The caret is compared when the change leaves it where a rebuild puts it (on the last row).
-  void ExpectSameAsReloaded(bool caretToo = true) {
-    const auto inPlace = Shown();
-    const int caret = List().m_nCaretIndex;
-    const double balance = frame.GetAccount(checking)->CurrentBalance;
-    ASSERT_TRUE(List().RebuildGrid());
-    EXPECT_EQ(Shown(), inPlace);
-    if (caretToo) {
-      EXPECT_EQ(List().m_nCaretIndex, caret);
-    }
-    EXPECT_DOUBLE_EQ(frame.GetAccount(checking)->CurrentBalance, balance);
-  }
-  void SelectOnly(int row) {
-    List().DeselectAll();
-    List().SelectRowAtIndex(row);
-    List().m_nCaretIndex = row;
-  }
-  int CountAccountRows(int64_t account) {
-    CKeelOptimizedMap loaded;
-    frame.GetDatabase()->LoadAccountTransactions(account, &loaded, false);
-    const int count = loaded.GetCount();
-    for (void* v = loaded.GetFirst(); v != nullptr; v = loaded.GetNext()) delete static_cast<CTransactionEntry*>(v);
-    loaded.EndIteration();
-    return count;
-  }
-  std::string Option(const char* section, const char* key) {
-    CKeelString value;
-    frame.GetOptionString(section, key, &value);
-    return Text(value);
-  }
-
-  TempFolder scratch;  // before the frame: removed after the frame's database closed
-  std::string folder;
-  CMainFrame frame;
-  CWnd host;
-  CAccountLedgerPanel panel;
-  int64_t checking = -1, savings = -1, card = -1, groceries = -1, transferCategory = -1, ebayId = -1;
-};
+using namespace ledger_windows;
 
 TEST_F(LedgerWindowsTest, OpensWithBalancesImagesTodayLineAndStoredBalance) {
   ASSERT_EQ(9, List().GetColumnCount());
@@ -268,6 +84,87 @@ TEST_F(LedgerWindowsTest, OpensWithBalancesImagesTodayLineAndStoredBalance) {
                                       "Assign Payee", "Search", "Show All", "Total", "Print Check",
                                       "Bank Reconciliation", "Publish to PDF"}),
             captions);
+}
+
+// A panel narrower than the toolbar with all its captions shows its last buttons by their images
+// alone: every button lies inside the panel, so Publish and Help can be clicked; a wider panel
+// gives the captions back.
+TEST_F(LedgerWindowsTest, ToolBarButtonsStayInsideANarrowPanel) {
+  CXTPToolBar* bar = panel.GetToolBar();
+  auto rightmost = [&] {
+    gui::PumpPending();
+    int right = 0;
+    const int count = (int)bar->SendMessage(TB_BUTTONCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+      RECT r = {};
+      if (bar->SendMessage(TB_GETITEMRECT, (WPARAM)i, (LPARAM)&r)) right = std::max(right, (int)r.right);
+    }
+    POINT p = {right, 0};
+    ::MapWindowPoints(bar->m_hWnd, panel.m_hWnd, &p, 1);
+    return (int)p.x;
+  };
+  auto captioned = [&] {
+    int n = 0;
+    CXTPControls* controls = bar->GetControls();
+    for (int i = 0; i < controls->GetCount(); ++i) n += controls->GetAt(i)->GetStyle() != CXTPControl::styleIcon;
+    return n;
+  };
+  for (int width : {700, 980}) {
+    panel.MoveWindow(0, 0, width, 560, TRUE);
+    RECT client;
+    ::GetClientRect(panel.m_hWnd, &client);
+    EXPECT_LE(rightmost(), client.right) << width;
+    EXPECT_LT(captioned(), 14) << width;
+  }
+  panel.MoveWindow(0, 0, 1900, 560, TRUE);
+  rightmost();
+  EXPECT_EQ(14, captioned());
+}
+
+// A transaction whose memo no longer reads (its text identifier overwritten while the book was
+// closed): the ledger shows the other rows and says how many it could not read, and the stored
+// balance stays as it was rather than one worked out from the rows that read. Once the check has
+// set the row aside, the ledger loads whole again, without a word, and its balance is stored.
+TEST_F(LedgerWindowsTest, ARowThatDoesNotReadLeavesTheOthersShownAndTheStoredBalanceAlone) {
+  CLedgerineDatabaseInterface* db = frame.GetDatabase();
+  CTableManager* table = db->FindTable("Transaction");
+  ASSERT_NE(nullptr, table);
+  ASSERT_TRUE(table->ReadRowRecord(ebayId));
+  const CTableRowUpdateInfoValue* memo = table->GetPendingValues()->FindValue(GetNameId("Memo"));
+  ASSERT_NE(nullptr, memo);
+  const long at = static_cast<long>(54 + table->GetDictionary().Lookup(ebayId)->recordOffset + memo->offset);
+  const std::string data = Text(table->GetCompanionFilePath("_data"));
+  const std::vector<uint8_t> junk(static_cast<size_t>(memo->width), 0x70);
+  ASSERT_TRUE(db->Close());
+  FILE* file = fopen(data.c_str(), "r+b");
+  ASSERT_NE(nullptr, file);
+  ASSERT_EQ(0, fseek(file, at, SEEK_SET));
+  ASSERT_EQ(junk.size(), fwrite(junk.data(), 1, junk.size(), file));
+  fclose(file);
+  ASSERT_TRUE(db->OpenDatabase());
+
+  auto rebuild = [&] {
+    std::string message;
+    gui::WhileModal([&] { List().RebuildGrid(); gui::PumpPending(); },
+                    [&] { message = ReadMessageBoxAndPressOk(); });
+    return message;
+  };
+  EXPECT_EQ("1 of this account's transactions could not be read: the ledger shows the others, and the "
+            "account's balance was left as it was. Run the database integrity check (Database, "
+            "Database Integrity Check...) to set the damaged rows aside.",
+            rebuild());
+  ASSERT_EQ(3, List().GetDisplayRowCount());
+  EXPECT_EQ(-1, FindRow("eBay"));
+  EXPECT_GE(FindRow("Acme Payroll"), 0);
+  EXPECT_DOUBLE_EQ(800.0, frame.GetAccount(checking)->CurrentBalance);
+  frame.GetLists().LoadAll();
+  EXPECT_DOUBLE_EQ(800.0, frame.GetAccount(checking)->CurrentBalance);
+
+  EXPECT_EQ(kIntegrityTextUnreadable, db->CheckIntegrity());
+  EXPECT_EQ(1, db->GetLastIntegrityDamage().rows);
+  EXPECT_EQ("", rebuild());
+  EXPECT_EQ(3, List().GetDisplayRowCount());
+  EXPECT_DOUBLE_EQ(815.83, frame.GetAccount(checking)->CurrentBalance);
 }
 
 // A column's contents' width (the width the columns take when none is stored) is measured without
@@ -490,6 +387,24 @@ TEST_F(LedgerWindowsTest, AddTypedAsAnExpressionShowsItsValueOnLeavingTheFieldAn
              });
   EXPECT_EQ(6, CountAccountRows(checking));
   EXPECT_DOUBLE_EQ(899.10, frame.GetAccount(checking)->CurrentBalance);
+
+  // Enter in the memo is OK, as in every other field: it stores the memo, with no line break.
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
+             [&] {
+               HWND dialog = WaitForDialog("Add Transaction");
+               ASSERT_NE(nullptr, dialog);
+               gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_PAYEE), "corner shop");
+               ::SendDlgItemMessageA(dialog, IDC_TRANSACTION_TYPE, CB_SETCURSEL, 1, 0);
+               ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TRANSACTION_TYPE, CBN_SELCHANGE), 0);
+               gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "3");
+               gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_MEMO), "weekly shop");
+               // Left to the dialog's own loop, whose dialog manager hands Enter on.
+               gui::PostKey(::GetDlgItem(dialog, IDC_TRANSACTION_MEMO), VK_RETURN);
+             });
+  EXPECT_EQ(7, CountAccountRows(checking));
+  bool found = false;
+  for (int i = 0; i < List().GetDisplayRowCount(); ++i) found = found || Cell(i, 5) == "weekly shop";
+  EXPECT_TRUE(found);
 }
 
 // The resizable dialogs of the ledger lay their controls out again when the user makes them
@@ -573,6 +488,66 @@ TEST_F(LedgerWindowsTest, ColumnsGiveWaySoThatTheBalanceIsInViewAndFollowTheWind
   gui::PumpPending();
   expectBalanceInView();
   EXPECT_EQ(defaults, Option("ColumnWidths", "CheckingAccount"));
+
+  // Too narrow for a word a text column (a ledger beside the task panel in a window of 980 by
+  // 660): those go down to their titles, the amounts and the Balance stay in view, and no
+  // heading is cut.
+  panel.MoveWindow(0, 0, 700, 560, TRUE);
+  gui::PumpPending();
+  RECT client;
+  ::GetClientRect(List().m_hWnd, &client);
+  int right = 0;
+  for (int w : shown()) right += w;
+  EXPECT_LE(right, client.right);
+  for (int c = 0; c < List().GetColumnCount(); ++c) {
+    EXPECT_GE(List().GetColumnWidth(c), std::min(wanted[(size_t)c], List().GetColumnTitleWidth(c))) << c;
+  }
+  EXPECT_LT(List().GetColumnWidth(5), 100);
+  EXPECT_EQ(defaults, Option("ColumnWidths", "CheckingAccount"));
+}
+
+// A ledger whose stored widths are wider than its window shows its newest row whole, though its
+// memos wrap onto more lines once the columns are fitted: opened in that window, made narrower
+// or lower afterwards, or sized only after it was filled.
+TEST_F(LedgerWindowsTest, ALedgerFittedToItsWindowOpensAtItsNewestRow) {
+  const int64_t now = GetCurrentFileTime();
+  int64_t id = -1;
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(frame.GetDatabase()->AddTransaction(checking, now - (60 - i) * kDay, 0, "EFT", 0, ebayId, groceries,
+                                                    10.0 + i, 0, "PREAUTHORIZED DEBIT STUDENT LOANS ELECTRONIC FUNDS",
+                                                    &id));
+  }
+  ASSERT_TRUE(frame.SetOptionString("ColumnWidths", "CheckingAccount", "64,85,86,304,222,300,105,76,91"));
+  auto expectNewestInView = [&](const char* when) {
+    gui::PumpPending();
+    const int count = List().GetDisplayRowCount();
+    ASSERT_EQ(34, count);
+    RECT rows;
+    List().GetRowsRect(&rows, true);
+    EXPECT_EQ(count - 1, List().m_nBottomIndex) << when;
+    EXPECT_LE(List().GetRowAt(count - 1)->m_rect.bottom, rows.bottom) << when;
+    EXPECT_GT(List().GetRowAt(count - 1)->m_rect.top, rows.top) << when;
+  };
+  // Opened in a window narrower than the stored widths.
+  panel.MoveWindow(0, 0, 760, 560, TRUE);
+  gui::PumpPending();
+  ASSERT_TRUE(List().RebuildGrid());
+  expectNewestInView("opened narrow");
+  // Opened wide (one line a row), then the window made narrower.
+  panel.MoveWindow(0, 0, 1480, 560, TRUE);
+  ASSERT_TRUE(List().RebuildGrid());
+  expectNewestInView("opened wide");
+  panel.MoveWindow(0, 0, 760, 560, TRUE);
+  expectNewestInView("narrowed");
+  // Made lower (the scheduled pane's splitter placed after the load).
+  panel.MoveWindow(0, 0, 760, 400, TRUE);
+  expectNewestInView("lowered");
+  // Filled before the panel had its size.
+  panel.MoveWindow(0, 0, 0, 0, TRUE);
+  ASSERT_TRUE(List().RebuildGrid());
+  gui::PumpPending();
+  panel.MoveWindow(0, 0, 760, 400, TRUE);
+  expectNewestInView("sized after");
 }
 
 // A check numbered above the account's last one but dated before it does not make that number
@@ -583,17 +558,27 @@ TEST_F(LedgerWindowsTest, NextCheckNumberFollowsTheHighestCheckOfTheAccount) {
                                                   5.0, 0, "", &id));
   ASSERT_TRUE(List().RebuildGrid());
   EXPECT_EQ(102, frame.GetAccount(checking)->LatestCheckNumber);  // the last check by date
-  std::string offered;
-  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
-                  [&] {
-                    HWND dialog = WaitForDialog("Add Transaction");
-                    ASSERT_NE(nullptr, dialog);
-                    char text[16] = "";
-                    ::GetDlgItemTextA(dialog, IDC_TRANSACTION_CHECK, text, sizeof text);
-                    offered = text;
-                    ClickButton("Cancel");
-                  });
-  EXPECT_EQ("151", offered);
+  auto offered = [&] {
+    std::string number;
+    gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
+                    [&] {
+                      HWND dialog = WaitForDialog("Add Transaction");
+                      ASSERT_NE(nullptr, dialog);
+                      char text[16] = "";
+                      ::GetDlgItemTextA(dialog, IDC_TRANSACTION_CHECK, text, sizeof text);
+                      number = text;
+                      ClickButton("Cancel");
+                    });
+    return number;
+  };
+  EXPECT_EQ("151", offered());
+  // A number at the largest a check can hold (a longer one of a statement, cut to it) has no
+  // next one: it is passed over, as the last check by date too, and a usable number is offered.
+  ASSERT_TRUE(frame.GetDatabase()->AddTransaction(checking, GetCurrentFileTime() + 9 * kDay, 2147483647, "", 0, ebayId,
+                                                  -1, 5.0, 0, "", &id));
+  ASSERT_TRUE(List().RebuildGrid());
+  EXPECT_EQ(2147483647, frame.GetAccount(checking)->LatestCheckNumber);
+  EXPECT_EQ("151", offered());
 }
 
 // The payee picker follows what is typed: each change of the payee field highlights the name
@@ -675,6 +660,57 @@ TEST_F(LedgerWindowsTest, TheDateFieldsOfTransactionAndTransferDropTheCalendarAn
   row = FindRow("Transfer To Savings");
   ASSERT_GE(row, 0);
   EXPECT_EQ(moved.shown, Cell(row, 1));
+}
+
+// Without the mouse: Tab reaches the transaction's date field (it shows its focus mark), Alt+Down
+// drops the calendar below the field and Esc closes it, a typed date replaces the date and Enter
+// takes it and presses OK; the ledger lists the typed day.
+TEST_F(LedgerWindowsTest, TheTransactionDateIsTypedAndItsCalendarOpensFromTheKeyboard) {
+  const DWORD thread = ::GetCurrentThreadId();
+  bool reached = false, calendarShown = false, calendarClosed = false;
+  RECT fieldRect = {}, calendarRect = {};
+  modal::WhileDriving(
+      [&] {
+        HWND dialog = modal::WaitForDialog(thread, "Add Transaction");
+        if (dialog == nullptr) return;
+        HWND field = ::GetDlgItem(dialog, IDC_DATE_FIELD);
+        modal::ClickControl(dialog, IDC_TRANSACTION_PAYEE);
+        modal::Type("keyed shop");
+        ::SendDlgItemMessageA(dialog, IDC_TRANSACTION_TYPE, CB_SETCURSEL, 1, 0);
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TRANSACTION_TYPE, CBN_SELCHANGE), 0);
+        modal::ClickControl(dialog, IDC_TRANSACTION_AMOUNT);
+        modal::Type("7");
+        for (int i = 0; i < 20 && datefield::FocusOf(thread) != field; ++i) modal::PressKey(VK_TAB);
+        reached = datefield::FocusOf(thread) == field;
+        if (!reached) {
+          modal::ClickButton(dialog, "Cancel");
+          return;
+        }
+        ::GetWindowRect(field, &fieldRect);
+        datefield::PressWithAlt(VK_DOWN);
+        HWND calendar = modal::WaitForDialog(thread, nullptr, dialog, 3000);
+        calendarShown = calendar != nullptr && ::GetDlgItem(calendar, IDC_CALENDAR_MONTH) != nullptr;
+        if (calendar != nullptr) {
+          ::GetWindowRect(calendar, &calendarRect);
+          modal::PressKey(VK_ESCAPE);
+          calendarClosed = modal::WaitGone(calendar, 3000);
+        }
+        modal::Type("12052026");
+        modal::PressKey(VK_RETURN);
+        if (!modal::WaitGone(dialog, 3000)) modal::ClickButton(dialog, "Cancel");
+      },
+      [&] {
+        List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0);
+        return 0;
+      });
+  ASSERT_TRUE(reached);
+  EXPECT_TRUE(calendarShown);
+  EXPECT_TRUE(calendarClosed);
+  EXPECT_EQ(fieldRect.right, calendarRect.right);  // under the field, not at the pointer
+  EXPECT_EQ(fieldRect.bottom, calendarRect.top);
+  const int row = FindRow("Keyed Shop");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ("12/05/2026", Cell(row, 1));
 }
 
 TEST_F(LedgerWindowsTest, EditKeepsAnUntouchedPayeeSpellingAndRebuilds) {
@@ -1020,261 +1056,6 @@ TEST_F(LedgerWindowsTest, DeleteAsksThenRemovesTheSelectedRows) {
   EXPECT_EQ(3, List().GetDisplayRowCount());
   EXPECT_EQ(-1, FindRow("eBay"));
   ExpectSameAsReloaded();
-}
-
-// The save dialog and the shell's open answered by the test; both are cleared again at the end.
-struct PublishSeams {
-  explicit PublishSeams(const std::string& chosen) {
-    AfxModalSeams().saveFileDialog = [this, chosen](OPENFILENAMEA* ofn) {
-      title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
-      filter = ofn->lpstrFilter ? ofn->lpstrFilter : "";
-      if (chosen.empty()) return false;
-      lstrcpynA(ofn->lpstrFile, chosen.c_str(), (int)ofn->nMaxFile);
-      return true;
-    };
-    AfxModalSeams().shellOpen = [this](const char* target, HWND) {
-      opened = target;
-      return true;
-    };
-  }
-  ~PublishSeams() { ResetModalSeams(); }
-  std::string title, filter, opened;
-};
-
-TEST_F(LedgerWindowsTest, PublishToPdfWritesTheShownRowsAndOpensTheFile) {
-  const std::string chosen = folder + "ledger";  // the dialog adds the extension
-  PublishSeams seams(chosen);
-  List().SendMessage(WM_COMMAND, ID_PUBLISH_PDF, 0);
-  EXPECT_EQ("Publish to PDF", seams.title);
-  EXPECT_EQ("PDF Files", seams.filter);
-  const std::string path = chosen + ".pdf";
-  ASSERT_EQ(path, seams.opened);
-  ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(path.c_str()));
-  const std::string file = unixtools::UnixPath(path);
-  int status = -1;
-  const std::string check = unixtools::Run(scratch.Root(), "qpdf --check '" + file + "'", &status);
-  EXPECT_EQ(0, status) << check;
-  EXPECT_NE(std::string::npos, check.find("No syntax or stream encoding errors")) << check;
-  const std::string text = unixtools::Run(scratch.Root(), "pdftotext -q -layout '" + file + "' -", &status);
-  ASSERT_EQ(0, status) << text;
-  const std::string today = Text(FormatDate(GetCurrentFileTime(), false, false));
-  for (const std::string& expected : {std::string("Checking"), "As of " + today, std::string("Check/Type"),
-                                      std::string("Balance"), std::string("Acme Payroll"), std::string("Green Market"),
-                                      std::string("$84.17"), std::string("$915.83"), std::string("cable"),
-                                      std::string("Page 1")}) {
-    EXPECT_NE(std::string::npos, text.find(expected)) << expected << "\n" << text;
-  }
-  // Rows stand in the list's order.
-  EXPECT_LT(text.find("Acme Payroll"), text.find("$915.83"));
-  EXPECT_LT(text.find("$915.83"), text.find("$800.00"));
-}
-
-// On a machine whose fonts folder holds none of the fonts the PDF looks for, and not the list's
-// own font either (a fresh installation), the ledger still publishes: in the standard Helvetica,
-// which the document names, with its text readable.
-TEST_F(LedgerWindowsTest, PublishToPdfWithoutAnyFontFileWritesTheStandardFont) {
-  const std::string fonts = folder + "NoFonts\\";
-  ASSERT_TRUE(::CreateDirectoryA(fonts.c_str(), nullptr));
-  CPDFInterface::TEST_SetSystemFontsFolder(fonts.c_str());
-  const std::string chosen = folder + "bare.pdf";
-  {
-    PublishSeams seams(chosen);
-    List().SendMessage(WM_COMMAND, ID_PUBLISH_PDF, 0);
-    EXPECT_EQ(chosen, seams.opened);
-  }
-  CPDFInterface::TEST_SetSystemFontsFolder(CKeelString());
-  const std::string file = unixtools::UnixPath(chosen);
-  int status = -1;
-  const std::string check = unixtools::Run(scratch.Root(), "qpdf --check '" + file + "'", &status);
-  EXPECT_EQ(0, status) << check;
-  const std::string text = unixtools::Run(scratch.Root(), "pdftotext -q -layout '" + file + "' -", &status);
-  ASSERT_EQ(0, status) << text;
-  for (const char* expected : {"Checking", "Check/Type", "Acme Payroll", "Green Market", "$84.17", "$915.83", "Page 1"}) {
-    EXPECT_NE(std::string::npos, text.find(expected)) << expected << "\n" << text;
-  }
-  const std::string info = unixtools::Run(scratch.Root(), "pdfinfo '" + file + "'", &status);
-  EXPECT_NE(std::string::npos, info.find("Text font: Helvetica (standard PDF font, not embedded)")) << info;
-}
-
-TEST_F(LedgerWindowsTest, PublishToCsvWritesTheRowsAndReportsAFileThatCannotBeMade) {
-  {
-    PublishSeams seams(folder + "ledger.CSV");
-    List().SendMessage(WM_COMMAND, ID_PUBLISH_CSV, 0);
-    EXPECT_EQ("Publish to CSV", seams.title);
-    EXPECT_EQ("CSV Files", seams.filter);
-    ASSERT_EQ(folder + "ledger.CSV", seams.opened);
-    const std::string today = Text(FormatDate(GetCurrentFileTime(), false, false));
-    const int ebay = FindRow("eBay");
-    ASSERT_GE(ebay, 0);
-    const std::string csv = unixtools::ReadText(seams.opened);
-    const std::string head = ",,,Checking\r\n,,,As of " + today + "\r\n\r\n" +
-                             "Index,Date,Check/Type,Payee,Category,Memo,Payment,Deposit,Balance\r\n";
-    EXPECT_EQ(head, csv.substr(0, head.size()));
-    const std::string row = Cell(ebay, 0) + "," + Cell(ebay, 1) + ",EFT,eBay,,cable,15.83,,900.00\r\n";
-    EXPECT_NE(std::string::npos, csv.find(row)) << csv;
-    int lines = 0;
-    for (char c : csv) lines += c == '\n' ? 1 : 0;
-    EXPECT_EQ(4 + List().GetDisplayRowCount(), lines);
-  }
-  {
-    // Cancel: nothing written, nothing opened, nothing said.
-    PublishSeams seams("");
-    List().SendMessage(WM_COMMAND, ID_PUBLISH_CSV, 0);
-    EXPECT_EQ("", seams.opened);
-  }
-  {
-    // A folder stands where the file should go.
-    ASSERT_TRUE(::CreateDirectoryA((folder + "taken.csv").c_str(), nullptr));
-    PublishSeams seams(folder + "taken.csv");
-    std::string message;
-    gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_PUBLISH_CSV, 0); },
-                    [&] { message = ReadMessageBoxAndPressOk(); });
-    EXPECT_EQ("The publish of '" + folder + "taken.csv' failed.\n\nAccess to the file was denied.", message);
-    EXPECT_EQ("", seams.opened);
-  }
-}
-
-// The print dialog answered with a metafile in the test's folder, as a printer's device context.
-struct PrintSeams {
-  explicit PrintSeams(const std::string& path) {
-    AfxModalSeams().printDialog = [this, path](PRINTDLGA* dialog) {
-      ++shown;
-      flags = dialog->Flags;
-      dialog->hDC = ::CreateEnhMetaFileA(nullptr, path.c_str(), nullptr, "Ledgerine\0Check\0");
-      return dialog->hDC != nullptr;
-    };
-  }
-  ~PrintSeams() {
-    ResetModalSeams();
-    CheckPrinterSeam() = nullptr;
-  }
-  int shown = 0;
-  DWORD flags = 0;
-};
-
-// Windows starts no document on a metafile: this printer draws the texts there through the
-// device's own printer and records the document's calls.
-class CMetafileCheckPrinter : public CCheckPrinter {
- public:
-  CMetafileCheckPrinter(HDC dc, std::vector<std::string>* calls) : m_device(dc), m_calls(calls) {}
-  bool StartDocument(const CKeelString& name) override {
-    m_calls->push_back("start " + Text(name));
-    return true;
-  }
-  bool StartPage() override {
-    m_calls->push_back("page");
-    return true;
-  }
-  bool DrawText(const CheckTextOperation& operation) override { return m_device.DrawText(operation); }
-  bool EndPage() override {
-    m_calls->push_back("end page");
-    return true;
-  }
-  bool EndDocument() override {
-    m_calls->push_back("end");
-    return true;
-  }
-  void AbortDocument() override { m_calls->push_back("abort"); }
-
- private:
-  CGdiCheckPrinter m_device;
-  std::vector<std::string>* m_calls;
-};
-
-void TypeMemoAndPressOk(const char* memo) {
-  HWND dialog = WaitForDialog("Specify Check Memo");
-  ASSERT_NE(nullptr, dialog);
-  if (memo[0] != '\0') gui::TypeText(::GetDlgItem(dialog, IDC_CHECK_MEMO), memo);
-  PressOk(dialog);
-}
-
-TEST_F(LedgerWindowsTest, PrintCheckAsksForTheMemoAndDrawsTheSelectedPayment) {
-  const int row = FindRow("Green Market");
-  ASSERT_GE(row, 0);
-  ASSERT_EQ("101", Cell(row, 2));
-  SelectOnly(row);
-  ASSERT_TRUE(List().CanPrintCheck());
-  CMenu menu;
-  CMenu* popup = nullptr;
-  ASSERT_TRUE(BuildLedgerContextMenu(&List(), &menu, &popup));
-  EXPECT_EQ(0u, popup->GetMenuState(ID_PRINT_CHECK, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
-  CCheckPrintFormat layout;
-  ASSERT_TRUE(frame.GetDatabase()->LoadCheckFormat(checking, &layout));
-  ASSERT_TRUE(layout.IsValid());
-
-  const std::string path = folder + "check.emf";
-  PrintSeams seams(path);
-  std::vector<std::string> calls;
-  CheckPrinterSeam() = [&](HDC dc) { return std::unique_ptr<CCheckPrinter>(new CMetafileCheckPrinter(dc, &calls)); };
-  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_PRINT_CHECK, 0); }, [] { TypeMemoAndPressOk("Rent"); });
-  ASSERT_EQ(1, seams.shown);
-  EXPECT_EQ((DWORD)(PD_RETURNDC | PD_NOSELECTION | PD_HIDEPRINTTOFILE | PD_NONETWORKBUTTON | PD_USEDEVMODECOPIESANDCOLLATE),
-            seams.flags);
-  EXPECT_EQ((std::vector<std::string>{"start Print Check 101", "page", "end page", "end"}), calls);
-
-  HENHMETAFILE metafile = ::GetEnhMetaFileA(path.c_str());
-  ASSERT_NE(nullptr, metafile);
-  const Recording recording = ReadMetafileTexts(metafile);
-  ::DeleteEnhMetaFile(metafile);
-  HDC screen = ::GetDC(nullptr);
-  const int left = ::GetDeviceCaps(screen, HORZRES) / 2 - (int)(::GetDeviceCaps(screen, LOGPIXELSX) * layout.CheckWidth) / 2;
-  const int pointsToPixels = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  const std::string date = Cell(row, 1);
-  struct Expected {
-    std::wstring text;
-    const CCheckPrintFormatEntry& at;
-  } expected[] = {
-      {std::wstring(date.begin(), date.end()), layout.DatePosition},
-      {L"Green Market", layout.PayeePosition},
-      {L"84.17", layout.AmountPosition},
-      {L"Eighty Four and 17/100", layout.WrittenAmountPosition},
-      {L"Rent", layout.MemoPosition},
-  };
-  ASSERT_EQ(5u, recording.texts.size());
-  for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(expected[i].text, recording.texts[i].text);
-    EXPECT_EQ(left + expected[i].at.X, recording.texts[i].x) << i;
-    EXPECT_EQ(expected[i].at.Y, recording.texts[i].y) << i;
-    EXPECT_EQ(-::MulDiv(expected[i].at.FontSize, pointsToPixels, 72), recording.texts[i].fontHeight) << i;
-  }
-
-  // Cancel in the memo dialog: no print dialog.
-  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_PRINT_CHECK, 0); },
-                  [] {
-                    HWND dialog = WaitForDialog("Specify Check Memo");
-                    ASSERT_NE(nullptr, dialog);
-                    ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-                  });
-  EXPECT_EQ(1, seams.shown);
-}
-
-TEST_F(LedgerWindowsTest, PrintCheckReportsADeviceThatRefusesTheDocument) {
-  // The device's own printer on a metafile: Windows refuses to start a document there, which
-  // stands for a printer that fails.
-  SelectOnly(FindRow("Green Market"));
-  PrintSeams seams(folder + "refused.emf");
-  // The message box opens after the memo dialog has closed: a driver thread answers both with
-  // real input while this thread runs their loops.
-  std::string message;
-  bool memoClosed = false;
-  const DWORD thread = ::GetCurrentThreadId();
-  const modal::MessageBoxReader reader;
-  modal::WhileDriving(
-      [&] {
-        HWND memo = modal::WaitForDialog(thread, "Specify Check Memo");
-        if (memo == nullptr) return;
-        modal::ClickControl(memo, IDOK);
-        memoClosed = modal::WaitGone(memo);
-        HWND box = modal::WaitForDialog(thread, nullptr, memo);
-        if (box == nullptr) return;
-        message = reader.Read(box);
-        modal::ClickButton(box, "OK");
-      },
-      [&] { return List().SendMessage(WM_COMMAND, ID_PRINT_CHECK, 0); });
-  EXPECT_TRUE(memoClosed);
-  EXPECT_EQ(1, seams.shown);
-  EXPECT_EQ("The print of check 101 to Green Market failed.", message);
 }
 
 }  // namespace

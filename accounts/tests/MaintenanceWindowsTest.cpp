@@ -312,6 +312,37 @@ TEST_F(MaintenanceWindowsTest, RenamingRulesAreListedAddedRewrittenAndDeleted) {
   EXPECT_EQ(2, List().GetDisplayRowCount());
 }
 
+// A panel narrower than its toolbar with every caption keeps each button inside it (the last
+// ones by their images), so every command can still be clicked; a wide panel shows all captions.
+TEST_F(MaintenanceWindowsTest, ToolBarButtonsStayInsideANarrowPanel) {
+  for (int32_t task : {4057, 4061}) {
+    Open(task);
+    CXTPToolBar* bar = panel->GetToolBar();
+    auto rightmost = [&] {
+      gui::PumpPending();
+      int right = 0;
+      const int count = (int)bar->SendMessage(TB_BUTTONCOUNT, 0, 0);
+      for (int i = 0; i < count; ++i) {
+        RECT r = {};
+        if (bar->SendMessage(TB_GETITEMRECT, (WPARAM)i, (LPARAM)&r)) right = std::max(right, (int)r.right);
+      }
+      POINT p = {right, 0};
+      ::MapWindowPoints(bar->m_hWnd, panel->m_hWnd, &p, 1);
+      return (int)p.x;
+    };
+    panel->MoveWindow(0, 0, 1800, 660, TRUE);
+    const int whole = rightmost();
+    panel->MoveWindow(0, 0, whole * 2 / 3, 660, TRUE);
+    RECT client;
+    ::GetClientRect(panel->m_hWnd, &client);
+    EXPECT_LE(rightmost(), client.right) << task;
+    panel->MoveWindow(0, 0, 1800, 660, TRUE);
+    EXPECT_EQ(whole, rightmost()) << task;
+    panel->OnClose();
+    panel->DestroyWindow();
+  }
+}
+
 TEST_F(MaintenanceWindowsTest, WidthsAreStoredOnlyWhenTheUserDragsADivider) {
   Open(4061);
   ExpectOnlyDraggedWidthsStored(host, *panel, List(), [&] {

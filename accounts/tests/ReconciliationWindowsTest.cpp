@@ -252,12 +252,17 @@ TEST_F(ReconciliationWindowsTest, ParametersAreBoundedStoredAndAReducedMaximumIs
   }
   OpenLedger();
   CBankReconciliationDialog dialog(&List());
-  bool disabledAtZero = false;
+  bool disabledAtZero = false, disabledImplausible = false;
   std::string reduced;
   RunDialog(&dialog, [&](HWND shown) {
     const DWORD thread = ::GetWindowThreadProcessId(shown, nullptr);
     HWND bar = FindToolBar(shown);
+    // A bank balance beyond any plausible amount cannot be reconciled.
     modal::ClickControl(shown, IDC_RECONCILE_BANK_BALANCE);
+    modal::Type("1000000000000");
+    disabledImplausible = modal::WaitFor([&] { return !ToolButtonEnabled(bar, ID_CALCULATE_RECONCILIATION); });
+    modal::PressKey(VK_END);
+    for (int i = 0; i < 13; ++i) modal::PressKey(VK_BACK);
     modal::Type("5");
     modal::ClickControl(shown, IDC_RECONCILE_MAXIMUM);
     modal::PressKey(VK_END);
@@ -278,6 +283,7 @@ TEST_F(ReconciliationWindowsTest, ParametersAreBoundedStoredAndAReducedMaximumIs
     modal::PressKey(VK_ESCAPE);
   });
   EXPECT_TRUE(disabledAtZero);
+  EXPECT_TRUE(disabledImplausible);
   // Ninety days hold the forty payments and the salary.
   EXPECT_NE(std::string::npos, reduced.find("The look back days contain 41 transactions.")) << reduced;
   EXPECT_NE(std::string::npos, reduced.find("was reduced to 11."));

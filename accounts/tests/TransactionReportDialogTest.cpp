@@ -84,6 +84,7 @@ class TransactionReportDialogTest : public ::testing::Test {
 
 TEST_F(TransactionReportDialogTest, PresetsNarrowTheListAndTheTotalRowStaysLastWithoutBalance) {
   std::vector<std::string> shown, afterPayee, afterRange, afterSort;
+  int rangeWidth = 0, rangeTextWidth = 1;
   int columns = 0;
   std::string title;
   gui::WhileModal(
@@ -112,6 +113,10 @@ TEST_F(TransactionReportDialogTest, PresetsNarrowTheListAndTheTotalRowStaysLastW
         afterPayee = Rows(list);
         dialog->GetDateRange()->OnDateRangeChanged(now - 25 * kDay, now - 6 * kDay, true);
         afterRange = Rows(list);
+        RECT field;
+        ::GetWindowRect(dialog->GetDateRange()->m_hWnd, &field);
+        rangeWidth = field.right - field.left;
+        rangeTextWidth = dialog->GetDateRange()->GetWidthForText();
         dialog->GetDateRange()->OnDateRangeChanged(0, 0, false);
         // The Payment column's header, clicked twice: descending by amount.
         RECT header = list->GetHeaderRect();
@@ -136,6 +141,7 @@ TEST_F(TransactionReportDialogTest, PresetsNarrowTheListAndTheTotalRowStaysLastW
             afterPayee)
       << "the category preset still holds";
   EXPECT_EQ((std::vector<std::string>{"EFT|GREEN MARKET|$15.83|", "Total||$15.83|$0.00"}), afterRange);
+  EXPECT_GE(rangeWidth, rangeTextWidth);  // the range's dates stay clear of its drop button
   ASSERT_EQ(4u, afterSort.size());
   EXPECT_EQ("Total||$100.00|$2.50", afterSort.back());
   EXPECT_EQ("101|Green Market|$84.17|", afterSort.front());

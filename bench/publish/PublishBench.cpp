@@ -35,6 +35,7 @@ void MakeLedger(int rows, CPublishTableData* table) {
   table->AddColumn("Amount", PublishAlignment::kRight, true);
   table->AddColumn("Balance", PublishAlignment::kRight, true);
   table->SetShading(true);
+  table->SetWrappedText(true);
   static const char* const payees[] = {"Grocery Mart", "City Power & Light", "Acme Payroll",
                                        "Corner Coffee", "Mortgage Servicing Co.", "Pharmacy",
                                        "Gas Station 42", "Online Books, Inc."};

@@ -205,23 +205,19 @@ TEST_F(IntegrityCheckTest, LargeTableIndexesCheckedSideBySide) {
   EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
 }
 
-// A large table's rows are read in parts side by side, and the check still reports and repairs
-// what one walk in record order finds first: a damaged text ahead of a record that does not
-// read is reported with nothing set aside; a record that does not read ahead of a damaged text
-// is set aside, and the text is the next check's finding.
+// A large table's rows are read in parts side by side, and the check still reports what one walk
+// in record order finds first; every row whose record or a text does not read is set aside by
+// that one check, wherever it lies, and later checks tell of them until their folder is moved.
 TEST_F(IntegrityCheckTest, LargeTableReadInPartsReportsWhatComesFirst) {
   struct Case {
     const char* what;
     size_t unreadable;  // position in rows of the row whose record is made not to read
     size_t text;        // and of the row whose Name text is made to point nowhere
     int32_t found;
-    int32_t rowsAfter;
-    int32_t foundNext;
   };
   const Case cases[] = {
-      {"damaged text first", 5990, 3, kIntegrityTextUnreadable, 6000, kIntegrityTextUnreadable},
-      {"unreadable record first", 3, 5990, kIntegrityRecordUnreadable, 5999,
-       kIntegrityTextUnreadable},
+      {"damaged text first", 5990, 3, kIntegrityTextUnreadable},
+      {"unreadable record first", 3, 5990, kIntegrityRecordUnreadable},
   };
   Populate(6000);
   const std::string dataPath = TableFile("_data");
@@ -248,13 +244,16 @@ TEST_F(IntegrityCheckTest, LargeTableReadInPartsReportsWhatComesFirst) {
     WriteBytes(dataPath, damagedData);
     ASSERT_TRUE(db.Open());
     EXPECT_EQ(c.found, db.CheckIntegrity());
-    EXPECT_EQ(c.rowsAfter, Payee()->GetRowCount());
+    EXPECT_EQ(5998, Payee()->GetRowCount());
+    EXPECT_EQ(2, db.GetLastIntegrityDamage().rows);
     const std::string kept = NarrowText(db.GetLastIntegrityDamage().folder);
-    const std::string aside = kept + "Row_" + std::to_string(unreadable) + ".dat";
-    EXPECT_EQ(c.found == kIntegrityRecordUnreadable, !kept.empty() && std::filesystem::exists(aside));
-    EXPECT_EQ(c.foundNext, db.CheckIntegrity());
+    ASSERT_FALSE(kept.empty());
+    for (size_t at : {c.unreadable, c.text})
+      EXPECT_TRUE(std::filesystem::exists(kept + "Row_" + std::to_string(rows[at]) + ".dat")) << at;
+    EXPECT_EQ(c.found, db.CheckIntegrity());
+    EXPECT_TRUE(db.GetLastIntegrityDamage().earlier);
     ASSERT_TRUE(db.Close());
-    if (!kept.empty()) std::filesystem::remove_all(kept);
+    std::filesystem::remove_all(kept);
     WriteBytes(dictPath, dict);
     WriteBytes(dataPath, data);
     ASSERT_TRUE(db.Open());
@@ -263,8 +262,8 @@ TEST_F(IntegrityCheckTest, LargeTableReadInPartsReportsWhatComesFirst) {
 
 // A large table's compaction copies its rows and texts while the check reads them, and the
 // copies replace the files only once every row has read back: a table with a text that does not
-// read keeps its deleted rows and its files, and once mended it is compacted with every row as
-// it was.
+// read keeps its deleted rows and its files while that row is set aside, and the next check
+// compacts it with every other row as it was.
 TEST_F(IntegrityCheckTest, LargeTableCompactedOnlyOnceItsRowsReadBack) {
   Populate(6000);
   auto deleteEvery50th = [this](size_t from) {
@@ -277,8 +276,6 @@ TEST_F(IntegrityCheckTest, LargeTableCompactedOnlyOnceItsRowsReadBack) {
         left.push_back(name);
     return left;
   };
-  ASSERT_TRUE(Payee()->ReadRow(rows[3]));
-  const int64_t name = Payee()->GetPendingValues()->FindValue(GetNameId("Name"))->textId;
   const size_t at = RecordAt(rows[3]);
   const std::string dataPath = TableFile("_data");
   EditClosed(dataPath, [](std::vector<uint8_t>* b, size_t at) { PutI64(b, at, 987654); }, at);
@@ -286,21 +283,18 @@ TEST_F(IntegrityCheckTest, LargeTableCompactedOnlyOnceItsRowsReadBack) {
   EXPECT_EQ(kIntegrityTextUnreadable, db.CheckIntegrity());
   EXPECT_TRUE(Payee()->GetDictionary().HasDeletedEntries());
   EXPECT_EQ(std::vector<std::string>(), copiesLeft());
+  EXPECT_EQ(6000 - 120 - 1, Payee()->GetRowCount());
 
-  ASSERT_TRUE(db.Close());
-  std::vector<uint8_t> data = ReadBytes(dataPath);
-  PutI64(&data, at, name);
-  WriteBytes(dataPath, data);
-  ASSERT_TRUE(db.Open());
+  std::filesystem::remove_all(NarrowText(db.GetLastIntegrityDamage().folder));
   deleteEvery50th(2);
   EXPECT_EQ(kIntegrityOk, db.CheckIntegrity());
   EXPECT_FALSE(Payee()->GetDictionary().HasDeletedEntries());
   EXPECT_EQ(std::vector<std::string>(), copiesLeft());
   ASSERT_TRUE(db.Close());
   ASSERT_TRUE(db.Open());
-  EXPECT_EQ(6000 - 240, Payee()->GetRowCount());
+  EXPECT_EQ(6000 - 240 - 1, Payee()->GetRowCount());
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (i % 50 == 1 || i % 50 == 2) continue;
+    if (i % 50 == 1 || i % 50 == 2 || i == 3) continue;
     ASSERT_TRUE(Payee()->ReadRow(rows[i])) << i;
     CTableRowUpdateInfo* values = Payee()->GetPendingValues();
     ASSERT_EQ(static_cast<int64_t>(i) * 100, values->FindValue(GetNameId("Amount"))->int64Value);
@@ -354,7 +348,8 @@ TEST_F(IntegrityCheckTest, DamageInAnEarlierTableStopsTheCheckBeforeALaterOne) {
   ASSERT_TRUE(db.Close());
   EXPECT_EQ(damagedCode, ReadBytes(code));
   EXPECT_FALSE(std::filesystem::exists(label));
-  WriteBytes(dataPath, data);
+  // The damaged row was set aside: the book goes on once its folder is moved away.
+  std::filesystem::remove_all(NarrowText(check.GetDamage().folder));
   ASSERT_TRUE(db.Open());
   EXPECT_EQ(kIntegrityOk, check.CheckDatabase(&db));
   EXPECT_EQ(kIntegrityIndexKeyMismatch, check.GetRepairedCode());

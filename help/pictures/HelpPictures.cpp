@@ -214,13 +214,26 @@ class HelpPictures : public ::testing::Test {
     e2e::ClickClient(m_tree, x, y);
     e2e::WaitStill(m_tree);
   }
-  // A row of a list: single-line rows of 18 pixels below the header.
+  // A row of a list: single-line rows of 18 pixels below the header, counted from the list's
+  // first row (a ledger opens at its newest rows, so its scroll bar is dragged to the top first).
   void ClickRow(HWND list, int position) {
     ASSERT_NE(nullptr, list);
+    ScrollToTop(list);
     HWND header = e2e::FindChild(list, 0, "Header");
     RECT r = {0, 0, 0, 22};
     if (header != nullptr) ::GetClientRect(header, &r);
     EXPECT_TRUE(e2e::ClickListRow(*m_program, list, 60, r.bottom + 5 + 18 * position + 9));
+  }
+  void ScrollToTop(HWND list) {
+    HWND bar = nullptr;
+    for (HWND child = ::GetWindow(list, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      char cls[32] = {};
+      ::GetClassNameA(child, cls, sizeof cls);
+      if (std::string(cls) == "ScrollBar" && (::GetWindowLongA(child, GWL_STYLE) & SBS_VERT) != 0) bar = child;
+    }
+    if (bar == nullptr || !::IsWindowVisible(bar)) return;
+    ::SendMessageA(list, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), (LPARAM)bar);
+    e2e::WaitStill(list);
   }
   // A borderless window of the program that shows besides the known ones (the calendar).
   HWND NewPopup(HWND except) {
@@ -302,15 +315,15 @@ TEST_F(HelpPictures, DISABLED_EveryScreenOfThePages) {
     e2e::WaitGone(calendar);
   });
   Picture(ledger, ID_TRANSFER_FUNDS, "Transfer Funds", "transfer-funds");
-  ClickRow(ledger, 1);
+  ClickRow(ledger, 3);
   Picture(ledger, ID_EDIT_TRANSACTION, "Edit Transaction", "edit-transaction");
   Picture(ledger, ID_ASSIGN_CATEGORY, "Assign Category to Transactions", "assign-category");
   Picture(ledger, ID_ASSIGN_PAYEE, "Assign Payee to Transactions", "assign-payee");
   Picture(ledger, ID_SHOW_CONTAINING_TEXT, "Show Entries Containing Text", "show-entries-containing-text");
   Picture(ledger, ID_QUICK_REPORT, "Transaction Report", "transaction-report", nullptr, {760, 420});
   // The rent, paid by check.
-  ClickRow(ledger, 3);
-  Picture(ledger, ID_PRINT_CHECK, "Specify Check Memo", "specify-check-memo");
+  ClickRow(ledger, 1);
+  Picture(ledger, ID_PRINT_CHECK, "Specify Check Memo", "check-memo");
   Picture(ledger, ID_BANK_RECONCILIATION, "Bank Reconciliation Report", "bank-reconciliation");
   Picture(scheduled, ID_ADD_TRANSACTION, "Add Memorized Transaction", "add-memorized-transaction");
   ClickRow(scheduled, 0);

@@ -8,11 +8,15 @@
 
 #include <htmlhelp.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "help/tests/CompiledHelp.h"
 #include "help/tests/TopicsInCode.h"
@@ -162,6 +166,40 @@ std::set<std::string> LocalsOf(const std::string& sitemap) {
   return locals;
 }
 
+// The texts of a page's spans of one class ("ui": a name on the screen, "msg": a message), as a
+// user reads them: tags dropped, entities undone.
+std::vector<std::string> SpanTexts(const std::string& html, const std::string& spanClass) {
+  static const std::pair<const char*, const char*> kEntities[] = {
+      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}};
+  std::vector<std::string> spans;
+  const std::string open = "<span class=\"" + spanClass + "\">";
+  for (size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+    const size_t end = html.find("</span>", at);
+    std::string text;
+    bool inTag = false;
+    for (char c : html.substr(at + open.size(), end - at - open.size())) {
+      if (c == '<') inTag = true;
+      if (!inTag) text += c;
+      if (c == '>') inTag = false;
+    }
+    for (const auto& [entity, character] : kEntities) {
+      for (size_t place = text.find(entity); place != std::string::npos; place = text.find(entity, place + 1))
+        text.replace(place, std::strlen(entity), character);
+    }
+    spans.push_back(help::TextAsShown(text));
+  }
+  return spans;
+}
+
+// The messages a page quotes, without their quotation marks.
+std::vector<std::string> QuotedMessages(const std::string& html) {
+  std::vector<std::string> messages;
+  for (const std::string& text : SpanTexts(html, "msg")) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') messages.push_back(text.substr(1, text.size() - 2));
+  }
+  return messages;
+}
+
 class HelpFileTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(chm.Open(HelpFilePath())) << LEDGERINE_HELP_FILE; }
@@ -202,13 +240,59 @@ TEST_F(HelpFileTest, EveryTopicOpensItsPageWithTheScreensTitleAndText) {
     std::string html;
     ASSERT_TRUE(chm.Read("/" + mapped->second, &html)) << mapped->second << " is not in the help file";
     const std::string pageTitle = Between(html, "<title>", "</title>");
-    if (!title.empty()) EXPECT_EQ(title, pageTitle);
+    if (!title.empty()) {
+      EXPECT_EQ(title, pageTitle);
+    }
     EXPECT_EQ(pageTitle, Between(html, "<h1>", "</h1>"));
     EXPECT_GE(CountWords(html), kFewestWords);
     // Every topic is a screen, which its page shows so that the text can be matched to it.
     bool pictured = false;
     for (const std::string& picture : Attributes(html, "src")) pictured = pictured || chm.Has("/" + picture);
     EXPECT_TRUE(pictured) << "the page shows no picture of its screen";
+  }
+}
+
+// A page that quotes a message the program no longer shows, or shows otherwise, sends the user
+// looking for something that is not on the screen. Each part of a quote between the values put in
+// ("...") must be a text of the program's code or resources.
+TEST_F(HelpFileTest, EveryMessageAPageQuotesIsOneTheProgramShows) {
+  const std::string texts = help::FindTextsInCode(LEDGERINE_SOURCE_DIR);
+  // A resource string, literals standing over several lines, a value put in, escaped quotes.
+  for (const char* sample : {"Please enter a valid amount.", "The look back days contain ... transactions. In order",
+                             "The update service could not be reached; version ... stays installed.",
+                             "Please enter a unique category name."}) {
+    EXPECT_NE(std::string::npos, texts.find(sample)) << "the program's texts miss \"" << sample << '"';
+  }
+  const size_t kShortest = 4;  // shorter parts ("'", "to") say nothing of the message
+  for (const auto& [number, page] : chm.ContextMap()) {
+    std::string html;
+    ASSERT_TRUE(chm.Read("/" + page, &html)) << page;
+    for (const std::string& message : QuotedMessages(html)) {
+      for (size_t start = 0; start <= message.size();) {
+        const size_t gap = std::min(message.find("...", start), message.size());
+        std::string part = message.substr(start, gap - start);
+        part.erase(0, part.find_first_not_of(' '));
+        part.erase(part.find_last_not_of(' ') + 1);
+        if (part.size() >= kShortest) {
+          EXPECT_NE(std::string::npos, texts.find(part)) << page << " quotes \"" << message << "\": the program shows no \""
+                                                         << part << '"';
+        }
+        start = gap + 3;
+      }
+    }
+  }
+}
+
+// A button, field, tab or column a page names by another name than the screen's leaves the
+// user searching the screen for it.
+TEST_F(HelpFileTest, EveryNameAPageGivesAScreenIsOneTheProgramShows) {
+  const std::string texts = help::FindTextsInCode(LEDGERINE_SOURCE_DIR);
+  for (const auto& [number, page] : chm.ContextMap()) {
+    std::string html;
+    ASSERT_TRUE(chm.Read("/" + page, &html)) << page;
+    for (const std::string& name : SpanTexts(html, "ui")) {
+      EXPECT_NE(std::string::npos, texts.find(name)) << page << " names \"" << name << "\", which the program shows nowhere";
+    }
   }
 }
 
@@ -236,6 +320,19 @@ TEST_F(HelpFileTest, EveryPageIsInTheContentsAndTheIndex) {
   }
   for (const std::string& page : listed) EXPECT_TRUE(chm.Has("/" + page)) << "the contents lead to " << page;
   for (const std::string& page : indexed) EXPECT_TRUE(chm.Has("/" + page)) << "the index leads to " << page;
+}
+
+// The viewer hands a page to whatever the system registered for HTML; a Wine prefix made with the
+// HTML engine turned off has nothing there, and every page would stay blank even once the engine
+// is installed.
+TEST_F(HelpFileTest, TheSystemKnowsAnEngineToDrawThePages) {
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyExA(HKEY_CLASSES_ROOT, "MIME\\Database\\Content Type\\text/html", 0, KEY_READ, &key));
+  char clsid[64] = "";
+  DWORD size = sizeof clsid;
+  EXPECT_EQ(ERROR_SUCCESS, ::RegQueryValueExA(key, "CLSID", nullptr, nullptr, reinterpret_cast<BYTE*>(clsid), &size));
+  ::RegCloseKey(key);
+  EXPECT_NE('\0', clsid[0]) << "no class draws text/html";
 }
 
 // The system's help viewer opens each topic through the file's map, as the program asks it to.

@@ -1,6 +1,8 @@
 #include "help/tests/TopicsInCode.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,15 @@ const char* const kSkippedFolders[] = {"tests", "demo", "build", "bench", "fuzz"
 // Help topics are numbered from 1000; anything else in those places is not a topic.
 const int kFirstTopic = 1000;
 const int kLastTopic = 1999;
+
+bool Skipped(const fs::path& path) {
+  for (const fs::path& part : path) {
+    for (const char* skipped : kSkippedFolders) {
+      if (part == skipped) return true;
+    }
+  }
+  return false;
+}
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -124,15 +135,6 @@ class Walk {
   }
 
  private:
-  static bool Skipped(const fs::path& path) {
-    for (const fs::path& part : path) {
-      for (const char* skipped : kSkippedFolders) {
-        if (part == skipped) return true;
-      }
-    }
-    return false;
-  }
-
   void Add(int topic, const Source& source) {
     if (topic != 0) m_topics.emplace(topic, source.relative);
   }
@@ -224,8 +226,104 @@ class Walk {
   std::map<int, std::string> m_topics;
 };
 
+// The literal that starts at `at` (its opening quote), decoded; `at` moves past it. A resource
+// script writes a quote inside a text as two quotes; C++ escapes it and knows raw literals.
+std::string ReadLiteral(const std::string& code, size_t* at, bool resourceScript) {
+  std::string text;
+  size_t i = *at + 1;
+  if (!resourceScript && *at > 0 && code[*at - 1] == 'R') {
+    const size_t open = code.find('(', i);
+    const std::string close = ")" + code.substr(i, open - i) + "\"";
+    const size_t end = code.find(close, open);
+    text = code.substr(open + 1, end == std::string::npos ? std::string::npos : end - open - 1);
+    *at = end == std::string::npos ? code.size() : end + close.size();
+    return text;
+  }
+  for (; i < code.size() && code[i] != '\n'; ++i) {
+    if (code[i] == '"') {
+      if (!resourceScript || i + 1 >= code.size() || code[i + 1] != '"') break;
+      text += code[++i];
+    } else if (code[i] == '\\' && i + 1 < code.size()) {
+      const char escaped = code[++i];
+      text += escaped == 'n' || escaped == 'r' || escaped == 't' ? ' ' : escaped;
+    } else {
+      text += code[i];
+    }
+  }
+  *at = i + 1;
+  return text;
+}
+
+void AddTextsOf(const std::string& code, bool resourceScript, std::string* texts) {
+  std::string joined;
+  bool joining = false;
+  for (size_t i = 0; i < code.size();) {
+    if (code.compare(i, 2, "//") == 0) {
+      i = std::min(code.size(), code.find('\n', i));
+    } else if (code.compare(i, 2, "/*") == 0) {
+      const size_t end = code.find("*/", i + 2);
+      i = end == std::string::npos ? code.size() : end + 2;
+    } else if (code[i] == '\'' && !resourceScript) {
+      for (++i; i < code.size() && code[i] != '\'' && code[i] != '\n'; ++i) {
+        if (code[i] == '\\') ++i;
+      }
+      ++i;
+    } else if (code[i] == '"') {
+      // Literals that stand side by side are one text.
+      if (!joining) joined.clear();
+      joined += ReadLiteral(code, &i, resourceScript);
+      joining = true;
+    } else {
+      if (joining && !std::isspace(static_cast<unsigned char>(code[i]))) {
+        *texts += TextAsShown(joined) + "\n";
+        joining = false;
+      }
+      ++i;
+    }
+  }
+  if (joining) *texts += TextAsShown(joined) + "\n";
+}
+
 }  // namespace
 
 std::map<int, std::string> FindTopicsInCode(const std::string& sourceRoot) { return Walk(sourceRoot).Run(); }
+
+std::string TextAsShown(const std::string& text) {
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&') {
+      if (i + 1 < text.size() && text[i + 1] == '&') shown += text[++i];
+    } else if (text.compare(i, 2, "%%") == 0) {
+      shown += text[++i];
+    } else if (text[i] == '%' && i + 1 < text.size()) {
+      size_t end = i + 1;
+      while (end < text.size() && std::strchr("-+ #0123456789.lhI", text[end]) != nullptr) ++end;
+      shown += "...";
+      i = end;
+    } else if (std::isspace(static_cast<unsigned char>(text[i]))) {
+      if (!shown.empty() && shown.back() != ' ') shown += ' ';
+    } else {
+      shown += text[i];
+    }
+  }
+  return shown;
+}
+
+std::string FindTextsInCode(const std::string& sourceRoot) {
+  std::string texts;
+  std::vector<std::string> folders(std::begin(kCodeFolders), std::end(kCodeFolders));
+  folders.push_back("resources");
+  for (const std::string& folder : folders) {
+    const fs::path root = fs::path(sourceRoot) / folder;
+    if (!fs::exists(root)) continue;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+      const std::string extension = entry.path().extension().string();
+      if (!entry.is_regular_file() || Skipped(entry.path())) continue;
+      if (extension == ".h" || extension == ".cpp" || extension == ".rc")
+        AddTextsOf(ReadText(entry.path()), extension == ".rc", &texts);
+    }
+  }
+  return texts;
+}
 
 }  // namespace help

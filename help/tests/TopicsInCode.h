@@ -15,4 +15,12 @@ namespace help {
 // Each topic with the file where it was first found. The folder is the root of the sources.
 std::map<int, std::string> FindTopicsInCode(const std::string& sourceRoot);
 
+// Every text of the program's code and resource scripts, one a line, as a user reads it: string
+// literals that stand side by side joined, blanks for line breaks, no mnemonic ampersands, and
+// "..." for each value put in (a printf conversion), the way the help pages quote a message.
+std::string FindTextsInCode(const std::string& sourceRoot);
+
+// A text as a user reads it, by the rules above.
+std::string TextAsShown(const std::string& text);
+
 }  // namespace help

@@ -166,6 +166,7 @@ bool CSVImportManager::ImportBytes(std::string bytes) {
   };
   std::vector<SRow> rows;
   std::vector<std::string> dates;
+  std::vector<std::string> amounts;
   for (size_t index = 1; index < lines.size(); ++index) {
     const char* text = bytes.data() + lines[index].offset;
     const size_t length = static_cast<size_t>(lines[index].length);
@@ -181,6 +182,7 @@ bool CSVImportManager::ImportBytes(std::string bytes) {
       if (f >= headerFields && !row.fields[f].empty()) row.extraFields = true;
     }
     dates.push_back(row.fields[0]);
+    amounts.push_back(row.fields[4]);
     rows.push_back(std::move(row));
   }
   // A file whose rows have no date first and amount fifth is of another layout, however its
@@ -208,6 +210,10 @@ bool CSVImportManager::ImportBytes(std::string bytes) {
     return false;
   }
 
+  // "-4,255" reads as the rest of its file writes amounts: -4.255 beside "-12,50", 4255 beside
+  // "1,234.56".
+  const char decimalMark = ChooseDecimalMark(amounts);
+
   BeginRecords();
   ExpectRecords(rows.size());
   std::unordered_map<int64_t, int32_t> identities;         // row key hash -> rows met
@@ -227,7 +233,7 @@ bool CSVImportManager::ImportBytes(std::string bytes) {
     record.hasDate = ReadStatementDate(date.data(), date.size(), order, &fields) &&
                      DateOf(fields, &record.date);
     const std::string& amount = row.fields[4];
-    TakeAmount(amount.data(), amount.size(), &record);
+    TakeAmount(amount.data(), amount.size(), &record, decimalMark);
     if (record.hasAmount && record.amount == 0.0) continue;  // nothing to enter
     const std::string& description = row.fields[2];
     if (record.hasDate && record.hasAmount && description.empty()) {

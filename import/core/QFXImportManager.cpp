@@ -262,8 +262,8 @@ class CQfxWalk {
       }
       case kTagCheckNumber: {
         int32_t check = 0;
-        m_record.check =
-            KeelScan(std::string(text, length).c_str(), "%ld", &check) == 1 ? check : 0;
+        ReadCheckNumber(text, length, &check);
+        m_record.check = check;
         break;
       }
       case kTagMemo:

@@ -192,7 +192,7 @@ bool CQIFImportManager::ImportBytes(std::string bytes) {
           record.paymentKind = "EFT";
         } else if (number.FindNoCase("atm") >= 0) {
           record.paymentKind = "ATM";
-        } else if (KeelScan(std::string(value.text, value.length).c_str(), "%ld", &check) == 1) {
+        } else if (ReadCheckNumber(value.text, value.length, &check)) {
           record.check = check;
         }
         break;

@@ -38,8 +38,8 @@ void SStatementRecord::Reset() {
   category = CKeelString();
 }
 
-void TakeAmount(const char* text, size_t length, SStatementRecord* record) {
-  const int32_t result = ReadStatementAmount(text, length, &record->amount);
+void TakeAmount(const char* text, size_t length, SStatementRecord* record, char decimalMark) {
+  const int32_t result = ReadStatementAmount(text, length, &record->amount, decimalMark);
   // To the cent as the ledger keeps it, so that the imported total is the sum of the rows shown
   // and a record is compared with stored rows by the amount they hold.
   record->amount = RoundToCents(record->amount);

@@ -156,8 +156,9 @@ class CStatementImporter {
 };
 
 // Reads a statement's amount text into the record: hasAmount and the amount rounded to cents,
-// or why there is none (an amount that cannot be read, or one beyond any plausible amount).
-void TakeAmount(const char* text, size_t length, SStatementRecord* record);
+// or why there is none (an amount that cannot be read, or one beyond any plausible amount). The
+// decimal mark is the file's, as ReadStatementAmount takes it.
+void TakeAmount(const char* text, size_t length, SStatementRecord* record, char decimalMark = 0);
 
 // The texts of the refusal reasons, as the result message lists them.
 const char* RefusalReasonText(int32_t reason);

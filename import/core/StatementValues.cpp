@@ -67,10 +67,13 @@ bool ParseStatementAmount(const char* text, size_t length, double* amount) {
   return ReadStatementAmount(text, length, amount) == kAmountRead;
 }
 
-int32_t ReadStatementAmount(const char* text, size_t length, double* amount) {
-  *amount = 0.0;
-  bool negative = false, parenthesis = false, sawSign = false;
-  std::string digits;  // digits with the separators as they stand
+namespace {
+
+// The sign and the digits with their separators as they stand; false for any other text.
+bool ScanAmount(const char* text, size_t length, bool* negative, std::string* digits) {
+  *negative = false;
+  digits->clear();
+  bool parenthesis = false, sawSign = false;
   size_t i = 0;
   // A blank between digits is a thousands separator ("1 234,56") and must stand where one may;
   // blanks elsewhere are spacing.
@@ -78,50 +81,97 @@ int32_t ReadStatementAmount(const char* text, size_t length, double* amount) {
   for (; i < length; ++i) {
     const char c = text[i];
     if (c == ' ' || c == '\t') {
-      blankAfterDigits = !digits.empty();
+      blankAfterDigits = !digits->empty();
       continue;
     }
     if (c == '$') continue;
     const bool numberPart = IsDigit(c) || c == ',' || c == '.' || c == '\'';
-    if (numberPart && blankAfterDigits) digits.push_back(' ');
+    if (numberPart && blankAfterDigits) digits->push_back(' ');
     blankAfterDigits = false;
-    if (c == '(' && !parenthesis && digits.empty()) {
+    if (c == '(' && !parenthesis && digits->empty()) {
       parenthesis = true;
     } else if (c == ')' && parenthesis) {
       parenthesis = false;
-      negative = true;
+      *negative = true;
       ++i;
       break;
     } else if ((c == '-' || c == '+') && !sawSign) {
-      if (!digits.empty()) {
+      if (!digits->empty()) {
         // A trailing sign ends the number.
-        negative = c == '-';
+        *negative = c == '-';
         ++i;
         break;
       }
       sawSign = true;
-      negative = c == '-';
+      *negative = c == '-';
     } else if (numberPart) {
-      digits.push_back(c);
+      digits->push_back(c);
     } else {
-      return kAmountUnreadable;
+      return false;
     }
   }
   for (; i < length; ++i) {
-    if (text[i] != ' ' && text[i] != '\t') return kAmountUnreadable;
+    if (text[i] != ' ' && text[i] != '\t') return false;
   }
-  if (parenthesis || digits.empty()) return kAmountUnreadable;
+  return !parenthesis && !digits->empty();
+}
+
+// Where the decimal separator stands in digits (npos: none), by the file's mark when it has one.
+size_t DecimalPosition(const std::string& digits, char decimalMark) {
+  if (decimalMark == ',' || decimalMark == '.') return digits.rfind(decimalMark);
   const size_t lastComma = digits.rfind(',');
   const size_t lastPeriod = digits.rfind('.');
-  size_t decimal = std::string::npos;
   if (lastComma != std::string::npos && lastPeriod != std::string::npos) {
-    decimal = lastComma > lastPeriod ? lastComma : lastPeriod;
-  } else if (lastComma != std::string::npos) {
-    const bool single = digits.find(',') == lastComma;
-    if (single && digits.size() - lastComma - 1 != 3) decimal = lastComma;
-  } else if (lastPeriod != std::string::npos) {
-    if (digits.find('.') == lastPeriod) decimal = lastPeriod;
+    return lastComma > lastPeriod ? lastComma : lastPeriod;
   }
+  if (lastComma != std::string::npos) {
+    const bool single = digits.find(',') == lastComma;
+    return single && digits.size() - lastComma - 1 != 3 ? lastComma : std::string::npos;
+  }
+  if (lastPeriod != std::string::npos && digits.find('.') == lastPeriod) return lastPeriod;
+  return std::string::npos;
+}
+
+// The decimal separator that digits can only be read with: the last of both kinds, a lone one
+// not followed by exactly three digits, or the other kind when one kind appears twice; 0 when
+// the text does not tell ("4,255" may be either).
+char DecimalMarkShown(const std::string& digits) {
+  const size_t lastComma = digits.rfind(',');
+  const size_t lastPeriod = digits.rfind('.');
+  if (lastComma != std::string::npos && lastPeriod != std::string::npos) {
+    return lastComma > lastPeriod ? ',' : '.';
+  }
+  const size_t last = lastComma != std::string::npos ? lastComma : lastPeriod;
+  if (last == std::string::npos) return 0;
+  const char mark = digits[last];
+  if (digits.find(mark) != last) return mark == ',' ? '.' : ',';
+  return digits.size() - last - 1 != 3 ? mark : 0;
+}
+
+}  // namespace
+
+char ChooseDecimalMark(const std::vector<std::string>& texts) {
+  bool comma = false, period = false;
+  for (const std::string& text : texts) {
+    double amount = 0.0;
+    if (ReadStatementAmount(text.data(), text.size(), &amount) != kAmountRead) continue;
+    bool negative = false;
+    std::string digits;
+    ScanAmount(text.data(), text.size(), &negative, &digits);
+    const char mark = DecimalMarkShown(digits);
+    comma = comma || mark == ',';
+    period = period || mark == '.';
+  }
+  if (comma == period) return 0;
+  return comma ? ',' : '.';
+}
+
+int32_t ReadStatementAmount(const char* text, size_t length, double* amount, char decimalMark) {
+  *amount = 0.0;
+  bool negative = false;
+  std::string digits;
+  if (!ScanAmount(text, length, &negative, &digits)) return kAmountUnreadable;
+  const size_t decimal = DecimalPosition(digits, decimalMark);
   std::string number = negative ? "-" : "";
   bool anyDigit = false;
   for (size_t k = 0; k < digits.size(); ++k) {
@@ -158,6 +208,15 @@ int32_t ReadStatementAmount(const char* text, size_t length, double* amount) {
   if (value > -kZeroAmount && value < kZeroAmount) value = 0.0;
   *amount = value;
   return kAmountRead;
+}
+
+bool ReadCheckNumber(const char* text, size_t length, int32_t* check) {
+  *check = 0;
+  int64_t value = 0;
+  if (KeelScan(std::string(text, length).c_str(), "%I64d", &value) != 1) return false;
+  if (value < INT32_MIN || value > INT32_MAX) return false;
+  *check = static_cast<int32_t>(value);
+  return true;
 }
 
 bool ParseStatementAmount(const CKeelString& text, double* amount) {

@@ -28,8 +28,21 @@ enum AmountReadResult {
   // A number that overflows or lies beyond any plausible amount (IsPlausibleAmount).
   kAmountImplausible = 2,
 };
-// ParseStatementAmount with the reason of a refusal; amount is 0.0 unless kAmountRead.
-int32_t ReadStatementAmount(const char* text, size_t length, double* amount);
+// ParseStatementAmount with the reason of a refusal; amount is 0.0 unless kAmountRead. With a
+// decimal mark ("," or ".", as ChooseDecimalMark found it for the whole file) that character is
+// the decimal separator and the other one separates thousands: in a file that writes "-12,50",
+// "-4,255" is -4.255; in one that writes "1,234.56", "4,255" is 4255.
+int32_t ReadStatementAmount(const char* text, size_t length, double* amount,
+                            char decimalMark = 0);
+// The decimal separator of a file's amounts: "," or "." when some amount can only be read with
+// it ("-12,50", "1.234,56", "1.234.567") and none only with the other; 0 when none tells or they
+// disagree, and each amount is then read on its own.
+char ChooseDecimalMark(const std::vector<std::string>& texts);
+
+// A check number as statements write it: the leading signed decimal number of the text. False
+// (no check number) when there is none or it lies beyond the 32-bit range the ledger keeps, so
+// that "20190918001" is not stored as some other check's number.
+bool ReadCheckNumber(const char* text, size_t length, int32_t* check);
 
 // Statement identifiers are compared as texts: "00012" and "12" are two transactions. The text
 // becomes 8-bit; an empty text stays empty (false); up to 18 decimal digits without a leading

@@ -63,6 +63,10 @@ ClosePositionAmounts ComputeClose(const CStockOpenPositionEntry& position, doubl
   a.actualNet = a.netSale - a.costBasis;
   a.actualYield = FiniteOrZero(StockRatio(a.actualNet, a.costBasis));
   a.percentTargetRealized = FiniteOrZero(StockRatio(sellPrice - p, position.TargetPrice - p));
+  // The sold shares' share of the target, not the whole position's: the closed and the
+  // remaining positions' targets add up to the position's, and the closed one's target matches
+  // the shares its percent target realized is worked on.
+  a.soldTargetReturn = a.sharesSold * (position.TargetPrice - p);
   a.remainingCostBasis = p * a.remainingShares;
   a.remainingTargetReturn = a.remainingShares * (position.TargetPrice - p);
   return a;
@@ -77,6 +81,9 @@ ClosedEditAmounts ComputeClosedEdit(const CStockClosedPositionEntry& position, d
   const double newNet = s * sellPrice - sellFee;
   a.cashChange = newNet - oldNet;
   a.costBasis = p * s;
+  // Worked again from the position's own shares rather than kept: a stored record that holds
+  // the whole open position's target is put right by its next edit.
+  a.targetReturn = s * (position.TargetPrice - p);
   a.actualNet = newNet - a.costBasis;
   a.actualYield = FiniteOrZero(StockRatio(a.actualNet, a.costBasis));
   a.percentTargetRealized = FiniteOrZero(StockRatio(sellPrice - p, position.TargetPrice - p));

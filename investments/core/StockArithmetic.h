@@ -28,6 +28,7 @@ struct ClosePositionAmounts {
   double actualNet;         // net sale - cost basis
   double actualYield;       // actual net / cost basis
   double percentTargetRealized;  // (SP - P) / (T - P)
+  double soldTargetReturn;       // Q x (T - P): the closed position's own target
   double remainingCostBasis;     // P x R
   double remainingTargetReturn;  // R x (T - P)
 };
@@ -39,6 +40,7 @@ ClosePositionAmounts ComputeClose(const CStockOpenPositionEntry& position, doubl
 struct ClosedEditAmounts {
   double cashChange;
   double costBasis;
+  double targetReturn;  // S x (T - P), the target of the shares this position sold
   double actualNet;
   double actualYield;
   double percentTargetRealized;

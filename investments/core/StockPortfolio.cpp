@@ -95,7 +95,7 @@ StockWriteResult CStockPortfolio::ClosePosition(const CStockOpenPositionEntry& p
   if (!Allowed(kStockWriteAddClosed) ||
       !m_db->AddStockClosedPosition(p.OpenDate, input.closeDate, p.Stock, p.StockDescription,
                                     p.SectorID, a.sharesSold, p.PurchasePrice, p.TargetPrice,
-                                    input.sellPrice, input.sellFee, a.costBasis, p.TargetReturn,
+                                    input.sellPrice, input.sellFee, a.costBasis, a.soldTargetReturn,
                                     a.actualNet, a.actualYield, a.percentTargetRealized,
                                     input.notes, &closedId)) {
     return kStockWriteFailed;
@@ -127,7 +127,7 @@ StockWriteResult CStockPortfolio::EditClosedPosition(const CStockClosedPositionE
       !m_db->UpdateStockClosedPosition(p.ID, p.OpenDate, input.closeDate, p.Stock,
                                        p.StockDescription, p.SectorID, p.Shares, p.PurchasePrice,
                                        p.TargetPrice, input.sellPrice, input.sellFee, a.costBasis,
-                                       p.TargetReturn, a.actualNet, a.actualYield,
+                                       a.targetReturn, a.actualNet, a.actualYield,
                                        a.percentTargetRealized, input.notes)) {
     return kStockWriteFailed;
   }

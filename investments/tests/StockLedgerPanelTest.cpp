@@ -669,6 +669,13 @@ TEST_F(StockLedgerPanelTest, HeaderShowsThePortfolioAmounts) {
   const int64_t now = GetCurrentFileTime();
   panel->OnClosedDateRangeChanged(now - 25 * kDay, now - 15 * kDay, 0, true);
   EXPECT_EQ(std::vector<std::string>({"AAPL", ""}), Column(ColumnOf("Stock")));
+  // The range field is wide enough for its dates: nothing runs under its drop button.
+  HWND rangeField = ::GetDlgItem(panel->m_hWnd, CStockLedgerPanel::kDateRangeId);
+  auto* range = dynamic_cast<CDateRangeControl*>(CWnd::FromHandlePermanent(rangeField));
+  ASSERT_NE(nullptr, range);
+  RECT field;
+  ::GetWindowRect(rangeField, &field);
+  EXPECT_GE(field.right - field.left, range->GetWidthForText());
   EXPECT_NE(std::string::npos, HeaderText().find("$155.00  (106.90%)"));
   gui::SavePng(gui::Capture(panel->m_hWnd, true), std::string(LEDGERINE_SOURCE_DIR) + "/build/win/stock-closed-positions.png");
   // In a narrower panel nothing is cut off: the pairs that do not fit go to further lines, the

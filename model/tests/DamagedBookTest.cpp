@@ -107,16 +107,17 @@ TEST_F(DamagedBookTest, ZeroedIndexesAreFoundAndRebuilt) {
   }
 }
 
-TEST_F(DamagedBookTest, TextsThatDoNotReadFailTheLoad) {
+TEST_F(DamagedBookTest, TextsThatDoNotReadAreLeftOutOfTheLoadAndCounted) {
   ZeroWhileClosed(TableFile("_textdata"), 600);
   OwnedMap<CTransactionEntry> map;
-  EXPECT_FALSE(t.db.LoadAllTransactions(&map.map));
-  EXPECT_TRUE(t.db.WasLastSelectDamaged());
-  EXPECT_EQ(map.map.GetCount(), 0);  // the rows read before the damage are not left behind
+  EXPECT_TRUE(t.db.LoadAllTransactions(&map.map));
+  const int64_t unread = t.db.GetUnreadTransactionCount();
+  EXPECT_GT(unread, 0);
+  EXPECT_EQ(kTransactions, map.map.GetCount() + unread);
   EXPECT_NE(kIntegrityOk, t.db.CheckIntegrity());
-  // A load that fails for no damage does not say it met damage.
+  // A load that finds nothing for no damage does not say it met damage.
   EXPECT_FALSE(t.db.LoadTransactionsInRange(&map.map, kT0 - 10 * kDay, kT0 - 5 * kDay));
-  EXPECT_FALSE(t.db.WasLastSelectDamaged());
+  EXPECT_EQ(0, t.db.GetUnreadTransactionCount());
 }
 
 namespace {
@@ -147,6 +148,18 @@ const int kFieldOtherText = 2;  // the text identifier of transaction 0's cell
 
 void CutTo(std::vector<uint8_t>* bytes, size_t size) { bytes->resize(size); }
 
+// 64 bytes of no meaning over a run of the transaction data (records 3 and 4 of the book), as a
+// failing disk or a stray write leaves them.
+const size_t kRunAt = 300;
+const size_t kRunLength = 64;
+void OverwriteRun(std::vector<uint8_t>* bytes) {
+  uint32_t state = 0x2545F491u;
+  for (size_t i = kRunAt; i < kRunAt + kRunLength; ++i) {
+    state = state * 1103515245u + 12345u;
+    (*bytes)[i] = static_cast<uint8_t>(state >> 23);
+  }
+}
+
 const BookDamage kBookDamages[] = {
     // Damage to the data: the indexes were the last record of what was lost.
     {"transaction dictionary cut short", "Transaction", "_dict", nullptr,
@@ -174,6 +187,12 @@ const BookDamage kBookDamages[] = {
     {"a payment type naming another transaction's text", "Transaction", "_data", nullptr, nullptr,
      kIntegrityIndexKeyMismatch, 1, 1, kBookTransactions, kBookAccounts, "EletronicPaymentType",
      kFieldOtherText},
+    // Records that read but name texts that are not there: set aside with the table's files.
+    {"a memo's text identifier overwritten", "Transaction", "_data", nullptr, nullptr,
+     kIntegrityTextUnreadable, 1, 1, kBookTransactions - 1, kBookAccounts, "Memo", kFieldFar},
+    {"64 bytes of the transaction data overwritten", "Transaction", "_data", nullptr,
+     [](std::vector<uint8_t>* b) { OverwriteRun(b); }, kIntegrityTextUnreadable, 2, 2,
+     kBookTransactions - 2, kBookAccounts},
     // Damage to an index alone: rebuilt from the rows, which are whole.
     {"account index entry's key overwritten", "Transaction", nullptr, "AccountID",
      [](std::vector<uint8_t>* b) { std::fill(b->begin() + 72 + 5 * 20 + 8, b->begin() + 72 + 5 * 20 + 16, 0x5A); },
@@ -380,4 +399,87 @@ TEST_F(DamagedBookCasesTest, ALoadBeforeTheCheckKeepsTheDamageToTell) {
   EXPECT_TRUE(t().db.GetLastIntegrityDamage().earlier);
   EXPECT_EQ(80, t().db.GetLastIntegrityDamage().rows);
   EXPECT_EQ(1u, KeptFolders().size());
+}
+
+namespace {
+
+// Damage that leaves rows of one account unreadable, and what a load of that account then gives.
+struct UnreadableRows {
+  const char* what;
+  void (*edit)(std::vector<uint8_t>* bytes);  // of the transaction data, or null: the memo
+                                              // identifier of transaction kFieldRow overwritten
+  int32_t code;                               // the check's answer afterwards
+};
+
+const UnreadableRows kUnreadableRows[] = {
+    {"a memo's text identifier overwritten", nullptr, kIntegrityTextUnreadable},
+    {"64 bytes of the transaction data overwritten", OverwriteRun, kIntegrityTextUnreadable},
+    {"last transaction record cut", [](std::vector<uint8_t>* b) { CutTo(b, b->size() - 10); },
+     kIntegrityRecordUnreadable},
+};
+
+}  // namespace
+
+// A load that meets rows it cannot read returns every other row and says how many it could not,
+// instead of an empty ledger: the accounts whose rows read load whole and say nothing. The check
+// then sets those rows aside, tells how many, and the ledger loads whole again without them.
+TEST_F(DamagedBookCasesTest, ALoadThatMeetsUnreadableRowsGivesTheOthersAndSaysSo) {
+  for (const UnreadableRows& damage : kUnreadableRows) {
+    SCOPED_TRACE(damage.what);
+    MakeBook();
+    const std::string data = TableFile("Transaction", "_data");
+    size_t fieldAt = 0;
+    std::vector<uint8_t> field;
+    BookDamage memo = {};
+    memo.field = "Memo";
+    memo.fieldEdit = kFieldFar;
+    if (!damage.edit) PlanFieldEdit(memo, &fieldAt, &field);
+    ASSERT_TRUE(t().db.Close());
+    std::vector<uint8_t> bytes = ReadAll(data);
+    if (damage.edit)
+      damage.edit(&bytes);
+    else
+      std::copy(field.begin(), field.end(), bytes.begin() + static_cast<std::ptrdiff_t>(fieldAt));
+    WriteAll(data, bytes);
+    ASSERT_TRUE(t().db.OpenDatabase());
+    // Each account's ledger: the rows that read, as they were, and the count of those that did not.
+    int64_t unreadInAll = 0;
+    std::map<int64_t, std::string> loaded;
+    for (int a = 0; a < kBookAccounts; ++a) {
+      SCOPED_TRACE(a);
+      OwnedMap<CTransactionEntry> ledger;
+      t().db.LoadAccountTransactions(accounts[a], &ledger.map, false);
+      const int64_t unread = t().db.GetUnreadTransactionCount();
+      EXPECT_EQ(kBookTransactions / kBookAccounts, ledger.map.GetCount() + unread);
+      unreadInAll += unread;
+      for (CTransactionEntry* e : ledger.InOrder()) loaded[e->ID] = "";
+    }
+    EXPECT_GT(unreadInAll, 0);
+    EXPECT_EQ(kBookTransactions, static_cast<int64_t>(loaded.size()) + unreadInAll);
+    const std::map<int64_t, std::string> readable = Book();
+    EXPECT_EQ(unreadInAll, t().db.GetUnreadTransactionCount());
+    EXPECT_FALSE(t().db.WasLastTransactionLoadWhole());
+    // The payees in use, which decide what a purge may delete, are never a part taken for the
+    // whole: a record that does not read fails the collection; a text that does not read does
+    // not hide the row's payee.
+    CKeelOptimizedMap payees;
+    bool complete = false;
+    t().db.CollectTransactionPayeeIds(&payees, &complete);
+    payees.RemoveAndFreeAll();
+    EXPECT_EQ(damage.code != kIntegrityRecordUnreadable, complete);
+    for (const auto& row : readable) {
+      if (row.first >= 0) {
+        EXPECT_EQ(before.at(row.first), row.second);
+      }
+    }
+    // The check tells of exactly those rows and sets them aside; the rest is the book as it was.
+    EXPECT_EQ(damage.code, t().db.CheckIntegrity());
+    EXPECT_EQ(unreadInAll, t().db.GetLastIntegrityDamage().rows);
+    EXPECT_EQ("Transaction", Text(t().db.GetLastIntegrityDamage().table));
+    EXPECT_FALSE(t().db.GetLastIntegrityDamage().folder.IsEmpty());
+    EXPECT_EQ(readable, Book());
+    EXPECT_TRUE(t().db.WasLastTransactionLoadWhole());
+    EXPECT_EQ(damage.code, t().db.CheckIntegrity());
+    EXPECT_TRUE(t().db.GetLastIntegrityDamage().earlier);
+  }
 }

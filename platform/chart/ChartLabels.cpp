@@ -40,16 +40,10 @@ void Project(const double xs[4], const double ys[4], double ax, double ay, doubl
 }  // namespace
 
 void ChartLabel::Corners(double xs[4], double ys[4]) const {
-  double ux, uy, vx, vy;
-  Axes(angle, &ux, &uy, &vx, &vy);
-  xs[0] = x;
-  ys[0] = y;
-  xs[1] = x + width * ux;
-  ys[1] = y + width * uy;
-  xs[2] = xs[1] + height * vx;
-  ys[2] = ys[1] + height * vy;
-  xs[3] = x + height * vx;
-  ys[3] = y + height * vy;
+  ChartLabelPointAt(*this, 0, 0, &xs[0], &ys[0]);
+  ChartLabelPointAt(*this, width, 0, &xs[1], &ys[1]);
+  ChartLabelPointAt(*this, width, height, &xs[2], &ys[2]);
+  ChartLabelPointAt(*this, 0, height, &xs[3], &ys[3]);
 }
 
 void ChartLabel::Bounds(double* left, double* top, double* right, double* bottom) const {
@@ -97,6 +91,13 @@ bool ChartLabelsOverlap(const ChartLabel& a, const ChartLabel& b, double gap) {
     }
   }
   return true;
+}
+
+void ChartLabelPointAt(const ChartLabel& label, double along, double across, double* x, double* y) {
+  double ux, uy, vx, vy;
+  Axes(label.angle, &ux, &uy, &vx, &vy);
+  *x = label.x + along * ux + across * vx;
+  *y = label.y + along * uy + across * vy;
 }
 
 bool ChartLabelContains(const ChartLabel& label, double x, double y, double grow) {

@@ -46,6 +46,10 @@ ChartLabel MakeChartLabel(ChartLabelKind kind, const std::string& text, int32_t 
 // only touch do not overlap.
 bool ChartLabelsOverlap(const ChartLabel& a, const ChartLabel& b, double gap);
 
+// The point on screen that lies along pixels down the text from its start and across pixels
+// below its top, in the label's own frame.
+void ChartLabelPointAt(const ChartLabel& label, double along, double across, double* x, double* y);
+
 // Whether the point lies in the box grown by grow pixels on every side.
 bool ChartLabelContains(const ChartLabel& label, double x, double y, double grow);
 

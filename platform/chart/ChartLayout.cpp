@@ -424,12 +424,40 @@ void PlacePieLabels(const ChartContent& content, const ChartRect& area, const Ch
   }
 }
 
+// A point label 7 pixels from its point at (x, y), leading the way its asked angle points
+// (side 0) or the other way (side 1), drawn at the readable angle.
+ChartLabel PointLabelOnSide(const std::string& text, int32_t width, int32_t textHeight, int32_t asked, int32_t angle,
+                            double x, double y, int side) {
+  if (asked == 0) {
+    return MakeChartLabel(kChartLabelPoint, text, width, textHeight, 0, x, side == 0 ? y - 5 : y + 5, 0.5,
+                          side == 0 ? 1.0 : 0.0);
+  }
+  const double a = asked * kPi / 180.0;
+  const double sx = (side == 0 ? 1 : -1) * std::cos(a), sy = (side == 0 ? -1 : 1) * std::sin(a);
+  const double r = angle * kPi / 180.0;
+  const bool startsNear = std::cos(r) * sx - std::sin(r) * sy > 0;
+  return MakeChartLabel(kChartLabelPoint, text, width, textHeight, angle, x + 7 * sx, y + 7 * sy,
+                        startsNear ? 0.0 : 1.0, 0.5);
+}
+
+// Moves the label up (a bar over zero) or down until its whole box clears the bar's end at row
+// y: a text at a shallow angle centred on its start would dip into the bar by half its height.
+void PutBeyondBarEnd(double y, bool up, ChartLabel* label) {
+  double l, t, r, b;
+  label->Bounds(&l, &t, &r, &b);
+  if (up && b > y - kLabelGap) ShiftChartLabel(label, 0, static_cast<int32_t>(std::floor(y - kLabelGap - b)));
+  if (!up && t < y + kLabelGap) ShiftChartLabel(label, 0, static_cast<int32_t>(std::ceil(y + kLabelGap - t)));
+}
+
 // Point labels of the series that show them: every n-th point of a series, n as their size and
 // angle ask; then each in turn where it stands clear of every text placed before it, inside
-// the chart and above the X axis.
+// the chart (its title's band too) and above the X axis.
 void PlacePointLabels(const ChartContent& content, const ChartRect& area, const ChartTextWidth& textWidth,
                       int32_t textHeight, ChartLayout* layout) {
   PlacedBounds placed;
+  // A label may rise into the band of the chart's title, clear of the title's text: a point at
+  // the top of the plot whose way down is taken would otherwise show no value at all.
+  const double top = layout->client.top + kMargin;
   const double spacing = layout->arguments.empty()
                              ? 1.0
                              : static_cast<double>(layout->plot.Width()) / static_cast<double>(layout->arguments.size());
@@ -460,22 +488,36 @@ void PlacePointLabels(const ChartContent& content, const ChartRect& area, const 
       const int32_t width = textWidth(text);
       // The label leads away from its point the way its angle points, clear of the marker; where
       // there is no room (at the top of the chart, over another label) it leads the other way.
-      for (int side = 0; side < 2; ++side) {
-        ChartLabel label;
-        if (asked == 0) {
-          label = MakeChartLabel(kChartLabelPoint, text, width, textHeight, 0, x, side == 0 ? y - 5 : y + 5, 0.5,
-                                 side == 0 ? 1.0 : 0.0);
-        } else {
-          const double a = asked * kPi / 180.0;
-          const double sx = (side == 0 ? 1 : -1) * std::cos(a), sy = (side == 0 ? -1 : 1) * std::sin(a);
-          const double r = angle * kPi / 180.0;
-          const bool startsNear = std::cos(r) * sx - std::sin(r) * sy > 0;
-          label = MakeChartLabel(kChartLabelPoint, text, width, textHeight, angle, x + 7 * sx, y + 7 * sy,
-                                 startsNear ? 0.0 : 1.0, 0.5);
-        }
+      // A bar's label stands first beyond the bar's end (above a bar over zero, below one under
+      // it), leading either way, and only then the other way into the bar: over its own bar or
+      // a neighbour's it would read as that bar's value.
+      struct Try {
+        int side;
+        bool beyondBar;
+      };
+      Try tries[3] = {{0, false}, {1, false}};
+      int tryCount = 2;
+      // A line's label may lead past a value axis from its first or last point, clear of the
+      // axis's values; a bar's stays between the axes, where across the axis line it would
+      // stand among the axis's values.
+      double left = area.left, right = area.right;
+      if (IsBar(s.style)) {
+        left = layout->plot.left;
+        right = layout->plot.right;
+        const bool firstLeadsUp = asked == 0 || std::sin(asked * kPi / 180.0) > 0;
+        const int away = firstLeadsUp == (p.value >= 0) ? 0 : 1;
+        tries[0] = {away, true};
+        tries[1] = {1 - away, true};
+        tries[2] = {1 - away, false};
+        tryCount = 3;
+      }
+      for (int i = 0; i < tryCount; ++i) {
+        const Try& t = tries[i];
+        ChartLabel label = PointLabelOnSide(text, width, textHeight, asked, angle, x, y, t.side);
+        if (t.beyondBar) PutBeyondBarEnd(y, p.value >= 0, &label);
         label.series = si;
         label.point = pi;
-        if (!ChartLabelInside(label, area.left, area.top, area.right, layout->plot.bottom)) continue;
+        if (!ChartLabelInside(label, left, top, right, layout->plot.bottom)) continue;
         if (OverlapsRect(label, layout->legend, kLabelGap)) continue;
         if (OverlapsAny(label, layout->labels, kLabelGap, &placed)) continue;
         layout->labels.push_back(label);

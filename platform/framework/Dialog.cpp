@@ -1,6 +1,7 @@
 #include "platform/framework/Dialog.h"
 
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/FrameWnd.h"
 
 #include "platform/framework/WinApp.h"
 
@@ -55,6 +56,10 @@ INT_PTR CDialog::DoModal() {
   if (!parent && AfxGetMainWnd()) parent = AfxGetMainWnd()->m_hWnd;
   if (parent) parent = ::GetAncestor(parent, GA_ROOT);
   bool reenable = parent && ::IsWindowEnabled(parent);
+  // Disabling the owner can take the focus from its child before the owner hears it is
+  // deactivated: a frame is told here which child to give it back to.
+  CFrameWnd* frame = parent ? dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(parent)) : nullptr;
+  if (frame) frame->RememberFocus(::GetFocus());
   if (reenable) ::EnableWindow(parent, FALSE);
   if (!CreateFromTemplate(parent)) {
     if (reenable) ::EnableWindow(parent, TRUE);

@@ -17,6 +17,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_SIZE()
   ON_WM_CLOSE()
   ON_WM_INITMENUPOPUP()
+  ON_MESSAGE(WM_ACTIVATE, OnActivateMessage)  // LRESULT OnActivateMessage(WPARAM state, LPARAM other)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -55,6 +56,34 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     return FALSE;
   }
   return TRUE;
+}
+
+bool CFrameWnd::CanTakeFocusBack(HWND child) const {
+  return child && ::IsWindow(child) && ::IsChild(m_hWnd, child) && ::IsWindowVisible(child) &&
+         ::IsWindowEnabled(child);
+}
+
+void CFrameWnd::RememberFocus(HWND focus) {
+  if (focus && ::IsChild(m_hWnd, focus)) m_hWndFocusBack = focus;
+}
+
+bool CFrameWnd::GiveFocusBack() {
+  if (!CanTakeFocusBack(m_hWndFocusBack)) return false;
+  ::SetFocus(m_hWndFocusBack);
+  return ::GetFocus() == m_hWndFocusBack;
+}
+
+// The system gives a frame that becomes active again the focus itself: the child that had it
+// before a dialog, a message box or another program took the activation gets it back, so that the
+// keys typed next reach the list the user was working in.
+LRESULT CFrameWnd::OnActivateMessage(WPARAM wParam, LPARAM) {
+  if (LOWORD(wParam) == WA_INACTIVE) {
+    RememberFocus(::GetFocus());
+    return Default();
+  }
+  const LRESULT result = Default();
+  if (!HIWORD(wParam)) GiveFocusBack();  // not while minimized
+  return result;
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {

@@ -39,6 +39,11 @@ class CFrameWnd : public CWnd {
   void PostNcDestroy() override;
 
   CView* GetActiveView() const { return m_pViewActive; }
+  // The child to give the keyboard focus back to when the frame is active again (a modal dialog
+  // disables the frame, which may take the focus from the child before the frame is deactivated).
+  void RememberFocus(HWND focus);
+  // Gives it back when it is still a shown, enabled child; true when it has the focus then.
+  bool GiveFocusBack();
   void SetActiveView(CView* pView) { m_pViewActive = pView; }
 
   BOOL m_bAutoMenuEnable = TRUE;  // menu items without a handler are disabled
@@ -51,7 +56,10 @@ class CFrameWnd : public CWnd {
   void OnSize(UINT nType, int cx, int cy);
   void OnClose();
   void OnInitMenuPopup(CMenu* pPopup, UINT nIndex, BOOL bSysMenu);
+  LRESULT OnActivateMessage(WPARAM wParam, LPARAM lParam);
+  bool CanTakeFocusBack(HWND child) const;
   CView* m_pViewActive = nullptr;
+  HWND m_hWndFocusBack = nullptr;
   HMENU m_hMenuDefault = nullptr;
   DECLARE_MESSAGE_MAP()
 };

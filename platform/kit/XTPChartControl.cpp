@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/kit/ChartSlantedText.h"
+
 namespace {
 
 const COLORREF kBackground = RGB(255, 255, 255);
@@ -353,14 +355,27 @@ void CXTPChartControl::DrawLine(HDC dc, size_t si) {
 }
 
 void CXTPChartControl::DrawLabels(HDC dc) {
-  // Every text stands where the layout placed it, clear of every other; a turned font is made
-  // once for each angle.
+  // Every text stands where the layout placed it, clear of every other. A text at a right angle
+  // is drawn with a turned font, made once for each angle; a slanted one by CChartSlantedText,
+  // which keeps its glyphs at their true places (a turned font spaces them unevenly). The texts
+  // that stand over the series (point and slice labels) have a halo of the background round
+  // their strokes, so that the lines, bars and grid beneath stop short of their glyphs.
   LOGFONTA lf = {};
   ::GetObjectA(m_font, sizeof lf, &lf);
   int32_t fontAngle = 0;
   HFONT turned = nullptr;
+  CChartSlantedText slanted(m_font);
   ::SetTextAlign(dc, TA_LEFT | TA_TOP);
   for (const ChartLabel& label : m_layout.labels) {
+    const bool halo = label.kind == kChartLabelPoint || label.kind == kChartLabelSlice;
+    if (label.angle % 90 != 0) {
+      if (halo) {
+        slanted.DrawWithHalo(dc, label, kLabelColour, kBackground);
+      } else {
+        slanted.Draw(dc, label, kLabelColour);
+      }
+      continue;
+    }
     if (label.angle == 0) {
       ::SelectObject(dc, m_font);
     } else {
@@ -373,7 +388,17 @@ void CXTPChartControl::DrawLabels(HDC dc) {
       }
       ::SelectObject(dc, turned);
     }
-    ::TextOutA(dc, label.x, label.y, label.text.c_str(), static_cast<int>(label.text.size()));
+    const int n = static_cast<int>(label.text.size());
+    if (halo) {
+      ::SetTextColor(dc, kBackground);
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (dx != 0 || dy != 0) ::TextOutA(dc, label.x + dx, label.y + dy, label.text.c_str(), n);
+        }
+      }
+      ::SetTextColor(dc, kLabelColour);
+    }
+    ::TextOutA(dc, label.x, label.y, label.text.c_str(), n);
   }
   ::SelectObject(dc, m_font);
   if (turned != nullptr) ::DeleteObject(turned);

@@ -1,6 +1,10 @@
 // The chart control under Wine: each series style, the legend and its clicks, the secondary
-// axis, the highlight and a point's tooltip, read back from captured pixels and real input.
+// axis, the highlight, a point's tooltip, the spacing of slanted texts and the halo round point
+// labels, read back from captured pixels and real input.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "platform/harness/GuiHarness.h"
 #include "platform/kit/XTPChartControl.h"
@@ -27,6 +31,13 @@ ChartSeries Series(const char* name, ChartSeriesStyle style, uint32_t colour, st
     s.points.push_back(p);
   }
   return s;
+}
+
+const ChartLabel* PointLabel(const ChartLayout& layout, size_t series, size_t point) {
+  for (const ChartLabel& l : layout.labels) {
+    if (l.kind == kChartLabelPoint && l.series == series && l.point == point) return &l;
+  }
+  return nullptr;
 }
 
 class ClickRecorder : public CXTPChartControl {
@@ -206,5 +217,123 @@ TEST_F(ChartControlTest, PieSlicesCarryTheirLabels) {
   slices = 0;
   for (const ChartLabel& l : chart.GetLayout().labels) slices += l.kind == kChartLabelSlice;
   EXPECT_GE(slices, 2u);
+  ExpectLabelsClearAndDrawnWhereLaidOut(&chart);
+}
+
+// A slanted text keeps its glyphs' spacing: texts of full stops as point labels at 45 degrees
+// and as categories at 315 show their stops one advance apart along the baseline. GDI's own
+// turned font puts each glyph on a whole pixel of its own, which along a slant lie 1.4 pixels
+// apart, and spaced such stops 2.8 and 4.2 pixels apart ("19,20 0.00").
+TEST_F(ChartControlTest, SlantedTextsKeepTheirGlyphsEvenlySpaced) {
+  ChartContent& c = chart.GetContent();
+  c.series = {Series("Line", kChartStyleLine, kRed, {10, 40})};
+  c.series[0].label.visible = true;
+  c.series[0].label.angle = 45;
+  c.series[0].points[0].argument = "...........";
+  c.series[0].points[1].argument = "............";
+  for (ChartPoint& p : c.series[0].points) p.labelText = "..............";
+  c.xAxis.labelAngle = 315;
+  const gui::Picture picture = Show();
+  int slanted = 0;
+  for (const ChartLabel& label : chart.GetLayout().labels) {
+    if (label.angle % 90 == 0) continue;
+    SCOPED_TRACE(label.angle);
+    ++slanted;
+    // The stops: runs of the text colour's pixels that touch, each at its mean place along the
+    // baseline.
+    double ox, oy, ux, uy;
+    ChartLabelPointAt(label, 0, 0, &ox, &oy);
+    ChartLabelPointAt(label, 1, 0, &ux, &uy);
+    ux -= ox;
+    uy -= oy;
+    double left, top, right, bottom;
+    label.Bounds(&left, &top, &right, &bottom);
+    const int x0 = std::max(0, (int)left - 1), y0 = std::max(0, (int)top - 1);
+    const int x1 = std::min(picture.width, (int)right + 2), y1 = std::min(picture.height, (int)bottom + 2);
+    std::vector<char> seen((size_t)(x1 - x0) * (y1 - y0), 0);
+    auto ink = [&](int x, int y) {
+      return x >= x0 && y >= y0 && x < x1 && y < y1 && !seen[(size_t)(y - y0) * (x1 - x0) + (x - x0)] &&
+             picture.ColorAt(x, y) == CXTPChartControl::kLabelColour && ChartLabelContains(label, x + 0.5, y + 0.5, 1.5);
+    };
+    std::vector<double> stops;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        if (!ink(x, y)) continue;
+        std::vector<POINT> todo = {{x, y}};
+        seen[(size_t)(y - y0) * (x1 - x0) + (x - x0)] = 1;
+        double sum = 0;
+        int count = 0;
+        while (!todo.empty()) {
+          const POINT p = todo.back();
+          todo.pop_back();
+          sum += (p.x + 0.5 - ox) * ux + (p.y + 0.5 - oy) * uy;
+          ++count;
+          for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+              if (!ink(p.x + dx, p.y + dy)) continue;
+              seen[(size_t)(p.y + dy - y0) * (x1 - x0) + (p.x + dx - x0)] = 1;
+              todo.push_back({p.x + dx, p.y + dy});
+            }
+          }
+        }
+        stops.push_back(sum / count);
+      }
+    }
+    std::sort(stops.begin(), stops.end());
+    ASSERT_EQ(label.text.size(), stops.size()) << label.text;
+    const double advance = (double)label.width / label.text.size();
+    for (size_t i = 1; i < stops.size(); ++i) {
+      EXPECT_NEAR(advance, stops[i] - stops[i - 1], 0.75) << label.text << ": the stops " << i - 1 << " and " << i;
+    }
+  }
+  EXPECT_GE(slanted, 3);
+  ExpectLabelsClearAndDrawnWhereLaidOut(&chart);
+}
+
+// A line that runs under a point label stops a pixel short of its glyphs: a halo of the
+// background lies round every stroke, upright, turned and slanted, so no pixel of the line
+// touches one of the text.
+TEST_F(ChartControlTest, LinesUnderAPointLabelStopShortOfItsGlyphs) {
+  for (int32_t angle : {0, 45, 270}) {
+    SCOPED_TRACE(angle);
+    ChartContent& c = chart.GetContent();
+    c.series = {Series("Labelled", kChartStyleLine, kBlue, {50, 50, 50}),
+                Series("Under", kChartStyleLine, kRed, {50, 50, 50, 100})};  // 100 holds the scale
+    c.series[0].label.visible = true;
+    c.series[0].label.angle = angle;
+    Show();
+    ASSERT_NE(nullptr, PointLabel(chart.GetLayout(), 0, 1));
+    const ChartLabel kept = *PointLabel(chart.GetLayout(), 0, 1);
+    // The red line moved to run through the middle of the label.
+    double cx, cy;
+    ChartLabelPointAt(kept, kept.width / 2.0, kept.height / 2.0, &cx, &cy);
+    const ChartLayout& l = chart.GetLayout();
+    const double through = l.scale.minimum + (l.plot.bottom - cy) / l.plot.Height() * (l.scale.maximum - l.scale.minimum);
+    for (int i = 0; i < 3; ++i) c.series[1].points[i].value = through;
+    const gui::Picture picture = Show();
+    const ChartLabel* again = PointLabel(chart.GetLayout(), 0, 1);
+    ASSERT_TRUE(again != nullptr && again->x == kept.x && again->y == kept.y) << "the label stays where it was";
+    const COLORREF red = Ref(kRed);
+    double left, top, right, bottom;
+    kept.Bounds(&left, &top, &right, &bottom);
+    int ink = 0, redBeside = 0, redInBox = 0;
+    for (int y = (int)top - 1; y <= (int)bottom + 1; ++y) {
+      for (int x = (int)left - 1; x <= (int)right + 1; ++x) {
+        const COLORREF p = picture.ColorAt(x, y);
+        redInBox += p == red && ChartLabelContains(kept, x + 0.5, y + 0.5, 0);
+        if (p != CXTPChartControl::kLabelColour) continue;
+        ++ink;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const COLORREF n = picture.ColorAt(x + dx, y + dy);
+            redBeside += GetRValue(n) > 150 && GetGValue(n) < 120;
+          }
+        }
+      }
+    }
+    EXPECT_GT(ink, 20);
+    EXPECT_GT(redInBox, 0) << "the line runs under the label";
+    EXPECT_EQ(0, redBeside) << "pixels of the line touching the text";
+  }
   ExpectLabelsClearAndDrawnWhereLaidOut(&chart);
 }

@@ -2,7 +2,10 @@
 // through pre-translation, and EndDialog hides the window before the loop returns.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/framework/Dialog.h"
+#include "platform/framework/FrameWnd.h"
 #include "platform/harness/GuiHarness.h"
 #include "platform/tests/TestDialogResource.h"
 
@@ -143,6 +146,38 @@ TEST(Dialog, CentringKeepsTheWindowOnTheWorkArea) {
   }
   centred.DestroyWindow();
   owner.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog or a message box over a frame gives the keyboard focus back to the frame's child that
+// had it: keys typed next go to the list the user was in, not to the frame.
+TEST(Dialog, ClosingADialogOrAMessageBoxGivesTheFocusBackToTheChildThatHadIt) {
+  CFrameWnd* frame = new CFrameWnd();
+  ASSERT_TRUE(frame->Create(nullptr, "focus frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 450, 350)));
+  HWND child = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 20, 20, 200, 24,
+                                 frame->m_hWnd, (HMENU)100, nullptr, nullptr);
+  ASSERT_NE(nullptr, child);
+  const std::function<void()> opens[] = {
+      [&] {
+        ScriptedDialog dialog(Action::PressEscape, frame);
+        dialog.DoModal();
+      },
+      [&] {
+        gui::WhileModal([&] { ::MessageBoxA(frame->m_hWnd, "A question?", "focus", MB_YESNO); },
+                        [](HWND box) { gui::PostKey(box, VK_ESCAPE); });
+      },
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    gui::Click(child, 5, 5);
+    ASSERT_EQ(child, ::GetFocus());
+    opens[i]();
+    gui::PumpPending();
+    EXPECT_EQ(child, ::GetFocus()) << (i == 0 ? "dialog" : "message box");
+  }
+  frame->DestroyWindow();
 }
 
 }  // namespace

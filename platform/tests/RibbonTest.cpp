@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "platform/framework/CmdUI.h"
@@ -168,6 +169,35 @@ TEST_F(RibbonTest, HoverShowsTheTooltipAndDisabledIconsTurnGrey) {
   EXPECT_FALSE(TabControl(0, 1)->GetEnabled());
   EXPECT_GT(colourful(TabControl(0, 0)), 40);
   EXPECT_EQ(0, colourful(TabControl(0, 1)));
+  // Grey, but there: the icon's box differs from the ribbon beside it (which changes only
+  // from top to bottom), in the tab and in the quick-access strip alike.
+  auto drawn = [&](const CRect& icon) {
+    int count = 0;
+    for (int y = icon.top; y < icon.bottom; ++y) {
+      const COLORREF beside = picture.ColorAt(icon.left - 3, y);
+      for (int x = icon.left; x < icon.right; ++x) {
+        const COLORREF c = picture.ColorAt(x, y);
+        if (std::abs(GetRValue(c) - GetRValue(beside)) + std::abs(GetGValue(c) - GetGValue(beside)) +
+                std::abs(GetBValue(c) - GetBValue(beside)) > 24)
+          ++count;
+      }
+    }
+    return count;
+  };
+  const CRect large = TabControl(0, 1)->GetRect();
+  const int left = large.left + (large.Width() - 20) / 2;
+  EXPECT_GT(drawn(CRect(left, large.top + 7, left + 20, large.top + 27)), 40) << "no disabled icon in the tab";
+  CXTPControl* quickRestore = ribbon->GetQuickAccessControls()->Add(CXTPControl::typeButton, kRestore);
+  quickRestore->SetWidth(20);
+  frame.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  ribbon->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  picture = gui::Capture(ribbon->m_hWnd, true);
+  ASSERT_FALSE(quickRestore->GetEnabled());
+  const CRect small = quickRestore->GetRect();
+  ASSERT_GT(small.Width(), 0) << "the disabled quick-access button took no place";
+  const CPoint middle = small.CenterPoint();
+  EXPECT_GT(drawn(CRect(middle.x - 10, middle.y - 10, middle.x + 10, middle.y + 10)), 40)
+      << "no disabled icon in the quick-access strip";
 }
 
 TEST_F(RibbonTest, RibbonTakesTheTopOfTheFrame) {

@@ -283,6 +283,10 @@ bool CChartDataManager::BuildNetIncome(int32_t interval) {
   if (m_host == nullptr || !SpanLoadedAccounts(LoadAllAccounts(), &start, &end, &interval)) {
     return false;
   }
+  // The first bin starts where its interval does, which can lie before the chosen range: only
+  // the range's transactions count, so that the totals are those of the net income report over
+  // the same range.
+  const int64_t counted = m_filter.rangeOn ? std::max(start, m_filter.start) : start;
   bool any = false;
   CChartDataSeriesEntry* totals[2] = {nullptr, nullptr};  // expenses, income
   const int64_t totalKeys[2] = {kTotalExpensesKey, kTotalIncomeKey};
@@ -298,7 +302,7 @@ bool CChartDataManager::BuildNetIncome(int32_t interval) {
                                                        averageColours[i], start, end, interval);
     if (totals[i] == nullptr || average == nullptr) continue;
     average->LineDash = kAverageDash;
-    any = AddIncomeExpense(totals[i], i == 1, start, end) || any;
+    any = AddIncomeExpense(totals[i], i == 1, counted, end) || any;
     if (average->BinCount() == totals[i]->BinCount() && totals[i]->BinCount() > 0) {
       SetEveryValue(average, SumOfValues(totals[i]) / static_cast<double>(totals[i]->BinCount()));
     }
@@ -391,10 +395,13 @@ bool CChartDataManager::BuildPayeeCategory(const CKeelString& payee, int64_t cat
   if (m_host == nullptr || (payee.IsEmpty() && categoryId == -1)) return false;
   int64_t start = 0, end = 0;
   GetFilterRange(&start, &end);
+  // The range's transactions, not those of the days before it that the first interval's start
+  // takes in.
+  const int64_t rangeStart = start;
   ChooseInterval(&start, end, &interval);
   std::vector<CTransactionFigures> loaded;
   std::unordered_map<int64_t, bool> payees;  // payee -> whether its name matches
-  LoadTransactions(account, start, end, &loaded);
+  LoadTransactions(account, rangeStart, end, &loaded);
   if (loaded.empty()) return false;
   GetTransactionSpan(loaded, &start, &end, false);
   ChooseInterval(&start, end, &interval);
@@ -438,9 +445,13 @@ bool CChartDataManager::BuildPayeeThreeYear(const CKeelString& payee, int64_t ca
   std::unordered_map<int64_t, bool> payees;  // payee -> whether its name matches
   if (!LoadTransactions(nullptr, AddYears(start, -2), end, &loaded)) return false;
   GetTransactionSpan(loaded, &start, &end, true);
+  // The first interval can start before the range; each year counts only its own part of the
+  // range, as the payee chart of that range does.
+  int64_t counted = start;
   ChooseInterval(&start, end, &interval);
   const CKeelString label = PayeeCategoryLabel(payee, categoryId);
   if (GetDaysBetween(start, end) > 365) start = AddYears(end, -1);
+  counted = std::max(counted, start);
   int32_t y1 = GetLocalYear(start);
   int32_t y2 = GetLocalYear(end);
   bool any = false;
@@ -455,7 +466,7 @@ bool CChartDataManager::BuildPayeeThreeYear(const CKeelString& payee, int64_t ca
     CChartDataSeriesEntry* series =
         AddComputedSeries(text, j, kThreeYearColours[j], start, end, interval);
     for (const CTransactionFigures& t : loaded) {
-      if (series == nullptr || !InRange(t, start, end) || !Matches(t, payee, categoryId, &payees)) {
+      if (series == nullptr || !InRange(t, counted, end) || !Matches(t, payee, categoryId, &payees)) {
         continue;
       }
       const CAccountEntry* account = m_host->GetAccount(t.AccountID);
@@ -474,6 +485,7 @@ bool CChartDataManager::BuildPayeeThreeYear(const CKeelString& payee, int64_t ca
       }
     }
     start = AddYears(start, -1);
+    counted = AddYears(counted, -1);
     end = AddYears(end, -1);
     --y1;
     --y2;

@@ -45,3 +45,20 @@ std::vector<int32_t> FitReportColumnWidths(const std::vector<int32_t>& widths,
   }
   return Capped(widths, least, shrinkable, low);
 }
+
+std::vector<int32_t> FitReportColumnsToView(const std::vector<int32_t>& widths,
+                                            const std::vector<int32_t>& titles,
+                                            const std::vector<bool>& text, int32_t view,
+                                            const std::function<int32_t(size_t)>& contentWidth) {
+  if (view <= 0 || titles.size() != widths.size() || text.size() != widths.size() ||
+      Sum(widths) <= view) {
+    return widths;
+  }
+  std::vector<int32_t> held(widths.size());
+  for (size_t c = 0; c < widths.size(); ++c) {
+    held[c] = std::min(widths[c], std::max(titles[c], contentWidth(c)));
+  }
+  const std::vector<int32_t> trimmed =
+      FitReportColumnWidths(widths, held, std::vector<bool>(widths.size(), true), view);
+  return FitReportColumnWidths(trimmed, titles, text, view);
+}

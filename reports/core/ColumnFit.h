@@ -4,6 +4,7 @@
 // list's opening size they would lie beyond its right edge.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Column widths for a view of that width. When the columns are wider than the view, the widest
@@ -16,3 +17,14 @@
 std::vector<int32_t> FitReportColumnWidths(const std::vector<int32_t>& widths,
                                            const std::vector<int32_t>& least,
                                            const std::vector<bool>& shrinkable, int32_t view);
+
+// Column widths for a view of that width, in two steps. First every column gives up the room it
+// holds beyond its contents and its title (a width stored for other rows, a date column sized to
+// a report's headings), the widest first, which cuts no cell; then, while the row is still wider
+// than the view, the text columns give way below their contents down to their titles, as above.
+// contentWidth(column) is asked only when the widths do not fit: a large report that fits its
+// view opens without measuring its cells.
+std::vector<int32_t> FitReportColumnsToView(const std::vector<int32_t>& widths,
+                                            const std::vector<int32_t>& titles,
+                                            const std::vector<bool>& text, int32_t view,
+                                            const std::function<int32_t(size_t)>& contentWidth);

@@ -151,6 +151,10 @@ TEST_F(ReportPanelTest, OpensWithTheStoredRangeAndLoadsOnlyItsTransactions) {
   ASSERT_TRUE(SaveFieldRange(&frame.GetConfiguration(), CKeelString("LastDate"), stored));
   Open(CReportPanel::kByCategory, false);
   EXPECT_TRUE(panel->GetFilter().rangeOn);
+  // The field is wide enough for its dates: nothing runs under its drop button.
+  RECT field;
+  ::GetWindowRect(panel->GetDateRange()->m_hWnd, &field);
+  EXPECT_GE(field.right - field.left, panel->GetDateRange()->GetWidthForText());
   EXPECT_EQ((std::vector<std::string>{"Fuel", "Uncategorized", "Total"}), Column(1));
   // Of the main account's five transactions the four of the last fifteen days were loaded.
   EXPECT_EQ(4u, panel->GetLoaded().Of(0).size());
@@ -1142,4 +1146,29 @@ TEST_F(NetIncomePanelTest, TheDetailShowsItsTotalsAtItsOpeningSize) {
   gui::PumpPending();
   EXPECT_TRUE(fits());
   EXPECT_LT(List().GetColumnWidth(4), opened[4]);
+}
+
+// Widths stored when other rows were shown (a date column as wide as headings it no longer
+// holds): at the opening size the columns give up what they hold beyond their cells, and the
+// totals are in view; the stored widths stay as they were.
+TEST_F(NetIncomePanelTest, TheDetailGivesUpStoredRoomBeyondItsCells) {
+  CLedgerineDatabaseInterface* db = frame.GetDatabase();
+  int64_t id = -1;
+  ASSERT_TRUE(db->AddTransaction(main, now - kDay, 0, "", 0, -1, -1, 60.0, 0,
+                                 "INSTANT TELLER WITHDRAWAL;7-ELEVEN 32C1A;Automated Banking Machine", &id));
+  const CKeelString stored("61,275,110,197,400,101,73,69");
+  ASSERT_TRUE(frame.SetOptionString(CLedgerineConfiguration::kColumnWidthsSection, CKeelString("NetIncomeDetailReport"),
+                                    stored));
+  Open(CReportPanel::kNetIncomeDetail);
+  ASSERT_EQ(8, List().GetColumnCount());
+  RECT client;
+  List().GetClientRect(&client);
+  int right = -List().GetStretchSurplus();
+  for (int c = 0; c < List().GetColumnCount(); ++c) right += List().GetColumnWidth(c);
+  EXPECT_LE(right, client.right - ::GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(std::max(List().GetColumnContentWidth(1), List().GetColumnTitleWidth(1)), List().GetColumnWidth(1));
+  EXPECT_EQ(std::max(List().GetColumnContentWidth(3), List().GetColumnTitleWidth(3)), List().GetColumnWidth(3));
+  CKeelString value;
+  frame.GetOptionString(CLedgerineConfiguration::kColumnWidthsSection, CKeelString("NetIncomeDetailReport"), &value);
+  EXPECT_EQ(Text(stored), Text(value));
 }

@@ -1,5 +1,6 @@
 #include "shell/core/DatabaseCommandRules.h"
 
+#include "database/DatabaseRestoreReader.h"
 #include "database/IntegrityCheck.h"
 
 #include <cctype>
@@ -168,6 +169,13 @@ const SResultMessage kDamageAdviceMessage = {
     6243, "Restore a backup made before the damage, or move that folder out of the database folder to go on with the book as it is.",
     kIconStop};
 
+const SResultMessage kUnreadLedgerMessage = {
+    0, "%s of this account's transactions could not be read: the ledger shows the others, and the account's balance was left as it was. Run the database integrity check (Database, Database Integrity Check...) to set the damaged rows aside.",
+    kIconStop};
+const SResultMessage kUnreadBudgetMessage = {
+    0, "%s transactions could not be read, so the budget was not worked out from the others. Run the database integrity check (Database, Database Integrity Check...) to set the damaged rows aside.",
+    kIconStop};
+
 namespace {
 
 // format holds three %s: the rows, the table and the folder, in that order.
@@ -195,17 +203,43 @@ CKeelString AppendDataDamage(const char* text, const SDataDamage& damage) {
   const bool kept = !damage.folder.IsEmpty();
   const SResultMessage& part = damage.earlier ? kEarlierDamageMessage
                                : !kept        ? kDamageNotKeptMessage
-                               : damage.code == kIntegrityRecordUnreadable ? kRowsSetAsideMessage
-                                                                         : kDataDamageMessage;
+                               : damage.code >= kIntegrityTextIdNone &&
+                                         damage.code <= kIntegrityRecordUnreadable
+                                   ? kRowsSetAsideMessage
+                                   : kDataDamageMessage;
   whole += "\n\n" + FillDamage(part.text, damage);
   if (kept) whole += std::string(" ") + kDamageAdviceMessage.text;
   return CKeelString(whole.c_str());
+}
+
+CKeelString UnreadTransactionsMessage(const SResultMessage& message, int64_t unread) {
+  const std::string format = message.text;
+  const size_t at = format.find("%s");
+  if (at == std::string::npos) return CKeelString(format.c_str());
+  const std::string text = format.substr(0, at) + std::to_string(unread) + format.substr(at + 2);
+  return CKeelString(text.c_str());
 }
 
 SResultMessage GetRestoreResultMessage(int32_t result) {
   if (result == 0) return {6396, "The backup file '%s' was restored successfully.", kIconInformation};
   return {6394, "An error occurred restoring the backup file '%s'.", kIconStop};
 }
+
+SResultMessage GetRestoreFailureReason(int32_t result) {
+  switch (result) {
+    case kRestoreOpenFailed: return {6530, "The backup file could not be opened.", kIconStop};
+    case kRestoreDamaged: return {6531, "The file is not a Ledgerine backup, or it is damaged.", kIconStop};
+    case kRestoreWriteFailed:
+      return {6532, "A restored file could not be written into the folder: the disk may be full or the folder read-only.",
+              kIconStop};
+    case kRestoreIntegrityFailed:
+    case kRestoreDatabaseOpenFailed:
+      return {6533, "The restored database did not open or did not pass the integrity check.", kIconStop};
+    default: return {0, "", kIconStop};
+  }
+}
+
+const SResultMessage kRestoreKeptDatabaseMessage = {6534, "The database in use stays open.", kIconStop};
 
 const SResultMessage kFolderInInstallationMessage = {6276, "The folder '%s' is in the installation folder.",
                                                      kIconStop};

@@ -47,9 +47,21 @@ extern const SResultMessage kEarlierDamageMessage;
 extern const SResultMessage kDamageNotKeptMessage;
 extern const SResultMessage kDamageAdviceMessage;
 
+// Told when a load of transactions could not read some of them (their record or a text is
+// damaged): what is shown is not the whole, and nothing worked out from it was stored. Each
+// holds one %s, the count; UnreadTransactionsMessage fills it in.
+extern const SResultMessage kUnreadLedgerMessage;  // an account's ledger: its balance kept
+extern const SResultMessage kUnreadBudgetMessage;  // the budget's months: no item written
+CKeelString UnreadTransactionsMessage(const SResultMessage& message, int64_t unread);
+
 // The restore's message: success or failure, both naming the backup file. A failure carries the
 // error icon: an information icon on a failed restore reads as success at a glance.
 SResultMessage GetRestoreResultMessage(int32_t result);
+// Why a restore failed, said after its message so the user knows what to try next; stringId 0
+// (no text) for success and for codes with nothing more to say.
+SResultMessage GetRestoreFailureReason(int32_t result);
+// Said after a failed restore that left the database in use open.
+extern const SResultMessage kRestoreKeptDatabaseMessage;
 
 // The folder refused because it is in the installation folder, the restore folder not empty,
 // the backup file missing.

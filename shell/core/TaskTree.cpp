@@ -77,10 +77,31 @@ int32_t CAccountItemIds::GetItemId(int64_t accountId) const {
   return found == m_items.end() ? 0 : found->second;
 }
 
+namespace {
+
+// The name whole when it fits the room, else its longest start (trailing blanks dropped) that
+// fits with "..." after it, else nothing.
+CKeelString FitAccountName(const CKeelString& name, int32_t room,
+                           const std::function<int32_t(const CKeelString&)>& measure) {
+  if (measure(name) <= room) return name;
+  const CKeelString ellipsis("...");
+  for (int32_t length = CKeelString(name).GetLength() - 1; length > 0; --length) {
+    CKeelString start(name);
+    start.Truncate(length);
+    start.TrimRight();
+    if (start.IsEmpty()) break;
+    CKeelString cut = start + ellipsis;
+    if (measure(cut) <= room) return cut;
+  }
+  return CKeelString();
+}
+
+}  // namespace
+
 CKeelString FormatAccountItemText(const CKeelString& name, const CKeelString& balance, int32_t availableWidth,
                                   const std::function<int32_t(const CKeelString&)>& measure) {
-  CKeelString text(name);
   const int32_t balanceWidth = measure(balance);
+  CKeelString text = FitAccountName(name, availableWidth - balanceWidth - measure("  "), measure);
   int32_t width = measure(text);
   while (balanceWidth + width < availableWidth) {
     text.Append(" ");

@@ -75,6 +75,8 @@ std::vector<STreeAccount> OrderTreeAccounts(std::vector<STreeAccount> accounts);
 // The item text: the name padded with blanks until name and balance together reach the
 // available width, its last character dropped, then the balance. measure gives a text's width
 // in pixels. The padding stops when a blank adds no width (no font bound, or a zero-width
-// blank), so a broken measure cannot hold the tree forever.
+// blank), so a broken measure cannot hold the tree forever. A name too long to leave two blanks
+// before the balance is cut and ends with "..." (or is left out when not even that fits), so
+// that the balance keeps its gap and stays inside the item.
 CKeelString FormatAccountItemText(const CKeelString& name, const CKeelString& balance, int32_t availableWidth,
                                   const std::function<int32_t(const CKeelString&)>& measure);

@@ -32,7 +32,9 @@ std::shared_ptr<CUpdateQuestion> CUpdateQuestion::Start(std::shared_ptr<CUpdateE
   std::thread([check, engine, running] {
     SUpdateOffer offer;
     const bool newer = engine->CheckForUpdate(running, &offer);
-    check->Finish(newer, newer ? offer : SUpdateOffer());
+    SUpdateOffer answer;
+    answer.answered = offer.answered || newer;
+    check->Finish(newer, newer ? offer : answer);
   }).detach();
   return check;
 }

@@ -115,6 +115,7 @@ bool ReadUpdateReply(int32_t httpStatus, const CKeelString& body, const CKeelStr
                      SUpdateOffer* offer) {
   offer->newestVersion = CKeelString();
   offer->installerName = CKeelString();
+  offer->answered = false;
   if (httpStatus != 200) return false;
   std::string version, installer;
   const std::string text = Narrow(body);
@@ -130,6 +131,7 @@ bool ReadUpdateReply(int32_t httpStatus, const CKeelString& body, const CKeelStr
   }
   const CKeelString newest(version.c_str());
   if (!IsVersionText(newest) || !IsVersionText(running)) return false;
+  offer->answered = true;
   if (CompareVersions(newest, running) <= 0) return false;
   // Only a plain name as the service sent it; one with folder parts is refused outright.
   const CKeelString name = GetInstallerFileName(CKeelString(installer.c_str()));

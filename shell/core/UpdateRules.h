@@ -41,6 +41,9 @@ CKeelString GetInstallerFileName(const CKeelString& reported);
 struct SUpdateOffer {
   CKeelString newestVersion;
   CKeelString installerName;  // already a plain file name
+  // The service was asked and gave a readable answer (an offer, or a version not newer). False
+  // when it could not be asked or its reply could not be read: nothing is known then.
+  bool answered = false;
 };
 // The reply, lines "version=<text>" and "installer=<name>" (CR LF or LF), counts only with HTTP
 // status 200. True and the offer when it names a version newer than running and an acceptable

@@ -23,6 +23,7 @@ class CFakeEngine : public CUpdateEngine {
   bool CheckForUpdate(const CKeelString&, SUpdateOffer* offer) override {
     std::unique_lock<std::mutex> hold(m_lock);
     m_wake.wait(hold, [this] { return m_bReleased; });
+    offer->answered = true;
     if (!m_bOffer) return false;
     offer->newestVersion = "2.0.0";
     offer->installerName = "LedgerineSetup.exe";
@@ -97,24 +98,39 @@ TEST_F(AboutDialogTest, OpensAtOnceWhileTheServiceIsSilentAndShowsItsAnswerLater
   });
   ASSERT_TRUE(shown);
   EXPECT_EQ("1.0.0.1", version);
-  EXPECT_EQ("The currently installed version 1.0.0.1 is the latest available", lineBefore);
+  EXPECT_EQ("Asking the update service whether a version newer than 1.0.0.1 exists...", lineBefore);
   EXPECT_FALSE(applyBefore);
   EXPECT_TRUE(applyAfter);
   EXPECT_EQ("The new Ledgerine update 2.0.0 is available for download", lineAfter);
   EXPECT_EQ(0, engine->prepared.load());
 }
 
-TEST_F(AboutDialogTest, NoUpdateLeavesTheRunningVersionAsTheLatest) {
-  SetUpdateEngine(nullptr);  // no service reachable
-  std::string line;
-  bool apply = true;
-  Run([&](HWND about) {
-    line = modal::ControlText(about, IDC_ABOUT_UPDATE_LINE);
-    apply = IsApplyEnabled(about);
-    modal::ClickControl(about, IDOK);
-  });
-  EXPECT_EQ("The currently installed version 1.0.0.1 is the latest available", line);
-  EXPECT_FALSE(apply);
+// The running version is called the latest only when the service said so; a service that could
+// not be asked is said to be out of reach, not taken for an answer.
+TEST_F(AboutDialogTest, OnlyTheServicesAnswerCallsTheRunningVersionTheLatest) {
+  const char kUnreached[] =
+      "The update service could not be reached; version 1.0.0.1 stays installed.";
+  const char kLatest[] = "The currently installed version 1.0.0.1 is the latest available";
+  auto answering = std::make_shared<CFakeEngine>();
+  answering->m_bOffer = false;
+  answering->Release();
+  struct Case {
+    std::shared_ptr<CUpdateEngine> engine;
+    const char* line;
+  } cases[] = {{nullptr, kUnreached}, {answering, kLatest}};
+  for (const Case& c : cases) {
+    SetUpdateEngine(c.engine);
+    std::string line;
+    bool apply = true;
+    Run([&](HWND about) {
+      modal::WaitFor([&] { return modal::ControlText(about, IDC_ABOUT_UPDATE_LINE) == c.line; });
+      line = modal::ControlText(about, IDC_ABOUT_UPDATE_LINE);
+      apply = IsApplyEnabled(about);
+      modal::ClickControl(about, IDOK);
+    });
+    EXPECT_EQ(c.line, line);
+    EXPECT_FALSE(apply);
+  }
 }
 
 TEST_F(AboutDialogTest, EscOrCancelNeverStartsTheInstallerAndOkDoes) {

@@ -237,6 +237,14 @@ TEST_F(ProgramWithAccounts, AccountsAreAddedEditedAndDeletedFromTheRibbonAndTheT
   HWND add = Dialog("Add Account");
   ASSERT_NE(nullptr, add);
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(add, IDC_ACCOUNT_ACTIVE)));
+  // A name of blanks is no name: said, and the dialog stays.
+  e2e::Focus(add);
+  e2e::ClickControl(add, IDC_ACCOUNT_NAME);
+  e2e::Type(u"  ");
+  e2e::ClickControl(add, IDOK);
+  AnswerMessage(Says("Please enter a name for the account."), MB_ICONHAND);
+  ASSERT_TRUE(::IsWindowVisible(add));
+  Enter(add, IDC_ACCOUNT_NAME, "");
   e2e::Focus(add);
   e2e::ClickControl(add, IDC_ACCOUNT_NAME);
   e2e::Type(u"Visa");
@@ -410,13 +418,16 @@ TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstalla
   EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + restored + "\\"));
   EXPECT_NE(std::string::npos, Config().find("DatabaseRestoreSourceFilePath=" + file));
 
-  // A damaged backup fails, reported, and the database in use stays.
+  // A damaged backup fails, reported with its reason, and the database in use stays open with
+  // its accounts in the tree.
   const std::string damaged = scratch.Path("damaged.dat");
   FILE* out = fopen(damaged.c_str(), "wb");
   ASSERT_NE(nullptr, out);
   fputs("not a backup", out);
   fclose(out);
   e2e::Focus(m_frame);
+  const RECT accounts = {0, 0, 240, kFirstCheckingItem.y + 12};
+  const gui::Picture tree = e2e::OnScreen(m_tree);
   Ribbon(kRestoreButton);
   restore = Dialog("Restore Database");
   ASSERT_NE(nullptr, restore);
@@ -424,8 +435,10 @@ TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstalla
   Enter(restore, IDC_RESTORE_FOLDER, scratch.Path("again"));
   e2e::ClickControl(restore, IDOK);
   EXPECT_TRUE(e2e::WaitGone(restore));
-  AnswerMessage(Says("An error occurred restoring the backup file '" + damaged + "'."), MB_ICONHAND);
-  gui::PumpUntil([] { return false; }, 500);
+  AnswerMessage(Says("An error occurred restoring the backup file '" + damaged +
+                     "'.\n\nThe file is not a Ledgerine backup, or it is damaged. The database in use stays open."),
+                MB_ICONHAND);
+  EXPECT_TRUE(gui::PumpUntil([&] { return CountDifferent(e2e::OnScreen(m_tree), tree, accounts) == 0; }, 5000));
   EXPECT_EQ(Title(restored), e2e::WindowText(m_frame));
   EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + restored + "\\"));
 }

@@ -129,6 +129,28 @@ inline SPicked PickDay(HWND dialog, size_t index, int day) {
   return picked;
 }
 
+// From a driver thread (modal::WhileDriving): the window that has the keyboard focus in the
+// thread that runs the dialogs.
+inline HWND FocusOf(DWORD thread) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  return ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+// From a driver thread: key pressed with Alt held, through the system's input queue.
+inline void PressWithAlt(WORD key) {
+  INPUT in[4] = {};
+  const WORD keys[4] = {VK_MENU, key, key, VK_MENU};
+  for (int i = 0; i < 4; ++i) {
+    in[i].type = INPUT_KEYBOARD;
+    in[i].ki.wVk = keys[i];
+    in[i].ki.wScan = (WORD)::MapVirtualKeyA(keys[i], 0);
+    in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+  }
+  ::SendInput(4, in, sizeof(INPUT));
+  ::Sleep(100);
+}
+
 // The local calendar day of a date, as "year-month-day".
 inline std::string LocalDay(int64_t date) {
   OsSystemTime local = {};

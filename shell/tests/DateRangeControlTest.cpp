@@ -207,3 +207,44 @@ TEST_F(DateRangeControlTest, AClearedRangeIsStoredAndLoadedAgainAsCleared) {
 }
 
 }  // namespace
+
+// A field narrower than its text ends the text with an ellipsis clear of the drop button; a field
+// as wide as GetWidthForText shows the longest text whole.
+TEST_F(DateRangeControlTest, TheRangeTextStaysClearOfTheDropButton) {
+  m_frame.SetOptionString("DateRange", kKey, "2026-01-01 00:00||2026-12-24 21:01||0");
+  CCountingRange field, wider, empty;
+  Make(&field);
+  ASSERT_TRUE(field.LoadDateRange());
+  ASSERT_EQ(0, field.GetRange().preset);
+  Make(&wider);
+  ASSERT_TRUE(wider.LoadDateRange());
+  Make(&empty);  // never loaded: no text
+  m_host.MoveWindow(40, 40, 520, 200);
+  const int fit = field.GetWidthForText();
+  const int narrow = fit - 60;
+  ASSERT_GT(narrow, 60);
+  auto show = [](CDateRangeControl* f, int y, int width) {
+    f->MoveWindow(10, y, width, 20);
+    f->Invalidate();
+    f->UpdateWindow();
+  };
+  auto capture = [](CDateRangeControl* f) {
+    gui::PumpUntil([] { return false; }, 100);
+    return gui::Capture(f->m_hWnd);
+  };
+  // Whole at the fitting width: the text does not change when the field grows.
+  show(&field, 10, fit);
+  show(&wider, 40, fit + 100);
+  const gui::Picture atFit = capture(&field), atWider = capture(&wider);
+  for (int y = 0; y < atFit.height; ++y) {
+    for (int x = 0; x < fit - 20; ++x) ASSERT_EQ(atFit.At(x, y), atWider.At(x, y)) << x << "," << y;
+  }
+  // Narrow: the text stops before the button, whose strip looks as in a field with no text.
+  show(&field, 10, narrow);
+  show(&empty, 70, narrow);
+  const gui::Picture cut = capture(&field), blank = capture(&empty);
+  for (int y = 0; y < cut.height; ++y) {
+    for (int x = narrow - 24; x < narrow; ++x) ASSERT_EQ(cut.At(x, y), blank.At(x, y)) << x << "," << y;
+  }
+  EXPECT_NE(cut.pixels, blank.pixels);  // the text itself still shows
+}

@@ -286,9 +286,26 @@ TEST(EndToEnd, APasswordSetAtFirstStartIsAskedForAtTheNextAndAWrongOneRefused) {
   HWND frame = program.WaitForWindow(DatabaseTitle(folder), 30000);
   ASSERT_NE(nullptr, frame);
 
-  // With the database open, the ribbon's Set Database Password opens its dialog.
+  // With the database open, the ribbon's Set Database Password asks for the current password
+  // first: cancelled, nothing more opens; given, its dialog opens.
+  HWND ribbon = ::GetDlgItem(frame, AFX_IDW_RIBBON_BAR);
   e2e::Focus(frame);
-  e2e::ClickClient(::GetDlgItem(frame, AFX_IDW_RIBBON_BAR), kSetPasswordButton.x, kSetPasswordButton.y);
+  e2e::ClickClient(ribbon, kSetPasswordButton.x, kSetPasswordButton.y);
+  HWND current = program.WaitForWindow(kLoginTitle, 20000, kDialogClass);
+  ASSERT_NE(nullptr, current);
+  e2e::Focus(current);
+  e2e::PressKey(VK_ESCAPE);
+  EXPECT_TRUE(e2e::WaitGone(current));
+  EXPECT_EQ(nullptr, program.WaitForWindow(kSetPasswordTitle, 1000, kDialogClass));
+  e2e::Focus(frame);
+  e2e::ClickClient(ribbon, kSetPasswordButton.x, kSetPasswordButton.y);
+  current = program.WaitForWindow(kLoginTitle, 20000, kDialogClass);
+  ASSERT_NE(nullptr, current);
+  e2e::Focus(current);
+  e2e::ClickControl(current, IDC_LOGIN_PASSWORD);
+  e2e::Type(password);
+  e2e::PressKey(VK_RETURN);
+  EXPECT_TRUE(e2e::WaitGone(current));
   HWND change = program.WaitForWindow(kSetPasswordTitle, 20000, kDialogClass);
   ASSERT_NE(nullptr, change);
   EXPECT_EQ(BST_CHECKED, ::SendMessageA(::GetDlgItem(change, IDC_SET_PASSWORD_ENABLE), BM_GETCHECK, 0, 0));
@@ -632,8 +649,11 @@ TEST(EndToEnd, AboutFromTheRibbonOpensTheAboutBoxAtOnceWithTheVersion) {
   HWND about = program.WaitForWindow("About Ledgerine", 20000, kDialogClass);
   ASSERT_NE(nullptr, about);
   EXPECT_EQ("1.0.0.1", e2e::WindowText(::GetDlgItem(about, IDC_ABOUT_VERSION)));
-  EXPECT_EQ("The currently installed version 1.0.0.1 is the latest available",
-            e2e::WindowText(::GetDlgItem(about, IDC_ABOUT_UPDATE_LINE)));
+  // Once the question has gone unanswered, the box says the service was out of reach.
+  const std::string unreached =
+      "The update service could not be reached; version 1.0.0.1 stays installed.";
+  HWND line = ::GetDlgItem(about, IDC_ABOUT_UPDATE_LINE);
+  EXPECT_TRUE(gui::PumpUntil([&] { return e2e::WindowText(line) == unreached; }, 15000)) << e2e::WindowText(line);
   EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(about, IDC_ABOUT_APPLY_UPDATE)));
   gui::SavePng(gui::Capture(about), CapturePath("about-box.png"));
   e2e::Focus(about);

@@ -226,9 +226,17 @@ TEST_F(MaintenanceInTheProgram, ReconcileThenAddRenameAndDeleteACategoryAndAddAR
   Ok(edit);
   ASSERT_TRUE(e2e::WaitGone(edit, 20000));
 
+  // Deleting is first declined; the list has the keys again once the question is gone, so a
+  // second Delete, without a click, asks again.
   ClickRow(categories, 0);
   e2e::PressKey(VK_DELETE);
   HWND ask = Dialog("Ledgerine");
+  ASSERT_NE(nullptr, ask);
+  e2e::Focus(ask);
+  e2e::PressKey(VK_ESCAPE);
+  ASSERT_TRUE(e2e::WaitGone(ask, 20000));
+  e2e::PressKey(VK_DELETE);
+  ask = Dialog("Ledgerine");
   ASSERT_NE(nullptr, ask);
   ClickButtonText(ask, "Yes");  // No is the default
   ASSERT_TRUE(e2e::WaitGone(ask, 20000));

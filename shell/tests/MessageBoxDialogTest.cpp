@@ -66,7 +66,7 @@ int RunBox(UINT type, const char* text, WORD key, Seen* seen) {
   return box.m_nResult;
 }
 
-TEST(MessageBoxDialogTest, EscNeverConfirmsAndEnterTakesTheDefaultButton) {
+TEST(MessageBoxDialogTest, EscNeverConfirmsEnterTakesTheDefaultButtonAndALetterItsButton) {
   struct Case {
     UINT type;
     WORD key;
@@ -78,6 +78,11 @@ TEST(MessageBoxDialogTest, EscNeverConfirmsAndEnterTakesTheDefaultButton) {
       {kBoxYesNo | kBoxDefaultButton2, VK_RETURN, "&No", kAnswerNo},
       {kBoxYesNoCancel | kBoxDefaultButton3, VK_RETURN, "&Cancel", kAnswerCancel},
       {kBoxYesNoCancel, VK_RETURN, "&Yes", kAnswerYes},
+      // The underlined letter of a button presses it, whichever has the focus.
+      {kBoxYesNo | kBoxDefaultButton2, 'Y', "&No", kAnswerYes},
+      {kBoxYesNoCancel, 'N', "&Yes", kAnswerNo},
+      {kBoxYesNoCancel, 'C', "&Yes", kAnswerCancel},
+      {kBoxOkCancel, 'C', "&OK", kAnswerCancel},
   };
   for (const Case& c : cases) {
     Seen seen;

@@ -1,8 +1,12 @@
 // The date field's calendar under Wine with real input: where it opens near the screen's
 // corner, a day picked in a date-only field, a typed time in a date-and-time field, Enter
-// taking the time without closing, and Cancel changing nothing.
+// taking the time without closing, and Cancel changing nothing; the field's own keys: typed
+// dates, refusals, Up and Down, and the keys that open the calendar below it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include "foundation/DateFormat.h"
 #include "foundation/DateTime.h"
 #include "platform/harness/GuiHarness.h"
 #include "resources/resource.h"
@@ -32,6 +36,8 @@ int64_t Local(int year, int month, int day, int hour = 0, int minute = 0) {
   LocalSystemTimeToFileTime(fields, &date);
   return date;
 }
+
+std::string Text(CKeelString text) { return text.IsEmpty() ? std::string() : std::string(text.GetNarrowText()); }
 
 class TimeSelectionCalendarTest : public ::testing::Test {
  protected:
@@ -124,6 +130,86 @@ TEST_F(TimeSelectionCalendarTest, CancelChangesNothingAndTellsNobody) {
   });
   EXPECT_EQ(0, m_field.changes);
   EXPECT_EQ(before, m_field.GetDate());
+}
+
+// The field's keys, pressed through the system's input queue while it has the focus: a typed
+// date is taken on Enter or when the focus leaves, one that is no day is refused and the date
+// stays, Esc drops the typing, Down and Up step a day; each change is told once.
+TEST_F(TimeSelectionCalendarTest, TheFieldTakesTypedDatesAndStepsADayByKeys) {
+  struct Step {
+    const char* typed;
+    UINT key;  // 0: the focus moves to the host window instead
+    int64_t date;
+    int changes;
+  };
+  const Step steps[] = {
+      {"12052026", VK_RETURN, Local(2026, 12, 5, 12, 0), 1},
+      {"02302026", VK_RETURN, Local(2026, 12, 5, 12, 0), 1},  // no 30 February: refused
+      {"99", VK_RETURN, Local(2026, 12, 5, 12, 0), 1},        // no date at all
+      {"1/1/30", VK_RETURN, Local(1930, 1, 1, 12, 0), 2},     // two-digit year
+      {"0704", VK_ESCAPE, Local(1930, 1, 1, 12, 0), 2},
+      {"", VK_DOWN, Local(1930, 1, 2, 12, 0), 3},
+      {"", VK_UP, Local(1930, 1, 1, 12, 0), 4},
+      {"07042026", 0, Local(2026, 7, 4, 12, 0), 5},
+  };
+  for (const Step& step : steps) {
+    gui::PostKey(m_field.m_hWnd, VK_SHIFT);  // gives the field the focus
+    gui::SettleInput();
+    ASSERT_EQ(m_field.m_hWnd, ::GetFocus());
+    gui::TypeText(m_field.m_hWnd, step.typed);
+    if (*step.typed != 0) {
+      EXPECT_EQ(std::string(step.typed), Text(m_field.GetShownText()));
+    }
+    if (step.key != 0) {
+      gui::PostKey(m_field.m_hWnd, step.key);
+      gui::SettleInput();
+    } else {
+      m_host.SetFocus();
+    }
+    EXPECT_EQ(step.date, m_field.GetDate()) << step.typed << " " << step.key;
+    EXPECT_EQ(step.changes, m_field.changes) << step.typed << " " << step.key;
+    EXPECT_EQ(Text(FormatDate(step.date, true, false)), Text(m_field.GetShownText())) << step.typed;
+  }
+}
+
+// Alt+Down, F4 and Space open the calendar under the field's right end (the pointer is far
+// away), and Esc closes it without a change.
+TEST_F(TimeSelectionCalendarTest, KeysOpenTheCalendarBelowTheFieldAndEscClosesIt) {
+  const DWORD thread = ::GetCurrentThreadId();
+  RECT field = {};
+  ::GetWindowRect(m_field.m_hWnd, &field);
+  const int64_t before = m_field.GetDate();
+  struct Case {
+    UINT key, modifier;
+  };
+  for (const Case& c : {Case{VK_DOWN, VK_MENU}, Case{VK_F4, 0}, Case{VK_SPACE, 0}}) {
+    realinput::MoveTo(5, 5);
+    std::atomic<bool> done{false};
+    bool shown = false, closed = false;
+    RECT placed = {};
+    modal::WhileDriving(
+        [&] {
+          HWND calendar = modal::WaitForDialog(thread, "", nullptr, 3000);
+          if (calendar != nullptr) {
+            shown = true;
+            ::GetWindowRect(calendar, &placed);
+            modal::PressKey(VK_ESCAPE);
+            closed = modal::WaitGone(calendar, 3000);
+            if (!closed) ::PostMessageA(calendar, WM_COMMAND, IDCANCEL, 0);
+          }
+          done = true;
+        },
+        [&] {
+          gui::PostKey(m_field.m_hWnd, c.key, c.modifier);
+          gui::PumpUntil([&] { return done.load(); }, 10000);
+          return 0;
+        });
+    EXPECT_TRUE(shown) << c.key;
+    EXPECT_TRUE(closed) << c.key;
+    EXPECT_EQ(field.right, placed.right) << c.key;
+    EXPECT_EQ(0, m_field.changes) << c.key;
+    EXPECT_EQ(before, m_field.GetDate()) << c.key;
+  }
 }
 
 }  // namespace

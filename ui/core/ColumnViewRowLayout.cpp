@@ -30,23 +30,66 @@ bool CColumnViewRowModel::TruncateWithEllipsis(CKeelString* text, int32_t width,
   return true;
 }
 
+namespace {
+
+char16_t UnitOf(const CKeelString& text, int32_t i) {
+  if (text.IsWide()) return reinterpret_cast<const char16_t*>(text.GetBuffer())[i];
+  return (char16_t)(unsigned char)text.GetBuffer()[i];
+}
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// A line may end after this character, which it keeps.
+bool EndsAWordPart(char16_t c) { return c == u'-' || c == u'/' || c == u';'; }
+
+}  // namespace
+
 void CColumnViewRowModel::WrapText(const CKeelString& text, int32_t width, CColumnViewTextMeasurer* measurer,
                                    std::vector<CKeelString>* lines) {
   lines->clear();
-  int32_t n = text.GetLength();
+  const int32_t n = text.GetLength();
   int32_t start = 0, sum = 0;
+  // The last place the line can break: its end (last character kept) and where the next line
+  // starts, with the width of the characters from that start to the present one.
+  int32_t breakEnd = -1, breakNext = -1, sumAfterBreak = 0;
+  const auto endLine = [&](int32_t last, int32_t next) {
+    while (last >= start && IsBlank(UnitOf(text, last))) --last;
+    if (last >= start) lines->push_back(text.Substring(start, last));
+    start = next;
+    breakEnd = breakNext = -1;
+  };
   for (int32_t i = 0; i < n; ++i) {
-    int32_t w = measurer->CharWidth(text, i);
-    // The character that overflows starts the next line; a line holds at least one character,
-    // so a character wider than the column still moves the text on.
-    if (sum + w > width && i > start) {
-      lines->push_back(text.Substring(start, i - 1));
-      start = i;
-      sum = 0;
+    const char16_t c = UnitOf(text, i);
+    if (i == start && IsBlank(c) && !lines->empty()) {
+      ++start;  // a wrapped line does not begin with the blanks it broke at
+      continue;
+    }
+    const int32_t w = measurer->CharWidth(text, i);
+    if (sum + w > width && i > start && !IsBlank(c)) {
+      if (breakNext > start) {
+        endLine(breakEnd, breakNext);
+        sum = sumAfterBreak;
+      }
+      if (sum + w > width && i > start) {
+        endLine(i - 1, i);  // a word wider than the column alone: broken where it overflows
+        sum = 0;
+      }
     }
     sum += w;
+    sumAfterBreak += w;
+    if (IsBlank(c)) {
+      // The line may end before the blanks; the next one starts after them.
+      if (breakNext != i) breakEnd = i - 1;
+      breakNext = i + 1;
+      sumAfterBreak = 0;
+    } else if (EndsAWordPart(c)) {
+      breakEnd = i;
+      breakNext = i + 1;
+      sumAfterBreak = 0;
+    }
   }
-  if (start < n) lines->push_back(text.Substring(start, n - 1));
+  if (start < n) endLine(n - 1, n);
+  if (lines->empty() && n > 0) lines->push_back(text);  // nothing but blanks
 }
 
 bool CColumnViewRowModel::RemeasureRow(CColumnViewControlEntry* row, CColumnViewTextMeasurer* measurer) {
@@ -299,17 +342,33 @@ int32_t CColumnViewRowModel::GetScrollRowCount() {
   return total;
 }
 
+void CColumnViewRowModel::KeepTopWithinLastPage() {
+  Guard guard(this);
+  const int32_t count = (int32_t)m_display.size();
+  // Without a rows area there is no page to measure against: the top waits for the layout.
+  if (count == 0 || GetRowsAreaHeight() <= 0) return;
+  const int32_t bottom = m_nBottomIndex, top = m_nTopIndex;
+  m_nBottomIndex = count - 1;
+  CalculateTopRowFromBottom();
+  const int32_t lastPageTop = m_nTopIndex;
+  m_nTopIndex = std::min(top, lastPageTop);
+  m_nBottomIndex = m_nTopIndex == top ? bottom : count - 1;
+}
+
 ColumnViewVerticalRange CColumnViewRowModel::ComputeVerticalRange() {
   Guard guard(this);
+  KeepTopWithinLastPage();
   ColumnViewVerticalRange range;
   int32_t total = GetExtentRowCount() + GetSeparatorsInView();
   if (total > GetVisibleRowCount()) {
     range.shown = true;
-    range.maximum = total + 1 - GetRowsFittingAtEnd();
+    const int32_t fitting = GetRowsFittingAtEnd();
+    range.maximum = total + 1 - fitting;
     if (range.maximum > kMaxScrollUnits) {
       range.divisor = range.maximum / kMaxScrollUnits + 1;
       range.maximum /= range.divisor;
     }
+    range.page = std::max(1, fitting / range.divisor);
   }
   m_nScrollDivisor = range.divisor;
   return range;
@@ -467,6 +526,7 @@ void CColumnViewRowModel::FollowCaret() {
 
 ColumnViewKeyResult CColumnViewRowModel::HandleKey(uint32_t key, bool ctrl) {
   Guard guard(this);
+  m_bCaretOffRows = false;
   int32_t count = (int32_t)m_display.size();
   int32_t visible = GetVisibleRowCount();
   switch (key) {
@@ -570,6 +630,7 @@ bool CColumnViewRowModel::TypeAhead(char16_t c) {
   if (m_display.empty()) return false;
   int32_t index = FindTypeAheadRow(c);
   if (index < 0) return false;
+  m_bCaretOffRows = false;
   m_nCaretIndex = index;
   DeselectAll();
   EnsureRowVisible(index);
@@ -583,6 +644,7 @@ void CColumnViewRowModel::ClickRow(int32_t index, bool ctrl, bool shift) {
   m_bMouseTracking = true;
   CColumnViewControlEntry* row = GetRowAt(index);
   if (!row) return;
+  m_bCaretOffRows = false;
   m_nCaretIndex = index;
   if (!m_bMultiSelect) {
     DeselectAll();
@@ -606,6 +668,7 @@ void CColumnViewRowModel::RightClickRow(int32_t index) {
   CColumnViewControlEntry* row = GetRowAt(index);
   if (row) {
     if (!(m_bMultiSelect && row->m_bSelected)) DeselectAll();
+    m_bCaretOffRows = false;
     m_nCaretIndex = index;
     SelectRow(row);
     Redraw();
@@ -619,6 +682,7 @@ void CColumnViewRowModel::DoubleClickRow(int32_t index) {
   m_bMouseTracking = true;
   CColumnViewControlEntry* row = GetRowAt(index);
   if (!row) return;
+  m_bCaretOffRows = false;
   m_nCaretIndex = index;
   DeselectAll();
   SelectRowById(row->m_nRowId);
@@ -627,8 +691,19 @@ void CColumnViewRowModel::DoubleClickRow(int32_t index) {
 }
 
 void CColumnViewRowModel::HoverRow(int32_t index) {
-  if (!m_bMouseTracking || !GetRowAt(index)) return;
-  if (m_nCaretIndex == index) return;
+  if (!m_bMouseTracking) return;
+  if (!GetRowAt(index)) {
+    if (m_bCaretOffRows) return;
+    m_bCaretOffRows = true;
+    Redraw();
+    return;
+  }
+  const bool wasOff = m_bCaretOffRows;
+  m_bCaretOffRows = false;
+  if (m_nCaretIndex == index) {
+    if (wasOff) Redraw();
+    return;
+  }
   m_nCaretIndex = index;
   OnHotRowChanged();
   Redraw();

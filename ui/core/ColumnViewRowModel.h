@@ -85,6 +85,10 @@ struct ColumnViewVerticalRange {
   bool shown = false;
   int32_t maximum = 0;
   int32_t divisor = 1;
+  // The rows of the last page, in scroll units (at least one while shown): the bar's page, so that
+  // its thumb is as long as the share of the rows in view. The bar's range then reaches
+  // maximum + page - 1, and its last position is still maximum.
+  int32_t page = 0;
 };
 
 class CColumnViewRowModel {
@@ -180,8 +184,9 @@ class CColumnViewRowModel {
   virtual bool RemeasureAllRows();
   // Shortens text to fit width with "..." at its end; false when it already fits.
   static bool TruncateWithEllipsis(CKeelString* text, int32_t width, CColumnViewTextMeasurer* measurer);
-  // Breaks text into lines that fit width; a line breaks before the character that would
-  // overflow it and holds at least one character.
+  // Breaks text into lines that fit width, at word breaks: after a run of blanks (which neither
+  // line keeps) or after a hyphen, slash or semicolon. A word wider than width alone is broken
+  // before the character that would overflow; a line holds at least one character.
   static void WrapText(const CKeelString& text, int32_t width, CColumnViewTextMeasurer* measurer,
                        std::vector<CKeelString>* lines);
   // Whether a cell of the row has no lines for the present column widths (or its text changed).
@@ -198,6 +203,12 @@ class CColumnViewRowModel {
   int32_t GetRowsFittingAtEnd();
   int32_t GetSeparatorsInView();
   int32_t GetScrollRowCount();
+  // The top index moved up, when it must, so that the rows from it fill the rows area down to the
+  // last row: a top computed while the rows were taller (narrower columns wrapped them) or the
+  // area smaller (not laid out yet) would leave the rows above it out of view, with no range to
+  // scroll them back by.
+  void KeepTopWithinLastPage();
+  // The range, after KeepTopWithinLastPage.
   ColumnViewVerticalRange ComputeVerticalRange();
   virtual bool EnsureRowVisible(int32_t index);
   // Rows from the top when they all fit, else the last row at the bottom.
@@ -221,7 +232,12 @@ class CColumnViewRowModel {
   void ClickRow(int32_t index, bool ctrl, bool shift);
   void RightClickRow(int32_t index);
   void DoubleClickRow(int32_t index);
+  // The pointer over a row moves the caret there; over no row (below the last one, or out of
+  // the list: index -1) the caret band leaves the rows until the pointer is over one again or a
+  // key, click or type-ahead moves the caret, so that no row looks picked that the user did not
+  // pick.
   void HoverRow(int32_t index);
+  bool IsCaretBandShown() const { return !(m_bMouseTracking && m_bCaretOffRows); }
   // A row message: the index forms take index as a display index, the find forms look for the
   // find text in column 0; modifiers is whether Ctrl or Shift is held. The result is 1 when the
   // row ended up selected, 0 when it was not or no row was found.
@@ -280,6 +296,7 @@ class CColumnViewRowModel {
   bool m_bArrowKeyHooks = false;
   bool m_bNoRemeasure = false;
   bool m_bMouseTracking = true;
+  bool m_bCaretOffRows = false;  // the pointer, tracked, stands over no row
   int32_t m_nNextRowId = 0;
   int32_t m_nTopIndex = 0;
   int32_t m_nBottomIndex = 0;

@@ -258,8 +258,8 @@ TEST_F(ColumnViewControlTest, GroupSeparatorsSeparatorLinesAndTheSortArrowArePai
   // The vertical range counts the separators the paint found in view.
   SCROLLINFO range = {};
   range.cbSize = sizeof range;
-  list.GetVerticalBar()->GetScrollInfo(&range, SIF_RANGE);
-  EXPECT_EQ(list.ComputeVerticalRange().maximum, range.nMax);
+  list.GetVerticalBar()->GetScrollInfo(&range, SIF_RANGE | SIF_PAGE);
+  EXPECT_EQ(list.ComputeVerticalRange().maximum, CColumnViewControl::LastBarPosition(range));
   // The arrow stands in the sorted column's item only, and turns with the direction.
   list.m_separatorColumn.m_bEnabled = false;
   list.SortByColumn(2, true);
@@ -338,6 +338,46 @@ TEST_F(ColumnViewControlTest, ASortLeavesTheHeaderAsAFullRepaintWould) {
   ExpectHeaderAsAFullRepaintAfter([&] { list.SortByColumn(0, false); });
 }
 
+// A list scrolled right (by clicks on its bar) and refilled with its redraw off, as a ledger is
+// after a change: the refill scrolls it back to its first column, and the header and the bar,
+// changed while nothing painted, show that once the redraw is on instead of their old pictures.
+TEST_F(ColumnViewControlTest, ARefillWhileTheRedrawIsOffShowsTheHeaderAndBarUnscrolled) {
+  for (int c = 0; c < 3; ++c) list.SetColumnWidth(c, 300);
+  list.RecomputeColumnLayout();
+  CScrollBar* bar = list.GetHorizontalBar();
+  RECT track;
+  bar->GetClientRect(&track);
+  for (int i = 0; i < 4; ++i) gui::Click(bar->m_hWnd, track.right - 5, track.bottom / 2);
+  gui::PumpUntil([&] { return list.m_nHorizontalOffset > 0; }, 2000);
+  ASSERT_GT(list.m_nHorizontalOffset, 0);
+  ExpectHeaderAsAFullRepaintAfter([&] {
+    // The ledger's rebuild: columns and widths put anew, then a fill that pauses the redraw too.
+    list.SetRedraw(FALSE);
+    list.RemoveAllRows();
+    list.RemoveAllColumns();
+    list.InitColumns();
+    for (int c = 0; c < 3; ++c) list.SetColumnWidth(c, 300);
+    list.SetRedraw(FALSE);
+    for (int i = 0; i < 50; ++i) {
+      CColumnViewControlEntry* row = new CColumnViewControlEntry();
+      row->SetColumnText(0, Text("Payee " + std::to_string(i)));
+      list.AddRow(row);
+    }
+    list.UpdateScrollBars();
+    list.SetRedraw(TRUE);
+    list.Redraw();
+    list.SetRedraw(TRUE);
+    list.UpdateScrollBars();
+    list.Redraw();
+  });
+  EXPECT_EQ(0, list.m_nHorizontalOffset);
+  bar->UpdateWindow();
+  const gui::Picture shown = gui::ReadShown(bar->m_hWnd);
+  ::InvalidateRect(bar->m_hWnd, nullptr, TRUE);
+  bar->UpdateWindow();
+  EXPECT_EQ(gui::ReadShown(bar->m_hWnd).pixels, shown.pixels) << "the bar's thumb where its position is";
+}
+
 // The header paints through a picture and draws the sort arrow into it itself: it must come out
 // as the system's own header paints the same items on the window.
 TEST_F(ColumnViewControlTest, TheHeaderLooksAsTheSystemsOwnHeader) {
@@ -379,6 +419,41 @@ TEST_F(ColumnViewControlTest, TheHeaderLooksAsTheSystemsOwnHeader) {
   other.DestroyWindow();
 }
 
+// A list left without columns (a ledger detached from its account) shows its header as the
+// system's own header shows the part beyond its items, not as a black bar.
+TEST_F(ColumnViewControlTest, AHeaderWithoutColumnsLooksAsTheSystemsBeyondItsItems) {
+  ::SetCursorPos(1500, 950);
+  list.RemoveAllRows();
+  list.RemoveAllColumns();
+  list.RecomputeColumnLayout();
+  list.Redraw();
+  CXTPHeaderCtrl* header = list.GetHeader();
+  ASSERT_EQ(0, (int)header->SendMessage(HDM_GETITEMCOUNT));
+  RECT place;
+  header->GetClientRect(&place);
+  ASSERT_GT(place.right, 100);
+  ASSERT_GT(place.bottom, 10);
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, nullptr, "system header", WS_POPUP | WS_VISIBLE, CRect(20, 500, 20 + place.right, 560),
+                             nullptr, 0));
+  CXTPHeaderCtrl system;
+  ASSERT_TRUE(system.Create(WS_VISIBLE | HDS_BUTTONS | HDS_HOTTRACK | HDS_FULLDRAG, place, &other, 1));
+  system.InsertItem(0, "", 8);
+  ::InvalidateRect(header->m_hWnd, nullptr, TRUE);
+  header->UpdateWindow();
+  system.UpdateWindow();
+  const gui::Picture ours = gui::ReadShown(header->m_hWnd);
+  const gui::Picture theirs = gui::ReadShown(system.m_hWnd);
+  ASSERT_FALSE(ours.Empty());
+  ASSERT_EQ(theirs.width, ours.width);
+  int differing = 0;
+  for (int y = 0; y < ours.height; ++y)
+    for (int x = 12; x < ours.width; ++x)
+      if (ours.ColorAt(x, y) != theirs.ColorAt(x, y)) ++differing;
+  EXPECT_EQ(0, differing);
+  other.DestroyWindow();
+}
+
 // A list whose few rows leave its last column stretched over the rest of the rows area.
 class StretchedList : public ::testing::Test {
  protected:
@@ -414,6 +489,80 @@ class StretchedList : public ::testing::Test {
   CountingList list;
 };
 
+// Real pointer moves and clicks: the caret band follows the pointer over a row and leaves it
+// when the pointer goes below the last row; a click or right-click there leaves the selection
+// as it was and bands no row.
+TEST_F(StretchedList, BelowTheLastRowNoRowLooksPicked) {
+  const auto middleOf = [&](int index) {
+    const ColumnViewRect& r = list.GetRowAt(index)->m_rect;
+    return (r.top + r.bottom) / 2;
+  };
+  // Pixels of the bands' blue tint in a row; text and grid lines are grey.
+  const auto banded = [&](int index) {
+    list.UpdateWindow();
+    const gui::Picture picture = gui::Capture(list.m_hWnd, true);
+    const ColumnViewRect& r = list.GetRowAt(index)->m_rect;
+    int count = 0;
+    for (int y = r.top; y <= r.bottom; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        const COLORREF c = picture.ColorAt(x, y);
+        if (GetBValue(c) >= GetRValue(c) + 8) ++count;
+      }
+    return count;
+  };
+  gui::Click(list.m_hWnd, 60, middleOf(0));
+  ASSERT_TRUE(list.GetRowAt(0)->m_bSelected);
+  // The last row, neither selected nor under the pointer yet, shows only the grid lines' tint.
+  const int plain = banded(2);
+  gui::MoveMouse(list.m_hWnd, 60, middleOf(2));
+  gui::PumpUntil([&] { return list.m_nCaretIndex == 2; }, 2000);
+  EXPECT_GT(banded(2), plain + 50) << "the band follows the pointer";
+  const int below = list.GetRowAt(2)->m_rect.bottom + 40;
+  gui::MoveMouse(list.m_hWnd, 60, below);
+  gui::PumpPending();
+  EXPECT_EQ(plain, banded(2)) << "the pointer below the rows";
+  gui::Click(list.m_hWnd, 60, below);
+  gui::RightClick(list.m_hWnd, 60, below);
+  gui::PumpPending();
+  EXPECT_EQ(1, list.menus);
+  EXPECT_EQ(1, list.GetSelectedCount());
+  EXPECT_TRUE(list.GetRowAt(0)->m_bSelected);
+  EXPECT_EQ(plain, banded(2)) << "after the clicks below the rows";
+}
+
+// Each bar's thumb is as long as the share of the list in view (not the least square the
+// system draws without a page), and its last position still shows the last rows.
+TEST_F(StretchedList, TheThumbIsAsLongAsTheShareInView) {
+  AddRows(37);
+  for (int c = 0; c < 3; ++c) list.SetColumnWidth(c, 300);
+  list.RecomputeColumnLayout();
+  list.UpdateScrollBars();
+  list.Redraw();
+  gui::PumpPending();
+  for (CScrollBar* bar : {list.GetVerticalBar(), list.GetHorizontalBar()}) {
+    ASSERT_TRUE(Shown(bar));
+    SCROLLINFO info = {};
+    info.cbSize = sizeof info;
+    bar->GetScrollInfo(&info, SIF_RANGE | SIF_PAGE);
+    SCROLLBARINFO shown = {};
+    shown.cbSize = sizeof shown;
+    ASSERT_TRUE(::GetScrollBarInfo(bar->m_hWnd, OBJID_CLIENT, &shown));
+    const bool vertical = bar == list.GetVerticalBar();
+    const int arrow = ::GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL);
+    const int track = (vertical ? shown.rcScrollBar.bottom - shown.rcScrollBar.top
+                                : shown.rcScrollBar.right - shown.rcScrollBar.left) - 2 * arrow;
+    const int thumb = shown.xyThumbBottom - shown.xyThumbTop;
+    ASSERT_GT(info.nMax + 1, 0);
+    const int expected = track * (int)info.nPage / (info.nMax + 1);
+    EXPECT_GT(thumb, arrow + 4) << (vertical ? "vertical" : "horizontal");
+    EXPECT_NEAR(expected, thumb, 3) << (vertical ? "vertical" : "horizontal");
+  }
+  list.SendMessage(WM_VSCROLL, SB_BOTTOM, (LPARAM)list.GetVerticalBar()->m_hWnd);
+  list.UpdateWindow();
+  gui::PumpPending();
+  EXPECT_EQ(39, list.m_nBottomIndex) << "the last row in view at the bar's end";
+}
+
 TEST_F(StretchedList, AVerticalBarTakesBackTheFillingInsteadOfBringingAHorizontalBar) {
   ASSERT_FALSE(Shown(list.GetVerticalBar()));
   ASSERT_EQ(RowsAreaWidth(), list.GetExtentRight());
@@ -444,12 +593,13 @@ TEST_F(StretchedList, ColumnsWiderThanTheAreaStillScrollToTheLastColumnsEdge) {
   EXPECT_TRUE(Shown(list.GetHorizontalBar()));
   SCROLLINFO info = {};
   info.cbSize = sizeof info;
-  info.fMask = SIF_RANGE;
-  list.GetHorizontalBar()->GetScrollInfo(&info, SIF_RANGE);
-  EXPECT_EQ(list.GetExtentRight() - RowsAreaWidth(), info.nMax);
-  for (int i = 0; i * 50 < info.nMax + 50; ++i)
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  list.GetHorizontalBar()->GetScrollInfo(&info, SIF_RANGE | SIF_PAGE);
+  const int last = CColumnViewControl::LastBarPosition(info);
+  EXPECT_EQ(list.GetExtentRight() - RowsAreaWidth(), last);
+  for (int i = 0; i * 50 < last + 50; ++i)
     list.SendMessage(WM_HSCROLL, SB_PAGEDOWN, (LPARAM)list.GetHorizontalBar()->m_hWnd);
-  EXPECT_EQ(info.nMax, list.m_nHorizontalOffset);
+  EXPECT_EQ(last, list.m_nHorizontalOffset);
   RECT area;
   list.GetRowsRect(&area, true);
   EXPECT_EQ(area.right, list.GetColumnAt(2)->m_rect.right - list.m_nHorizontalOffset);

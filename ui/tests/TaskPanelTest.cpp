@@ -222,6 +222,18 @@ TEST_F(TaskPanelTest, ScrollBarWidensTheStripWhileItShows) {
   ASSERT_TRUE(gui::PumpUntil([&] { return panel.GetScrollPosition() == 25; }));
   panel.SendMessage(WM_VSCROLL, SB_PAGEDOWN, (LPARAM)bar->m_hWnd);
   EXPECT_EQ(75, panel.GetScrollPosition());
+  // The thumb is as long as the share of the content in view; the bar's end shows the last item.
+  CRect client;
+  panel.GetClientRect(&client);
+  const int content = panel.GetLayout()->GetLayoutRect().Height();
+  SCROLLBARINFO shown = {};
+  shown.cbSize = sizeof shown;
+  ASSERT_TRUE(::GetScrollBarInfo(bar->m_hWnd, OBJID_CLIENT, &shown));
+  const int arrow = ::GetSystemMetrics(SM_CYVSCROLL);
+  const int track = shown.rcScrollBar.bottom - shown.rcScrollBar.top - 2 * arrow;
+  EXPECT_NEAR(track * client.Height() / content, shown.xyThumbBottom - shown.xyThumbTop, 3);
+  panel.SendMessage(WM_VSCROLL, SB_BOTTOM, (LPARAM)bar->m_hWnd);
+  EXPECT_EQ(content - client.Height(), panel.GetScrollPosition());
 
   // Room enough: the bar goes, the position returns to 0 and the strip narrows back.
   panel.GetLayout()->FindGroupByTitle("Reports")->RemoveAllItems();

@@ -64,6 +64,11 @@ TEST(CsvTablePublisher, FieldsAreQuotedAndNeverRunAsFormulas) {
     std::string field = c.amount ? CsvAmountField(c.text) : CsvTextField(c.text);
     EXPECT_EQ(field, c.field) << c.text;
   }
+  // Wide text (a statement's names) is written in the program's 8-bit text, Windows-1252: no
+  // letter is dropped, and one it cannot hold is marked.
+  CKeelString wide;
+  wide = u"CR\u00c9DITO caf\u00e9 M\u00fcller \u20ac5 \u00e7\u00e3o \u65e5";
+  EXPECT_EQ(CsvTextField(wide), "CR\xc9" "DITO caf\xe9 M\xfcller \x80" "5 \xe7\xe3o ?");
 }
 
 TEST(CsvTablePublisher, WritesTheListByteForByte) {
@@ -77,6 +82,11 @@ TEST(CsvTablePublisher, WritesTheListByteForByte) {
   amount.lines = {"$12.00"};
   table.AddRow({date, payee, amount});  // an empty first cell keeps its field
   table.AddRow({"01/03/2026", "=cmd|' /C calc'!A0", "$0.99"}).startsGroup = true;
+  // Lines broken between words without the blank they broke at: the field is the cell's text.
+  CPublishTableData::Cell memo;
+  memo.lines = {"ELECTRIC", "BILL"};
+  memo.text = "ELECTRIC BILL";
+  table.AddRow({date, memo, amount});
   PublishTexts texts;
   texts.title = "Checking, main";
   texts.today = "12/18/2026";
@@ -89,7 +99,8 @@ TEST(CsvTablePublisher, WritesTheListByteForByte) {
             "01/02/2026,\"Smith, John\",-1234.50\r\n"
             ",abcdef,12.00\r\n"
             "\r\n\r\n"
-            "01/03/2026,'=cmd|' /C calc'!A0,0.99\r\n");
+            "01/03/2026,'=cmd|' /C calc'!A0,0.99\r\n"
+            ",ELECTRIC BILL,12.00\r\n");
   texts.subtitle = "@Since 2020";
   std::string withSubtitle = BuildTableCsv(table, texts);
   EXPECT_EQ(withSubtitle.substr(0, withSubtitle.find("\r\n\r\n")),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -236,6 +237,51 @@ TEST_F(PdfTablePublisherTest, ColumnsAreAsWideAsTheirWidestLine) {
   }
   EXPECT_GT(marketEnd, 0);
   EXPECT_GT(besideStart, marketEnd + 6);
+}
+
+// The list breaks a cell before the character that overflows its column, inside a word when it
+// falls there; the document breaks it again between words, within the same column, and breaks
+// only a word wider than the column.
+TEST_F(PdfTablePublisherTest, WrappedCellsBreakBetweenWords) {
+  CPublishTableData table;
+  table.SetWrappedText(true);
+  table.AddColumn("Payee");
+  table.AddColumn("Next");
+  auto add = [&](std::vector<CKeelString> lines, const char* text = "") {
+    CPublishTableData::Cell cell, next;
+    cell.lines = lines;
+    cell.text = text;
+    next.lines = {"Beside"};
+    table.AddRow({cell, next});
+  };
+  add({"AUTOMATIC WITHDRAWAL, ELECTRIC BIL", "L"});
+  add({"RETURNED CHECK FEE, CH", "ECK # 319 Ban", "k Machine"});
+  add({"THROUGH 03/31/2", "011 ANNUAL"});
+  add({"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ", "KLMNOP"});
+  // Too wide for the column once joined: the semicolon is where it breaks, not the overflow.
+  add({"MMMMMMMMMM;WWWWWWWWW", "WWWWWWWWWW"});
+  // Broken between words by the list, which dropped the blank: the cell's text keeps the words apart.
+  add({"PAID BY", "CARD"}, "PAID BY CARD");
+  std::string path = Path("words.pdf");
+  ASSERT_EQ(Publish(table, path), PublishResult::kPublished);
+  std::vector<std::string> texts;
+  double besideStart = 1e9, payeeEnd = 0;
+  for (const pdftest::Word& word : pdftest::Words(path)) {
+    texts.push_back(word.text);
+    if (word.text == "Beside") besideStart = std::min(besideStart, word.xMin);
+    else if (word.text != "Next" && word.text != "Page" && word.xMin < 200) payeeEnd = std::max(payeeEnd, word.xMax);
+  }
+  auto has = [&](const char* text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+  for (const char* whole : {"BILL", "CHECK", "Bank", "03/31/2011", "MMMMMMMMMM;", "WWWWWWWWWWWWWWWWWWW", "CARD"}) {
+    EXPECT_TRUE(has(whole)) << whole;
+  }
+  for (const char* piece : {"BIL", "L", "CH", "ECK", "Ban", "k", "03/31/2", "011", "BYCARD"}) {
+    EXPECT_FALSE(has(piece)) << piece;
+  }
+  // The word wider than the column is broken where it overflows, and nothing runs into the next column.
+  EXPECT_FALSE(has("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOP"));
+  EXPECT_TRUE(has("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ"));
+  EXPECT_LT(payeeEnd, besideStart);
 }
 
 TEST_F(PdfTablePublisherTest, ColoursShadingSeparatorsAndCellFontsAppearAsDisplayed) {

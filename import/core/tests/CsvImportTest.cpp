@@ -39,6 +39,34 @@ TEST(CsvImport, ReadsFiveColumnRowsAfterTheHeader) {
   EXPECT_EQ(Refusals(importer), (std::vector<std::string>{"8:more fields than the header"}));
 }
 
+TEST(CsvImport, AmountsReadWithTheFilesDecimalSeparator) {
+  const struct {
+    const char* rows;
+    Rows expected;
+  } files[] = {
+      {"01/05/2024,1,Kiosk,,\"-4,255\"\r\n"
+       "01/06/2024,2,Rent,,\"1.234,56\"\r\n"
+       "01/07/2024,3,Bakery,,\"-12,50\"\r\n"
+       "01/08/2024,4,Refund,,\"(0,125)\"\r\n"
+       "01/09/2024,5,Salary,,\"2.500\"\r\n",
+       {"2024-01-05 12:00 Kiosk 4.26 t0 c0", "2024-01-06 12:00 Rent 1234.56 t1 c0",
+        "2024-01-07 12:00 Bakery 12.50 t0 c0", "2024-01-08 12:00 Refund 0.13 t0 c0",
+        "2024-01-09 12:00 Salary 2500.00 t1 c0"}},
+      {"01/05/2024,1,Kiosk,,\"4,255\"\r\n"
+       "01/06/2024,2,Rent,,\"-1,234.56\"\r\n"
+       "01/07/2024,3,Fee,,-0.125\r\n",
+       {"2024-01-05 12:00 Kiosk 4255.00 t1 c0", "2024-01-06 12:00 Rent 1234.56 t0 c0",
+        "2024-01-07 12:00 Fee 0.13 t0 c0"}},
+  };
+  for (const auto& file : files) {
+    ImportTestBed bed;
+    CSVImportManager importer;
+    ASSERT_TRUE(bed.ImportCsv(kHeader + std::string(file.rows), &importer))
+        << Text(importer.GetFailureText());
+    EXPECT_EQ(bed.Rows(), file.expected) << file.rows;
+  }
+}
+
 TEST(CsvImport, ReimportAddsNothingAndEditedFilesOnlyNewRows) {
   ImportTestBed bed;
   const std::string a = "01/05/2024,,Bakery,,-10.00\r\n";

@@ -167,6 +167,18 @@ TEST(QfxImport, LongNumericIdentifiersNeverCollide) {
   EXPECT_EQ(twice.GetImportedCount(), 2);
 }
 
+TEST(QfxImport, ACheckNumberBeyondTheLedgersRangeIsLeftOut) {
+  ImportTestBed bed;
+  CQFXImportManager importer;
+  ASSERT_TRUE(bed.ImportQfx(Sgml(Block("CHECK", "20240105", "-10", "20190918001", "Shop",
+                                       "<CHECKNUM>20190918001\r\n") +
+                                 Block("CHECK", "20240106", "-20", "7", "Shop",
+                                       "<CHECKNUM>2147483647\r\n")),
+                            &importer));
+  EXPECT_EQ(bed.Rows(), (Rows{"2024-01-05 12:00 Shop 10.00 t0 c0",
+                              "2024-01-06 12:00 Shop 20.00 t0 c2147483647"}));
+}
+
 TEST(QfxImport, UnreadableDatesAndAmountsAreRefusedWithTheirLines) {
   ImportTestBed bed;
   CQFXImportManager importer;

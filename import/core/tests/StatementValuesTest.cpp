@@ -38,6 +38,54 @@ TEST(StatementAmount, RefusesWhatItCannotRead) {
   }
 }
 
+TEST(StatementAmount, AFilesAmountsReadWithItsOwnDecimalSeparator) {
+  const std::vector<std::string> comma = {"-12,50", "1.234,56", "-4,255", "0,10", "(7,5)"};
+  const std::vector<std::string> period = {"-12.50", "1,234.56", "4,255", "0.10"};
+  EXPECT_EQ(ChooseDecimalMark(comma), ',');
+  EXPECT_EQ(ChooseDecimalMark(period), '.');
+  EXPECT_EQ(ChooseDecimalMark({"1.234.567", "4,255"}), ',');  // "." only ever groups here
+  EXPECT_EQ(ChooseDecimalMark({"4,255", "12", "x"}), 0);       // nothing tells
+  EXPECT_EQ(ChooseDecimalMark({"12,50", "12.50"}), 0);         // the amounts disagree
+  const struct {
+    const char* text;
+    char mark;
+    double amount;  // 99 when refused
+  } cases[] = {
+      {"-4,255", ',', -4.255},    {"4,255-", ',', -4.255},      {"(4,255)", ',', -4.255},
+      {"1.234,567", ',', 1234.567}, {"1.234", ',', 1234.0},     {"1 234,5", ',', 1234.5},
+      {"4,255", '.', 4255.0},     {"-1,234.567", '.', -1234.567}, {"1.234", '.', 1.234},
+      {"-4,255", 0, -4255.0},     {"1,2,3", ',', 99},           {"1,5.0", ',', 99},
+      {"1.5", ',', 99},           {"12,50", '.', 99},
+  };
+  for (const auto& c : cases) {
+    double amount = 7.0;
+    const std::string text = c.text;
+    const int32_t result = ReadStatementAmount(text.data(), text.size(), &amount, c.mark);
+    EXPECT_EQ(result == kAmountRead, c.amount != 99) << c.text << " " << c.mark;
+    if (c.amount != 99) {
+      EXPECT_DOUBLE_EQ(amount, c.amount) << c.text << " " << c.mark;
+    }
+  }
+}
+
+TEST(StatementCheckNumber, KeepsOnlyNumbersTheLedgerCanHold) {
+  const struct {
+    const char* text;
+    bool read;
+    int32_t check;
+  } cases[] = {
+      {"1043", true, 1043},         {" 77 ", true, 77},          {"2147483647", true, 2147483647},
+      {"20190918001", false, 0},    {"99999999999999999999999", false, 0},
+      {"-2147483649", false, 0},    {"", false, 0},              {"CHK", false, 0},
+  };
+  for (const auto& c : cases) {
+    int32_t check = 5;
+    const std::string text = c.text;
+    EXPECT_EQ(ReadCheckNumber(text.data(), text.size(), &check), c.read) << c.text;
+    EXPECT_EQ(check, c.check) << c.text;
+  }
+}
+
 TEST(StatementIdentifier, KeepsShortNumbersAndHashesTheRest) {
   CKeelString hashOfText("ABC-123");
   const int64_t expected = hashOfText.GetHash();

@@ -42,6 +42,7 @@ TEST(StockArithmetic, OpenAndClose) {
   EXPECT_DOUBLE_EQ(60.0, part.remainingShares);
   EXPECT_DOUBLE_EQ(1200.0, part.remainingCostBasis);
   EXPECT_DOUBLE_EQ(300.0, part.remainingTargetReturn);
+  EXPECT_DOUBLE_EQ(200.0, part.soldTargetReturn);  // the sold 40 shares' part of the 500
 
   ClosePositionAmounts whole = ComputeClose(p, 150, 24.0, 0.0);  // more than held sells all
   EXPECT_TRUE(whole.closesWhole);
@@ -68,6 +69,7 @@ TEST(StockArithmetic, ClosedEditMovesCashByTheChangeOfItsNetSale) {
   ClosedEditAmounts a = ComputeClosedEdit(c, 25.0, 10.0);
   EXPECT_DOUBLE_EQ((40 * 25.0 - 10.0) - (40 * 24.0 - 5.0), a.cashChange);
   EXPECT_DOUBLE_EQ(800.0, a.costBasis);
+  EXPECT_DOUBLE_EQ(200.0, a.targetReturn);
   EXPECT_DOUBLE_EQ(190.0, a.actualNet);
   EXPECT_DOUBLE_EQ(1.0, a.percentTargetRealized);
 }

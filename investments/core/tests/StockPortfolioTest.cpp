@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "investments/core/StockLedgerRows.h"
 #include "investments/core/StockPortfolio.h"
 #include "investments/core/StockQuote.h"
 #include "model/tests/ModelTestDatabase.h"
@@ -128,6 +129,37 @@ TEST_F(StockPortfolioTest, AddThenCloseInTwoParts) {
   EXPECT_TRUE(Open().empty());
   EXPECT_EQ(2u, Closed().size());
   EXPECT_DOUBLE_EQ(8955.0 + 60 * 24.0 - 5.0, StoredCash());
+}
+
+// A part close keeps the target of the shares it sold: 4 of 10 shares bought at 123.456 with a
+// target of 150 aim at 4 x 26.544, the row's percent target realized is worked on that target,
+// and the closed and the remaining positions' targets add up to the whole position's. An edit of
+// the sale keeps it so.
+TEST_F(StockPortfolioTest, APartCloseTakesTheTargetOfTheSharesItSold) {
+  int64_t id = -1;
+  ASSERT_EQ(kStockWriteDone, portfolio.AddOpenPosition(Input("MSFT", 10, 123.456, 150), StockQuoteInfo(), &id));
+  ClosePositionInput sale;
+  sale.closeDate = kT0 + 1;
+  sale.shares = 4;
+  sale.sellPrice = 130.10;
+  sale.sellFee = 4.95;
+  ASSERT_EQ(kStockWriteDone, portfolio.ClosePosition(*Open().at(0), sale));
+  CStockClosedPositionEntry* c = Closed().at(0);
+  EXPECT_NEAR(106.176, c->TargetReturn, 1e-9);
+  EXPECT_NEAR(265.44, c->TargetReturn + Open().at(0)->TargetReturn, 1e-9);
+  StockLedgerContext context;
+  context.now = kT0 + 2;
+  std::vector<StockRow> rows = BuildClosedPositionRows({c}, context);
+  ASSERT_EQ(2u, rows.size());
+  const std::vector<StockCell>& cells = rows[0].cells;
+  EXPECT_EQ("$106.18", cells[14].text);
+  EXPECT_EQ("25.03%", cells[18].text);
+  EXPECT_EQ("$21.63", cells[15].text);  // 520.40 - 4.95 - 493.824
+  EXPECT_EQ("$106.18", rows[1].cells[14].text);
+
+  sale.sellPrice = 131.0;
+  ASSERT_EQ(kStockWriteDone, portfolio.EditClosedPosition(*c, sale));
+  EXPECT_NEAR(106.176, Closed().at(0)->TargetReturn, 1e-9);
 }
 
 // Every write of each command refused in turn: the command says it failed, and what is stored

@@ -137,3 +137,116 @@ TEST(ChartLayout, ACoveredLineStaysVisible) {
   EXPECT_NE(l.looks[0].marker, l.looks[2].marker);
   EXPECT_NE(l.looks[1].marker, l.looks[2].marker);
 }
+
+// A bar's value label stands beyond the end of its bar, whatever way its angle points: up from
+// a bar above zero, down from one below, never over its own bar or a neighbour's, where it
+// would read as that bar's value.
+TEST(ChartLayout, BarLabelsStandBeyondTheirBars) {
+  for (int32_t angle : {0, 45, 75, 195, 270, 315}) {
+    for (double value : {100.0, -100.0}) {
+      SCOPED_TRACE(std::to_string(angle) + " " + std::to_string(value));
+      ChartContent c;
+      for (const char* name : {"2024", "2025", "2026"}) {
+        ChartSeries s;
+        s.name = name;
+        s.style = kChartStyleBar;
+        s.label.visible = true;
+        s.label.angle = angle;
+        for (const char* month : {"1/1", "2/1", "3/1"}) {
+          ChartPoint p;
+          p.argument = month;
+          p.value = value;
+          p.labelText = "9.00";
+          s.points.push_back(p);
+        }
+        c.series.push_back(s);
+      }
+      // A line three times as far from zero leaves room beyond the bars' ends.
+      ChartSeries room = c.series[0];
+      room.name = "Room";
+      room.style = kChartStyleLine;
+      room.label.visible = false;
+      for (ChartPoint& p : room.points) p.value = 3 * value;
+      c.series.push_back(room);
+      const ChartLayout l = Layout(c);
+      std::vector<ChartLabel> bars;
+      for (size_t si = 0; si < 3; ++si) {
+        for (size_t a = 0; a < l.arguments.size(); ++a) {
+          const int32_t end = l.YOf(value, false), base = l.YOf(0.0, false);
+          const int32_t top = std::min(end, base), bottom = std::max(end, base);
+          bars.push_back(MakeChartLabel(kChartLabelTitle, "", l.BarWidth(), bottom - top, 0, l.BarLeft(a, si), top, 0, 0));
+        }
+      }
+      int placed = 0;
+      for (const ChartLabel& label : l.labels) {
+        if (label.kind != kChartLabelPoint) continue;
+        ++placed;
+        for (const ChartLabel& bar : bars) EXPECT_FALSE(ChartLabelsOverlap(label, bar, 0)) << label.series << "/" << label.point;
+      }
+      EXPECT_EQ(9, placed);
+    }
+  }
+}
+
+// Bar labels stay between the value axes: a label that would lead from the first bar across the
+// axis line, between the axis's values, goes another way (as in the three-year comparison).
+TEST(ChartLayout, BarLabelsStayBetweenTheValueAxes) {
+  ChartContent c;
+  const int32_t angles[] = {315, 75, 195};
+  for (int y = 0; y < 3; ++y) {
+    ChartSeries s;
+    s.name = "Groceries " + std::to_string(2024 + y);
+    s.style = kChartStyleBar;
+    s.label.visible = true;
+    s.label.angle = angles[y];
+    for (int m = 1; m <= 12; ++m) {
+      ChartPoint p;
+      p.argument = std::to_string(m) + "/1";
+      const int whole = 337 + 2 * ((m * 7 + y * 3) % 11);
+      p.value = whole + 0.15;
+      p.labelText = std::to_string(whole) + ".15";
+      s.points.push_back(p);
+    }
+    c.series.push_back(s);
+  }
+  c.yAxis.moneyFormat = true;
+  const ChartLayout l = ComputeChartLayout(
+      c, ChartRect{0, 0, 1237, 640}, [](const std::string& s) { return static_cast<int32_t>(s.size()) * 6; }, 13);
+  int placed = 0;
+  for (const ChartLabel& label : l.labels) {
+    if (label.kind != kChartLabelPoint) continue;
+    ++placed;
+    EXPECT_TRUE(ChartLabelInside(label, l.plot.left, 0, l.plot.right, l.plot.bottom)) << label.series << "/" << label.point;
+  }
+  EXPECT_GT(placed, 24);
+}
+
+// A point at the top of the plot keeps its label: where the way down is taken (by the secondary
+// axis's values beside the last point), it leads up into the room under the chart's title.
+TEST(ChartLayout, ThePointAtTheTopKeepsItsLabel) {
+  ChartContent c;
+  c.titles = {"Brokerage Rate of Return"};
+  ChartSeries balance;
+  balance.name = "Investment Balance";
+  balance.style = kChartStyleLine;
+  balance.onSecondaryAxis = true;
+  balance.label.visible = true;
+  balance.label.angle = 315;
+  for (int m = 1; m <= 12; ++m) {
+    ChartPoint p;
+    p.argument = std::to_string(m) + "/2026";
+    p.value = 11392 + 500 * (m - 1) + (m == 12 ? 28 : 0);
+    p.labelText = m == 12 ? "16,920.00" : "1" + std::to_string(m % 10) + ",000.00";
+    balance.points.push_back(p);
+  }
+  c.series = {balance};
+  c.secondaryAxisShown = true;
+  c.secondaryYAxis.moneyFormat = true;
+  const ChartLayout l = ComputeChartLayout(
+      c, ChartRect{0, 0, 1237, 640}, [](const std::string& s) { return static_cast<int32_t>(s.size()) * 7; }, 13);
+  bool last = false;
+  for (const ChartLabel& label : l.labels) last = last || (label.kind == kChartLabelPoint && label.point == 11);
+  EXPECT_TRUE(last);
+  size_t a = 0, b = 0;
+  EXPECT_FALSE(FindOverlappingLabels(l.labels, &a, &b)) << l.labels[a].text << " / " << l.labels[b].text;
+}

@@ -27,3 +27,33 @@ TEST(ReportColumnFit, TheWidestTextColumnsGiveWayFirst) {
   EXPECT_EQ((std::vector<int32_t>{30, 50}), FitReportColumnWidths({30, 90}, {40, 50}, {true, true}, 60));
   EXPECT_EQ(widths, FitReportColumnWidths(widths, {1, 2}, text, 500));
 }
+
+// The same columns with widths stored for other rows: a date column as wide as a report's
+// headings once were and a payee column wider than its names give up that room before any
+// memo is cut; the cells are measured only when the widths do not fit.
+TEST(ReportColumnFit, ColumnsGiveUpTheRoomBeyondTheirContentsFirst) {
+  const std::vector<int32_t> widths = {61, 275, 110, 197, 400, 101, 73, 69};
+  const std::vector<int32_t> titles = {61, 57, 75, 66, 65, 101, 73, 58};
+  const std::vector<int32_t> contents = {49, 124, 120, 40, 462, 21, 59, 69};
+  const std::vector<bool> text = {false, false, true, true, true, false, false, false};
+  const struct {
+    int32_t view;
+    std::vector<int32_t> fitted;
+  } cases[] = {
+      {1300, widths},                                // fits
+      {1200, {61, 193, 110, 193, 400, 101, 73, 69}}, // the widest room beyond contents goes
+      {1004, {61, 124, 110, 66, 400, 101, 73, 69}},  // every column at its contents or title
+      {900, {61, 124, 110, 66, 296, 101, 73, 69}},   // then the memos give way
+      {300, {61, 124, 75, 66, 65, 101, 73, 69}},     // the text columns at their titles
+      {0, widths},                                   // no view yet
+  };
+  for (const auto& c : cases) {
+    int measured = 0;
+    auto content = [&](size_t column) {
+      ++measured;
+      return contents[column];
+    };
+    EXPECT_EQ(c.fitted, FitReportColumnsToView(widths, titles, text, c.view, content)) << c.view;
+    EXPECT_EQ(c.view >= 1286 || c.view <= 0 ? 0 : 8, measured) << c.view;
+  }
+}

@@ -38,6 +38,7 @@ class ReportTotalsTest : public ::testing::Test {
     book.Add(checking, LocalDate(2024, 2, 2), pay, 45.99, -1, "Imported Shop");
     book.Add(checking, LocalDate(2024, 2, 3), deposit, 120.00, -1, "Refund");
     book.Add(checking, LocalDate(2024, 2, 4), pay, 12.50, -1, "Imported Shop");
+    book.Add(checking, LocalDate(2024, 1, 30), pay, 5.00, -1, "Imported Shop");
     book.Add(checking, LocalDate(2024, 1, 20), pay, 0.004, groceries, "Bank");
     book.Add(checking, LocalDate(2024, 1, 5), pay, 63.457, groceries, "Grocer");
     // Transfers: to the card without a category, to savings under the excluded category.
@@ -205,14 +206,17 @@ TEST_F(ReportTotalsTest, ChartsAddUpToTheReports) {
   ASSERT_TRUE(loaded.Load(&book, kNetIncomeTypes, ExpenseFilter(), true));
   CReportTransactions spending;
   ASSERT_TRUE(spending.Load(&book, kPayeeExpenseTypes));
-  // Ranges of more than 300 days, which the charts keep as they are (a shorter one starts at
-  // the start of its first week or month).
-  for (int32_t first : {2023, 2024}) {
-    SCOPED_TRACE(first);
+  // Two years, one year, and February, whose weeks start in January: the loan's payment of
+  // 31 January lies in the first week's bin but not in the range.
+  const int64_t ranges[][2] = {{LocalDate(2023, 1, 1, 0), LocalDate(2024, 12, 31, 23)},
+                               {LocalDate(2024, 1, 1, 0), LocalDate(2024, 12, 31, 23)},
+                               {LocalDate(2024, 2, 1, 0), LocalDate(2024, 2, 29, 23)}};
+  for (const auto& range : ranges) {
+    SCOPED_TRACE(range[0]);
     ExpenseFilter filter;
     filter.rangeOn = true;
-    filter.start = LocalDate(first, 1, 1, 0);
-    filter.end = LocalDate(2024, 12, 31, 23);
+    filter.start = range[0];
+    filter.end = range[1];
     CChartDataManager manager(&book);
     manager.Filter().start = filter.start;
     manager.Filter().end = filter.end;
@@ -241,10 +245,15 @@ TEST_F(ReportTotalsTest, ChartsAddUpToTheReports) {
     const int64_t deposits = Totals(checking, 0, filter).second.sumCents + Totals(savings, 1, filter).second.sumCents;
     EXPECT_NEAR(deposits / 100.0, manager.GetSeries(12014)->Bins().front()->Value, 0.005);
 
-    // A payee's chart holds its rows without a category: 45.99 and 12.50 out of checking, a
-    // charge of 40.00 on the card, all in February.
+    // A payee's chart holds its rows without a category: 45.99 and 12.50 out of checking and a
+    // charge of 40.00 on the card in February, 5.00 out of checking on 30 January.
     manager.ClearAll();
     ASSERT_TRUE(manager.BuildPayeeCategory("Imported Shop", -1, kChartIntervalMonth, false, false, nullptr));
-    EXPECT_NEAR(98.49, SumOfBins(manager, 0), 0.005);
+    const double shop = &range == &ranges[2] ? 98.49 : 103.49;
+    EXPECT_NEAR(shop, SumOfBins(manager, 0), 0.005);
+    // Its three-year chart's latest year likewise.
+    manager.ClearAll();
+    ASSERT_TRUE(manager.BuildPayeeThreeYear("Imported Shop", -1, kChartIntervalMonth));
+    EXPECT_NEAR(shop, SumOfBins(manager, 0), 0.005);
   }
 }

@@ -84,6 +84,12 @@ TEST(DatabaseCommandRulesTest, ResultCodesMapToTheirMessagesAndIcons) {
       {GetIntegrityResultMessage, -7, 6221, kIconStop},
       {GetRestoreResultMessage, 0, 6396, kIconInformation},
       {GetRestoreResultMessage, 3, 6394, kIconStop},  // a failure never looks like success
+      {GetRestoreFailureReason, 0, 0, kIconStop},  // success: nothing more to say
+      {GetRestoreFailureReason, 4, 6530, kIconStop},
+      {GetRestoreFailureReason, 5, 6532, kIconStop},
+      {GetRestoreFailureReason, 6, 6531, kIconStop},  // not a backup, or damaged
+      {GetRestoreFailureReason, 3, 6533, kIconStop},
+      {GetRestoreFailureReason, 7, 6533, kIconStop},
   };
   for (const Case& c : cases) {
     const SResultMessage message = c.lookup(c.result);
@@ -122,6 +128,8 @@ TEST(DatabaseCommandRulesTest, DamageToTheDataIsToldAfterTheMessage) {
   } cases[] = {
       {9, false, "C:\\Books\\Table_5_damaged_1\\", &kDataDamageMessage, true},
       {6, false, "C:\\Books\\Table_5_damaged_1\\", &kRowsSetAsideMessage, true},
+      {3, false, "C:\\Books\\Table_5_damaged_1\\", &kRowsSetAsideMessage, true},
+      {1, false, "C:\\Books\\Table_5_damaged_1\\", &kRowsSetAsideMessage, true},
       {12, true, "C:\\Books\\Table_5_damaged_1\\", &kEarlierDamageMessage, true},
       {12, false, "", &kDamageNotKeptMessage, false},
   };
@@ -142,6 +150,16 @@ TEST(DatabaseCommandRulesTest, DamageToTheDataIsToldAfterTheMessage) {
     EXPECT_EQ(c.folder[0] != 0, text.find(std::string("'") + c.folder + "'") != std::string::npos);
     EXPECT_EQ(c.advice, text.find(kDamageAdviceMessage.text) != std::string::npos);
     EXPECT_EQ(std::string::npos, text.find("%s"));
+  }
+}
+
+TEST(DatabaseCommandRulesTest, UnreadTransactionsAreCountedAndTheCheckNamed) {
+  for (const SResultMessage* message : {&kUnreadLedgerMessage, &kUnreadBudgetMessage}) {
+    const std::string text = Text(UnreadTransactionsMessage(*message, 2));
+    SCOPED_TRACE(text);
+    EXPECT_EQ(0u, text.find("2 "));
+    EXPECT_EQ(std::string::npos, text.find("%s"));
+    EXPECT_NE(std::string::npos, text.find("Database Integrity Check"));
   }
 }
 

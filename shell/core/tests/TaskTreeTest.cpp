@@ -80,7 +80,12 @@ TEST(TaskTreeTest, AccountTextPadsNameToPutBalanceOnTheRight) {
     const char* expected;
   } cases[] = {
       {"Main", "$5.00", 140, "Main          $5.00"},  // padded to 15 characters, less one
-      {"Checking", "$1,234.56", 70, "Checkin$1,234.56"},  // no room: the name loses one character
+      // A long name is cut with an ellipsis: a blank stays before the balance, which ends inside.
+      {"Joint Family Savings", "$0.00", 140, "Joint Fami... $0.00"},
+      {"Joint Familie", "$0.00", 140, "Joint Familie $0.00"},   // just fits whole
+      {"Joint Families", "$0.00", 140, "Joint Fami... $0.00"},  // one character too long
+      {"Joint Family Savings", "$0.00", 112, "Joint...  $0.00"},  // no blank before the dots
+      {"Checking", "$1,234.56", 70, "$1,234.56"},  // no room even for "C...": the balance alone
       {"A", "-$2.00", 0, "-$2.00"},
       {"", "$0.00", 70, "    $0.00"},
   };

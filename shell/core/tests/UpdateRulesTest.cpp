@@ -64,23 +64,26 @@ TEST(UpdateRulesTest, RepliesOfferOnlyNewerVersionsWithPlainNames) {
     int32_t status;
     const char* body;
     bool offered;
+    bool answered;  // the service said something about the newest version
   } cases[] = {
-      {200, "version=2.2.0\r\ninstaller=LedgerineSetup-2.2.0.exe\r\n", true},
-      {200, "installer=LedgerineSetup-2.2.0.exe\nversion=2.2.0", true},
-      {200, "version=2.1.0\ninstaller=LedgerineSetup-2.1.0.exe\n", false},  // same version
-      {200, "version=2.0.9\ninstaller=Old.exe\n", false},
-      {200, "version=2.2.0\ninstaller=..\\LedgerineSetup.exe\n", false},  // folder parts
-      {200, "version=2.2.0\ninstaller=LedgerineSetup.msi\n", false},
-      {200, "version=2.2.0\n", false},
-      {200, "version=next\ninstaller=Setup.exe\n", false},
-      {200, "", false},
-      {404, "version=2.2.0\ninstaller=LedgerineSetup-2.2.0.exe\n", false},
-      {206, "version=2.2.0\ninstaller=LedgerineSetup-2.2.0.exe\n", false},
+      {200, "version=2.2.0\r\ninstaller=LedgerineSetup-2.2.0.exe\r\n", true, true},
+      {200, "installer=LedgerineSetup-2.2.0.exe\nversion=2.2.0", true, true},
+      {200, "version=2.1.0\ninstaller=LedgerineSetup-2.1.0.exe\n", false, true},  // same version
+      {200, "version=2.0.9\ninstaller=Old.exe\n", false, true},
+      {200, "version=2.2.0\ninstaller=..\\LedgerineSetup.exe\n", false, true},  // folder parts
+      {200, "version=2.2.0\ninstaller=LedgerineSetup.msi\n", false, true},
+      {200, "version=2.2.0\n", false, true},
+      {200, "version=next\ninstaller=Setup.exe\n", false, false},
+      {200, "", false, false},
+      {404, "version=2.2.0\ninstaller=LedgerineSetup-2.2.0.exe\n", false, false},
+      {206, "version=2.2.0\ninstaller=LedgerineSetup-2.2.0.exe\n", false, false},
   };
   for (const Case& c : cases) {
     SUpdateOffer offer;
     offer.newestVersion = "stale";
+    offer.answered = !c.answered;
     EXPECT_EQ(c.offered, ReadUpdateReply(c.status, c.body, kRunning, &offer)) << c.body;
+    EXPECT_EQ(c.answered, offer.answered) << c.body;
     if (c.offered) {
       EXPECT_EQ("2.2.0", Narrow(offer.newestVersion));
       EXPECT_EQ("LedgerineSetup-2.2.0.exe", Narrow(offer.installerName));

@@ -1,6 +1,8 @@
 // Rows, display order, sorting, selection and finding of the list's row model.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ui/core/tests/ColumnViewTestSupport.h"
 
 namespace {
@@ -227,6 +229,40 @@ TEST(ColumnViewSelection, RightClickOnEmptySpaceAsksForTheMenuOnly) {
   m.RightClickRow(0);
   EXPECT_EQ("0", m.Selected());
   EXPECT_EQ(2, m.contextMenus);
+}
+
+// The caret band follows the pointer over the rows; below the last row (or out of the list) it
+// shows on no row, so a click or right-click there seems to pick none, until the pointer is
+// over a row again or a key or a click moves the caret.
+TEST(ColumnViewSelection, ThePointerBelowTheRowsLeavesNoRowBanded) {
+  RecordingModel m;
+  m.AddRows({"a", "b", "c"});
+  m.HoverRow(2);
+  EXPECT_EQ(2, m.m_nCaretIndex);
+  EXPECT_TRUE(m.IsCaretBandShown());
+  m.HoverRow(-1);
+  EXPECT_FALSE(m.IsCaretBandShown());
+  m.ClickRow(-1, false, false);
+  m.RightClickRow(-1);
+  EXPECT_FALSE(m.IsCaretBandShown());
+  EXPECT_EQ("", m.Selected());
+  EXPECT_EQ(1, m.contextMenus);
+  const struct {
+    const char* how;
+    std::function<void()> act;
+  } cases[] = {
+      {"hover", [&] { m.HoverRow(2); }},
+      {"click", [&] { m.ClickRow(1, false, false); }},
+      {"right click", [&] { m.RightClickRow(0); }},
+      {"key", [&] { m.HandleKey(kKeyUp, false); }},
+  };
+  for (const auto& c : cases) {
+    m.m_bMouseTracking = true;
+    m.HoverRow(-1);
+    ASSERT_FALSE(m.IsCaretBandShown()) << c.how;
+    c.act();
+    EXPECT_TRUE(m.IsCaretBandShown()) << c.how;
+  }
 }
 
 TEST(ColumnViewRowRequests, EachFormSelectsItsRowAndAnswersWhetherItIsSelected) {

@@ -140,6 +140,48 @@ TEST(ColumnViewScroll, LastRowsThatWrapStayInViewWhenOnlyThePageInViewWasMeasure
   EXPECT_EQ(measuredFirst.ComputeVerticalRange().maximum, pageOnly.ComputeVerticalRange().maximum);
 }
 
+// The ledger fills its rows before its columns get their widths: the last row was put at the
+// bottom while every row wrapped into many lines, and once the widths came only that row was in
+// view, with no range to scroll the others back by. So too for a list filled before it had a rows
+// area at all.
+TEST(ColumnViewScroll, ATopSetWhileRowsWereTallerComesBackOnceTheyAllFit) {
+  struct Case {
+    const char* why;
+    int firstWidth, firstArea;
+  };
+  const Case cases[] = {{"narrow columns", 31, 180}, {"no rows area yet", 400, 0}};
+  for (const Case& c : cases) {
+    PageMeasuredModel m;
+    m.RemoveAllRows();
+    m.AddRows({"0|abcdefghijklmnopqrstuvwxyz", "1|abcdefghijklmnopqrstuvwxyz", "2|abcdefghijklmnopqrstuvwxyz"});
+    m.SetColumnWidth(1, c.firstWidth);
+    m.UpdateColumnRects();
+    m.m_nViewHeight = c.firstArea;
+    m.SelectLastRow();
+    ASSERT_EQ(2, m.m_nTopIndex) << c.why;
+    m.SetColumnWidth(1, 400);
+    m.UpdateColumnRects();
+    m.m_nViewHeight = 180;
+    m.Paint();
+    ColumnViewVerticalRange range = m.ComputeVerticalRange();
+    m.Paint();
+    EXPECT_FALSE(range.shown) << c.why;
+    EXPECT_EQ(0, m.m_nTopIndex) << c.why;
+    EXPECT_EQ(2, m.m_nBottomIndex) << c.why;
+    EXPECT_EQ(2, m.m_nCaretIndex) << c.why;
+  }
+  // A long list keeps its last page, and a top inside it stays where it is.
+  PageMeasuredModel m;
+  m.SelectLastRow();
+  const int lastPageTop = m.m_nTopIndex;
+  m.m_nTopIndex = lastPageTop + 3;
+  m.ComputeVerticalRange();
+  EXPECT_EQ(lastPageTop, m.m_nTopIndex);
+  m.m_nTopIndex = 4;
+  m.ComputeVerticalRange();
+  EXPECT_EQ(4, m.m_nTopIndex);
+}
+
 TEST(ColumnViewScroll, EmptyMultiLineListHasNoAverageToDivideBy) {
   RecordingModel m;
   m.m_bMultiLine = true;
@@ -208,6 +250,13 @@ TEST(ColumnViewText, TruncationAndWrapping) {
       {"abcdefg", 20, {"ab", "cd", "ef", "g"}},
       {"WWa", 10, {"W", "W", "a"}},     // wider than the column: one character a line
       {"", 10, {}},
+      // Lines break between words; the blanks they break at stay on neither line.
+      {"ELECTRIC BILL", 84, {"ELECTRIC", "BILL"}},
+      {"ab   cd ef", 35, {"ab", "cd ef"}},
+      {"RENT;HOME 7-ELEVEN", 35, {"RENT;", "HOME", "7-", "ELEVE", "N"}},
+      // Only a word wider than the column alone is broken, on a line of its own.
+      {"a abcdefgh", 21, {"a", "abc", "def", "gh"}},
+      {"   ", 10, {"   "}},
   };
   for (const Case& c : cases) {
     std::vector<CKeelString> lines;

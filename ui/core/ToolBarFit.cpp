@@ -1,4 +1,4 @@
-#include "investments/core/ToolBarFit.h"
+#include "ui/core/ToolBarFit.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "investments/core/ToolBarFit.h"
+#include "ui/core/ToolBarFit.h"
 
 TEST(ToolBarFit, CaptionsGoFromTheLastButtonUntilTheBarFits) {
   ToolBarFit fit;

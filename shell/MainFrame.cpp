@@ -516,6 +516,12 @@ CKeelString FillPath(const SResultMessage& message, const CKeelString& path) {
   return FillPath((UINT)message.stringId, path);
 }
 
+// A message's text as the string table holds it under the message's number.
+std::string TableText(const SResultMessage& message) {
+  CKeelString text = LoadText((UINT)message.stringId);
+  return text.GetNarrowText();
+}
+
 }  // namespace
 
 void CMainFrame::OnSetDatabaseFolder() {
@@ -556,7 +562,7 @@ void CMainFrame::OnBackupDatabase() {
   // A backup that its check refused says why: damage to the data stays told until it is dealt with.
   const SDataDamage none;
   const SDataDamage& damage = result == kBackupIntegrityFailed ? m_database.GetLastIntegrityDamage() : none;
-  ShowMessageBox(this, AppendDataDamage(FillPath(message, path).GetNarrowText(), damage),
+  ShowMessageBox(this, AppendDataDamage(FillPath(message, path).GetNarrowText(), damage, TableText),
                  MB_OK | IconFlag(message.icon), false);
 }
 
@@ -604,7 +610,7 @@ void CMainFrame::OnCheckDatabaseIntegrity() {
   const int32_t result = m_database.CheckIntegrity();
   AfxGetApp()->DoWaitCursor(-1);
   const SResultMessage message = GetIntegrityCheckMessage(result, m_database.GetLastIntegrityRepair());
-  ShowMessageBox(this, AppendDataDamage(message.text, m_database.GetLastIntegrityDamage()),
+  ShowMessageBox(this, AppendDataDamage(TableText(message).c_str(), m_database.GetLastIntegrityDamage(), TableText),
                  MB_OK | (message.icon == kIconStop ? MB_ICONHAND : MB_ICONASTERISK), false);
 }
 

@@ -121,19 +121,19 @@ SResultMessage GetIntegrityResultMessage(int32_t result) {
   // Damage to a table's row dictionary is never repaired by the check: the user is told to keep
   // a copy of the folder before doing anything else with the book.
   static const SResultMessage layout[] = {
-      {6233,
+      {6540,
        "The database integrity check found two records with the same row ID in a table. "
        "Nothing was changed; keep a copy of the database folder and restore a backup.",
        kIconStop},
-      {6234,
+      {6541,
        "The database integrity check found a row ID in a table that was never given out. "
        "Nothing was changed; keep a copy of the database folder and restore a backup.",
        kIconStop},
-      {6235,
+      {6542,
        "The database integrity check found records of a table that overlap each other. "
        "Nothing was changed; keep a copy of the database folder and restore a backup.",
        kIconStop},
-      {6236,
+      {6543,
        "The database integrity check found a record stored in space marked as free. "
        "Nothing was changed; keep a copy of the database folder and restore a backup.",
        kIconStop},
@@ -141,32 +141,32 @@ SResultMessage GetIntegrityResultMessage(int32_t result) {
   if (result >= kIntegrityRepeatedId && result <= kIntegrityFreedBlockInUse)
     return layout[result - kIntegrityRepeatedId];
   if (result == kIntegrityNotOpen)
-    return {6237, "The database integrity check could not run because no database is open.", kIconStop};
+    return {6544, "The database integrity check could not run because no database is open.", kIconStop};
   return {6221, "The database integrity check encountered a general error.", kIconStop};
 }
 
 SResultMessage GetIntegrityCheckMessage(int32_t result, int32_t repaired) {
   if (result != 0 || repaired == 0) return GetIntegrityResultMessage(result);
-  return {6238,
+  return {6545,
           "The database integrity check found an index that did not match its table and rebuilt it. "
           "No further errors were found.",
           kIconInformation};
 }
 
 const SResultMessage kDataDamageMessage = {
-    6239, "The damage is to the data: %s rows of the table '%s' were lost or changed. The table's files as they were are kept in '%s'.",
+    6546, "The damage is to the data: %s rows of the table '%s' were lost or changed. The table's files as they were are kept in '%s'.",
     kIconStop};
 const SResultMessage kRowsSetAsideMessage = {
-    6240, "%s rows of the table '%s' could not be read and were set aside in '%s', with the table's files as they were.",
+    6547, "%s rows of the table '%s' could not be read and were set aside in '%s', with the table's files as they were.",
     kIconStop};
 const SResultMessage kEarlierDamageMessage = {
-    6241, "Damage to the data was found earlier: %s rows of the table '%s' were lost, changed or set aside, and are kept in '%s'.",
+    6548, "Damage to the data was found earlier: %s rows of the table '%s' were lost, changed or set aside, and are kept in '%s'.",
     kIconStop};
 const SResultMessage kDamageNotKeptMessage = {
-    6242, "The damage is to the data: %s rows of the table '%s' were lost or changed. Their files could not be kept aside, so nothing was repaired: free some disk space and run the check again.",
+    6549, "The damage is to the data: %s rows of the table '%s' were lost or changed. Their files could not be kept aside, so nothing was repaired: free some disk space and run the check again.",
     kIconStop};
 const SResultMessage kDamageAdviceMessage = {
-    6243, "Restore a backup made before the damage, or move that folder out of the database folder to go on with the book as it is.",
+    6550, "Restore a backup made before the damage, or move that folder out of the database folder to go on with the book as it is.",
     kIconStop};
 
 const SResultMessage kUnreadLedgerMessage = {
@@ -197,7 +197,8 @@ std::string FillDamage(const char* format, const SDataDamage& damage) {
 
 }  // namespace
 
-CKeelString AppendDataDamage(const char* text, const SDataDamage& damage) {
+CKeelString AppendDataDamage(const char* text, const SDataDamage& damage,
+                             const std::function<std::string(const SResultMessage&)>& textOf) {
   std::string whole = text ? text : "";
   if (damage.code == 0) return CKeelString(whole.c_str());
   const bool kept = !damage.folder.IsEmpty();
@@ -207,8 +208,11 @@ CKeelString AppendDataDamage(const char* text, const SDataDamage& damage) {
                                          damage.code <= kIntegrityRecordUnreadable
                                    ? kRowsSetAsideMessage
                                    : kDataDamageMessage;
-  whole += "\n\n" + FillDamage(part.text, damage);
-  if (kept) whole += std::string(" ") + kDamageAdviceMessage.text;
+  auto textOfPart = [&textOf](const SResultMessage& message) {
+    return textOf ? textOf(message) : std::string(message.text);
+  };
+  whole += "\n\n" + FillDamage(textOfPart(part).c_str(), damage);
+  if (kept) whole += " " + textOfPart(kDamageAdviceMessage);
   return CKeelString(whole.c_str());
 }
 

@@ -3,6 +3,8 @@
 // go, the backup file's name, and the message of each engine result.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "database/KeptAside.h"
 #include "foundation/KeelString.h"
@@ -38,7 +40,10 @@ SResultMessage GetIntegrityCheckMessage(int32_t result, int32_t repaired);
 // found of damage to a table's data, or what an earlier check or load kept aside (nothing when
 // damage.code is 0): how many rows of which table, where the table's files as they were are
 // kept, and what the user can do about it. text may hold no placeholder.
-CKeelString AppendDataDamage(const char* text, const SDataDamage& damage);
+// textOf gives each part's text (the window layer's reads the string table under the part's
+// number); without it the part's own text is used.
+CKeelString AppendDataDamage(const char* text, const SDataDamage& damage,
+                             const std::function<std::string(const SResultMessage&)>& textOf = nullptr);
 // The parts of that addition: rows lost or changed, rows set aside, damage kept aside earlier,
 // files that could not be kept (nothing repaired), and what to do.
 extern const SResultMessage kDataDamageMessage;

@@ -75,11 +75,11 @@ TEST(DatabaseCommandRulesTest, ResultCodesMapToTheirMessagesAndIcons) {
       {GetIntegrityResultMessage, 5, 6219, kIconStop},
       {GetIntegrityResultMessage, 12, 6224, kIconStop},
       {GetIntegrityResultMessage, 13, 6221, kIconStop},
-      {GetIntegrityResultMessage, 14, 6237, kIconStop},
-      {GetIntegrityResultMessage, 15, 6233, kIconStop},
-      {GetIntegrityResultMessage, 16, 6234, kIconStop},
-      {GetIntegrityResultMessage, 17, 6235, kIconStop},
-      {GetIntegrityResultMessage, 18, 6236, kIconStop},
+      {GetIntegrityResultMessage, 14, 6544, kIconStop},
+      {GetIntegrityResultMessage, 15, 6540, kIconStop},
+      {GetIntegrityResultMessage, 16, 6541, kIconStop},
+      {GetIntegrityResultMessage, 17, 6542, kIconStop},
+      {GetIntegrityResultMessage, 18, 6543, kIconStop},
       {GetIntegrityResultMessage, 19, 6221, kIconStop},
       {GetIntegrityResultMessage, -7, 6221, kIconStop},
       {GetRestoreResultMessage, 0, 6396, kIconInformation},
@@ -103,7 +103,7 @@ TEST(DatabaseCommandRulesTest, ResultCodesMapToTheirMessagesAndIcons) {
   // A repaired index is told even though the check then answers 0; a failure wins over it.
   struct Check {
     int32_t result, repaired, stringId;
-  } checks[] = {{0, 0, 6227}, {0, 8, 6238}, {0, 12, 6238}, {9, 8, 6222}, {15, 0, 6233}};
+  } checks[] = {{0, 0, 6227}, {0, 8, 6545}, {0, 12, 6545}, {9, 8, 6222}, {15, 0, 6540}};
   for (const Check& c : checks)
     EXPECT_EQ(c.stringId, GetIntegrityCheckMessage(c.result, c.repaired).stringId) << c.result;
   EXPECT_EQ(kIconInformation, GetIntegrityCheckMessage(0, 8).icon);

@@ -17,3 +17,6 @@
 #define IDS_IMPORT_QFX_DONE 6380
 #define IDS_IMPORT_QIF_FAILED 6381
 #define IDS_IMPORT_QIF_DONE 6382
+// The numbered texts of the imports' transaction types.
+#define IDS_IMPORT_ATM 6270
+#define IDS_IMPORT_TRANSFER 6272

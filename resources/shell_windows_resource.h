@@ -83,3 +83,6 @@
 #define IDC_TOTALS_SECOND_TOTAL 2199
 #define IDC_TOTALS_FIRST_TOTAL 2200
 #define IDC_TOTALS_TOTAL_LABEL 2201
+// The numbered texts of the about box and the account selection.
+#define IDS_UPDATE_DOWNLOAD_FOLDER 6254
+#define IDS_SELECTION_INVESTMENT_ACCOUNT 6286

@@ -16,6 +16,7 @@
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/TransactionEntry.h"
 #include "platform/harness/GuiHarness.h"
+#include "resources/ledger_resource.h"
 #include "shell/MainFrame.h"
 #include "shell/MessageBoxDialog.h"
 
@@ -57,6 +58,13 @@ inline void PressOk(HWND dialog) {
   ::GetClientRect(ok, &r);
   gui::Click(ok, r.right / 2, r.bottom / 2);
   gui::SettleInput();
+}
+
+// The transaction dialog's type set to a deposit (no check number needed), as the dialog hears
+// of a choice in its list. A plain function: drivers on another thread call it too.
+inline void ChooseDeposit(HWND dialog) {
+  ::SendDlgItemMessageA(dialog, IDC_TRANSACTION_TYPE, CB_SETCURSEL, 1, 0);
+  ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TRANSACTION_TYPE, CBN_SELCHANGE), 0);
 }
 
 // A visible button of this thread's top-level windows whose text, without "&", is the text.

@@ -351,9 +351,7 @@ TEST_F(LedgerWindowsTest, AddTypedAsAnExpressionShowsItsValueOnLeavingTheFieldAn
                HWND dialog = WaitForDialog("Add Transaction");
                ASSERT_NE(nullptr, dialog);
                gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_PAYEE), "corner shop");
-               // A deposit: no check number needed.
-               ::SendDlgItemMessageA(dialog, IDC_TRANSACTION_TYPE, CB_SETCURSEL, 1, 0);
-               ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TRANSACTION_TYPE, CBN_SELCHANGE), 0);
+               ChooseDeposit(dialog);
                gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "100-7.90");
                // Into the memo: the amount field is left.
                HWND memo = ::GetDlgItem(dialog, IDC_TRANSACTION_MEMO);
@@ -380,8 +378,7 @@ TEST_F(LedgerWindowsTest, AddTypedAsAnExpressionShowsItsValueOnLeavingTheFieldAn
                HWND dialog = WaitForDialog("Add Transaction");
                ASSERT_NE(nullptr, dialog);
                gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_PAYEE), "corner shop");
-               ::SendDlgItemMessageA(dialog, IDC_TRANSACTION_TYPE, CB_SETCURSEL, 1, 0);
-               ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TRANSACTION_TYPE, CBN_SELCHANGE), 0);
+               ChooseDeposit(dialog);
                gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "2*3.5");
                PressOk(dialog);
              });
@@ -394,8 +391,7 @@ TEST_F(LedgerWindowsTest, AddTypedAsAnExpressionShowsItsValueOnLeavingTheFieldAn
                HWND dialog = WaitForDialog("Add Transaction");
                ASSERT_NE(nullptr, dialog);
                gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_PAYEE), "corner shop");
-               ::SendDlgItemMessageA(dialog, IDC_TRANSACTION_TYPE, CB_SETCURSEL, 1, 0);
-               ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TRANSACTION_TYPE, CBN_SELCHANGE), 0);
+               ChooseDeposit(dialog);
                gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "3");
                gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_MEMO), "weekly shop");
                // Left to the dialog's own loop, whose dialog manager hands Enter on.
@@ -632,8 +628,7 @@ TEST_F(LedgerWindowsTest, TheDateFieldsOfTransactionAndTransferDropTheCalendarAn
                     ASSERT_NE(nullptr, dialog);
                     added = datefield::PickDay(dialog, 0, 10);
                     gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_PAYEE), "corner shop");
-                    ::SendDlgItemMessageA(dialog, IDC_TRANSACTION_TYPE, CB_SETCURSEL, 1, 0);
-                    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TRANSACTION_TYPE, CBN_SELCHANGE), 0);
+                    ChooseDeposit(dialog);
                     gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "12");
                     PressOk(dialog);
                   });
@@ -676,8 +671,7 @@ TEST_F(LedgerWindowsTest, TheTransactionDateIsTypedAndItsCalendarOpensFromTheKey
         HWND field = ::GetDlgItem(dialog, IDC_DATE_FIELD);
         modal::ClickControl(dialog, IDC_TRANSACTION_PAYEE);
         modal::Type("keyed shop");
-        ::SendDlgItemMessageA(dialog, IDC_TRANSACTION_TYPE, CB_SETCURSEL, 1, 0);
-        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TRANSACTION_TYPE, CBN_SELCHANGE), 0);
+        ChooseDeposit(dialog);
         modal::ClickControl(dialog, IDC_TRANSACTION_AMOUNT);
         modal::Type("7");
         for (int i = 0; i < 20 && datefield::FocusOf(thread) != field; ++i) modal::PressKey(VK_TAB);

@@ -265,6 +265,39 @@ class HelpPictures : public ::testing::Test {
     return found;
   }
 
+  // A managing panel of the task tree and the dialogs its commands open: those that need no row
+  // first, then one row is clicked (by its position in the list, or at a height of the list's
+  // client area where rows are not all alike) and those that act on the row.
+  struct SCommandPicture {
+    UINT command;
+    const char* title;
+    const char* name;
+  };
+  struct SManagePanel {
+    int task;  // the task's height in the tree
+    const char* name;
+    std::vector<SCommandPicture> withoutRow;
+    int rowY;  // when not 0, where the row is clicked instead of at its position
+    int row;
+    std::vector<SCommandPicture> onRow;
+  };
+  // False when the panel did not open: the pictures after it would show the wrong screens.
+  bool PictureManagePanel(const SManagePanel& p) {
+    SCOPED_TRACE(p.name);
+    HWND panel = OpenTask(p.task);
+    EXPECT_NE(nullptr, panel);
+    if (panel == nullptr) return false;
+    Save(panel, p.name, true);
+    for (const SCommandPicture& c : p.withoutRow) Picture(panel, c.command, c.title, c.name);
+    if (p.rowY != 0) {
+      EXPECT_TRUE(e2e::ClickListRow(*m_program, FirstList(), 60, p.rowY));
+    } else {
+      ClickRow(FirstList(), p.row);
+    }
+    for (const SCommandPicture& c : p.onRow) Picture(panel, c.command, c.title, c.name);
+    return true;
+  }
+
   e2e::Installation m_installation;
   std::string m_folder;
   std::unique_ptr<e2e::RunningProgram> m_program;
@@ -276,6 +309,8 @@ class HelpPictures : public ::testing::Test {
 // header and 24 apart.
 const int kCheckingItem = 43;
 const int kStockHeader = 330, kChartsHeader = 365, kReportsHeader = 400, kSetupHeader = 435;
+// The budget's salary row, below the income heading.
+const int kSalaryRowY = 95;
 
 TEST_F(HelpPictures, DISABLED_EveryScreenOfThePages) {
   // The ribbon's commands.
@@ -335,25 +370,23 @@ TEST_F(HelpPictures, DISABLED_EveryScreenOfThePages) {
   // Setup: the budget, categories, renaming rules and check printing.
   ToggleGroup(kChartsHeader);
   ToggleGroup(kSetupHeader);
-  HWND budget = OpenTask(kSetupHeader + 28);
-  ASSERT_NE(nullptr, budget);
-  Save(budget, "manage-budget", true);
-  Picture(budget, ID_ADD_BUDGET_ITEM, "Add Budget Category", "add-budget-category");
-  // The salary's row, below the income heading.
-  EXPECT_TRUE(e2e::ClickListRow(*m_program, FirstList(), 60, 95));
-  Picture(budget, ID_EDIT_BUDGET_ITEM, "Edit Budget Category", "edit-budget-category");
-  HWND categories = OpenTask(kSetupHeader + 52);
-  ASSERT_NE(nullptr, categories);
-  Save(categories, "manage-categories", true);
-  Picture(categories, ID_ADD_CATEGORY, "Add Category", "add-category");
-  ClickRow(FirstList(), 1);
-  Picture(categories, ID_EDIT_CATEGORY, "Edit Category", "edit-category");
-  HWND rules = OpenTask(kSetupHeader + 76);
-  ASSERT_NE(nullptr, rules);
-  Save(rules, "manage-renaming-rules", true);
-  Picture(rules, ID_ADD_RENAMING_RULE, "Add Renaming Rule", "add-renaming-rule");
-  ClickRow(FirstList(), 0);
-  Picture(rules, ID_EDIT_RENAMING_RULE, "Edit Renaming Rule", "edit-renaming-rule");
+  const SManagePanel setup[] = {
+      {kSetupHeader + 28, "manage-budget",
+       {{ID_ADD_BUDGET_ITEM, "Add Budget Category", "add-budget-category"}},
+       kSalaryRowY, 0,
+       {{ID_EDIT_BUDGET_ITEM, "Edit Budget Category", "edit-budget-category"}}},
+      {kSetupHeader + 52, "manage-categories",
+       {{ID_ADD_CATEGORY, "Add Category", "add-category"}},
+       0, 1,
+       {{ID_EDIT_CATEGORY, "Edit Category", "edit-category"}}},
+      {kSetupHeader + 76, "manage-renaming-rules",
+       {{ID_ADD_RENAMING_RULE, "Add Renaming Rule", "add-renaming-rule"}},
+       0, 0,
+       {{ID_EDIT_RENAMING_RULE, "Edit Renaming Rule", "edit-renaming-rule"}}},
+  };
+  for (const SManagePanel& panel : setup) {
+    if (!PictureManagePanel(panel)) return;
+  }
   e2e::ClickClient(m_tree, 80, kSetupHeader + 100);
   gui::PumpUntil([&] { return Lists().empty(); }, 10000);
   e2e::WaitStill(m_frame);
@@ -387,27 +420,27 @@ TEST_F(HelpPictures, DISABLED_EveryScreenOfThePages) {
 
   // The stocks.
   ToggleGroup(kStockHeader);
-  HWND open = OpenTask(kStockHeader + 28);
-  ASSERT_NE(nullptr, open);
-  Save(open, "manage-open-positions", true);
-  Picture(open, ID_STOCK_ADD, "Add Stock Position", "add-stock-position");
-  Picture(open, ID_STOCK_UPDATE_CORE_CASH, "Update Core Cash Position", "update-core-cash-position");
-  Picture(open, ID_STOCK_UPDATE_INVESTMENT, "Update Investment Amount", "update-investment-amount");
-  Picture(open, ID_STOCK_SELECT_QUOTE_SERVICE, "Select Stock Quote Service", "select-stock-quote-service");
-  ClickRow(FirstList(), 0);
-  Picture(open, ID_STOCK_EDIT, "Edit Stock Position", "edit-stock-position");
-  Picture(open, ID_STOCK_CLOSE_POSITION, "Close Stock Position", "close-stock-position");
-  HWND closed = OpenTask(kStockHeader + 52);
-  ASSERT_NE(nullptr, closed);
-  Save(closed, "manage-closed-positions", true);
-  ClickRow(FirstList(), 0);
-  Picture(closed, ID_STOCK_EDIT, "Edit Closed Stock Position", "edit-closed-stock-position");
-  HWND watch = OpenTask(kStockHeader + 76);
-  ASSERT_NE(nullptr, watch);
-  Save(watch, "manage-watch-list", true);
-  Picture(watch, ID_STOCK_ADD, "Add Watch List Stock", "add-watch-list-stock");
-  ClickRow(FirstList(), 0);
-  Picture(watch, ID_STOCK_EDIT, "Edit Watch List Stock", "edit-watch-list-stock");
+  const SManagePanel stocks[] = {
+      {kStockHeader + 28, "manage-open-positions",
+       {{ID_STOCK_ADD, "Add Stock Position", "add-stock-position"},
+        {ID_STOCK_UPDATE_CORE_CASH, "Update Core Cash Position", "update-core-cash-position"},
+        {ID_STOCK_UPDATE_INVESTMENT, "Update Investment Amount", "update-investment-amount"},
+        {ID_STOCK_SELECT_QUOTE_SERVICE, "Select Stock Quote Service", "select-stock-quote-service"}},
+       0, 0,
+       {{ID_STOCK_EDIT, "Edit Stock Position", "edit-stock-position"},
+        {ID_STOCK_CLOSE_POSITION, "Close Stock Position", "close-stock-position"}}},
+      {kStockHeader + 52, "manage-closed-positions",
+       {},
+       0, 0,
+       {{ID_STOCK_EDIT, "Edit Closed Stock Position", "edit-closed-stock-position"}}},
+      {kStockHeader + 76, "manage-watch-list",
+       {{ID_STOCK_ADD, "Add Watch List Stock", "add-watch-list-stock"}},
+       0, 0,
+       {{ID_STOCK_EDIT, "Edit Watch List Stock", "edit-watch-list-stock"}}},
+  };
+  for (const SManagePanel& panel : stocks) {
+    if (!PictureManagePanel(panel)) return;
+  }
 
   // The chart of selected investment accounts and its accounts field. A group that holds the
   // chosen task stays open, so the stock group does; the account groups close to make room.

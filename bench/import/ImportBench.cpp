@@ -9,7 +9,7 @@
 // of the resident size during the import.
 //
 //   ledgerine_import_bench --folder=DIR --out=FILE [--lines=50000,1000] [--existing=50000]
-//                          [--payees=3000]
+//                          [--payees=3000] [--memory-only]
 
 #include <chrono>
 #include <cstdio>
@@ -347,25 +347,27 @@ SRun RunInMemory(CAccountEntry* account, const std::string& path) {
 template <class Importer>
 void Measure(FILE* out, const SOptions& o, const std::string& pristine, const char* format,
              int lines, const std::string& content, bool rerun) {
+  const std::string path = o.folder + "/statement.txt";
+  { std::ofstream(path, std::ios::binary) << content; }
+  const double megabytes = content.size() / (1024.0 * 1024.0);
+  if (o.memoryOnly) {
+    // No book is made in this mode, so there is none to copy: the importers are given an account
+    // of their own and the host keeps everything in memory.
+    CAccountEntry account;
+    account.ID = 1;
+    account.AccountType = CAccountEntry::kChecking;
+    Row(out, format, lines, megabytes, "in memory", RunInMemory<Importer>(&account, path));
+    return;
+  }
+
   const std::string folder = o.folder + "/import-run";
   std::filesystem::remove_all(folder);
   std::filesystem::copy(pristine, folder, std::filesystem::copy_options::recursive);
-  const std::string path = o.folder + "/statement.txt";
-  { std::ofstream(path, std::ios::binary) << content; }
-
   SBook book;
-  if (o.memoryOnly) {
-    book.account.ID = 1;
-    book.account.AccountType = CAccountEntry::kChecking;
-    Row(out, format, lines, content.size() / (1024.0 * 1024.0), "in memory",
-        RunInMemory<Importer>(&book.account, path));
-    return;
-  }
   if (!book.Open(folder)) {
     std::fprintf(stderr, "cannot open %s\n", folder.c_str());
     return;
   }
-  const double megabytes = content.size() / (1024.0 * 1024.0);
   Row(out, format, lines, megabytes, "in memory", RunInMemory<Importer>(&book.account, path));
   Row(out, format, lines, megabytes, "new", RunImport<Importer>(&book, path));
   if (rerun) Row(out, format, lines, megabytes, "again", RunImport<Importer>(&book, path));
@@ -386,14 +388,20 @@ int main(int argc, char** argv) {
   }
   const std::string pristine = o.folder + "/import-book";
   const Clock::time_point start = Clock::now();
+  std::filesystem::create_directories(o.folder);
   if (!o.memoryOnly && !MakeBook(pristine, o)) {
     std::fprintf(stderr, "could not make the book\n");
     return 1;
   }
   FILE* out = std::fopen(o.out.c_str(), "w");
   if (out == nullptr) return 1;
-  std::fprintf(out, "Book: one checking account of %d transactions, %d payees, 20 renaming rules "
-               "(made in %.0f ms).\n\n", o.existing, o.payees, Since(start));
+  if (o.memoryOnly) {
+    std::fprintf(out, "No book: reading and parsing alone, against a host that keeps payees, "
+                 "categories and rows in memory.\n\n");
+  } else {
+    std::fprintf(out, "Book: one checking account of %d transactions, %d payees, 20 renaming rules "
+                 "(made in %.0f ms).\n\n", o.existing, o.payees, Since(start));
+  }
   std::fprintf(out, "| format | lines | MB | pass | total ms | read+parse ms | index loads ms | "
                "duplicate look-ups ms | category look-ups ms | payees ms | inserts ms | peak MB | "
                "read/imported/duplicates |\n");

@@ -605,15 +605,8 @@ bool CColumnViewControl::OnColumnResized(int column) {
 int CColumnViewControl::GetColumnTitleWidth(int column) {
   CColumnViewControlColumnEntry* entry = GetColumnAt(column);
   if (!m_header.m_hWnd || !entry || entry->m_title.IsEmpty()) return 0;
-  CKeelString title = entry->m_title;
-  title.ConvertToNarrow();
-  HDC dc = ::GetDC(m_header.m_hWnd);
-  HGDIOBJ old = ::SelectObject(dc, (HFONT)m_header.SendMessage(WM_GETFONT));
-  SIZE size = {};
-  ::GetTextExtentPoint32A(dc, title.GetBuffer(), title.GetLength(), &size);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(m_header.m_hWnd, dc);
-  return size.cx + 31;
+  // The header measures the text it holds, which is what it draws: the title and its glyphs' room.
+  return m_header.GetItemTitleWidth(column);
 }
 
 int CColumnViewControl::GetColumnContentWidth(int column) {

@@ -1,5 +1,7 @@
 #include "platform/kit/XTPHeaderCtrl.h"
 
+#include "platform/core/HeaderTitleFit.h"
+
 IMPLEMENT_DYNAMIC(CXTPHeaderCtrl, CWnd)
 
 BEGIN_MESSAGE_MAP(CXTPHeaderCtrl, CWnd)
@@ -13,10 +15,22 @@ BOOL CXTPHeaderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, U
   return CWnd::Create(WC_HEADERA, "", dwStyle | WS_CHILD, rect, pParentWnd, nID);
 }
 
+// The control draws a title into a box exactly as wide as the title's advance, clipped to it.
+// Some glyphs put ink past their advance ("t" and ":" in the usual dialog fonts at 11 to 14
+// pixels, by one to three pixels), which the clip cut off: "Deposit" showed as "Deposi". A
+// trailing space, wider than such an overhang in every face and size tried, moves the clip
+// past the ink and shows nothing itself; GetItemText gives the title back without it.
+std::string CXTPHeaderCtrl::HeldTitle(const char* title) {
+  std::string held = title ? title : "";
+  if (!held.empty()) held += ' ';
+  return held;
+}
+
 int CXTPHeaderCtrl::InsertItem(int index, const char* text, int width) {
+  std::string held = HeldTitle(text);
   HDITEMA item = {};
   item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
-  item.pszText = (LPSTR)(text ? text : "");
+  item.pszText = &held[0];
   item.cxy = width < m_nMinWidth ? m_nMinWidth : width;
   item.fmt = HDF_LEFT | HDF_STRING;
   return (int)SendMessage(HDM_INSERTITEMA, (WPARAM)index, (LPARAM)&item);
@@ -42,7 +56,28 @@ std::string CXTPHeaderCtrl::GetItemText(int index) const {
   item.pszText = text;
   item.cchTextMax = sizeof text;
   SendMessage(HDM_GETITEMA, (WPARAM)index, (LPARAM)&item);
-  return text;
+  std::string title = text;
+  if (!title.empty() && title.back() == ' ') title.pop_back();
+  return title;
+}
+
+int CXTPHeaderCtrl::GetItemTitleWidth(int index) const {
+  char text[256] = {};
+  HDITEMA item = {};
+  item.mask = HDI_TEXT;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  if (!SendMessage(HDM_GETITEMA, (WPARAM)index, (LPARAM)&item) || !text[0]) return 0;
+  // Measured as the control measures the text it draws: the same text, font and call.
+  HDC dc = ::GetDC(m_hWnd);
+  HGDIOBJ old = ::SelectObject(dc, (HFONT)SendMessage(WM_GETFONT));
+  RECT extent = {0, 0, 0, 0};
+  ::DrawTextA(dc, text, -1, &extent, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_CALCRECT);
+  TEXTMETRICA metrics = {};
+  ::GetTextMetricsA(dc, &metrics);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
+  return HeaderTitleWidth({extent.right - extent.left, metrics.tmHeight, 3 * ::GetSystemMetrics(SM_CXEDGE)});
 }
 
 // Only the items whose arrow changes (the column sorted before and the one sorted now) are set

@@ -17,6 +17,11 @@ class CXTPHeaderCtrl : public CWnd {
   int GetItemWidth(int index) const;
   BOOL SetItemWidth(int index, int width);
   std::string GetItemText(int index) const;
+  // The width an item needs to show its whole title and, beside it, the sort arrow: the title as
+  // the control draws it, in its font, laid out as the control lays it out (HeaderTitleWidth).
+  int GetItemTitleWidth(int index) const;
+  // The text the control is given for a title: the title and the room its last glyph's ink needs.
+  static std::string HeldTitle(const char* title);
 
   void SetMinColumnWidth(int width) { m_nMinWidth = width; }
   int GetMinColumnWidth() const { return m_nMinWidth; }

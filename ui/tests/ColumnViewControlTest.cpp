@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/framework/Controls.h"
 #include "platform/framework/WinApp.h"
@@ -452,6 +453,96 @@ TEST_F(ColumnViewControlTest, AHeaderWithoutColumnsLooksAsTheSystemsBeyondItsIte
       if (ours.ColorAt(x, y) != theirs.ColorAt(x, y)) ++differing;
   EXPECT_EQ(0, differing);
   other.DestroyWindow();
+}
+
+// Titles whose last glyph puts ink past its advance in these faces and sizes ("t", ":", "y"):
+// at the width the list measures for a title, the header shows the whole title, sorted or not,
+// as far right as the same text drawn without any clip.
+class TitledList : public CColumnViewControl {
+ public:
+  static constexpr const char* kTitles[] = {"Deposit", "Low:", "Last Transaction Amount", "Payment", "Number Shares"};
+  bool InitColumns() override {
+    for (const char* title : kTitles) AddColumn(Text(title), kColumnTypeText);
+    return true;
+  }
+};
+
+// The rightmost column of dark ink in [from, to) of a row band of the picture.
+int RightmostInk(const gui::Picture& p, int from, int to, int top, int bottom) {
+  for (int x = std::min(to, p.width) - 1; x >= from; --x)
+    for (int y = top; y < bottom; ++y)
+      if (GetRValue(p.ColorAt(x, y)) < 170) return x;
+  return -1;
+}
+
+TEST(ColumnViewTitles, TheHeaderShowsEveryTitleWholeAtItsMeasuredWidth) {
+  const struct {
+    const char* face;
+    int height;
+  } fonts[] = {{"MS Shell Dlg", -11}, {"MS Shell Dlg", -12}, {"Tahoma", -14}, {"DejaVu Sans", -14}, {"Arial", -13}};
+  for (const auto& f : fonts) {
+    SCOPED_TRACE(::testing::Message() << f.face << " " << f.height);
+    LOGFONTA face = {};
+    face.lfHeight = f.height;
+    face.lfWeight = FW_NORMAL;
+    face.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(face.lfFaceName, f.face, LF_FACESIZE);
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(&face));
+    // A static window keeps the font it is given, which the list takes from its parent.
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(20, 20, 1020, 220),
+                              nullptr, 0));
+    host.SetFont(&font, FALSE);
+    TitledList list;
+    ASSERT_TRUE(list.Create(&host));
+    list.FitToParent();
+    const int count = (int)(sizeof TitledList::kTitles / sizeof *TitledList::kTitles);
+    for (int c = 0; c < count; ++c) list.SetColumnWidth(c, list.GetColumnTitleWidth(c));
+    list.RecomputeColumnLayout();
+    list.Redraw();
+    gui::PumpPending();
+    CXTPHeaderCtrl* header = list.GetHeader();
+    // The same titles drawn without a clip where the header puts them, on white.
+    RECT client;
+    header->GetClientRect(&client);
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
+    ::FillRect(memory, &client, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+    HGDIOBJ oldFont = ::SelectObject(memory, (HFONT)header->SendMessage(WM_GETFONT));
+    ::SetBkMode(memory, TRANSPARENT);
+    std::vector<RECT> items((size_t)count);
+    for (int c = 0; c < count; ++c) {
+      ASSERT_TRUE(header->SendMessage(HDM_GETITEMRECT, (WPARAM)c, (LPARAM)&items[(size_t)c]));
+      RECT text = items[(size_t)c];
+      text.left += 6;
+      ::DrawTextA(memory, TitledList::kTitles[c], -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+    }
+    ::SelectObject(memory, oldFont);
+    ::SelectObject(memory, oldBitmap);
+    ::DeleteDC(memory);
+    const gui::Picture unclipped = gui::CaptureBitmap(bitmap);
+    ::DeleteObject(bitmap);
+    for (int sorted = -1; sorted < count; ++sorted) {
+      if (sorted >= 0) list.SortByColumn(sorted, sorted % 2 == 0);
+      header->UpdateWindow();
+      const gui::Picture shown = gui::ReadShown(header->m_hWnd);
+      ASSERT_FALSE(shown.Empty());
+      for (int c = 0; c < count; ++c) {
+        const RECT& r = items[(size_t)c];
+        // Up to a few pixels past the text's ink: the sort arrow lies further right.
+        const int whole = RightmostInk(unclipped, r.left, r.right, r.top + 2, r.bottom - 2);
+        ASSERT_GT(whole, r.left) << TitledList::kTitles[c];
+        EXPECT_EQ(whole, RightmostInk(shown, r.left, whole + 4, r.top + 2, r.bottom - 2))
+            << TitledList::kTitles[c] << (c == sorted ? ", sorted" : "");
+        EXPECT_GE(list.GetColumnWidth(c), list.GetColumnTitleWidth(c)) << TitledList::kTitles[c];
+      }
+    }
+    host.DestroyWindow();
+  }
 }
 
 // A list whose few rows leave its last column stretched over the rest of the rows area.

@@ -163,7 +163,11 @@ bool CColumnViewControl::PaintBand(const CGradientStopList& stops, const CColumn
   if (!m_bPainting || !row) return false;
   int h = std::max(0, m_nHorizontalOffset);
   int height = row->m_rect.bottom - row->m_rect.top + 1;
-  return DrawGradientBox(m_surface.GetDC(), m_paintArea.left + 22 - h, row->m_rect.top - 2, extentRight - 2 - h,
+  // The band leaves the rows' images outside it. A list without them has its first column's text
+  // where the images would stand: the band starts at the row's left, or its frame crossed that text.
+  const bool images = m_bImageColumn && m_rowImages.m_hImageList && m_rowImages.GetImageCount() > 0;
+  const int left = images ? 22 : 1;
+  return DrawGradientBox(m_surface.GetDC(), m_paintArea.left + left - h, row->m_rect.top - 2, extentRight - 2 - h,
                          row->m_rect.top - 2 + height - 1, stops);
 }
 

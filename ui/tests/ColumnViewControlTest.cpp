@@ -104,6 +104,15 @@ TEST_F(ColumnViewControlTest, ClickSelectsAndPaintsTheSelectionBandAndGridLines)
   // A grid line at the first column's right edge, in the selection's frame colour over the row.
   const ColumnViewRect& first = list.GetColumnAt(0)->m_rect;
   EXPECT_EQ((COLORREF)CColumnViewControl::kGridColor, picture.ColorAt(first.right, list.GetRowAt(6)->m_rect.top + 3));
+  // A list without row images: the band's frame stands left of the first column's text, whose
+  // first letter it crossed when it left room for an image.
+  const CColumnViewControlEntry* selected = list.GetRowAt(3);
+  const int middle = (selected->m_rect.top + selected->m_rect.bottom) / 2;
+  int frame = -1;
+  for (int x = 0; x < first.right && frame < 0; ++x)
+    if (picture.ColorAt(x, middle) == 0xDDAC84) frame = x;
+  EXPECT_GE(frame, 0);
+  EXPECT_LT(frame, first.left + 5);
 }
 
 // The picture the rows are painted in is kept from paint to paint; a list that grows paints its

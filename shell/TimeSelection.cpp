@@ -97,7 +97,41 @@ BOOL CLedgerineTimeSelectionCalendar::PreTranslateMessage(MSG* msg) {
     m_timeEntry.CommitText();
     return TRUE;
   }
+  // The month calendar takes no focus: its keys come from the dialog, so that a day can be
+  // picked without the mouse.
+  if (msg->message == WM_KEYDOWN && MoveSelectedDayByKey((UINT)msg->wParam)) return TRUE;
   return CLedgerineNonResizableDialog::PreTranslateMessage(msg);
+}
+
+bool CLedgerineTimeSelectionCalendar::MoveSelectedDayByKey(UINT key) {
+  ECalendarMove move;
+  switch (key) {
+    case VK_LEFT: move = kCalendarDayBack; break;
+    case VK_RIGHT: move = kCalendarDayOn; break;
+    case VK_UP: move = kCalendarWeekBack; break;
+    case VK_DOWN: move = kCalendarWeekOn; break;
+    case VK_PRIOR: move = kCalendarMonthBack; break;
+    case VK_NEXT: move = kCalendarMonthOn; break;
+    default: return false;
+  }
+  // In the time entry Left and Right move its caret.
+  if ((key == VK_LEFT || key == VK_RIGHT) && m_timeEntry.m_hWnd != nullptr && ::GetFocus() == m_timeEntry.m_hWnd) {
+    return false;
+  }
+  SYSTEMTIME selected = {};
+  OsSystemTime from = {};
+  if (m_calendar.GetSelectedDay(&selected)) {
+    from = ToOsTime(selected);
+  } else if (!FileTimeToLocalSystemTime(GetCurrentFileTime(), &from)) {
+    return true;
+  }
+  OsSystemTime day = {};
+  if (!MoveCalendarDay(from, move, &day)) return true;
+  // Noon: the local day stays the same through any change of the clocks.
+  day.wHour = 12;
+  int64_t date = 0;
+  if (LocalSystemTimeToFileTime(day, &date)) m_calendar.SelectDate(date);
+  return true;
 }
 
 void CLedgerineTimeSelectionCalendar::OnHelp() {

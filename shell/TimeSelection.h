@@ -26,6 +26,11 @@ class CLedgerineTimeSelectionCalendar : public CLedgerineNonResizableDialog {
   // Selects the date's local day in the month calendar and puts its time into the time entry.
   virtual void ShowDateInControls();
 
+  // Left and Right move the selected day by a day (unless the time entry has the focus, whose
+  // caret they move), Up and Down by a week, Page Up and Page Down by a month; true when the key
+  // moved the day or tried to.
+  bool MoveSelectedDayByKey(UINT key);
+
   CDateCalendarControl* GetCalendar() { return &m_calendar; }
   CTimeSelectionTimePick* GetTimeEntry() { return &m_timeEntry; }
 

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "foundation/CalendarFields.h"
 #include "foundation/DateTime.h"
 
 namespace {
@@ -59,4 +60,38 @@ void PlaceCalendar(SCalendarLayout* layout, bool dateOnly, int32_t x, int32_t y,
     MoveRectTo(&layout->okButton, layout->okButton.left, buttonTop);
     MoveRectTo(&layout->cancelButton, layout->cancelButton.left, buttonTop);
   }
+}
+
+bool MoveCalendarDay(const OsSystemTime& from, ECalendarMove move, OsSystemTime* out) {
+  const int32_t kFirstYear = 1601, kLastYear = 9999;
+  if (out == nullptr || from.wYear < kFirstYear || from.wYear > kLastYear) return false;
+  OsSystemTime day = {from.wYear, from.wMonth, 0, from.wDay, 0, 0, 0, 0};
+  int64_t start = 0;
+  if (!UtcFieldsToFileTime(day, &start)) return false;
+  if (move == kCalendarMonthBack || move == kCalendarMonthOn) {
+    int32_t year = day.wYear, month = day.wMonth + (move == kCalendarMonthOn ? 1 : -1);
+    if (month < 1) {
+      month = 12;
+      --year;
+    } else if (month > 12) {
+      month = 1;
+      ++year;
+    }
+    if (year < kFirstYear || year > kLastYear) return false;
+    const int32_t last = GetDaysInMonthOfYear(year, month);
+    day.wYear = (uint16_t)year;
+    day.wMonth = (uint16_t)month;
+    if (day.wDay > last) day.wDay = (uint16_t)last;
+  } else {
+    const int32_t days = move == kCalendarDayBack    ? -1
+                         : move == kCalendarDayOn    ? 1
+                         : move == kCalendarWeekBack ? -7
+                                                     : 7;
+    OsSystemTime reached = {};
+    if (!FileTimeToUtcFields(start + days * kFileTimeTicksPerDay, &reached)) return false;
+    if (reached.wYear < kFirstYear || reached.wYear > kLastYear) return false;
+    day = OsSystemTime{reached.wYear, reached.wMonth, 0, reached.wDay, 0, 0, 0, 0};
+  }
+  *out = day;
+  return true;
 }

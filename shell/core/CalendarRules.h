@@ -19,6 +19,22 @@ struct SScreenRect {
 int64_t GetCalendarChosenDate(const OsSystemTime& day, const OsSystemTime& timeOfDay,
                               bool dateOnly);
 
+// The keys that move the calendar's selected day: a day, a week or a month back or on.
+enum ECalendarMove {
+  kCalendarDayBack,
+  kCalendarDayOn,
+  kCalendarWeekBack,
+  kCalendarWeekOn,
+  kCalendarMonthBack,
+  kCalendarMonthOn,
+};
+
+// The day that a move reaches from the given day (year, month and day of the fields; the rest
+// is ignored and left zero). A month keeps the day number, or takes the month's last day when
+// it is shorter: January 31 goes on to February 28 or 29. False, nothing written, when the
+// given fields are no day or the day reached lies outside the years 1601 to 9999.
+bool MoveCalendarDay(const OsSystemTime& from, ECalendarMove move, OsSystemTime* out);
+
 // The pop-up's layout from its controls as the template puts them.
 struct SCalendarLayout {
   SScreenRect window;

@@ -1,6 +1,7 @@
 // The date field's calendar under Wine with real input: where it opens near the screen's
 // corner, a day picked in a date-only field, a typed time in a date-and-time field, Enter
-// taking the time without closing, and Cancel changing nothing; the field's own keys: typed
+// taking the time without closing, Cancel changing nothing, a day picked with the keys; the
+// field's own keys: typed
 // dates, refusals, Up and Down, and the keys that open the calendar below it.
 #include <gtest/gtest.h>
 
@@ -210,6 +211,34 @@ TEST_F(TimeSelectionCalendarTest, KeysOpenTheCalendarBelowTheFieldAndEscClosesIt
     EXPECT_EQ(0, m_field.changes) << c.key;
     EXPECT_EQ(before, m_field.GetDate()) << c.key;
   }
+}
+
+// Without the mouse: F4 opens the calendar with the focus in the time entry, where Down and Up
+// step a week and Page Down a month while Left only moves the caret; after Tab, on OK, Left and
+// Right step a day.
+TEST_F(TimeSelectionCalendarTest, KeysPickTheDayInTheCalendar) {
+  const DWORD thread = ::GetCurrentThreadId();
+  std::atomic<bool> done{false};
+  modal::WhileDriving(
+      [&] {
+        HWND calendar = modal::WaitForDialog(thread, "", nullptr, 3000);
+        if (calendar != nullptr) {
+          for (WORD key : {VK_DOWN, VK_DOWN, VK_NEXT, VK_UP, VK_LEFT, VK_TAB, VK_LEFT, VK_LEFT, VK_RIGHT}) {
+            modal::PressKey(key);
+          }
+          modal::ClickControl(calendar, IDOK);
+          if (!modal::WaitGone(calendar, 3000)) ::PostMessageA(calendar, WM_COMMAND, IDCANCEL, 0);
+        }
+        done = true;
+      },
+      [&] {
+        gui::PostKey(m_field.m_hWnd, VK_F4);
+        gui::PumpUntil([&] { return done.load(); }, 10000);
+        return 0;
+      });
+  // March 14: 21, 28, April 28, 21, (caret), (OK) 20, 19, 20; the time of day kept.
+  EXPECT_EQ(1, m_field.changes);
+  EXPECT_EQ(Local(2026, 4, 20, 12, 0), m_field.GetDate());
 }
 
 }  // namespace

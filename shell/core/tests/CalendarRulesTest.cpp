@@ -74,4 +74,43 @@ TEST(CalendarRulesTest, OpensLeftOfAndBelowThePointerAndStaysOnTheDesktop) {
   }
 }
 
+// The keys' moves across the ends of months and years, a leap day, a month that is shorter than
+// the day, and the ends of the years the calendar can show.
+TEST(CalendarRulesTest, KeysMoveTheDayByADayAWeekOrAMonth) {
+  struct Case {
+    int y, mo, d;
+    ECalendarMove move;
+    bool moved;
+    int toY, toMo, toD;
+  } cases[] = {
+      {2026, 3, 14, kCalendarDayBack, true, 2026, 3, 13},
+      {2026, 3, 1, kCalendarDayBack, true, 2026, 2, 28},
+      {2026, 12, 31, kCalendarDayOn, true, 2027, 1, 1},
+      {2024, 2, 26, kCalendarWeekOn, true, 2024, 3, 4},  // through February 29
+      {2026, 1, 3, kCalendarWeekBack, true, 2025, 12, 27},
+      {2026, 1, 31, kCalendarMonthOn, true, 2026, 2, 28},
+      {2024, 3, 31, kCalendarMonthBack, true, 2024, 2, 29},
+      {2026, 1, 15, kCalendarMonthBack, true, 2025, 12, 15},
+      {2026, 12, 15, kCalendarMonthOn, true, 2027, 1, 15},
+      {1601, 1, 1, kCalendarDayBack, false, 0, 0, 0},
+      {1601, 1, 20, kCalendarMonthBack, false, 0, 0, 0},
+      {9999, 12, 31, kCalendarDayOn, false, 0, 0, 0},
+      {9999, 12, 1, kCalendarMonthOn, false, 0, 0, 0},
+      {2026, 2, 30, kCalendarDayOn, false, 0, 0, 0},  // no day
+  };
+  for (const Case& c : cases) {
+    OsSystemTime out = {7, 7, 7, 7, 7, 7, 7, 7};
+    const bool moved = MoveCalendarDay(Fields(c.y, c.mo, c.d, 9, 30, 0, 0), c.move, &out);
+    EXPECT_EQ(c.moved, moved) << c.y << "-" << c.mo << "-" << c.d << " " << c.move;
+    if (!c.moved) {
+      EXPECT_EQ(7, out.wYear);  // nothing written
+      continue;
+    }
+    EXPECT_EQ(c.toY, out.wYear) << c.y << "-" << c.mo << "-" << c.d << " " << c.move;
+    EXPECT_EQ(c.toMo, out.wMonth) << c.y << "-" << c.mo << "-" << c.d << " " << c.move;
+    EXPECT_EQ(c.toD, out.wDay) << c.y << "-" << c.mo << "-" << c.d << " " << c.move;
+    EXPECT_EQ(0, out.wHour);
+  }
+}
+
 }  // namespace

@@ -441,9 +441,9 @@ bool CMainFrame::CloseOpenWindows() {
     const DWORD start = ::GetTickCount();
     while (::IsWindow(dialog) && ::IsWindowVisible(dialog) && ::GetTickCount() - start < kDialogCloseWaitMs) {
       MSG msg;
-      if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
       } else {
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
       }

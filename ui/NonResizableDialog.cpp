@@ -25,7 +25,7 @@ BOOL CNonResizableDialog::FilterInputMessage(MSG* m) {
 BOOL CNonResizableDialog::HandleDialogKey(MSG* m) {
   if (!m || m->message != WM_KEYDOWN || m->hwnd == m_hWnd) return FALSE;
   if (m->wParam != VK_TAB && m->wParam != VK_RETURN && m->wParam != VK_ESCAPE) return FALSE;
-  return ::IsDialogMessageA(m_hWnd, m);
+  return ::IsDialogMessageW(m_hWnd, m);
 }
 
 void CNonResizableDialog::RequestClose() { PostDialogClose(this); }

@@ -55,12 +55,12 @@ BOOL CResizableDialog::HandleDialogKey(MSG* m) {
   switch (m->wParam) {
     case VK_TAB:
       if (!CanTab()) return FALSE;
-      return m->hwnd != m_hWnd ? ::IsDialogMessageA(m_hWnd, m) : FALSE;
+      return m->hwnd != m_hWnd ? ::IsDialogMessageW(m_hWnd, m) : FALSE;
     case VK_RETURN:
       if (m->hwnd == m_hWnd || (::GetWindowLongPtrA(m->hwnd, GWL_STYLE) & ES_WANTRETURN)) return FALSE;
-      return ::IsDialogMessageA(m_hWnd, m);
+      return ::IsDialogMessageW(m_hWnd, m);
     case VK_ESCAPE:
-      return m->hwnd != m_hWnd ? ::IsDialogMessageA(m_hWnd, m) : FALSE;
+      return m->hwnd != m_hWnd ? ::IsDialogMessageW(m_hWnd, m) : FALSE;
     default:
       return FALSE;
   }

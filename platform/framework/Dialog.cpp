@@ -36,7 +36,9 @@ BOOL CDialog::CreateFromTemplate(HWND hWndParent) {
   m_bEnded = false;
   m_nModalResult = -1;
   AfxHookWindowCreate(this);
-  HWND hWnd = ::CreateDialogIndirectParamA(res, tmpl, hWndParent, PassiveDialogProc, 0);
+  // Created as Unicode windows, a dialog's controls keep every character typed into them or set
+  // through the wide calls; ANSI ones would pass text through the code page and lose the rest.
+  HWND hWnd = ::CreateDialogIndirectParamW(res, tmpl, hWndParent, PassiveDialogProc, 0);
   AfxUnhookWindowCreate();
   if (!hWnd) {
     if (m_hWnd) Detach();
@@ -78,9 +80,11 @@ int CDialog::RunModalLoop() {
   bool idle = true;
   LONG idleCount = 0;
   bool shown = (GetStyle() & WS_VISIBLE) != 0;
+  // Messages are taken in their Unicode form: through the ANSI calls a typed character outside
+  // the code page would arrive as "?".
   MSG msg;
   while (!m_bEnded) {
-    while (idle && !m_bEnded && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    while (idle && !m_bEnded && !::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       if (!shown) {
         ShowWindow(SW_SHOWNORMAL);
         UpdateWindow();
@@ -89,13 +93,13 @@ int CDialog::RunModalLoop() {
       if (!SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, idleCount++)) idle = false;
     }
     if (m_bEnded) break;
-    if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+    if (!::GetMessageW(&msg, nullptr, 0, 0)) {
       ::PostQuitMessage((int)msg.wParam);  // leave WM_QUIT for the outer loop
       break;
     }
     if (!AfxPreTranslateWalk(&msg, m_hWnd)) {
       ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
+      ::DispatchMessageW(&msg);
     }
     if (!shown && !m_bEnded) {
       ShowWindow(SW_SHOWNORMAL);
@@ -138,7 +142,7 @@ BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRes
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return FALSE;
-  return ::IsDialogMessageA(m_hWnd, pMsg);
+  return ::IsDialogMessageW(m_hWnd, pMsg);
 }
 
 BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra) {

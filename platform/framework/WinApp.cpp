@@ -62,14 +62,15 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
   return AfxPreTranslateWalk(pMsg, main);
 }
 
+// Unicode messages, so that a character typed outside the code page reaches a Unicode control.
 BOOL CWinApp::PumpMessage() {
-  if (!::GetMessageA(&m_msgCur, nullptr, 0, 0)) {
+  if (!::GetMessageW(&m_msgCur, nullptr, 0, 0)) {
     m_nExitCode = (int)m_msgCur.wParam;
     return FALSE;
   }
   if (!PreTranslateMessage(&m_msgCur)) {
     ::TranslateMessage(&m_msgCur);
-    ::DispatchMessageA(&m_msgCur);
+    ::DispatchMessageW(&m_msgCur);
   }
   return TRUE;
 }
@@ -79,7 +80,7 @@ int CWinApp::Run() {
   LONG idleCount = 0;
   MSG peek;
   for (;;) {
-    while (idle && !::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
+    while (idle && !::PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
       if (!OnIdle(idleCount++)) idle = false;
     }
     do {
@@ -88,7 +89,7 @@ int CWinApp::Run() {
         idle = true;
         idleCount = 0;
       }
-    } while (::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE));
+    } while (::PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE));
   }
 }
 

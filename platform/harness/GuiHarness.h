@@ -54,6 +54,10 @@ void HoldLeftButton(HWND hWnd, int x, int y, const std::function<void()>& whileH
 void Wheel(HWND hWnd, int x, int y, int delta);
 // Types the characters of text (letters, digits, space) as key presses.
 void TypeText(HWND target, const char* text);
+// Types UTF-16 text as the system's Unicode key events (what an input method or a keyboard
+// layout of another language gives), one event per unit, so any character arrives, surrogate
+// pairs too.
+void TypeWideText(HWND target, const char16_t* text);
 // Dispatches what the input queue still holds for this thread.
 void SettleInput();
 

@@ -114,6 +114,23 @@ void TypeText(HWND target, const char* text) {
   }
 }
 
+void TypeWideText(HWND target, const char16_t* text) {
+  if (target) {
+    BringToFront(target);
+    if (::GetFocus() != target) ::SetFocus(target);
+  }
+  for (const char16_t* c = text; c && *c; ++c) {
+    INPUT press[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      press[i].type = INPUT_KEYBOARD;
+      press[i].ki.wScan = (WORD)*c;
+      press[i].ki.dwFlags = KEYEVENTF_UNICODE | (i == 1 ? KEYEVENTF_KEYUP : 0);
+    }
+    Send(press, 2);
+    SettleInput();
+  }
+}
+
 void MoveMouse(HWND hWnd, int x, int y) {
   BringToFront(hWnd);
   MoveTo(ToScreen(hWnd, x, y));

@@ -1,5 +1,6 @@
 #include "shell/core/ShellServices.h"
 
+#include <cstring>
 #include <string>
 
 #include "foundation/DateFormat.h"
@@ -56,14 +57,29 @@ bool CapitalizeWords(CKeelString* text) {
   static const char kSeparators[] = " $&,-[]|";
   bool changed = false;
   bool wordStart = true;
+  // Wide text is worked on in its own width: read as 8-bit text it would lose every character
+  // outside ASCII.
+  const bool wide = text->IsWide();
   for (int32_t i = 0; i < text->GetLength(); ++i) {
-    char* c = text->CharAt(i);
-    if (c == nullptr) break;
-    if (wordStart && *c >= 'a' && *c <= 'z') {
-      *c = static_cast<char>(*c - 'a' + 'A');
-      changed = true;
+    char16_t unit = 0;
+    if (wide) {
+      char16_t* w = text->WideCharAt(i);
+      if (w == nullptr) break;
+      if (wordStart && *w >= u'a' && *w <= u'z') {
+        *w = static_cast<char16_t>(*w - u'a' + u'A');
+        changed = true;
+      }
+      unit = *w;
+    } else {
+      char* c = text->CharAt(i);
+      if (c == nullptr) break;
+      if (wordStart && *c >= 'a' && *c <= 'z') {
+        *c = static_cast<char>(*c - 'a' + 'A');
+        changed = true;
+      }
+      unit = static_cast<unsigned char>(*c);
     }
-    wordStart = *c != 0 && CKeelString(kSeparators).Find(*c) >= 0;
+    wordStart = unit != 0 && unit < 128 && std::strchr(kSeparators, static_cast<char>(unit)) != nullptr;
   }
   return changed;
 }

@@ -37,6 +37,22 @@ TEST(ShellServicesTest, MoneyWordsAndFileNames) {
   }
   CKeelString empty;
   EXPECT_FALSE(CapitalizeWords(&empty));
+  // Wide text keeps every character: only the ASCII letters that start a word change.
+  struct WideCase {
+    const char16_t* in;
+    const char16_t* out;
+  } wide[] = {
+      {u"café müller", u"Café Müller"},
+      {u"łódź-żabka x", u"łódź-żabka X"},
+      {u"東京 mart \U0001F355 pizza", u"東京 Mart \U0001F355 Pizza"},
+  };
+  for (const WideCase& c : wide) {
+    CKeelString text;
+    text.Assign(c.in);
+    CapitalizeWords(&text);
+    EXPECT_TRUE(text.IsWide());
+    EXPECT_TRUE(std::u16string(text.GetWideText()) == c.out);
+  }
 
   EXPECT_EQ("C:\\out\\report.pdf", Narrow(EnsureFileExtension("C:\\out\\report", ".pdf")));
   EXPECT_EQ("C:\\out\\report.PDF", Narrow(EnsureFileExtension("C:\\out\\report.PDF", ".pdf")));

@@ -1,0 +1,155 @@
+// Text outside ASCII through the ledger's dialogs under Wine, typed as Unicode key events: what
+// the user typed or what was stored is kept exactly, through an add and through an edit closed
+// with OK, and the list shows it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "accounts/AccountLedgerPanel.h"
+#include "accounts/LedgerDialogs.h"
+#include "accounts/tests/LedgerWindowsFixture.h"
+#include "model/TransactionEntry.h"
+#include "platform/harness/GuiHarness.h"
+#include "resources/ledger_resource.h"
+#include "resources/resource.h"
+
+namespace {
+
+using namespace ledger_windows;
+
+std::u16string Wide(const CKeelString& text) {
+  CKeelString copy(text);
+  copy.ConvertToWide();
+  return std::u16string(copy.GetWideText());
+}
+
+std::u16string ItemText(HWND dialog, int id) {
+  wchar_t text[256] = L"";
+  ::GetDlgItemTextW(dialog, id, text, 256);
+  return std::u16string((const char16_t*)text);
+}
+
+struct WideCase {
+  const char* label;
+  const char16_t* payee;
+  const char16_t* memo;
+  const char16_t* category;
+};
+
+// Each text starts with a capital or a letter without one, so the payee's capitalising of typed
+// words leaves it as it is.
+const WideCase kWideCases[] = {
+    {"latin accents", u"Café Müller", u"crème brûlée à la carte", u"Épicerie"},
+    {"polish", u"Łódź Żabka", u"zażółć gęślą jaźń", u"Spożywcze"},
+    {"cyrillic", u"Магазин Москва", u"молоко и хлеб", u"Продукты"},
+    {"cjk", u"東京 Mart", u"Łódź 東京 ラーメン", u"食料品"},
+    {"emoji", u"Pizza \U0001F355 Place", u"party \U0001F389 night", u"Fun \U0001F3B2"},
+};
+
+class WideTextWindowsTest : public LedgerWindowsTest {
+ protected:
+  int64_t AddWideCategory(const char16_t* name) {
+    int64_t id = -1;
+    CKeelString text;
+    text.Assign(name);
+    EXPECT_TRUE(frame.GetDatabase()->AddCategory(text, true, true, false, true, true, true, true, &id));
+    frame.GetLists().LoadAll();
+    return id;
+  }
+  // The stored transaction of the account whose memo is the text; false when none is.
+  bool FindStored(const char16_t* memo, CTransactionEntry* found) {
+    CKeelOptimizedMap loaded;
+    frame.GetDatabase()->LoadAccountTransactions(checking, &loaded, false);
+    bool seen = false;
+    for (void* v = loaded.GetFirst(); v != nullptr; v = loaded.GetNext()) {
+      auto* entry = static_cast<CTransactionEntry*>(v);
+      if (!seen && Wide(entry->Memo) == memo) {
+        *found = *entry;
+        seen = true;
+      }
+      delete entry;
+    }
+    loaded.EndIteration();
+    return seen;
+  }
+  int FindShownRow(const char16_t* memo) {
+    for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
+      if (Wide(List().GetRowAt(i)->GetColumnText(5)) == memo) return i;
+    }
+    return -1;
+  }
+  std::u16string ShownCell(int row, int column) { return Wide(List().GetRowAt(row)->GetColumnText(column)); }
+  void ExpectStoredAndShown(const WideCase& c, int64_t category) {
+    CTransactionEntry stored;
+    ASSERT_TRUE(FindStored(c.memo, &stored)) << c.label;
+    EXPECT_TRUE(Wide(frame.GetPayeeName(stored.PayeeID)) == c.payee) << c.label;
+    EXPECT_EQ(category, stored.CategoryID) << c.label;
+    const int row = FindShownRow(c.memo);
+    ASSERT_GE(row, 0) << c.label;
+    EXPECT_TRUE(ShownCell(row, 3) == c.payee) << c.label;
+    EXPECT_TRUE(ShownCell(row, 4) == c.category) << c.label;
+  }
+};
+
+// Typed into Add Transaction: payee and memo as typed, the category picked by its name.
+TEST_F(WideTextWindowsTest, TypedTextIsStoredAndShownAsTyped) {
+  for (const WideCase& c : kWideCases) {
+    const int64_t category = AddWideCategory(c.category);
+    ASSERT_TRUE(panel.RefreshData());
+    gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
+                    [&] {
+                      HWND dialog = WaitForDialog("Add Transaction");
+                      ASSERT_NE(nullptr, dialog);
+                      gui::TypeWideText(::GetDlgItem(dialog, IDC_TRANSACTION_PAYEE), c.payee);
+                      ::SendDlgItemMessageA(dialog, IDC_TRANSACTION_TYPE, CB_SETCURSEL, 1, 0);
+                      ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TRANSACTION_TYPE, CBN_SELCHANGE), 0);
+                      gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "5");
+                      gui::TypeWideText(::GetDlgItem(dialog, IDC_TRANSACTION_MEMO), c.memo);
+                      const int at = (int)::SendDlgItemMessageW(dialog, IDC_TRANSACTION_CATEGORY, CB_FINDSTRINGEXACT,
+                                                                (WPARAM)-1, (LPARAM)c.category);
+                      EXPECT_GE(at, 0) << c.label;
+                      ::SendDlgItemMessageW(dialog, IDC_TRANSACTION_CATEGORY, CB_SETCURSEL, at, 0);
+                      ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_TRANSACTION_CATEGORY, CBN_SELCHANGE), 0);
+                      EXPECT_TRUE(ItemText(dialog, IDC_TRANSACTION_PAYEE) == c.payee) << c.label;
+                      EXPECT_TRUE(ItemText(dialog, IDC_TRANSACTION_MEMO) == c.memo) << c.label;
+                      PressOk(dialog);
+                    });
+    ExpectStoredAndShown(c, category);
+  }
+}
+
+// Stored with such text and opened for editing: the fields show it, and OK without a change
+// keeps it.
+TEST_F(WideTextWindowsTest, StoredTextIsShownAndKeptByAnEditClosedWithOk) {
+  for (const WideCase& c : kWideCases) {
+    const int64_t category = AddWideCategory(c.category);
+    CKeelString payee, memo;
+    payee.Assign(c.payee);
+    memo.Assign(c.memo);
+    int64_t payeeId = -1, id = -1;
+    ASSERT_TRUE(frame.GetDatabase()->AddPayee(payee, &payeeId));
+    ASSERT_TRUE(frame.GetDatabase()->AddTransaction(checking, GetCurrentFileTime() - 2 * kDay, 0, "", 1, payeeId,
+                                                    category, 12.5, 0, memo, &id));
+    frame.GetLists().LoadAll();
+    ASSERT_TRUE(panel.RefreshData());
+    const int row = FindShownRow(c.memo);
+    ASSERT_GE(row, 0) << c.label;
+    SelectOnly(row);
+    gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_EDIT_TRANSACTION, 0); },
+                    [&] {
+                      HWND dialog = WaitForDialog("Edit Transaction");
+                      ASSERT_NE(nullptr, dialog);
+                      EXPECT_TRUE(ItemText(dialog, IDC_TRANSACTION_PAYEE) == c.payee) << c.label;
+                      EXPECT_TRUE(ItemText(dialog, IDC_TRANSACTION_MEMO) == c.memo) << c.label;
+                      EXPECT_TRUE(ItemText(dialog, IDC_TRANSACTION_CATEGORY) == c.category) << c.label;
+                      PressOk(dialog);
+                    });
+    CTransactionEntry stored;
+    ASSERT_TRUE(frame.GetDatabase()->LoadTransaction(id, &stored));
+    EXPECT_EQ(payeeId, stored.PayeeID) << c.label;
+    ExpectStoredAndShown(c, category);
+  }
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "accounts/core/TransferFunds.h"
 #include "foundation/DateTime.h"
 #include "foundation/NumberFormat.h"
+#include "foundation/UserText.h"
 #include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
 #include "model/MemorizedTransactionEntry.h"
@@ -1034,10 +1035,8 @@ void CAccountDisplayControl::TellOfTheTransfersOtherHalf(const CTransactionEntry
   accounts.EndIteration();
   const int32_t other = FindTransferCounterpart(m_pFrame->GetPayeeName(before.PayeeID), names);
   if (other < 0) return;
-  CKeelString format = StringTableText(IDS_TRANSFER_OTHER_HALF);
-  CKeelString name(names[(size_t)other]);
-  CKeelString text;
-  if (!text.Format(format.GetNarrowText(), name.GetNarrowText(), name.GetNarrowText())) return;
+  const CKeelString name(names[(size_t)other]);
+  const CKeelString text = FormatWithTexts(StringTableText(IDS_TRANSFER_OTHER_HALF), name, name);
   m_pFrame->ShowMessageBox(this, text, MB_OK | MB_ICONINFORMATION, false);
 }
 

@@ -3,6 +3,7 @@
 #include "accounts/LedgerDialogs.h"
 #include "accounts/core/CheckLayoutEditor.h"
 #include "model/LedgerineDatabaseInterface.h"
+#include "platform/framework/WideText.h"
 #include "resources/publish_resource.h"
 #include "shell/MainFrame.h"
 

@@ -32,13 +32,6 @@ const int kPickerWidth = 200;
 const int kPickerGap = 12;
 const int kRightReserve = 212;
 
-bool IsAscii(const char16_t* text) {
-  for (; *text != 0; ++text) {
-    if (*text >= 128) return false;
-  }
-  return true;
-}
-
 CKeelString Trimmed(CKeelString text) {
   text.TrimLeft();
   text.TrimRight();
@@ -51,12 +44,6 @@ CKeelString FormatAmountField(double amount) {
   return Trimmed(CKeelString(text));
 }
 
-int ComboAdd(HWND dialog, int id, const CKeelString& text, LPARAM data) {
-  CKeelString copy(text);
-  const int at = (int)::SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, (LPARAM)copy.GetWideText());
-  if (at >= 0) ::SendDlgItemMessageW(dialog, id, CB_SETITEMDATA, at, data);
-  return at;
-}
 int ComboSelection(HWND dialog, int id) { return (int)::SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0); }
 void ComboSelect(HWND dialog, int id, int index) { ::SendDlgItemMessageW(dialog, id, CB_SETCURSEL, index, 0); }
 LPARAM ComboData(HWND dialog, int id, int index) {
@@ -75,7 +62,7 @@ void FillCategories(CMainFrame* frame, HWND dialog, int id) {
   CKeelOptimizedMap& categories = frame->GetLists().GetCategories();
   for (void* v = categories.GetFirst(); v != nullptr; v = categories.GetNext()) {
     auto* category = static_cast<CCategoryEntry*>(v);
-    ComboAdd(dialog, id, category->Name, (LPARAM)category->ID);
+    AddComboText(dialog, id, category->Name, (LPARAM)category->ID);
   }
   categories.EndIteration();
 }
@@ -102,27 +89,6 @@ void RestorePosition(CMainFrame* frame, CWnd* dialog, const char* key) {
   ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   if (width < 50 || height < 50 || left >= work.right - 20 || top >= work.bottom - 20) return;
   dialog->MoveWindow(left, top, width, height, TRUE);
-}
-
-CKeelString ReadItemText(HWND dialog, int id) {
-  HWND item = ::GetDlgItem(dialog, id);
-  const int length = ::GetWindowTextLengthW(item);
-  std::u16string text((size_t)length + 1, u'\0');
-  ::GetWindowTextW(item, (LPWSTR)&text[0], length + 1);
-  text.resize(wcslen((const wchar_t*)text.c_str()));
-  CKeelString out;
-  if (IsAscii(text.c_str())) {
-    std::string narrow(text.begin(), text.end());
-    out.Assign(narrow.c_str());
-  } else {
-    out.Assign(text.c_str());
-  }
-  return out;
-}
-
-void WriteItemText(HWND dialog, int id, const CKeelString& text) {
-  CKeelString copy(text);
-  ::SetDlgItemTextW(dialog, id, (LPCWSTR)copy.GetWideText());
 }
 
 void PlaceDialogButtons(CWnd* dialog, const RECT& area) {
@@ -750,7 +716,7 @@ BOOL CTransferFundsDialog::OnInitDialog() {
   for (void* v = accounts.GetFirst(); v != nullptr; v = accounts.GetNext()) {
     auto* account = static_cast<CAccountEntry*>(v);
     if (account->ID == m_nSourceAccountId || !account->Active || !IsAssetAccountType(account->AccountType)) continue;
-    ComboAdd(m_hWnd, IDC_TRANSFER_TARGET, account->Name, (LPARAM)account->ID);
+    AddComboText(m_hWnd, IDC_TRANSFER_TARGET, account->Name, (LPARAM)account->ID);
   }
   accounts.EndIteration();
   ComboSelect(m_hWnd, IDC_TRANSFER_TARGET, 0);

@@ -28,9 +28,6 @@ class CTransactionEntry;
 // The picker tells its owner that the user picked a payee.
 #define WM_PAYEE_PICKED (WM_USER + 177)
 
-// The control's text as the program keeps text: 8-bit when it is plain ASCII, wide otherwise.
-CKeelString ReadItemText(HWND dialog, int id);
-void WriteItemText(HWND dialog, int id, const CKeelString& text);
 // A dialog's place as "left,top,width,height" under its key in section LastPosition (left and
 // top not below 0); restored only when it is sound and on the desktop.
 void SavePosition(CMainFrame* frame, CWnd* dialog, const char* key);

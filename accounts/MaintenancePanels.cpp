@@ -8,6 +8,7 @@
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/RenamingRuleEntry.h"
 #include "platform/framework/Menu.h"
+#include "platform/framework/WideText.h"
 #include "platform/helpers/SystemHelpers.h"
 #include "platform/kit/XTPCommandBars.h"
 #include "platform/kit/XTPControl.h"

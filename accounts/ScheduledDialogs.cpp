@@ -12,6 +12,7 @@
 #include "model/CategoryEntry.h"
 #include "model/MemorizedTransactionEntry.h"
 #include "model/TransactionEntry.h"
+#include "platform/framework/WideText.h"
 #include "platform/helpers/SystemHelpers.h"
 #include "platform/kit/XTPCommandBars.h"
 #include "platform/kit/XTPControl.h"
@@ -29,39 +30,15 @@ namespace {
 
 const int kMargin = kDialogMargin;
 
-int ComboAdd(HWND dialog, int id, const CKeelString& text, LPARAM data) {
-  CKeelString copy(text);
-  const int at = (int)::SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, (LPARAM)copy.GetWideText());
-  if (at >= 0) ::SendDlgItemMessageW(dialog, id, CB_SETITEMDATA, at, data);
-  return at;
-}
 int ComboSelection(HWND dialog, int id) { return (int)::SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0); }
 void ComboSelect(HWND dialog, int id, int index) { ::SendDlgItemMessageW(dialog, id, CB_SETCURSEL, index, 0); }
 int ComboCount(HWND dialog, int id) { return (int)::SendDlgItemMessageW(dialog, id, CB_GETCOUNT, 0, 0); }
 LPARAM ComboData(HWND dialog, int id, int index) {
   return (LPARAM)::SendDlgItemMessageW(dialog, id, CB_GETITEMDATA, index, 0);
 }
-CKeelString ComboText(HWND dialog, int id, int index) {
-  if (index < 0) return CKeelString();
-  const int length = (int)::SendDlgItemMessageW(dialog, id, CB_GETLBTEXTLEN, index, 0);
-  if (length <= 0) return CKeelString();
-  std::u16string text((size_t)length + 1, u'\0');
-  ::SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, index, (LPARAM)&text[0]);
-  text.resize((size_t)length);
-  bool ascii = true;
-  for (char16_t c : text) ascii = ascii && c < 128;
-  CKeelString out;
-  if (ascii) {
-    std::string narrow(text.begin(), text.end());
-    out.Assign(narrow.c_str());
-  } else {
-    out.Assign(text.c_str());
-  }
-  return out;
-}
 int ComboFindText(HWND dialog, int id, const CKeelString& text) {
   for (int i = 0; i < ComboCount(dialog, id); ++i) {
-    if (ComboText(dialog, id, i) == text) return i;
+    if (ReadComboText(dialog, id, i) == text) return i;
   }
   return -1;
 }
@@ -161,18 +138,18 @@ BOOL CAddMemorizedTransactionDialog::OnInitDialog() {
     CKeelOptimizedMap& categories = m_pFrame->GetLists().GetCategories();
     for (void* v = categories.GetFirst(); v != nullptr; v = categories.GetNext()) {
       auto* category = static_cast<CCategoryEntry*>(v);
-      ComboAdd(m_hWnd, IDC_SCHEDULED_CATEGORY, category->Name, (LPARAM)category->ID);
+      AddComboText(m_hWnd, IDC_SCHEDULED_CATEGORY, category->Name, (LPARAM)category->ID);
     }
     categories.EndIteration();
     ComboSelect(m_hWnd, IDC_SCHEDULED_CATEGORY, 0);
     for (const STransactionTypeItem& item : GetTransactionTypeItems(account->AccountType)) {
-      ComboAdd(m_hWnd, IDC_SCHEDULED_TYPE, StringTableText(item.textId), item.type);
+      AddComboText(m_hWnd, IDC_SCHEDULED_TYPE, StringTableText(item.textId), item.type);
     }
     ComboSelect(m_hWnd, IDC_SCHEDULED_TYPE, 0);
   }
-  for (int32_t period = 0; period < 8; ++period) ComboAdd(m_hWnd, IDC_SCHEDULED_PERIOD, GetPeriodName(period), period);
+  for (int32_t period = 0; period < 8; ++period) AddComboText(m_hWnd, IDC_SCHEDULED_PERIOD, GetPeriodName(period), period);
   ComboSelect(m_hWnd, IDC_SCHEDULED_PERIOD, 2);
-  for (int32_t days = 0; days < 2; ++days) ComboAdd(m_hWnd, IDC_SCHEDULED_DAYS, GetTwiceAMonthName(days), days);
+  for (int32_t days = 0; days < 2; ++days) AddComboText(m_hWnd, IDC_SCHEDULED_DAYS, GetTwiceAMonthName(days), days);
   ComboSelect(m_hWnd, IDC_SCHEDULED_DAYS, 0);
 
   SelectPayee(m_payeeName);
@@ -197,7 +174,7 @@ void CAddMemorizedTransactionDialog::FillPayees() {
     auto* t = static_cast<CTransactionEntry*>(v);
     const CKeelString name = t->GetPayeeName(&m_pFrame->GetLists());
     if (!name.IsEmpty() && ComboFindText(m_hWnd, IDC_SCHEDULED_PAYEE, name) < 0) {
-      ComboAdd(m_hWnd, IDC_SCHEDULED_PAYEE, name, (LPARAM)t);
+      AddComboText(m_hWnd, IDC_SCHEDULED_PAYEE, name, (LPARAM)t);
     }
   }
   m_payees.EndIteration();
@@ -219,7 +196,7 @@ void CAddMemorizedTransactionDialog::FillFromScheduled() {
   // A payee no transaction carries any longer stays the schedule's own: it joins the list rather
   // than the first payee being taken silently.
   if (!name.IsEmpty() && ComboFindText(m_hWnd, IDC_SCHEDULED_PAYEE, name) < 0) {
-    ComboAdd(m_hWnd, IDC_SCHEDULED_PAYEE, name, 0);
+    AddComboText(m_hWnd, IDC_SCHEDULED_PAYEE, name, 0);
   }
   SelectPayee(name);
   m_date.SetDate(m_pScheduled->LastServiceDate);
@@ -247,7 +224,7 @@ void CAddMemorizedTransactionDialog::OnPayeeChanged() {
   if (!m_bInitialised || m_pList == nullptr || m_pFrame == nullptr) return;
   CAccountEntry* account = m_pFrame->GetAccount(m_nAccountId);
   if (account == nullptr) return;
-  const CKeelString name = ComboText(m_hWnd, IDC_SCHEDULED_PAYEE, ComboSelection(m_hWnd, IDC_SCHEDULED_PAYEE));
+  const CKeelString name = ReadComboText(m_hWnd, IDC_SCHEDULED_PAYEE, ComboSelection(m_hWnd, IDC_SCHEDULED_PAYEE));
   const CTransactionEntry* latest = m_pList->FindLatestOfPayee(m_nAccountId, m_pFrame->GetPayeeIdByName(name));
   if (latest != nullptr) {
     m_date.SetDate(latest->ServiceDate);
@@ -263,12 +240,12 @@ void CAddMemorizedTransactionDialog::OnPayeeChanged() {
 
 void CAddMemorizedTransactionDialog::CollectValues() {
   m_nDate = m_date.GetDate();
-  m_payeeName = TrimmedName(ComboText(m_hWnd, IDC_SCHEDULED_PAYEE, ComboSelection(m_hWnd, IDC_SCHEDULED_PAYEE)));
+  m_payeeName = TrimmedName(ReadComboText(m_hWnd, IDC_SCHEDULED_PAYEE, ComboSelection(m_hWnd, IDC_SCHEDULED_PAYEE)));
   m_nTransactionType =
-      ParseTransactionTypeText(ComboText(m_hWnd, IDC_SCHEDULED_TYPE, ComboSelection(m_hWnd, IDC_SCHEDULED_TYPE)));
+      ParseTransactionTypeText(ReadComboText(m_hWnd, IDC_SCHEDULED_TYPE, ComboSelection(m_hWnd, IDC_SCHEDULED_TYPE)));
   m_nPeriodType =
-      ParsePeriodName(ComboText(m_hWnd, IDC_SCHEDULED_PERIOD, ComboSelection(m_hWnd, IDC_SCHEDULED_PERIOD)));
-  m_nTwiceAMonthType = ComboText(m_hWnd, IDC_SCHEDULED_DAYS, ComboSelection(m_hWnd, IDC_SCHEDULED_DAYS)) ==
+      ParsePeriodName(ReadComboText(m_hWnd, IDC_SCHEDULED_PERIOD, ComboSelection(m_hWnd, IDC_SCHEDULED_PERIOD)));
+  m_nTwiceAMonthType = ReadComboText(m_hWnd, IDC_SCHEDULED_DAYS, ComboSelection(m_hWnd, IDC_SCHEDULED_DAYS)) ==
                                GetTwiceAMonthName(1)
                            ? 1
                            : 0;
@@ -315,7 +292,7 @@ BOOL CAddMemorizedTransactionDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     if (id == IDC_SCHEDULED_ACCOUNT_PAYEES && code == BN_CLICKED) {
-      const CKeelString name = ComboText(m_hWnd, IDC_SCHEDULED_PAYEE, ComboSelection(m_hWnd, IDC_SCHEDULED_PAYEE));
+      const CKeelString name = ReadComboText(m_hWnd, IDC_SCHEDULED_PAYEE, ComboSelection(m_hWnd, IDC_SCHEDULED_PAYEE));
       FillPayees();
       SelectPayee(name);
       OnPayeeChanged();
@@ -386,7 +363,7 @@ BOOL CMoveMemorizedTransactionDialog::OnInitDialog() {
     for (void* v = accounts.GetFirst(); v != nullptr; v = accounts.GetNext()) {
       auto* account = static_cast<CAccountEntry*>(v);
       if (account->ID != m_nCurrentAccountId) {
-        ComboAdd(m_hWnd, IDC_MOVE_SCHEDULED_ACCOUNT, account->Name, (LPARAM)account->ID);
+        AddComboText(m_hWnd, IDC_MOVE_SCHEDULED_ACCOUNT, account->Name, (LPARAM)account->ID);
       }
     }
     accounts.EndIteration();

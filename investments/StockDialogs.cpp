@@ -14,6 +14,7 @@
 #include "model/StockOpenPositionEntry.h"
 #include "model/StockSectorEntry.h"
 #include "model/StockWatchListEntry.h"
+#include "platform/framework/WideText.h"
 #include "resources/resource.h"
 #include "resources/stocks_resource.h"
 #include "shell/MainFrame.h"
@@ -27,32 +28,10 @@ CKeelString ResourceText(UINT id) {
   return text;
 }
 
-CKeelString ReadText(HWND dialog, int id) {
-  HWND item = ::GetDlgItem(dialog, id);
-  const int length = ::GetWindowTextLengthW(item);
-  std::u16string text((size_t)length + 1, u'\0');
-  ::GetWindowTextW(item, (LPWSTR)&text[0], length + 1);
-  text.resize(wcslen((const wchar_t*)text.c_str()));
-  bool ascii = true;
-  for (char16_t c : text) ascii = ascii && c < 128;
-  CKeelString out;
-  if (ascii) {
-    out.Assign(std::string(text.begin(), text.end()).c_str());
-  } else {
-    out.Assign(text.c_str());
-  }
-  return out;
-}
-
 CKeelString Trimmed(CKeelString text) {
   text.TrimLeft();
   text.TrimRight();
   return text;
-}
-
-void WriteText(HWND dialog, int id, const CKeelString& text) {
-  CKeelString copy(text);
-  ::SetDlgItemTextW(dialog, id, (LPCWSTR)copy.GetWideText());
 }
 
 double ReadNumber(const CNumberEditControl& edit) { return ReadNumberField(NarrowText(edit.GetText())); }
@@ -167,7 +146,7 @@ int64_t CStockEntryDialogBase::GetSelectedSectorId(UINT id, int64_t current) {
 
 void CStockEntryDialogBase::ClearSingleBlankTexts(UINT tickerId, UINT notesId) {
   for (UINT id : {tickerId, notesId}) {
-    if (id != 0 && NarrowText(ReadText(m_hWnd, (int)id)) == " ") ::SetDlgItemTextW(m_hWnd, (int)id, L"");
+    if (id != 0 && NarrowText(ReadItemText(m_hWnd, (int)id)) == " ") ::SetDlgItemTextW(m_hWnd, (int)id, L"");
   }
 }
 
@@ -273,18 +252,18 @@ void CAddStockOpenPositionDialog::ShowValues() {
   ShowNumber(&m_shares, m_dShares, 4);
   ShowNumber(&m_sharePrice, m_dSharePrice, 4);
   ShowNumber(&m_targetPrice, m_dTargetPrice, 4);
-  WriteText(m_hWnd, IDC_STOCK_TICKER, m_ticker);
-  WriteText(m_hWnd, IDC_STOCK_NOTES, m_notes);
+  WriteItemText(m_hWnd, IDC_STOCK_TICKER, m_ticker);
+  WriteItemText(m_hWnd, IDC_STOCK_NOTES, m_notes);
 }
 
 void CAddStockOpenPositionDialog::ReadControls() {
   m_nDate = m_date.GetDate();
-  m_ticker = Trimmed(ReadText(m_hWnd, IDC_STOCK_TICKER));
+  m_ticker = Trimmed(ReadItemText(m_hWnd, IDC_STOCK_TICKER));
   m_nSectorId = GetSelectedSectorId(IDC_STOCK_SECTOR, m_nSectorId);
   m_dShares = ReadNumber(m_shares);
   m_dSharePrice = ReadNumber(m_sharePrice);
   m_dTargetPrice = ReadNumber(m_targetPrice);
-  m_notes = Trimmed(ReadText(m_hWnd, IDC_STOCK_NOTES));
+  m_notes = Trimmed(ReadItemText(m_hWnd, IDC_STOCK_NOTES));
 }
 
 void CAddStockOpenPositionDialog::UpdateOkButton() {
@@ -338,8 +317,8 @@ BOOL CAddWatchListEntryDialog::OnInitDialog() {
   CreateDateField(IDC_STOCK_DATE, m_nDate);
   FillSectorList(IDC_STOCK_SECTOR);
   if (m_bHasEntry) SelectSector(IDC_STOCK_SECTOR, m_nSectorId);
-  WriteText(m_hWnd, IDC_STOCK_TICKER, m_ticker);
-  WriteText(m_hWnd, IDC_STOCK_NOTES, m_notes);
+  WriteItemText(m_hWnd, IDC_STOCK_TICKER, m_ticker);
+  WriteItemText(m_hWnd, IDC_STOCK_NOTES, m_notes);
   RestoreWindowPosition();
   LayoutControls();
   m_bReady = true;
@@ -349,9 +328,9 @@ BOOL CAddWatchListEntryDialog::OnInitDialog() {
 
 void CAddWatchListEntryDialog::ReadControls() {
   m_nDate = m_date.GetDate();
-  m_ticker = Trimmed(ReadText(m_hWnd, IDC_STOCK_TICKER));
+  m_ticker = Trimmed(ReadItemText(m_hWnd, IDC_STOCK_TICKER));
   m_nSectorId = GetSelectedSectorId(IDC_STOCK_SECTOR, m_nSectorId);
-  m_notes = Trimmed(ReadText(m_hWnd, IDC_STOCK_NOTES));
+  m_notes = Trimmed(ReadItemText(m_hWnd, IDC_STOCK_NOTES));
 }
 
 void CAddWatchListEntryDialog::UpdateOkButton() {
@@ -412,10 +391,10 @@ BOOL CCloseOpenStockPositionDialog::OnInitDialog() {
   AttachNumberEdit(&m_sharesEdit, IDC_STOCK_SALE_SHARES);
   AttachNumberEdit(&m_sellPrice, IDC_STOCK_SALE_PRICE);
   AttachNumberEdit(&m_sellFee, IDC_STOCK_SALE_FEE);
-  WriteText(m_hWnd, IDC_STOCK_SALE_TICKER, m_ticker);
-  WriteText(m_hWnd, IDC_STOCK_SALE_SECTOR, SectorName(m_pFrame, m_nSectorId));
+  WriteItemText(m_hWnd, IDC_STOCK_SALE_TICKER, m_ticker);
+  WriteItemText(m_hWnd, IDC_STOCK_SALE_SECTOR, SectorName(m_pFrame, m_nSectorId));
   ShowNumber(&m_sharesEdit, m_dShares, 4);
-  WriteText(m_hWnd, IDC_STOCK_SALE_NOTES, m_notes);
+  WriteItemText(m_hWnd, IDC_STOCK_SALE_NOTES, m_notes);
   RestoreWindowPosition();
   LayoutControls();
   m_bReady = true;
@@ -441,7 +420,7 @@ void CCloseOpenStockPositionDialog::ReadControls() {
   m_dShares = ReadNumber(m_sharesEdit);
   m_dSellPrice = ReadNumber(m_sellPrice);
   m_dSellFee = ReadNumber(m_sellFee);
-  m_notes = Trimmed(ReadText(m_hWnd, IDC_STOCK_SALE_NOTES));
+  m_notes = Trimmed(ReadItemText(m_hWnd, IDC_STOCK_SALE_NOTES));
 }
 
 void CStockSaleDialogBase::UpdateOkButton() {
@@ -497,12 +476,12 @@ BOOL CEditStockClosedPositionDialog::OnInitDialog() {
   CreateDateField(IDC_STOCK_SALE_DATE, m_nDate);
   AttachNumberEdit(&m_sellPrice, IDC_STOCK_SALE_PRICE);
   AttachNumberEdit(&m_sellFee, IDC_STOCK_SALE_FEE);
-  WriteText(m_hWnd, IDC_STOCK_SALE_TICKER, m_ticker);
-  WriteText(m_hWnd, IDC_STOCK_SALE_SECTOR, SectorName(m_pFrame, m_nSectorId));
-  WriteText(m_hWnd, IDC_STOCK_SALE_SHARES, CKeelString(FormatClosedShares(m_dShares).c_str()));
+  WriteItemText(m_hWnd, IDC_STOCK_SALE_TICKER, m_ticker);
+  WriteItemText(m_hWnd, IDC_STOCK_SALE_SECTOR, SectorName(m_pFrame, m_nSectorId));
+  WriteItemText(m_hWnd, IDC_STOCK_SALE_SHARES, CKeelString(FormatClosedShares(m_dShares).c_str()));
   ShowNumber(&m_sellPrice, m_dSellPrice, 3);
   ShowNumber(&m_sellFee, m_dSellFee, 2);
-  WriteText(m_hWnd, IDC_STOCK_SALE_NOTES, m_notes);
+  WriteItemText(m_hWnd, IDC_STOCK_SALE_NOTES, m_notes);
   RestoreWindowPosition();
   LayoutControls();
   m_bReady = true;
@@ -514,7 +493,7 @@ void CEditStockClosedPositionDialog::ReadControls() {
   m_nDate = m_date.GetDate();
   m_dSellPrice = ReadNumber(m_sellPrice);
   m_dSellFee = ReadNumber(m_sellFee);
-  m_notes = Trimmed(ReadText(m_hWnd, IDC_STOCK_SALE_NOTES));
+  m_notes = Trimmed(ReadItemText(m_hWnd, IDC_STOCK_SALE_NOTES));
 }
 
 
@@ -592,8 +571,8 @@ BOOL CTotalActualReturnDialog::OnInitDialog() {
   CKeelString title = ResourceText(m_nTitleId);
   if (!title.IsEmpty()) ::SetWindowTextW(m_hWnd, (LPCWSTR)title.GetWideText());
   if (m_pFrame == nullptr) return TRUE;
-  auto count = [&](int id, int32_t value) { WriteText(m_hWnd, id, CKeelString(std::to_string(value).c_str())); };
-  auto money = [&](int id, double value) { WriteText(m_hWnd, id, CKeelString(FormatSignedMoney(value).c_str())); };
+  auto count = [&](int id, int32_t value) { WriteItemText(m_hWnd, id, CKeelString(std::to_string(value).c_str())); };
+  auto money = [&](int id, double value) { WriteItemText(m_hWnd, id, CKeelString(FormatSignedMoney(value).c_str())); };
   count(IDC_STOCK_RETURN_POSITIONS, m_nPositions);
   count(IDC_STOCK_RETURN_TOTAL_DAYS, m_nTotalDays);
   count(IDC_STOCK_RETURN_AVERAGE_DAYS, m_nAverageDays);
@@ -602,8 +581,8 @@ BOOL CTotalActualReturnDialog::OnInitDialog() {
   money(IDC_STOCK_RETURN_HIGH, m_dHigh);
   money(IDC_STOCK_RETURN_LOW, m_dLow);
   money(IDC_STOCK_RETURN_AVERAGE, m_dAverage);
-  WriteText(m_hWnd, IDC_STOCK_RETURN_YIELD, CKeelString(FormatPercentField(m_dYield).c_str()));
-  WriteText(m_hWnd, IDC_STOCK_RETURN_ANNUALIZED, CKeelString(FormatPercentField(m_dAnnualized).c_str()));
+  WriteItemText(m_hWnd, IDC_STOCK_RETURN_YIELD, CKeelString(FormatPercentField(m_dYield).c_str()));
+  WriteItemText(m_hWnd, IDC_STOCK_RETURN_ANNUALIZED, CKeelString(FormatPercentField(m_dAnnualized).c_str()));
   return TRUE;
 }
 

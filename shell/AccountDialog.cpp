@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "foundation/UserText.h"
 #include "model/AccountEntry.h"
+#include "platform/framework/WideText.h"
 #include "resources/resource.h"
 #include "shell/MainFrame.h"
 #include "shell/core/AccountCommandRules.h"
@@ -12,27 +14,6 @@ namespace {
 
 const int kAddAccountHelpTopic = 1010;
 const int kEditAccountHelpTopic = 1017;
-
-// An edit's text as typed (UTF-16 kept).
-CKeelString ControlText(HWND dialog, int id) {
-  HWND control = ::GetDlgItem(dialog, id);
-  const int length = ::GetWindowTextLengthW(control);
-  std::u16string text((size_t)length + 1, u'\0');
-  ::GetWindowTextW(control, (LPWSTR)&text[0], length + 1);
-  text.resize((size_t)length);
-  CKeelString result;
-  result = text.c_str();
-  return result;
-}
-
-void SetControlText(HWND dialog, int id, const CKeelString& text) {
-  CKeelString copy(text);
-  if (copy.IsWide()) {
-    ::SetWindowTextW(::GetDlgItem(dialog, id), (LPCWSTR)copy.GetWideText());
-  } else {
-    ::SetWindowTextA(::GetDlgItem(dialog, id), copy.GetNarrowText());
-  }
-}
 
 }  // namespace
 
@@ -66,8 +47,8 @@ BOOL CAddAccountDialog::OnInitDialog() {
   }
   ::SendMessageA(types, CB_SETCURSEL, 0, 0);
   if (m_bEdit) {
-    SetControlText(m_hWnd, IDC_ACCOUNT_NAME, m_editedName);
-    SetControlText(m_hWnd, IDC_ACCOUNT_DESCRIPTION, m_editedDescription);
+    WriteItemText(m_hWnd, IDC_ACCOUNT_NAME, m_editedName);
+    WriteItemText(m_hWnd, IDC_ACCOUNT_DESCRIPTION, m_editedDescription);
     if (m_editedType >= 0 && m_editedType < 5) ::SendMessageA(types, CB_SETCURSEL, (WPARAM)m_editedType, 0);
     CheckDlgButton(IDC_ACCOUNT_ACTIVE, m_bEditedActive ? BST_CHECKED : BST_UNCHECKED);
   } else {
@@ -94,8 +75,8 @@ bool IsBlankName(const CKeelString& name) {
 }  // namespace
 
 void CAddAccountDialog::ReadControls() {
-  m_name = ControlText(m_hWnd, IDC_ACCOUNT_NAME);
-  m_description = ControlText(m_hWnd, IDC_ACCOUNT_DESCRIPTION);
+  m_name = ReadItemText(m_hWnd, IDC_ACCOUNT_NAME);
+  m_description = ReadItemText(m_hWnd, IDC_ACCOUNT_DESCRIPTION);
   HWND types = ::GetDlgItem(m_hWnd, IDC_ACCOUNT_TYPE);
   const LRESULT selected = ::SendMessageA(types, CB_GETCURSEL, 0, 0);
   m_accountType = selected == CB_ERR ? 0 : (int32_t)::SendMessageA(types, CB_GETITEMDATA, (WPARAM)selected, 0);
@@ -122,9 +103,9 @@ void CAddAccountDialog::OnOK() {
     int64_t latest = 0;
     const bool hasTransactions = m_pFrame->GetDatabase()->GetLatestAccountTransactionDate(m_accountId, &latest);
     if (CheckAccountEdit(m_editedType, m_accountType, hasTransactions) == kAccountTypeLocked) {
-      CKeelString format, text;
+      CKeelString format;
       format.LoadString((uint32_t)kAccountTypeLockedMessage.stringId);
-      text.Format(format, CKeelString(m_editedName).GetNarrowText());
+      const CKeelString text = FormatWithTexts(format, m_editedName);
       m_pFrame->ShowMessageBox(this, text, kBoxOk | kBoxIconHand, false);
       EnableButtons(true);
       ::SetFocus(::GetDlgItem(m_hWnd, IDC_ACCOUNT_TYPE));

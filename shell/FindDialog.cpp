@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/UserText.h"
 #include "resources/resource.h"
 #include "resources/shell_windows_resource.h"
 #include "shell/MainFrame.h"
@@ -72,9 +73,8 @@ void CFindDialog::Step(bool forward) {
       },
       text, forward, list->m_nCaretIndex);
   if (outcome != kFindNoMore && outcome != kFindNotFound) return;
-  CKeelString message;
-  CKeelString shown(m_findText);
-  message.Format(LoadText(outcome == kFindNoMore ? IDS_FIND_NO_MORE : IDS_FIND_NOT_FOUND), shown.GetNarrowText());
+  const CKeelString message =
+      FormatWithTexts(LoadText(outcome == kFindNoMore ? IDS_FIND_NO_MORE : IDS_FIND_NOT_FOUND), m_findText);
   if (frame != nullptr) frame->ShowMessageBox(this, message, kBoxOk | kBoxIconInformation, false);
 }
 

@@ -6,6 +6,7 @@
 #include "database/DatabaseBackupWriter.h"
 #include "foundation/PathUtilities.h"
 #include "foundation/ProgramFolders.h"
+#include "foundation/UserText.h"
 #include "platform/framework/WinApp.h"
 #include "platform/helpers/SystemHelpers.h"
 #include "platform/kit/XTPRibbonBar.h"
@@ -685,9 +686,7 @@ LRESULT CMainFrame::OnRecordScheduledRequest(WPARAM, LPARAM) {
 namespace {
 
 CKeelString FillName(const SResultMessage& message, const CKeelString& name) {
-  CKeelString text;
-  text.Format(LoadText((UINT)message.stringId), CKeelString(name).GetNarrowText());
-  return text;
+  return FormatWithTexts(LoadText((UINT)message.stringId), name);
 }
 
 UINT IconOf(const SResultMessage& message) { return message.icon == kIconStop ? MB_ICONHAND : MB_ICONASTERISK; }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/UserText.h"
 #include "model/CategoryEntry.h"
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/RenamingRuleEntry.h"
@@ -9,14 +10,10 @@
 namespace {
 
 CKeelString Quote(const char* before, const CKeelString& text, const char* after) {
-  CKeelString copy(text);
-  const char* raw = copy.GetNarrowText();
-  std::string quoted = raw != nullptr ? raw : "";
-  if (quoted.size() > 200) {
-    quoted.resize(200);
-    quoted += "...";
-  }
-  return CKeelString((std::string(before) + quoted + after).c_str());
+  CKeelString format(before);
+  format += "%s";
+  format += after;
+  return FormatWithTexts(format, ShortenedText(text, 200));
 }
 
 }  // namespace

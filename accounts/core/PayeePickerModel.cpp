@@ -77,23 +77,32 @@ bool CPayeePickerModel::Pick(int64_t i) {
   return true;
 }
 
-int64_t CPayeePickerModel::HighlightBestMatch(const CKeelString& text) {
+namespace {
+
+// The text's UTF-16 units with ASCII letters in upper case (the "C" locale's rule): 8-bit text
+// would drop every letter outside ASCII, so "Caf\u00e9" would follow "Cafeteria".
+std::u16string FoldedUnits(const CKeelString& text) {
   CKeelString copy(text);
-  const char* raw = copy.GetNarrowText();
-  const std::string typed = raw != nullptr ? raw : "";
+  copy.ConvertToWide();
+  const char16_t* units = copy.GetWideText();
+  std::u16string folded = units != nullptr ? units : u"";
+  for (char16_t& c : folded) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  return folded;
+}
+
+}  // namespace
+
+int64_t CPayeePickerModel::HighlightBestMatch(const CKeelString& text) {
+  const std::u16string typed = FoldedUnits(text);
   if (typed.empty()) return -1;
   int64_t best = -1;
   size_t bestLength = 0;
   for (size_t i = 0; i < m_entries.size(); ++i) {
-    CKeelString nameCopy(m_entries[i].name);
-    const char* n = nameCopy.GetNarrowText();
-    const std::string name = n != nullptr ? n : "";
+    const std::u16string name = FoldedUnits(m_entries[i].name);
     size_t length = 0;
-    while (length < typed.size() && length < name.size() &&
-           std::toupper(static_cast<unsigned char>(typed[length])) ==
-               std::toupper(static_cast<unsigned char>(name[length]))) {
-      ++length;
-    }
+    while (length < typed.size() && length < name.size() && typed[length] == name[length]) ++length;
     if (length > bestLength) {
       bestLength = length;
       best = static_cast<int64_t>(i);

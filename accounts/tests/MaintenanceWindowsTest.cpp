@@ -312,6 +312,96 @@ TEST_F(MaintenanceWindowsTest, RenamingRulesAreListedAddedRewrittenAndDeleted) {
   EXPECT_EQ(2, List().GetDisplayRowCount());
 }
 
+std::u16string Wide(const CKeelString& text) {
+  CKeelString copy(text);
+  copy.ConvertToWide();
+  return std::u16string(copy.GetWideText());
+}
+
+std::u16string WideControlText(HWND dialog, int id) {
+  wchar_t text[256] = L"";
+  ::GetDlgItemTextW(dialog, id, text, 256);
+  return std::u16string((const char16_t*)text);
+}
+
+// Names typed in another language (Unicode key events) are stored and listed as typed, and an
+// edit closed with OK keeps them; a renaming rule keeps both its texts.
+TEST_F(MaintenanceWindowsTest, TextsOutsideAsciiAreStoredListedAndKeptByAnEdit) {
+  const struct {
+    const char16_t* category;
+    const char16_t* search;
+    const char16_t* replace;
+  } texts[] = {
+      {u"\u00c9picerie fine", u"caf\u00e9 m\u00fcller", u"Caf\u00e9 M\u00fcller"},
+      {u"Spo\u017cywcze \u0141\u00f3d\u017a", u"\u017cabka", u"\u017babka"},
+      {u"\u041f\u0440\u043e\u0434\u0443\u043a\u0442\u044b", u"\u043c\u0430\u0433", u"\u041c\u0430\u0433\u0430\u0437\u0438\u043d"},
+      {u"\u98df\u6599\u54c1", u"\u6771\u4eac", u"\u6771\u4eac Mart"},
+      {u"Fun \U0001F3B2", u"pizza \U0001F355", u"Pizza \U0001F355 Place"},
+  };
+  Open(4057);
+  auto rowOf = [&](const char16_t* name) {
+    for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
+      if (Wide(List().GetRowAt(i)->GetColumnText(0)) == name) return i;
+    }
+    return -1;
+  };
+  auto stored = [&](const char16_t* name) {
+    int found = 0;
+    for (CCategoryEntry* c : StoredCategories()) found += Wide(c->Name) == name ? 1 : 0;
+    return found;
+  };
+  for (const auto& t : texts) {
+    WithDriver([&] { ClickToolButton(ID_ADD_CATEGORY); }, [&](DWORD thread) {
+      HWND dialog = modal::WaitForDialog(thread, "Add Category");
+      if (dialog == nullptr) return;
+      modal::ClickControl(dialog, IDC_CATEGORY_NAME);
+      modal::TypeWide(t.category);
+      modal::ClickControl(dialog, IDOK);
+      modal::WaitGone(dialog);
+    });
+    EXPECT_EQ(1, stored(t.category));
+    const int row = rowOf(t.category);
+    ASSERT_GE(row, 0);
+    std::u16string shown;
+    const POINT at = RowPoint(row);
+    WithDriver([&] { gui::DoubleClick(List().m_hWnd, at.x, at.y); }, [&](DWORD thread) {
+      HWND dialog = modal::WaitForDialog(thread, "Edit Category");
+      if (dialog == nullptr) return;
+      shown = WideControlText(dialog, IDC_CATEGORY_NAME);
+      modal::ClickControl(dialog, IDOK);
+      modal::WaitGone(dialog);
+    });
+    EXPECT_TRUE(shown == t.category);
+    EXPECT_EQ(1, stored(t.category));
+    EXPECT_GE(rowOf(t.category), 0);
+  }
+
+  panel->OnClose();
+  panel->DestroyWindow();
+  Open(4061);
+  for (const auto& t : texts) {
+    WithDriver([&] { ClickToolButton(ID_ADD_RENAMING_RULE); }, [&](DWORD thread) {
+      HWND dialog = modal::WaitForDialog(thread, "Add Renaming Rule");
+      if (dialog == nullptr) return;
+      modal::ClickControl(dialog, IDC_RULE_SEARCH_TEXT);
+      modal::TypeWide(t.search);
+      modal::ClickControl(dialog, IDC_RULE_REPLACE_TEXT);
+      modal::TypeWide(t.replace);
+      modal::ClickControl(dialog, IDOK);
+      modal::WaitGone(dialog);
+    });
+    int found = 0;
+    for (CRenamingRuleEntry* r : StoredRules()) found += Wide(r->SearchText) == t.search && Wide(r->ReplaceText) == t.replace;
+    EXPECT_EQ(1, found);
+    bool listed = false;
+    for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
+      listed = listed || (Wide(List().GetRowAt(i)->GetColumnText(0)) == t.search &&
+                          Wide(List().GetRowAt(i)->GetColumnText(1)) == t.replace);
+    }
+    EXPECT_TRUE(listed);
+  }
+}
+
 // A panel narrower than its toolbar with every caption keeps each button inside it (the last
 // ones by their images), so every command can still be clicked; a wide panel shows all captions.
 TEST_F(MaintenanceWindowsTest, ToolBarButtonsStayInsideANarrowPanel) {

@@ -132,6 +132,11 @@ void Type(const char* text) {
   ::Sleep(100);
 }
 
+void TypeWide(const char16_t* text) {
+  for (const char16_t* c = text; *c; ++c) Send({Key(0, false, true, (wchar_t)*c), Key(0, true, true, (wchar_t)*c)});
+  ::Sleep(100);
+}
+
 std::string Text(HWND window) {
   char text[512] = {};
   ::GetWindowTextA(window, text, sizeof text);

@@ -28,6 +28,8 @@ bool ClickButton(HWND window, const char* text);
 void PressKey(WORD key);
 // Types letters, digits, ':' and space.
 void Type(const char* text);
+// Types UTF-16 text as Unicode key events (any character, a surrogate pair as its two units).
+void TypeWide(const char16_t* text);
 
 std::string Text(HWND window);
 std::string ControlText(HWND dialog, int id);

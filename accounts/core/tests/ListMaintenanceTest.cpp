@@ -60,6 +60,12 @@ TEST(CategoryMaintenance, AddRewritesEditRefusesDuplicates) {
   EXPECT_EQ(SaveCategory(&t.db, Loaded(&categories), rent, "ZETA HOBBY", SCategoryFlags()), kSaveRewritten);
   EXPECT_EQ(Text(BuildDuplicateCategoryMessage("X")),
             "The category 'X' already exists. Please enter a unique category name.");
+  CKeelString accented;
+  accented.Assign(u"\u00c9picerie \u6771\u4eac");
+  CKeelString message = BuildDuplicateCategoryMessage(accented);
+  message.ConvertToWide();
+  EXPECT_TRUE(std::u16string(message.GetWideText()) ==
+              u"The category '\u00c9picerie \u6771\u4eac' already exists. Please enter a unique category name.");
 }
 
 TEST(CategoryMaintenance, DeleteTakesBudgetItemsAlong) {

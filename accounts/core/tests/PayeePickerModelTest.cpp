@@ -55,6 +55,44 @@ TEST(PayeePicker, NaturalOrderAndTypeAhead) {
   EXPECT_FALSE(m.GetEntry(1).highlighted);
 }
 
+// Names outside ASCII are followed letter by letter: dropped to ASCII, "Caf\u00e9" would follow
+// "Cafeteria", and a name that starts with such a letter would follow nothing or anything.
+TEST(PayeePicker, TypeAheadFollowsLettersOutsideAscii) {
+  const char16_t* names[] = {u"Cafeteria", u"Caf\u00e9 M\u00fcller", u"\u0141\u00f3d\u017a Bar", u"Lodz Deli",
+                             u"\u6771\u4eac Mart", u"\u041c\u043e\u0441\u043a\u0432\u0430"};
+  std::vector<SPayeePickerEntry> entries;
+  for (const char16_t* n : names) {
+    SPayeePickerEntry e;
+    e.name.Assign(n);
+    entries.push_back(e);
+  }
+  CPayeePickerModel m;
+  m.Load(entries);
+  auto nameOf = [&](int64_t i) {
+    if (i < 0) return std::u16string(u"(none)");
+    CKeelString copy(m.GetEntry((size_t)i).name);
+    copy.ConvertToWide();
+    return std::u16string(copy.GetWideText());
+  };
+  const struct {
+    const char16_t* typed;
+    const char16_t* followed;
+  } cases[] = {
+      {u"caf\u00e9", u"Caf\u00e9 M\u00fcller"},
+      {u"CAFE", u"Cafeteria"},
+      {u"\u0141\u00f3", u"\u0141\u00f3d\u017a Bar"},
+      {u"lo", u"Lodz Deli"},
+      {u"\u6771", u"\u6771\u4eac Mart"},
+      {u"\u041c\u043e", u"\u041c\u043e\u0441\u043a\u0432\u0430"},
+      {u"\u0141x", u"(none)"},
+  };
+  for (const auto& c : cases) {
+    CKeelString typed;
+    typed.Assign(c.typed);
+    EXPECT_TRUE(nameOf(m.HighlightBestMatch(typed)) == c.followed);
+  }
+}
+
 TEST(PayeePicker, ScrollArithmetic) {
   CPayeePickerModel m;
   m.UpdateScrollRange(200);  // ten rows

@@ -39,6 +39,27 @@ TEST(QifImport, ReadsRecordsOfBankSections) {
   EXPECT_EQ(bed.Rows().size(), 8u);
 }
 
+// A payee and a category outside ASCII keep their letters, in a file of UTF-8 as in one of the
+// Windows code page.
+TEST(QifImport, PayeesAndCategoriesKeepTheirLetters) {
+  const struct {
+    const char* label;
+    const char* content;
+  } files[] = {
+      {"utf-8", "!Type:Bank\nD1/5/2024\nT-3\nPCaf\xC3\xA9 M\xC3\xBCller\nL\xC3\x89picerie\n^\n"
+                "D1/6/2024\nT-4\nP\xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x9D\xB1\xE4\xBA\xAC\nL\xC5\xBBywno\xC5\x9B\xC4\x87\n^\n"},
+      {"windows-1252", "!Type:Bank\nD1/5/2024\nT-3\nPCaf\xE9 M\xFCller\nL\xC9picerie\n^\n"},
+  };
+  for (const auto& file : files) {
+    ImportTestBed bed;
+    CQIFImportManager importer;
+    ASSERT_TRUE(bed.ImportQif(file.content, &importer)) << file.label;
+    Rows expected = {"2024-01-05 12:00 Caf\u00e9 M\u00fcller 3.00 t0 c0 [\u00c9picerie]"};
+    if (std::string(file.label) == "utf-8") expected.push_back("2024-01-06 12:00 \u0141\u00f3d\u017a \u6771\u4eac 4.00 t0 c0 [\u017bywno\u015b\u0107]");
+    EXPECT_EQ(bed.Rows(), expected) << file.label;
+  }
+}
+
 TEST(QifImport, OnlyBankLikeSectionsBecomeTransactions) {
   ImportTestBed bed;
   CQIFImportManager importer;

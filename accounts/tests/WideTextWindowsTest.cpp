@@ -102,8 +102,7 @@ TEST_F(WideTextWindowsTest, TypedTextIsStoredAndShownAsTyped) {
                       HWND dialog = WaitForDialog("Add Transaction");
                       ASSERT_NE(nullptr, dialog);
                       gui::TypeWideText(::GetDlgItem(dialog, IDC_TRANSACTION_PAYEE), c.payee);
-                      ::SendDlgItemMessageA(dialog, IDC_TRANSACTION_TYPE, CB_SETCURSEL, 1, 0);
-                      ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TRANSACTION_TYPE, CBN_SELCHANGE), 0);
+                      ChooseDeposit(dialog);
                       gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT), "5");
                       gui::TypeWideText(::GetDlgItem(dialog, IDC_TRANSACTION_MEMO), c.memo);
                       const int at = (int)::SendDlgItemMessageW(dialog, IDC_TRANSACTION_CATEGORY, CB_FINDSTRINGEXACT,

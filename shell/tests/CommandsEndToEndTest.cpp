@@ -298,6 +298,43 @@ TEST_F(ProgramWithAccounts, AccountsAreAddedEditedAndDeletedFromTheRibbonAndTheT
   EXPECT_FALSE(stored.at("Checking").active);
 }
 
+// A name typed in other languages (Unicode key events into the real program) is stored as typed,
+// and the message naming the account shows it whole.
+TEST_F(ProgramWithAccounts, AnAccountNamedInOtherLanguagesIsStoredAndNamedAsTyped) {
+  const char16_t* typed = u"\u00c9pargne \u0141\u00f3d\u017a \u041c\u043e\u0441\u043a\u0432\u0430 \u6771\u4eac \U0001F3E6";
+  Ribbon(kAccountTab);
+  Ribbon(kAddAccountButton);
+  HWND add = Dialog("Add Account");
+  ASSERT_NE(nullptr, add);
+  e2e::Focus(add);
+  e2e::ClickControl(add, IDC_ACCOUNT_NAME);
+  e2e::Type(typed);
+  e2e::ClickControl(add, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(add));
+  AnswerMessage(Says("The account '\u00c9pargne \u0141\u00f3d\u017a \u041c\u043e\u0441\u043a\u0432\u0430 "
+                     "\u6771\u4eac \U0001F3E6' was added successfully."),
+                MB_ICONASTERISK);
+  ::PostMessageA(m_frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, m_program->WaitForExit());
+  m_frame = nullptr;
+  CLedgerineDatabaseInterface db;
+  db.SetDatabaseFolder((m_folder + "\\").c_str());
+  ASSERT_TRUE(db.OpenDatabase());
+  CKeelOptimizedMap accounts;
+  db.LoadAccounts(&accounts);
+  int found = 0;
+  for (void* v = accounts.GetFirst(); v != nullptr; v = accounts.GetNext()) {
+    CAccountEntry* account = static_cast<CAccountEntry*>(v);
+    CKeelString name(account->Name);
+    name.ConvertToWide();
+    found += std::u16string(name.GetWideText()) == typed ? 1 : 0;
+    delete account;
+  }
+  accounts.RemoveAll();
+  db.Close();
+  EXPECT_EQ(1, found);
+}
+
 // How much of the shown pop-up menu is written in the menu's text colour: enabled items are,
 // disabled ones are greyed.
 int EnabledTextPixels(HWND menu) {

@@ -1,6 +1,8 @@
 #include "shell/tests/ProgramDriver.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "foundation/os/OsFile.h"
 #include "model/LedgerineDatabaseInterface.h"
@@ -324,7 +326,15 @@ gui::Picture MessageArea(HWND box) {
 bool ShowsMessage(HWND box, const std::string& text, UINT type, int milliseconds) {
   gui::Picture expected;
   CMessageBoxDialog reference(nullptr);
-  reference.SetMessageText(text.c_str());
+  // The expected text is UTF-8: a text outside ASCII is given to the box as the UTF-16 it shows.
+  CKeelString message(text.c_str());
+  if (std::any_of(text.begin(), text.end(), [](char c) { return (unsigned char)c >= 0x80; })) {
+    std::u16string wide((size_t)text.size() + 1, u'\0');
+    const int units = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), (int)text.size(), (LPWSTR)&wide[0], (int)wide.size());
+    wide.resize((size_t)std::max(0, units));
+    message.Assign(wide.c_str());
+  }
+  reference.SetMessageText(message);
   reference.SetCaption("Ledgerine");
   reference.m_nType = type;
   gui::WhileModal([&] { reference.DoModal(); },

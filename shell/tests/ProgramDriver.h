@@ -96,7 +96,7 @@ bool Settle(HWND window);
 
 // The program's message box paints its text itself, so no window text tells what it says. True
 // when what the box shows above its buttons (icon and text) is, within the bound, what a box of
-// this text and type made in this process shows there.
+// this text (UTF-8) and type made in this process shows there.
 bool ShowsMessage(HWND box, const std::string& text, UINT type, int milliseconds = 15000);
 
 std::string ReadFile(const std::string& path);

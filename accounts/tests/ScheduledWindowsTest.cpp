@@ -12,6 +12,7 @@
 #include "accounts/LedgerDialogs.h"
 #include "accounts/ScheduledDialogs.h"
 #include "accounts/TransactionReportDialog.h"
+#include "accounts/tests/WideTextCases.h"
 #include "foundation/DateTime.h"
 #include "foundation/KeelOptimizedMap.h"
 #include "foundation/tests/TempFolder.h"
@@ -388,6 +389,59 @@ TEST_F(ScheduledWindowsTest, AddTwicePerMonthThenEditKeepsAPayeeWithoutTransacti
   EXPECT_EQ(gym, stored.PayeeID);
   EXPECT_EQ(0, stored.TransactionType);
   EXPECT_EQ(-1, stored.CategoryID);
+}
+
+// A schedule for a payee named outside ASCII, with such notes typed as Unicode key events: the
+// payee is offered and stored whole, the notes as typed, the list shows both, and an edit closed
+// with OK keeps them.
+TEST_F(ScheduledWindowsTest, PayeesAndNotesOutsideAsciiAreStoredShownAndKept) {
+  using ledger_windows::Wide;
+  for (const ledger_windows::WideCase& c : ledger_windows::kWideCases) {
+    CKeelString payee;
+    payee.Assign(c.payee);
+    int64_t payeeId = -1, id = -1;
+    ASSERT_TRUE(frame.GetDatabase()->AddPayee(payee, &payeeId));
+    ASSERT_TRUE(frame.GetDatabase()->AddTransaction(checking, now - 3 * kDay, 0, "", 0, payeeId, -1, 9.0, 0, "", &id));
+    frame.GetLists().LoadAll();
+    ASSERT_TRUE(panel.RefreshData());
+    gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
+                    [&] {
+                      HWND dialog = WaitForDialog("Add Memorized Transaction");
+                      ASSERT_NE(nullptr, dialog);
+                      const LRESULT at = ::SendDlgItemMessageW(dialog, IDC_SCHEDULED_PAYEE, CB_FINDSTRINGEXACT,
+                                                               (WPARAM)-1, (LPARAM)c.payee);
+                      ASSERT_NE(CB_ERR, at) << c.label;
+                      ::SendDlgItemMessageW(dialog, IDC_SCHEDULED_PAYEE, CB_SETCURSEL, at, 0);
+                      ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_SCHEDULED_PAYEE, CBN_SELCHANGE),
+                                     (LPARAM)::GetDlgItem(dialog, IDC_SCHEDULED_PAYEE));
+                      gui::TypeWideText(::GetDlgItem(dialog, IDC_SCHEDULED_NOTES), c.memo);
+                      EXPECT_TRUE(ledger_windows::ItemText(dialog, IDC_SCHEDULED_NOTES) == c.memo) << c.label;
+                      ClickItem(dialog, IDOK);
+                    });
+    auto shownRow = [&] {
+      for (int i = 0; i < List().GetDisplayRowCount(); ++i) {
+        if (Wide(List().GetRowAt(i)->GetColumnText(5)) == c.memo) return i;
+      }
+      return -1;
+    };
+    const int row = shownRow();
+    ASSERT_GE(row, 0) << c.label;
+    auto* entry = static_cast<CMemorizedTransactionsDisplayControlEntry*>(List().GetRowAt(row));
+    const int64_t scheduleId = entry->m_pScheduled->ID;
+    EXPECT_TRUE(Wide(List().GetRowAt(row)->GetColumnText(1)) == c.payee) << c.label;
+    ClickRow(row);
+    gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_EDIT_TRANSACTION, 0); },
+                    [&] {
+                      HWND dialog = WaitForDialog("Edit Memorized Transaction");
+                      ASSERT_NE(nullptr, dialog);
+                      EXPECT_TRUE(ledger_windows::ItemText(dialog, IDC_SCHEDULED_NOTES) == c.memo) << c.label;
+                      ClickItem(dialog, IDOK);
+                    });
+    CMemorizedTransactionEntry stored;
+    ASSERT_TRUE(Stored(checking, scheduleId, &stored)) << c.label;
+    EXPECT_EQ(payeeId, stored.PayeeID) << c.label;
+    EXPECT_TRUE(Wide(stored.Notes) == c.memo) << c.label;
+  }
 }
 
 TEST_F(ScheduledWindowsTest, MoveOffersOtherAccountsAndDeleteAsksOnceForTheSelection) {

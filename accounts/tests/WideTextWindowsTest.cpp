@@ -9,6 +9,7 @@
 #include "accounts/AccountLedgerPanel.h"
 #include "accounts/LedgerDialogs.h"
 #include "accounts/tests/LedgerWindowsFixture.h"
+#include "accounts/tests/WideTextCases.h"
 #include "model/TransactionEntry.h"
 #include "platform/harness/GuiHarness.h"
 #include "resources/ledger_resource.h"
@@ -17,35 +18,6 @@
 namespace {
 
 using namespace ledger_windows;
-
-std::u16string Wide(const CKeelString& text) {
-  CKeelString copy(text);
-  copy.ConvertToWide();
-  return std::u16string(copy.GetWideText());
-}
-
-std::u16string ItemText(HWND dialog, int id) {
-  wchar_t text[256] = L"";
-  ::GetDlgItemTextW(dialog, id, text, 256);
-  return std::u16string((const char16_t*)text);
-}
-
-struct WideCase {
-  const char* label;
-  const char16_t* payee;
-  const char16_t* memo;
-  const char16_t* category;
-};
-
-// Each text starts with a capital or a letter without one, so the payee's capitalising of typed
-// words leaves it as it is.
-const WideCase kWideCases[] = {
-    {"latin accents", u"Café Müller", u"crème brûlée à la carte", u"Épicerie"},
-    {"polish", u"Łódź Żabka", u"zażółć gęślą jaźń", u"Spożywcze"},
-    {"cyrillic", u"Магазин Москва", u"молоко и хлеб", u"Продукты"},
-    {"cjk", u"東京 Mart", u"Łódź 東京 ラーメン", u"食料品"},
-    {"emoji", u"Pizza \U0001F355 Place", u"party \U0001F389 night", u"Fun \U0001F3B2"},
-};
 
 class WideTextWindowsTest : public LedgerWindowsTest {
  protected:
@@ -148,6 +120,44 @@ TEST_F(WideTextWindowsTest, StoredTextIsShownAndKeptByAnEditClosedWithOk) {
     ASSERT_TRUE(frame.GetDatabase()->LoadTransaction(id, &stored));
     EXPECT_EQ(payeeId, stored.PayeeID) << c.label;
     ExpectStoredAndShown(c, category);
+  }
+}
+
+// A transfer to an account named outside ASCII, with such a memo: both halves keep the memo,
+// and the payees name the accounts whole.
+TEST_F(WideTextWindowsTest, ATransferKeepsItsMemoAndTheAccountsNames) {
+  for (const WideCase& c : kWideCases) {
+    CKeelString name;
+    name.Assign(c.payee);
+    int64_t target = -1;
+    ASSERT_TRUE(frame.GetDatabase()->AddAccount(name, "", 1, &target));
+    frame.GetLists().LoadAll();
+    ASSERT_TRUE(panel.RefreshData());
+    gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_TRANSFER_FUNDS, 0); },
+                    [&] {
+                      HWND dialog = WaitForDialog("Transfer Funds");
+                      ASSERT_NE(nullptr, dialog);
+                      const int at = (int)::SendDlgItemMessageW(dialog, IDC_TRANSFER_TARGET, CB_FINDSTRINGEXACT,
+                                                                (WPARAM)-1, (LPARAM)c.payee);
+                      EXPECT_GE(at, 0) << c.label;
+                      ::SendDlgItemMessageW(dialog, IDC_TRANSFER_TARGET, CB_SETCURSEL, at, 0);
+                      gui::TypeText(::GetDlgItem(dialog, IDC_TRANSFER_AMOUNT), "7");
+                      gui::TypeWideText(::GetDlgItem(dialog, IDC_TRANSFER_MEMO), c.memo);
+                      PressOk(dialog);
+                    });
+    CTransactionEntry withdrawal;
+    ASSERT_TRUE(FindStored(c.memo, &withdrawal)) << c.label;
+    EXPECT_TRUE(Wide(frame.GetPayeeName(withdrawal.PayeeID)) == u"Transfer To " + std::u16string(c.payee)) << c.label;
+    CKeelOptimizedMap loaded;
+    frame.GetDatabase()->LoadAccountTransactions(target, &loaded, false);
+    int deposits = 0;
+    for (void* v = loaded.GetFirst(); v != nullptr; v = loaded.GetNext()) {
+      auto* entry = static_cast<CTransactionEntry*>(v);
+      deposits += Wide(entry->Memo) == c.memo && Wide(frame.GetPayeeName(entry->PayeeID)) == u"Transfer From Checking";
+      delete entry;
+    }
+    loaded.EndIteration();
+    EXPECT_EQ(1, deposits) << c.label;
   }
 }
 

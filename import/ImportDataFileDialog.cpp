@@ -13,6 +13,9 @@
 
 BEGIN_MESSAGE_MAP(CImportDataFileDialog, CLedgerineNonResizableDialog)
   ON_BN_CLICKED(IDC_IMPORT_BROWSE, OnBrowse)
+  // A path typed or pasted is as good as one browsed to: the filter hides statements whose
+  // extension differs (an .ofx under "*.qfx"), and typing is the only way to those.
+  ON_CONTROL(EN_CHANGE, IDC_IMPORT_FILE_PATH, UpdateButtons)
 END_MESSAGE_MAP()
 
 CImportDataFileDialog::CImportDataFileDialog(CMainFrame* frame, CWnd* parent)

@@ -25,7 +25,7 @@ class CImportDataFileDialog : public CLedgerineNonResizableDialog {
   // The configuration key of the account's remembered file.
   CKeelString GetImportPathKey() const;
   // OK is enabled exactly when the path field holds text; Cancel always. Run after the
-  // initialisation and after browsing only: typing a path does not change the buttons.
+  // initialisation, after browsing and on every change of the path field.
   void UpdateButtons();
 
   void SetFilePath(CKeelString path) { m_filePath = path; }

@@ -2,7 +2,8 @@
 // account, driven with real clicks and keys; "..." browses (the system's open dialog answered by
 // its seam), OK imports a real statement into the account over the main frame, the result
 // message is closed with a real click and the rows stand in the ledger. The dialog offers the
-// file again for that account, refuses a path that names no file, and routes Help by kind.
+// file again for that account, refuses a path that names no file, takes a typed path, and routes
+// Help by kind.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -184,7 +185,7 @@ class ImportCommandsTest : public ::testing::Test {
   std::string chosen;
   int browsed = 0;
   std::string offeredTitle, offeredFilter, offeredFile;
-  std::string shownTitle, shownAccount, shownPath, message;
+  std::string shownTitle, shownAccount, shownPath, pathTyped, message;
   bool okAtStart = false;
 };
 
@@ -250,10 +251,12 @@ TEST_F(ImportCommandsTest, EachCommandImportsThroughItsDialogAndOffersTheFileAga
   EXPECT_EQ(cases[0].file, Text(remembered)) << "the last file imported into the account";
 }
 
-TEST_F(ImportCommandsTest, TypingDoesNotEnableOkAndAMissingFileIsRefusedInTheDialog) {
-  bool okAfterTyping = true;
+TEST_F(ImportCommandsTest, AMissingFileIsRefusedAndATypedPathEnablesOkAndImports) {
+  bool okWhenEmptied = true, okAfterTyping = false;
   std::string refusal;
   std::string pathAfterRefusal;
+  // An .ofx statement: the QFX dialog's "*.qfx" filter hides it, so typing is the way to it.
+  const std::string typed = StatementPath("ofx/jseutter_ofxparse_checking.ofx");
   frame.SetOptionString("FileFolder", "ImportFilePath_CH_Checking", (folder + "\\gone.qfx").c_str());
   CDialogScript::Run([&] { RunImportCommand(frame, kImportQfx, &host); },
                      {[&](HWND dialog) {
@@ -261,12 +264,12 @@ TEST_F(ImportCommandsTest, TypingDoesNotEnableOkAndAMissingFileIsRefusedInTheDia
                         shownPath = PathShown(dialog);
                         ClickControl(dialog, IDOK);
                         pathAfterRefusal = PathShown(dialog);
-                        // An emptied field, then typed letters: the buttons stay as they were.
-                        ::SetDlgItemTextA(dialog, IDC_IMPORT_FILE_PATH, "");
-                        ClickControl(dialog, IDC_IMPORT_BROWSE);  // chooses nothing
-                        gui::TypeText(::GetDlgItem(dialog, IDC_IMPORT_FILE_PATH), "abc");
+                        // The field emptied with keys greys OK.
+                        gui::PostKey(::GetDlgItem(dialog, IDC_IMPORT_FILE_PATH), VK_HOME);
+                        gui::PostKey(nullptr, VK_END, VK_SHIFT);
+                        gui::PostKey(nullptr, VK_DELETE);
                         gui::SettleInput();
-                        okAfterTyping = OkEnabled(dialog);
+                        okWhenEmptied = OkEnabled(dialog);
                         ClickControl(dialog, IDCANCEL);
                       },
                       [&](HWND box) {
@@ -276,8 +279,33 @@ TEST_F(ImportCommandsTest, TypingDoesNotEnableOkAndAMissingFileIsRefusedInTheDia
   EXPECT_EQ(folder + "\\gone.qfx", shownPath);
   EXPECT_EQ("The import file '" + folder + "\\gone.qfx' does not exist.", refusal);
   EXPECT_EQ(shownPath, pathAfterRefusal) << "the dialog stayed open";
-  EXPECT_FALSE(okAfterTyping);
   EXPECT_EQ(0, Ledger()->GetDisplayRowCount());
+
+  EXPECT_FALSE(okWhenEmptied);
+
+  // Nothing offered: OK waits, a path typed into the field enables it, and OK imports the file.
+  frame.SetOptionString("FileFolder", "ImportFilePath_CH_Checking", "");
+  CDialogScript::Run([&] { RunImportCommand(frame, kImportQfx, &host); },
+                     {[&](HWND dialog) {
+                        okAtStart = OkEnabled(dialog);
+                        gui::TypeText(::GetDlgItem(dialog, IDC_IMPORT_FILE_PATH), typed.c_str());
+                        gui::SettleInput();
+                        okAfterTyping = OkEnabled(dialog);
+                        pathTyped = PathShown(dialog);
+                        ClickControl(dialog, IDOK);
+                      },
+                      [&](HWND box) {
+                        message = MessageText(box);
+                        ClickControl(box, IDC_MESSAGE_BUTTON1);
+                      }});
+  EXPECT_FALSE(okAtStart);
+  EXPECT_EQ(typed, pathTyped);
+  EXPECT_TRUE(okAfterTyping);
+  EXPECT_NE(std::string::npos, message.find("imported successfully")) << message;
+  EXPECT_EQ(3, Ledger()->GetDisplayRowCount());
+  CKeelString remembered;
+  ASSERT_TRUE(frame.GetOptionString("FileFolder", "ImportFilePath_CH_Checking", &remembered));
+  EXPECT_EQ(typed, Text(remembered));
 }
 
 TEST_F(ImportCommandsTest, EachAccountHasItsOwnFileAndInvestmentsTakeNoImport) {

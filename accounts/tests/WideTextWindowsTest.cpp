@@ -8,6 +8,7 @@
 
 #include "accounts/AccountLedgerPanel.h"
 #include "accounts/LedgerDialogs.h"
+#include "accounts/core/PayeePickerModel.h"
 #include "accounts/tests/LedgerWindowsFixture.h"
 #include "accounts/tests/WideTextCases.h"
 #include "model/TransactionEntry.h"
@@ -159,6 +160,46 @@ TEST_F(WideTextWindowsTest, ATransferKeepsItsMemoAndTheAccountsNames) {
     loaded.EndIteration();
     EXPECT_EQ(1, deposits) << c.label;
   }
+}
+
+// The payee picker follows a typed name letter by letter outside ASCII too: "Caf\u00e9" is not
+// "Cafe", and a name that starts with "\u0141" is found by it.
+TEST_F(WideTextWindowsTest, ThePayeePickerFollowsTypedLettersOutsideAscii) {
+  for (const char16_t* name : {u"Cafeteria", u"Caf\u00e9 M\u00fcller", u"\u0141\u00f3d\u017a \u017babka", u"Lodz Deli"}) {
+    CKeelString text;
+    text.Assign(name);
+    int64_t payee = -1, id = -1;
+    ASSERT_TRUE(frame.GetDatabase()->AddPayee(text, &payee));
+    ASSERT_TRUE(frame.GetDatabase()->AddTransaction(checking, GetCurrentFileTime() - 3 * kDay, 0, "", 0, payee, -1, 1.0,
+                                                    0, "", &id));
+  }
+  frame.GetLists().LoadAll();
+  ASSERT_TRUE(panel.RefreshData());
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Add Transaction");
+                    ASSERT_NE(nullptr, dialog);
+                    auto* owner = dynamic_cast<CAddTransactionDialog*>(CWnd::FromHandlePermanent(dialog));
+                    ASSERT_NE(nullptr, owner);
+                    auto highlighted = [&] {
+                      const CPayeePickerModel& model = owner->GetPicker()->GetModel();
+                      std::u16string names;
+                      for (size_t i = 0; i < model.GetCount(); ++i) {
+                        if (model.GetEntry(i).highlighted) names += Wide(model.GetEntry(i).name) + u";";
+                      }
+                      return names;
+                    };
+                    HWND payee = ::GetDlgItem(dialog, IDC_TRANSACTION_PAYEE);
+                    gui::TypeWideText(payee, u"caf\u00e9");
+                    EXPECT_TRUE(highlighted() == u"Caf\u00e9 M\u00fcller;");
+                    for (int i = 0; i < 4; ++i) gui::PostKey(payee, VK_BACK);
+                    gui::TypeWideText(payee, u"\u0141\u00f3");
+                    EXPECT_TRUE(highlighted() == u"\u0141\u00f3d\u017a \u017babka;");
+                    for (int i = 0; i < 2; ++i) gui::PostKey(payee, VK_BACK);
+                    gui::TypeWideText(payee, u"lo");
+                    EXPECT_TRUE(highlighted() == u"Lodz Deli;");
+                    ClickButton("Cancel");
+                  });
 }
 
 }  // namespace

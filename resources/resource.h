@@ -151,6 +151,7 @@
 #define IDS_RESTORE_NOT_WRITTEN 6532
 #define IDS_RESTORE_NOT_CHECKED 6533
 #define IDS_RESTORE_KEPT_DATABASE 6534
+#define IDS_RESTORE_FOLDER_UNUSABLE 6535
 // The account types as the account dialog lists them.
 #define IDS_TYPE_CHECKING 6027
 #define IDS_TYPE_CREDIT 6028

@@ -205,10 +205,17 @@ void CRestoreDatabaseDialog::OnOK() {
   const bool refused = !CheckNotInInstallation(folder);
   if (!refused && !CKeelString(folder).IsEmpty()) CreateFolderPath(folder);
   if (!refused) m_folder = folder;
+  // Not there after the attempt to make it (no such drive, a path below a file): unusable, which
+  // the emptiness check alone would call "not empty".
+  const bool folderUsable = CKeelString(folder).IsEmpty() || (PathExists(folder) && !FileExists(folder));
   const bool folderEmpty = CKeelString(folder).IsEmpty() || IsFolderEmpty(folder);
-  const SRestoreCheck check = CheckRestoreChoice(refused, folderEmpty, FileExists(file));
+  const SRestoreCheck check = CheckRestoreChoice(refused, folderUsable, folderEmpty, FileExists(file));
   CKeelString text;
-  if (check.folderNotEmpty) {
+  if (check.folderUnusable) {
+    text.Format(MessageText(kRestoreFolderUnusableMessage), CKeelString(folder).GetNarrowText());
+    m_pFrame->ShowMessageBox(this, text, kBoxOk | kBoxIconHand, false);
+    ::SetFocus(::GetDlgItem(m_hWnd, IDC_RESTORE_FOLDER));
+  } else if (check.folderNotEmpty) {
     text.Format(MessageText(kRestoreFolderNotEmptyMessage), CKeelString(folder).GetNarrowText());
     m_pFrame->ShowMessageBox(this, text, kBoxOk | kBoxIconHand, false);
   } else if (check.fileMissing) {

@@ -87,7 +87,7 @@ TEST(NumberedStrings, TheDatabaseCommandsMessagesAreTheTablesTexts) {
   for (const SResultMessage* message :
        {&kDataDamageMessage, &kRowsSetAsideMessage, &kEarlierDamageMessage, &kDamageNotKeptMessage,
         &kDamageAdviceMessage, &kRestoreKeptDatabaseMessage, &kFolderInInstallationMessage,
-        &kRestoreFolderNotEmptyMessage, &kBackupFileMissingMessage})
+        &kRestoreFolderNotEmptyMessage, &kRestoreFolderUnusableMessage, &kBackupFileMissingMessage})
     messages.push_back(*message);
   for (const SResultMessage& message : messages) {
     EXPECT_EQ(std::string(message.text), TableText(static_cast<UINT>(message.stringId)))

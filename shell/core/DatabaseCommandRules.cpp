@@ -249,14 +249,19 @@ const SResultMessage kFolderInInstallationMessage = {6276, "The folder '%s' is i
                                                      kIconStop};
 const SResultMessage kRestoreFolderNotEmptyMessage = {6395, "The database restore folder '%s' is not empty.",
                                                       kIconStop};
+const SResultMessage kRestoreFolderUnusableMessage = {
+    6535, "The database restore folder '%s' cannot be used: it is no folder and cannot be made one.", kIconStop};
 const SResultMessage kBackupFileMissingMessage = {6393, "The backup file '%s' does not exist.", kIconStop};
 
-SRestoreCheck CheckRestoreChoice(bool inInstallationFolder, bool folderEmpty, bool fileExists) {
+SRestoreCheck CheckRestoreChoice(bool inInstallationFolder, bool folderUsable, bool folderEmpty, bool fileExists) {
   SRestoreCheck check;
   check.inInstallationFolder = inInstallationFolder;
-  check.folderNotEmpty = !folderEmpty;
-  // The file is looked at only once the folder has passed both checks.
-  check.fileMissing = !inInstallationFolder && folderEmpty && !fileExists;
-  check.accept = !inInstallationFolder && folderEmpty && fileExists;
+  // A folder in the installation folder is not made, so only one that is there can be full.
+  check.folderUnusable = !inInstallationFolder && !folderUsable;
+  check.folderNotEmpty = folderUsable && !folderEmpty;
+  // The file is looked at only once the folder has passed every check.
+  const bool folderTaken = !inInstallationFolder && folderUsable && folderEmpty;
+  check.fileMissing = folderTaken && !fileExists;
+  check.accept = folderTaken && fileExists;
   return check;
 }

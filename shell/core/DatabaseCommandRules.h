@@ -68,18 +68,21 @@ SResultMessage GetRestoreFailureReason(int32_t result);
 // Said after a failed restore that left the database in use open.
 extern const SResultMessage kRestoreKeptDatabaseMessage;
 
-// The folder refused because it is in the installation folder, the restore folder not empty,
-// the backup file missing.
+// The folder refused because it is in the installation folder, the restore folder not empty or
+// no folder that can be made (a missing drive, a path below a file), the backup file missing.
 extern const SResultMessage kFolderInInstallationMessage;
 extern const SResultMessage kRestoreFolderNotEmptyMessage;
+extern const SResultMessage kRestoreFolderUnusableMessage;
 extern const SResultMessage kBackupFileMissingMessage;
 
 // The restore dialog's checks on OK, in order; the dialog stays open unless the answer is
-// accept. refusedInstall and notEmpty may both be reported.
+// accept. refusedInstall and notEmpty may both be reported; a folder that is not there (and
+// could not be made) is unusable, never "not empty".
 struct SRestoreCheck {
   bool inInstallationFolder = false;
+  bool folderUnusable = false;
   bool folderNotEmpty = false;
   bool fileMissing = false;
   bool accept = false;
 };
-SRestoreCheck CheckRestoreChoice(bool inInstallationFolder, bool folderEmpty, bool fileExists);
+SRestoreCheck CheckRestoreChoice(bool inInstallationFolder, bool folderUsable, bool folderEmpty, bool fileExists);

@@ -437,15 +437,31 @@ TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstalla
   EXPECT_NE(std::string::npos, Config().find("DatabaseBackupPath=" + backups));
   const std::string file = backups + "\\" + files[0];
 
-  // A folder that holds something is refused; an empty one takes the backup, which opens.
+  // A folder that cannot be had (no such drive, below a file) or that holds something is refused,
+  // each with its own reason, the dialog open and the database in use as it was; an empty one
+  // takes the backup, which opens.
   Ribbon(kRestoreButton);
   HWND restore = Dialog("Restore Database");
   ASSERT_NE(nullptr, restore);
   Enter(restore, IDC_RESTORE_FILE, file);
-  Enter(restore, IDC_RESTORE_FOLDER, scratch.Folder());
-  e2e::ClickControl(restore, IDOK);
-  AnswerMessage(Says("The database restore folder '" + scratch.Folder() + "' is not empty."), MB_ICONHAND);
-  ASSERT_TRUE(::IsWindowVisible(restore));
+  const std::string unusable = "' cannot be used: it is no folder and cannot be made one.";
+  const struct {
+    std::string folder, says;
+  } refusals[] = {
+      {"Q:\\nowhere", "The database restore folder 'Q:\\nowhere" + unusable},
+      {belowAFile, "The database restore folder '" + belowAFile + unusable},
+      {scratch.Folder(), "The database restore folder '" + scratch.Folder() + "' is not empty."},
+  };
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.folder);
+    Enter(restore, IDC_RESTORE_FOLDER, refusal.folder);
+    e2e::ClickControl(restore, IDOK);
+    AnswerMessage(Says(refusal.says), MB_ICONHAND);
+    ASSERT_TRUE(::IsWindowVisible(restore));
+    EXPECT_EQ(Title(m_folder), e2e::WindowText(m_frame));
+  }
+  const DWORD stillAFile = ::GetFileAttributesA(aFile.c_str());
+  EXPECT_TRUE(stillAFile != INVALID_FILE_ATTRIBUTES && !(stillAFile & FILE_ATTRIBUTE_DIRECTORY));
   const std::string restored = scratch.Path("restored");
   Enter(restore, IDC_RESTORE_FOLDER, restored);
   e2e::ClickControl(restore, IDOK);

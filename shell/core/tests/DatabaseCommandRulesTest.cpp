@@ -165,18 +165,25 @@ TEST(DatabaseCommandRulesTest, UnreadTransactionsAreCountedAndTheCheckNamed) {
 
 TEST(DatabaseCommandRulesTest, RestoreChecksInOrder) {
   struct Case {
-    bool inInstall, folderEmpty, fileExists;
-    bool refusedInstall, notEmpty, missing, accept;
+    bool inInstall, usable, folderEmpty, fileExists;
+    bool refusedInstall, unusable, notEmpty, missing, accept;
   } cases[] = {
-      {false, true, true, false, false, false, true},
-      {true, false, true, true, true, false, false},  // both messages for a refused, full folder
-      {true, true, true, true, false, false, false},
-      {false, false, false, false, true, false, false},
-      {false, true, false, false, false, true, false},
+      {false, true, true, true, false, false, false, false, true},
+      {true, true, false, true, true, false, true, false, false},  // both messages for a refused, full folder
+      {true, true, true, true, true, false, false, false, false},
+      {false, true, false, false, false, false, true, false, false},
+      {false, true, true, false, false, false, false, true, false},
+      // A folder that is not there and could not be made (no such drive, below a file) is not
+      // called full, and the file is not looked at.
+      {false, false, false, true, false, true, false, false, false},
+      {false, false, false, false, false, true, false, false, false},
+      // One in the installation folder is not made: only that is said.
+      {true, false, false, true, true, false, false, false, false},
   };
   for (const Case& c : cases) {
-    const SRestoreCheck check = CheckRestoreChoice(c.inInstall, c.folderEmpty, c.fileExists);
+    const SRestoreCheck check = CheckRestoreChoice(c.inInstall, c.usable, c.folderEmpty, c.fileExists);
     EXPECT_EQ(c.refusedInstall, check.inInstallationFolder);
+    EXPECT_EQ(c.unusable, check.folderUnusable);
     EXPECT_EQ(c.notEmpty, check.folderNotEmpty);
     EXPECT_EQ(c.missing, check.fileMissing);
     EXPECT_EQ(c.accept, check.accept);

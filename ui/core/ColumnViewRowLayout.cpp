@@ -610,6 +610,16 @@ ColumnViewKeyResult CColumnViewRowModel::HandleKey(uint32_t key, bool ctrl) {
     case kKeyDelete:
       OnDeleteKey();
       return kKeyHandled;
+    case kKeyA: {
+      // Ctrl+A takes the rows the user sees: a filtered ledger's hidden rows stay out of what
+      // its selection totals add up.
+      if (!ctrl || !m_bMultiSelect || count == 0) return kKeyNotHandled;
+      for (CColumnViewControlEntry* row : m_display) SelectRow(row);
+      Redraw();
+      OnSelectionChanging();
+      OnSelectionChanged();
+      return kKeyHandled;
+    }
     case kKeyG: {
       if (!ctrl) return kKeyNotHandled;
       int32_t first = GetFirstSelectedIndex();

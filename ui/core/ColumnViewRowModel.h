@@ -52,6 +52,7 @@ enum ColumnViewKey : uint32_t {
   kKeyRight = 0x27,
   kKeyDown = 0x28,
   kKeyDelete = 0x2E,
+  kKeyA = 'A',
   kKeyG = 'G',
 };
 

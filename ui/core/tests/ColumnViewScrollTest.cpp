@@ -219,6 +219,25 @@ TEST(ColumnViewKeys, SingleAndMultiSelectNavigation) {
   EXPECT_EQ(1, multi.deletes);
 }
 
+TEST(ColumnViewKeys, CtrlASelectsEveryShownRowOfAMultiSelectList) {
+  RecordingModel multi;
+  multi.m_bMultiSelect = true;
+  Fill(&multi, 5);
+  multi.GetRowAt(1)->m_bVisible = false;  // filtered out
+  multi.RebuildDisplayList();
+  EXPECT_EQ(kKeyNotHandled, multi.HandleKey(kKeyA, false));
+  EXPECT_EQ(kKeyHandled, multi.HandleKey(kKeyA, true));
+  EXPECT_EQ("0123", multi.Selected());
+  EXPECT_EQ(4, multi.GetSelectedCount());
+  EXPECT_EQ(1, multi.changed);
+
+  RecordingModel single;
+  Fill(&single, 3);
+  single.SelectRowAtIndex(2);
+  EXPECT_EQ(kKeyNotHandled, single.HandleKey(kKeyA, true));
+  EXPECT_EQ("2", single.Selected());
+}
+
 TEST(ColumnViewKeys, EnterOpensTheFirstSelectedRow) {
   RecordingModel m;
   m.m_bMultiSelect = true;

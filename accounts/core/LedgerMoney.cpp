@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "foundation/MoneyRounding.h"
+
 
 namespace {
 const double kMaxAmount = 9.0e13;
@@ -11,7 +13,9 @@ int64_t AmountToCents(double amount) {
   if (std::isnan(amount)) return 0;
   if (amount > kMaxAmount) amount = kMaxAmount;
   if (amount < -kMaxAmount) amount = -kMaxAmount;
-  return static_cast<int64_t>(std::llround(amount * 100.0));
+  // The database stores every amount through RoundToCents: the cents counted here are those, so
+  // an amount typed as 1.005 (held as 1.00499...) is 1.01 in the dialog, the sums and the row.
+  return static_cast<int64_t>(std::llround(RoundToCents(amount) * 100.0));
 }
 
 double CentsToAmount(int64_t cents) { return static_cast<double>(cents) / 100.0; }

@@ -10,8 +10,9 @@
 #include "foundation/KeelString.h"
 #include "foundation/NumberFormat.h"  // FormatCurrency of doubles
 
-// Cents of the amount, rounded half away from zero. Values beyond +-9e13 (about 90 trillion)
-// are clamped, and a value that is not a number gives 0, so the integer sums cannot overflow.
+// Cents of the amount, rounded half away from zero as the database stores it (RoundToCents).
+// Values beyond +-9e13 (about 90 trillion) are clamped, and a value that is not a number gives
+// 0, so the integer sums cannot overflow.
 int64_t AmountToCents(double amount);
 double CentsToAmount(int64_t cents);
 // The amount as the program shows money: "$" then the signed amount with two decimals and digit

@@ -34,6 +34,7 @@
 #include "shell/MainDisplay.h"
 #include "shell/core/DateRangeRules.h"
 #include "shell/tests/ModalDriver.h"
+#include "ui/EditField.h"
 
 namespace {
 
@@ -210,6 +211,52 @@ TEST_F(TotalsWindowsTest, TheBalanceColumnRunsOverTheRowsAndTheLastIsStored) {
   display.ResetCurrentPanel();
   display.DestroyWindow();
   treeHost.DestroyWindow();
+}
+
+// An amount typed with three decimals is the cent the database stores, whichever dialog takes it:
+// a deposit typed 0.285 and a transfer typed 0.285 both move the balances by 0.29 (the transfer
+// wrote 0.28), and the ledgers, the stored balances and a new load agree.
+TEST_F(TotalsWindowsTest, AnAmountTypedWithThreeDecimalsIsTheCentItIsStoredAs) {
+  auto typeAmount = [](HWND field) {
+    gui::TypeText(field, "0");
+    gui::PostKey(field, VK_OEM_PERIOD);
+    gui::TypeText(field, "285");
+  };
+  gui::WhileModal([&] { ClickTool(ID_ADD_TRANSACTION); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Add Transaction");
+                    if (dialog == nullptr) return;
+                    gui::TypeText(::GetDlgItem(dialog, IDC_TRANSACTION_PAYEE), "kiosk");
+                    ChooseDeposit(dialog);
+                    typeAmount(::GetDlgItem(dialog, IDC_TRANSACTION_AMOUNT));
+                    PressOk(dialog);
+                  });
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_TRANSFER_FUNDS, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Transfer Funds");
+                    if (dialog == nullptr) return;
+                    typeAmount(::GetDlgItem(dialog, IDC_TRANSFER_AMOUNT));
+                    PressOk(dialog);
+                  });
+  // Both dated today, after the book's rows.
+  const int count = List().GetDisplayRowCount();
+  ASSERT_EQ(kCheckingRows + 2, count);
+  std::vector<std::string> added = {Cell(count - 2, 3) + " " + Cell(count - 2, Column("Payment")) + Cell(count - 2, Column("Deposit")),
+                                    Cell(count - 1, 3) + " " + Cell(count - 1, Column("Payment")) + Cell(count - 1, Column("Deposit"))};
+  std::sort(added.begin(), added.end());
+  EXPECT_EQ((std::vector<std::string>{"Kiosk $0.29", "Transfer To Cash $0.29"}), added);
+  EXPECT_EQ(Text(FormatCurrencyCents(kCheckingBalance)), Cell(count - 1, Column("Balance")));
+  EXPECT_EQ(kCheckingBalance, AmountToCents(frame.GetAccount(book.checking)->CurrentBalance));
+  ASSERT_TRUE(List().RebuildGrid());
+  EXPECT_EQ("$0.29", Cell(List().GetDisplayRowCount() - 1, Column("Payment")));
+  EXPECT_EQ(Text(FormatCurrencyCents(kCheckingBalance)), Cell(List().GetDisplayRowCount() - 1, Column("Balance")));
+  // The other half, in Cash (the dialog's first target), whose balance was zero.
+  EXPECT_EQ(29, AmountToCents(frame.GetAccount(book.cash)->CurrentBalance));
+  Open(book.cash);
+  const int half = List().GetDisplayRowCount() - 1;
+  EXPECT_EQ("$0.29", Cell(half, Column("Deposit")));
+  EXPECT_EQ("$0.29", Cell(half, Column("Balance")));
+  EXPECT_EQ(29, AmountToCents(frame.GetAccount(book.cash)->CurrentBalance));
 }
 
 TEST_F(TotalsWindowsTest, SelectionTotalsFollowRowsChosenWithTheMouseAndTheKeyboard) {

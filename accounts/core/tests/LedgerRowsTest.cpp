@@ -9,6 +9,7 @@
 #include "accounts/core/SelectionTotals.h"
 #include "accounts/core/tests/LedgerTestSupport.h"
 #include "foundation/DateFormat.h"
+#include "foundation/MoneyRounding.h"
 
 namespace {
 
@@ -169,6 +170,20 @@ TEST(LedgerMoney, FormatsCentsWithoutNegativeZero) {
   EXPECT_EQ(AmountToCents(std::nan("")), 0);
   // 0.1 + 0.2 style sums stay exact in cents.
   EXPECT_EQ(AmountToCents(0.1) + AmountToCents(0.2), AmountToCents(0.3));
+}
+
+// An amount typed with more decimals lands on the cent the database stores it as, although its
+// binary value lies a hair below the half: the dialog, the sums and the stored row agree.
+TEST(LedgerMoney, CentsAreThoseTheAmountIsStoredAs) {
+  const struct {
+    double typed;
+    int64_t cents;
+  } cases[] = {{12.345, 1235}, {-12.345, -1235}, {1.005, 101}, {2.675, 268}, {33.125, 3313},
+               {0.285, 29},    {1034.835, 103484}, {19.999, 2000}, {4.2549, 425}, {0.004, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(AmountToCents(c.typed), c.cents) << c.typed;
+    EXPECT_EQ(CentsToAmount(AmountToCents(c.typed)), RoundToCents(c.typed)) << c.typed;
+  }
 }
 
 TEST(LedgerRows, LatestCheckIsTheLastInLoadOrderInCheckingOnly) {

@@ -287,6 +287,22 @@ TEST_F(TotalsWindowsTest, SelectionTotalsFollowRowsChosenWithTheMouseAndTheKeybo
                     PressOk(dialog);
                   });
   EXPECT_EQ("6 $477.66 / 3 $1,512.50 = $1,034.84", difference);
+
+  // The transfer's other half in Savings, under that account's captions.
+  Open(book.savings);
+  ClickRow(0);
+  gui::PostKey(List().m_hWnd, 'A', VK_CONTROL);
+  gui::SettleInput();
+  std::string savings;
+  gui::WhileModal([&] { ClickTool(ID_SHOW_TOTAL); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Selected Transaction Information");
+                    if (dialog == nullptr) return;
+                    savings = Field(dialog, IDC_TOTALS_FIRST_CAPTION) + " " + Field(dialog, IDC_TOTALS_SECOND_CAPTION) +
+                              ": " + ReadTotals(dialog) + " = " + Field(dialog, IDC_TOTALS_DIFFERENCE);
+                    PressOk(dialog);
+                  });
+  EXPECT_EQ("Withdrawal Deposit: 1 $20.00 / 1 $250.00 = $230.00", savings);
 }
 
 TEST_F(TotalsWindowsTest, TheQuickReportsTotalRowIsTheSumOfItsRows) {

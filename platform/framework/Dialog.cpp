@@ -15,6 +15,24 @@ END_MESSAGE_MAP()
 namespace {
 // The dialog manager needs a dialog procedure; all messages are handled by the subclass.
 INT_PTR CALLBACK PassiveDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// A right-aligned label ends its text at the control's right edge, and the control clips there:
+// the ink some last glyphs put past their advance (":" in the dialog font at 8 points) was cut
+// off, and "Low:" showed as "Low". A trailing space moves the text left by more than any such
+// overhang and shows nothing itself.
+BOOL CALLBACK KeepRightAlignedLabelWhole(HWND child, LPARAM) {
+  wchar_t kind[16] = L"";
+  ::GetClassNameW(child, kind, 16);
+  if (lstrcmpiW(kind, L"Static") != 0) return TRUE;
+  if ((::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_RIGHT) return TRUE;
+  wchar_t text[512] = L"";
+  const int length = ::GetWindowTextW(child, text, 510);
+  if (length <= 0 || length >= 509 || text[length - 1] == L' ') return TRUE;
+  text[length] = L' ';
+  text[length + 1] = 0;
+  ::SetWindowTextW(child, text);
+  return TRUE;
+}
 }  // namespace
 
 CDialog::CDialog() = default;
@@ -133,6 +151,7 @@ void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
 
 BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (message == WM_INITDIALOG) {
+    ::EnumChildWindows(m_hWnd, KeepRightAlignedLabelWhole, 0);
     // The dialog manager sets the focus itself when this returns true.
     *pResult = OnInitDialog();
     return TRUE;

@@ -127,6 +127,62 @@ TEST_F(ControlsTest, StaticTextPlacesItsTextAsAligned) {
   EXPECT_GT(picture.CountColor(right, RGB(0, 0, 0)), 5);
 }
 
+// The columns of dark ink in a picture: how many, the first and the last.
+int InkColumns(const gui::Picture& p, int* first, int* last) {
+  *first = -1;
+  *last = -1;
+  for (int x = 0; x < p.width; ++x)
+    for (int y = 0; y < p.height; ++y)
+      if (GetRValue(p.ColorAt(x, y)) < 170) {
+        if (*first < 0) *first = x;
+        *last = x;
+        break;
+      }
+  return *first < 0 ? 0 : *last - *first + 1;
+}
+
+// A right-aligned label of a dialog shows the whole of its text: the colon of "Low:", whose ink
+// runs past its advance in the dialog font, was cut off at the label's right edge.
+TEST_F(ControlsTest, RightAlignedDialogLabelsShowTheirWholeText) {
+  CNonResizableDialog dialog(IDD_UI_TEST_LABELS, &host);
+  ASSERT_TRUE(dialog.Create(IDD_UI_TEST_LABELS, &host));
+  dialog.ShowWindow(SW_SHOW);
+  gui::PumpPending();
+  const struct {
+    int id;
+    const char* text;
+  } labels[] = {{IDC_UI_TEST_LOW, "Low:"}, {IDC_UI_TEST_HIGH, "High:"}, {IDC_UI_TEST_COUNT, "Number Transactions:"}};
+  for (const auto& l : labels) {
+    SCOPED_TRACE(l.text);
+    HWND label = ::GetDlgItem(dialog.m_hWnd, l.id);
+    ASSERT_NE(nullptr, label);
+    const gui::Picture shown = gui::Capture(label, true);
+    // The same text drawn without a clip, on white, in the label's font.
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 300, shown.height);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
+    RECT all = {0, 0, 300, shown.height};
+    ::FillRect(memory, &all, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+    HGDIOBJ oldFont = ::SelectObject(memory, (HFONT)::SendMessageA(label, WM_GETFONT, 0, 0));
+    ::SetBkMode(memory, TRANSPARENT);
+    RECT place = {20, 0, 280, shown.height};
+    ::DrawTextA(memory, l.text, -1, &place, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
+    ::SelectObject(memory, oldFont);
+    ::SelectObject(memory, oldBitmap);
+    ::DeleteDC(memory);
+    const gui::Picture whole = gui::CaptureBitmap(bitmap);
+    ::DeleteObject(bitmap);
+    int first = 0, last = 0, wholeFirst = 0, wholeLast = 0;
+    const int inkWidth = InkColumns(whole, &wholeFirst, &wholeLast);
+    ASSERT_GT(inkWidth, 0);
+    EXPECT_EQ(inkWidth, InkColumns(shown, &first, &last));
+    EXPECT_LT(last, shown.width - 1);  // the ink ends inside the label
+  }
+  dialog.DestroyWindow();
+}
+
 TEST_F(ControlsTest, GroupBoxTakesTheTitleOfTheFrameItReplaces) {
   CNonResizableDialog dialog(IDD_UI_TEST_DIALOG, &host);
   ASSERT_TRUE(dialog.Create(IDD_UI_TEST_DIALOG, &host));

@@ -391,7 +391,11 @@ bool CMainFrame::OpenDatabase() {
   }
   CKeelString folder = ResolveDatabaseFolder(configured, GetProgramFolder());
   CreateFolderPath(folder);
-  if (!PathExists(folder)) return false;
+  if (!PathExists(folder)) {
+    // Nothing opens: the title must not go on naming the folder of the database closed before.
+    if (!IsDatabaseOpen()) m_database.SetDatabaseFolder(CKeelString());
+    return false;
+  }
   folder.AddTrailingBackslash();
   AfxGetApp()->DoWaitCursor(1);
   CloseDatabase();

@@ -536,6 +536,21 @@ TEST_F(ProgramWithAccounts, SetDatabaseFolderOpensTheDatabaseThereAndRefusesTheI
   EXPECT_TRUE(e2e::WaitGone(dialog));
   EXPECT_TRUE(m_program->WaitForTitle(m_frame, Title(other)));
   EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + other + "\r\n"));
+
+  // A folder that cannot be made (its parent is a file) opens nothing, and the title stops
+  // naming the folder of the database that was closed for it.
+  const std::string plain = scratch.Path("plain");
+  FILE* file = fopen(plain.c_str(), "wb");
+  ASSERT_NE(nullptr, file);
+  fclose(file);
+  e2e::Focus(m_frame);
+  Ribbon(kSetFolderButton);
+  dialog = Dialog("Set Database Folder");
+  ASSERT_NE(nullptr, dialog);
+  Enter(dialog, IDC_DATABASE_FOLDER, plain + "\\db");
+  e2e::ClickControl(dialog, IDOK);
+  EXPECT_TRUE(e2e::WaitGone(dialog));
+  EXPECT_TRUE(m_program->WaitForTitle(m_frame, "Ledgerine"));
 }
 
 TEST_F(ProgramWithAccounts, HelpOpensTheProgramsHelpFileAndMailWithoutAMailProgramSaysSo) {

@@ -13,6 +13,7 @@
 #include "accounts/core/CsvTablePublisher.h"
 #include "accounts/core/PdfTablePublisher.h"
 #include "foundation/FileInterface.h"
+#include "foundation/NumberFormat.h"
 
 namespace {
 
@@ -47,17 +48,16 @@ void MakeLedger(int rows, CPublishTableData* table) {
   for (int i = 0; i < rows; ++i) {
     int day = i / 12;  // about twelve transactions a day
     int m = (day / 30) % 12, d = day % 30 + 1, y = 2000 + day / 360;
-    char date[16], num[16], amount[32], running[32];
+    char date[16], num[16];
     std::snprintf(date, sizeof date, "%02d/%02d/%04d", m + 1, d, y);
     std::snprintf(num, sizeof num, i % 5 == 0 ? "%d" : "", 1000 + i / 5);
     long long cents = (i % 8 == 2) ? 250000 : -((i * 7919) % 20000 + 100);
     balance += cents;
-    long long a = cents < 0 ? -cents : cents, b = balance < 0 ? -balance : balance;
-    std::snprintf(amount, sizeof amount, "%s$%lld.%02lld", cents < 0 ? "-" : "", a / 100, a % 100);
-    std::snprintf(running, sizeof running, "%s$%lld,%03lld.%02lld", balance < 0 ? "-" : "",
-                  b / 100000, b / 100 % 1000, b % 100);
+    // The amounts read as the program writes money, so the sample page shows what users see.
+    CKeelString amount = FormatCurrency(cents / 100.0), running = FormatCurrency(balance / 100.0);
     CPublishTableData::Row& row = table->AddRow(
-        {date, num, payees[i % 8], categories[i % 8], i % 3 == 0 ? "Paid by card" : "", amount, running});
+        {date, num, payees[i % 8], categories[i % 8], i % 3 == 0 ? "Paid by card" : "",
+         amount.GetNarrowText(), running.GetNarrowText()});
     if (m != month) row.startsGroup = true;
     month = m;
   }

@@ -7,6 +7,7 @@
 #include "resources/resource.h"
 #include "shell/MainFrame.h"
 #include "shell/core/DatabaseCommandRules.h"
+#include "shell/core/FolderUse.h"
 #include "shell/core/MessageBoxRules.h"
 #include "shell/core/ShellServices.h"
 #include "ui/BrowseForFile.h"
@@ -102,6 +103,14 @@ bool CFolderChoiceDialog::CheckNotInInstallation(const CKeelString& folder) {
   return false;
 }
 
+void CFolderChoiceDialog::RefuseFolder(const SResultMessage& message, const CKeelString& folder) {
+  CKeelString text;
+  text.Format(MessageText(message), CKeelString(folder).GetNarrowText());
+  if (m_pFrame != nullptr) m_pFrame->ShowMessageBox(this, text, kBoxOk | kBoxIconHand, false);
+  EnableButtons(true);
+  ::SetFocus(::GetDlgItem(m_hWnd, m_editId));
+}
+
 void CFolderChoiceDialog::OnOK() {
   EnableButtons(false);
   const CKeelString folder = EditText(m_hWnd, m_editId);
@@ -147,6 +156,24 @@ CDatabaseFolderDialog::CDatabaseFolderDialog(CMainFrame* frame)
     : CFolderChoiceDialog(IDD_DATABASE_FOLDER, frame, IDC_DATABASE_FOLDER, IDS_BROWSE_DATABASE_FOLDER,
                           kFolderHelpTopic) {}
 
+void CDatabaseFolderDialog::OnOK() {
+  EnableButtons(false);
+  const CKeelString folder = EditText(m_hWnd, m_editId);
+  if (!CheckNotInInstallation(folder)) {
+    EnableButtons(true);
+    return;
+  }
+  // Looked at where the start will open it (a relative folder is taken from the program's
+  // folder), while the database in use is still open and the setting unchanged. An empty folder
+  // stands for the default one, which the start makes.
+  if (PrepareFolderForUse(ResolveDatabaseFolder(folder, GetProgramFolder())) == kFolderUnusable) {
+    RefuseFolder(kDatabaseFolderUnusableMessage, folder);
+    return;
+  }
+  m_folder = folder;
+  EndDialog(IDOK);
+}
+
 BEGIN_MESSAGE_MAP(CBackupDatabaseDialog, CFolderChoiceDialog)
   ON_BN_CLICKED(IDC_BACKUP_FOLDER_BROWSE, OnBrowseFolder)
 END_MESSAGE_MAP()
@@ -162,21 +189,9 @@ void CBackupDatabaseDialog::OnOK() {
     EnableButtons(true);
     return;
   }
-  CKeelString text;
-  if (CKeelString(folder).IsEmpty()) {
-    text.LoadString(IDS_BACKUP_NO_FOLDER);
-  } else {
-    CreateFolderPath(folder);
-    if (!PathExists(folder) || FileExists(folder)) {
-      CKeelString format;
-      format.LoadString(IDS_BACKUP_FOLDER_UNUSABLE);
-      text.Format(format, CKeelString(folder).GetNarrowText());
-    }
-  }
-  if (!text.IsEmpty()) {
-    if (m_pFrame != nullptr) m_pFrame->ShowMessageBox(this, text, kBoxOk | kBoxIconHand, false);
-    EnableButtons(true);
-    ::SetFocus(::GetDlgItem(m_hWnd, m_editId));
+  const EFolderUse use = PrepareFolderForUse(folder);
+  if (use != kFolderUsable) {
+    RefuseFolder(use == kFolderNotGiven ? kBackupNoFolderMessage : kBackupFolderUnusableMessage, folder);
     return;
   }
   m_folder = folder;
@@ -203,11 +218,10 @@ void CRestoreDatabaseDialog::OnOK() {
   const CKeelString folder = EditText(m_hWnd, IDC_RESTORE_FOLDER);
   const CKeelString file = EditText(m_hWnd, IDC_RESTORE_FILE);
   const bool refused = !CheckNotInInstallation(folder);
-  if (!refused && !CKeelString(folder).IsEmpty()) CreateFolderPath(folder);
   if (!refused) m_folder = folder;
   // Not there after the attempt to make it (no such drive, a path below a file): unusable, which
-  // the emptiness check alone would call "not empty".
-  const bool folderUsable = CKeelString(folder).IsEmpty() || (PathExists(folder) && !FileExists(folder));
+  // the emptiness check alone would call "not empty". A refused folder is not made.
+  const bool folderUsable = (refused ? GetFolderUse(folder) : PrepareFolderForUse(folder)) != kFolderUnusable;
   const bool folderEmpty = CKeelString(folder).IsEmpty() || IsFolderEmpty(folder);
   const SRestoreCheck check = CheckRestoreChoice(refused, folderUsable, folderEmpty, FileExists(file));
   CKeelString text;

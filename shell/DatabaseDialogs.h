@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/KeelString.h"
+#include "shell/core/DatabaseCommandRules.h"
 #include "shell/LedgerineDialogs.h"
 
 class CMainFrame;
@@ -26,6 +27,8 @@ class CFolderChoiceDialog : public CLedgerineNonResizableDialog {
   void EnableButtons(bool enable);
   // Message 6276 and false when the folder is or lies in the installation folder.
   bool CheckNotInInstallation(const CKeelString& folder);
+  // Says message (its %s the folder as typed) and keeps the dialog open on the folder's edit.
+  void RefuseFolder(const SResultMessage& message, const CKeelString& folder);
 
   CMainFrame* m_pFrame;
   int m_editId;
@@ -36,6 +39,9 @@ class CFolderChoiceDialog : public CLedgerineNonResizableDialog {
 class CDatabaseFolderDialog : public CFolderChoiceDialog {
  public:
   explicit CDatabaseFolderDialog(CMainFrame* frame);
+  // The folder rule, and a folder that is not there and cannot be made is refused with the
+  // dialog open: the database in use stays open and its folder stays the one stored.
+  void OnOK() override;
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -13,6 +13,7 @@
 
 #include "database/IntegrityCheck.h"
 #include "shell/core/DatabaseCommandRules.h"
+#include "shell/core/FolderUse.h"
 
 namespace {
 
@@ -88,6 +89,9 @@ TEST(NumberedStrings, TheDatabaseCommandsMessagesAreTheTablesTexts) {
        {&kDataDamageMessage, &kRowsSetAsideMessage, &kEarlierDamageMessage, &kDamageNotKeptMessage,
         &kDamageAdviceMessage, &kRestoreKeptDatabaseMessage, &kFolderInInstallationMessage,
         &kRestoreFolderNotEmptyMessage, &kRestoreFolderUnusableMessage, &kBackupFileMissingMessage})
+    messages.push_back(*message);
+  for (const SResultMessage* message :
+       {&kBackupNoFolderMessage, &kBackupFolderUnusableMessage, &kDatabaseFolderUnusableMessage})
     messages.push_back(*message);
   for (const SResultMessage& message : messages) {
     EXPECT_EQ(std::string(message.text), TableText(static_cast<UINT>(message.stringId)))

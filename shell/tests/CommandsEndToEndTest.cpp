@@ -536,21 +536,47 @@ TEST_F(ProgramWithAccounts, SetDatabaseFolderOpensTheDatabaseThereAndRefusesTheI
   EXPECT_TRUE(e2e::WaitGone(dialog));
   EXPECT_TRUE(m_program->WaitForTitle(m_frame, Title(other)));
   EXPECT_NE(std::string::npos, Config().find("DatabasePath=" + other + "\r\n"));
+}
 
-  // A folder that cannot be made (its parent is a file) opens nothing, and the title stops
-  // naming the folder of the database that was closed for it.
+// A folder that cannot be made (no such drive, a path below a file) is refused in the dialog,
+// before the database in use is closed or the folder stored: its accounts stay in the tree, and
+// the next start opens it again.
+TEST_F(ProgramWithAccounts, SetDatabaseFolderRefusesAFolderThatCannotBeMadeAndKeepsTheDatabaseInUse) {
+  e2e::Installation scratch;
+  ASSERT_TRUE(scratch.IsValid());
   const std::string plain = scratch.Path("plain");
   FILE* file = fopen(plain.c_str(), "wb");
   ASSERT_NE(nullptr, file);
   fclose(file);
-  e2e::Focus(m_frame);
-  Ribbon(kSetFolderButton);
-  dialog = Dialog("Set Database Folder");
-  ASSERT_NE(nullptr, dialog);
-  Enter(dialog, IDC_DATABASE_FOLDER, plain + "\\db");
-  e2e::ClickControl(dialog, IDOK);
-  EXPECT_TRUE(e2e::WaitGone(dialog));
-  EXPECT_TRUE(m_program->WaitForTitle(m_frame, "Ledgerine"));
+  const std::string stored = "DatabasePath=" + m_folder + "\\\r\n";
+  ASSERT_NE(std::string::npos, Config().find(stored));
+  const RECT accounts = {0, 0, 240, kFirstCheckingItem.y + 12};
+  const gui::Picture tree = e2e::OnScreen(m_tree);
+  Ribbon(kDatabaseTab);
+  for (const std::string& folder : {std::string("Q:\\nowhere"), plain + "\\db"}) {
+    e2e::Focus(m_frame);
+    Ribbon(kSetFolderButton);
+    HWND dialog = Dialog("Set Database Folder");
+    ASSERT_NE(nullptr, dialog);
+    Enter(dialog, IDC_DATABASE_FOLDER, folder);
+    e2e::ClickControl(dialog, IDOK);
+    AnswerMessage(Says("The folder '" + folder + "' cannot be used for the database: it is no folder and cannot be made one."),
+                  MB_ICONHAND);
+    ASSERT_TRUE(::IsWindowVisible(dialog)) << folder;
+    EXPECT_EQ(folder, e2e::WindowText(::GetDlgItem(dialog, IDC_DATABASE_FOLDER)));
+    e2e::ClickControl(dialog, IDCANCEL);
+    EXPECT_TRUE(e2e::WaitGone(dialog));
+    EXPECT_EQ(Title(m_folder), e2e::WindowText(m_frame)) << folder;
+    EXPECT_TRUE(gui::PumpUntil([&] { return CountDifferent(e2e::OnScreen(m_tree), tree, accounts) == 0; }, 5000))
+        << "the accounts of the database in use, after " << folder;
+    EXPECT_NE(std::string::npos, Config().find(stored)) << folder;
+  }
+  EXPECT_FALSE(e2e::FileExists(plain + "\\db"));
+
+  ASSERT_TRUE(e2e::EndProgram(m_program.get(), m_frame));
+  m_program.reset(new e2e::RunningProgram(m_installation.Program()));
+  m_frame = m_program->WaitForWindow(Title(m_folder), 30000);
+  EXPECT_NE(nullptr, m_frame) << "the next start opens the database in use";
 }
 
 TEST_F(ProgramWithAccounts, HelpOpensTheProgramsHelpFileAndMailWithoutAMailProgramSaysSo) {

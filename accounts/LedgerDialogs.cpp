@@ -235,14 +235,18 @@ void CPayeeSelectionControl::OnPaint() {
   HGDIOBJ oldFont = ::SelectObject(dc, GetControlFont()->m_hObject);
   ::SetBkMode(dc, TRANSPARENT);
   m_rects.assign(m_model.GetCount(), RECT{0, 0, 0, 0});
+  // A name longer than the list ends in "..." short of its edge (and of the scroll bar), instead
+  // of being cut off in the middle of a letter.
+  const int right = client.right - 3 - (m_model.IsBarShown() ? ::GetSystemMetrics(SM_CXVSCROLL) : 0);
   int top = 2;
   for (int64_t i = m_model.GetTopRow(); i < (int64_t)m_model.GetCount() && top < client.Height();
        ++i, top += kPayeeRowHeight) {
     const SPayeePickerEntry& entry = m_model.GetEntry((size_t)i);
     ::SetTextColor(dc, entry.highlighted ? RGB(0, 170, 0) : RGB(0, 0, 0));
-    KeelTextOutW(dc, 5, top + 1, entry.name);
     const SIZE extent = KeelGetTextExtentW(dc, entry.name);
-    m_rects[(size_t)i] = RECT{5, top + 1, 5 + extent.cx, top + 1 + extent.cy};
+    RECT place = {5, top + 1, right, top + 1 + extent.cy};
+    KeelDrawTextW(dc, entry.name, &place, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    m_rects[(size_t)i] = RECT{5, top + 1, std::min(5 + (int)extent.cx, right), top + 1 + extent.cy};
   }
   ::BitBlt(target, 0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
   ::SelectObject(dc, oldFont);

@@ -618,6 +618,40 @@ TEST_F(LedgerWindowsTest, ThePayeePickerFollowsTheTypedName) {
              });
 }
 
+// A payee name wider than the picker ends in "..." short of the picker's right edge instead of
+// running into it and being cut off in a letter: the last pixels of every row stay blank.
+TEST_F(LedgerWindowsTest, ALongPayeeNameEndsShortOfThePickersEdge) {
+  CLedgerineDatabaseInterface* db = frame.GetDatabase();
+  int64_t payee = -1, id = -1;
+  ASSERT_TRUE(db->AddPayee("Automatic Withdrawal, Electric Bill Web Payment Reference 0042", &payee));
+  ASSERT_TRUE(db->AddTransaction(checking, GetCurrentFileTime(), 0, "EFT", 0, payee, -1, 34.51, 0, "", &id));
+  frame.GetLists().LoadAll();
+  ASSERT_TRUE(List().RebuildGrid());
+  gui::Picture picker;
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
+                  [&] {
+                    HWND dialog = WaitForDialog("Add Transaction");
+                    ASSERT_NE(nullptr, dialog);
+                    auto* owner = dynamic_cast<CAddTransactionDialog*>(CWnd::FromHandlePermanent(dialog));
+                    ASSERT_NE(nullptr, owner);
+                    gui::PumpPending();
+                    picker = gui::Capture(owner->GetPicker()->m_hWnd, true);
+                    ClickButton("Cancel");
+                  });
+  ASSERT_FALSE(picker.Empty());
+  const COLORREF background = picker.ColorAt(1, 1);
+  int inkAtEdge = 0, ink = 0;
+  for (int y = 0; y < picker.height; ++y) {
+    for (int x = 0; x < picker.width; ++x) {
+      if (picker.ColorAt(x, y) == background) continue;
+      ++ink;
+      if (x >= picker.width - 3) ++inkAtEdge;
+    }
+  }
+  EXPECT_GT(ink, 500);  // the four names were drawn, the long one too
+  EXPECT_EQ(0, inkAtEdge);
+}
+
 // The transaction and transfer dialogs' date fields drop the calendar on a click of their
 // button, and the day clicked there is the date that is stored and listed.
 TEST_F(LedgerWindowsTest, TheDateFieldsOfTransactionAndTransferDropTheCalendarAndKeepThePickedDay) {

@@ -60,6 +60,17 @@ CKeelString MessageText(const SResultMessage& message) {
   return text;
 }
 
+// The unusable folder's message, then why, when that is known, of the folder as it was checked.
+CKeelString UnusableFolderText(const SResultMessage& message, const CKeelString& folder, const CKeelString& checked) {
+  CKeelString text;
+  text.Format(MessageText(message), CKeelString(folder).GetNarrowText());
+  const SFolderUnusableReason reason = GetFolderUnusableReason(checked);
+  if (reason.message.stringId == 0) return text;
+  CKeelString why;
+  why.Format(MessageText(reason.message), CKeelString(reason.value).GetNarrowText());
+  return text + "\n\n" + why;
+}
+
 }  // namespace
 
 bool IsInInstallationFolder(const CKeelString& folder) {
@@ -103,9 +114,9 @@ bool CFolderChoiceDialog::CheckNotInInstallation(const CKeelString& folder) {
   return false;
 }
 
-void CFolderChoiceDialog::RefuseFolder(const SResultMessage& message, const CKeelString& folder) {
-  CKeelString text;
-  text.Format(MessageText(message), CKeelString(folder).GetNarrowText());
+void CFolderChoiceDialog::RefuseFolder(const SResultMessage& message, const CKeelString& folder,
+                                       const CKeelString& checked) {
+  const CKeelString text = UnusableFolderText(message, folder, checked);
   if (m_pFrame != nullptr) m_pFrame->ShowMessageBox(this, text, kBoxOk | kBoxIconHand, false);
   EnableButtons(true);
   ::SetFocus(::GetDlgItem(m_hWnd, m_editId));
@@ -166,8 +177,9 @@ void CDatabaseFolderDialog::OnOK() {
   // Looked at where the start will open it (a relative folder is taken from the program's
   // folder), while the database in use is still open and the setting unchanged. An empty folder
   // stands for the default one, which the start makes.
-  if (PrepareFolderForUse(ResolveDatabaseFolder(folder, GetProgramFolder())) == kFolderUnusable) {
-    RefuseFolder(kDatabaseFolderUnusableMessage, folder);
+  const CKeelString resolved = ResolveDatabaseFolder(folder, GetProgramFolder());
+  if (PrepareFolderForUse(resolved) == kFolderUnusable) {
+    RefuseFolder(kDatabaseFolderUnusableMessage, folder, resolved);
     return;
   }
   m_folder = folder;
@@ -191,7 +203,7 @@ void CBackupDatabaseDialog::OnOK() {
   }
   const EFolderUse use = PrepareFolderForUse(folder);
   if (use != kFolderUsable) {
-    RefuseFolder(use == kFolderNotGiven ? kBackupNoFolderMessage : kBackupFolderUnusableMessage, folder);
+    RefuseFolder(use == kFolderNotGiven ? kBackupNoFolderMessage : kBackupFolderUnusableMessage, folder, folder);
     return;
   }
   m_folder = folder;
@@ -226,7 +238,7 @@ void CRestoreDatabaseDialog::OnOK() {
   const SRestoreCheck check = CheckRestoreChoice(refused, folderUsable, folderEmpty, FileExists(file));
   CKeelString text;
   if (check.folderUnusable) {
-    text.Format(MessageText(kRestoreFolderUnusableMessage), CKeelString(folder).GetNarrowText());
+    text = UnusableFolderText(kRestoreFolderUnusableMessage, folder, folder);
     m_pFrame->ShowMessageBox(this, text, kBoxOk | kBoxIconHand, false);
     ::SetFocus(::GetDlgItem(m_hWnd, IDC_RESTORE_FOLDER));
   } else if (check.folderNotEmpty) {

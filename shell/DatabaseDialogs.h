@@ -27,8 +27,9 @@ class CFolderChoiceDialog : public CLedgerineNonResizableDialog {
   void EnableButtons(bool enable);
   // Message 6276 and false when the folder is or lies in the installation folder.
   bool CheckNotInInstallation(const CKeelString& folder);
-  // Says message (its %s the folder as typed) and keeps the dialog open on the folder's edit.
-  void RefuseFolder(const SResultMessage& message, const CKeelString& folder);
+  // Says message (its %s the folder as typed), then why checked (the folder as it was looked
+  // at) cannot be used when that is known, and keeps the dialog open on the folder's edit.
+  void RefuseFolder(const SResultMessage& message, const CKeelString& folder, const CKeelString& checked);
 
   CMainFrame* m_pFrame;
   int m_editId;

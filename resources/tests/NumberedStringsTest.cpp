@@ -91,7 +91,8 @@ TEST(NumberedStrings, TheDatabaseCommandsMessagesAreTheTablesTexts) {
         &kRestoreFolderNotEmptyMessage, &kRestoreFolderUnusableMessage, &kBackupFileMissingMessage})
     messages.push_back(*message);
   for (const SResultMessage* message :
-       {&kBackupNoFolderMessage, &kBackupFolderUnusableMessage, &kDatabaseFolderUnusableMessage})
+       {&kBackupNoFolderMessage, &kBackupFolderUnusableMessage, &kDatabaseFolderUnusableMessage,
+        &kNoSuchDriveMessage, &kFileInFolderPathMessage})
     messages.push_back(*message);
   for (const SResultMessage& message : messages) {
     EXPECT_EQ(std::string(message.text), TableText(static_cast<UINT>(message.stringId)))

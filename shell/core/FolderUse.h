@@ -20,3 +20,13 @@ EFolderUse PrepareFolderForUse(const CKeelString& folder);
 extern const SResultMessage kBackupNoFolderMessage;
 extern const SResultMessage kBackupFolderUnusableMessage;
 extern const SResultMessage kDatabaseFolderUnusableMessage;
+
+// Why folder cannot be used, when it is known: its drive does not exist, or a level of it (or
+// the folder itself) is a file. The message's %s is value; stringId 0 when nothing is known.
+struct SFolderUnusableReason {
+  SResultMessage message;
+  CKeelString value;
+};
+SFolderUnusableReason GetFolderUnusableReason(const CKeelString& folder);
+extern const SResultMessage kNoSuchDriveMessage;
+extern const SResultMessage kFileInFolderPathMessage;

@@ -402,7 +402,8 @@ TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstalla
   const std::string belowAFile = aFile + "\\backups";
   Enter(backup, IDC_BACKUP_FOLDER, belowAFile);
   e2e::ClickControl(backup, IDOK);
-  AnswerMessage(Says("The folder '" + belowAFile + "' cannot be used for the backup: it is no folder and cannot be made one."),
+  AnswerMessage(Says("The folder '" + belowAFile + "' cannot be used for the backup: it is no folder and cannot be made one.\n\n'" +
+                     aFile + "' is a file."),
                 MB_ICONHAND);
   ASSERT_TRUE(::IsWindowVisible(backup));
   // The installation folder in other case, with the other separator and a detour.
@@ -448,8 +449,8 @@ TEST_F(ProgramWithAccounts, BackupAndRestoreRunFromTheRibbonAndRefuseTheInstalla
   const struct {
     std::string folder, says;
   } refusals[] = {
-      {"Q:\\nowhere", "The database restore folder 'Q:\\nowhere" + unusable},
-      {belowAFile, "The database restore folder '" + belowAFile + unusable},
+      {"Q:\\nowhere", "The database restore folder 'Q:\\nowhere" + unusable + "\n\nThe drive Q: does not exist."},
+      {belowAFile, "The database restore folder '" + belowAFile + unusable + "\n\n'" + aFile + "' is a file."},
       {scratch.Folder(), "The database restore folder '" + scratch.Folder() + "' is not empty."},
   };
   for (const auto& refusal : refusals) {
@@ -553,14 +554,18 @@ TEST_F(ProgramWithAccounts, SetDatabaseFolderRefusesAFolderThatCannotBeMadeAndKe
   const RECT accounts = {0, 0, 240, kFirstCheckingItem.y + 12};
   const gui::Picture tree = e2e::OnScreen(m_tree);
   Ribbon(kDatabaseTab);
-  for (const std::string& folder : {std::string("Q:\\nowhere"), plain + "\\db"}) {
+  const struct {
+    std::string folder;
+    std::string why;
+  } cases[] = {{"Q:\\nowhere", "The drive Q: does not exist."}, {plain + "\\db", "'" + plain + "' is a file."}};
+  for (const auto& [folder, why] : cases) {
     e2e::Focus(m_frame);
     Ribbon(kSetFolderButton);
     HWND dialog = Dialog("Set Database Folder");
     ASSERT_NE(nullptr, dialog);
     Enter(dialog, IDC_DATABASE_FOLDER, folder);
     e2e::ClickControl(dialog, IDOK);
-    AnswerMessage(Says("The folder '" + folder + "' cannot be used for the database: it is no folder and cannot be made one."),
+    AnswerMessage(Says("The folder '" + folder + "' cannot be used for the database: it is no folder and cannot be made one.\n\n" + why),
                   MB_ICONHAND);
     ASSERT_TRUE(::IsWindowVisible(dialog)) << folder;
     EXPECT_EQ(folder, e2e::WindowText(::GetDlgItem(dialog, IDC_DATABASE_FOLDER)));

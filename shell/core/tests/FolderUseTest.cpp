@@ -45,4 +45,32 @@ TEST(FolderUseTest, AFolderThatCannotBeMadeIsRefusedAndANewOneIsMade) {
   EXPECT_EQ(kFolderUsable, GetFolderUse(current.c_str()));
 }
 
+// Why, when it is known: the drive that is missing, or the level of the path that is a file.
+TEST(FolderUseTest, AnUnusableFolderSaysWhyWhenThatIsKnown) {
+  TempFolderPath scratch;
+  ASSERT_TRUE(scratch.IsValid());
+  ASSERT_TRUE(scratch.Write("plain", "a file, not a folder"));
+  const struct {
+    std::string folder;
+    int32_t stringId;
+    std::string value;
+  } cases[] = {
+#ifdef _WIN32
+      {"Q:\\nowhere", 6518, "Q:"},
+      {"q:\\", 6518, "q:"},
+#endif
+      {scratch.Path("plain") + "\\db\\deeper", 6519, scratch.Path("plain")},
+      {scratch.Path("plain") + "\\", 6519, scratch.Path("plain")},
+      {scratch.Path("missing\\db"), 0, ""},
+      {scratch.Root(), 0, ""},
+      {"", 0, ""},
+  };
+  for (const auto& c : cases) {
+    const SFolderUnusableReason reason = GetFolderUnusableReason(c.folder.c_str());
+    EXPECT_EQ(c.stringId, reason.message.stringId) << c.folder;
+    CKeelString value(reason.value);
+    EXPECT_EQ(c.value, value.IsEmpty() ? std::string() : std::string(value.GetNarrowText())) << c.folder;
+  }
+}
+
 }  // namespace

@@ -720,7 +720,7 @@ bool CAccountDisplayControl::ApplyTextFilter(const STextFilter& filter) {
   }
   if (!anyMatch) {
     if (m_pFrame != nullptr) m_pFrame->EndWaitCursor();
-    ShowError(0, BuildNoMatchMessage(filter.text), MB_ICONERROR | MB_OK);
+    ShowError(0, BuildNoMatchMessage(filter.text, StringTableText(IDS_LEDGER_HIDE_ALL_ROWS).GetNarrowText()), MB_ICONERROR | MB_OK);
     Redraw();
     return false;
   }

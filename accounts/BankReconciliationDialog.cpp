@@ -131,8 +131,9 @@ bool CReconcileParametersStrip::Render(bool present) {
   if (!CViewHeaderPanel::Render(false)) return false;
   if (GetGroupCount() > 0) {
     const RECT& group = GetGroup(0)->m_rect;
-    const char* labels[] = {"Bank Balance:", "Look Back Days:", "Max Transactions Allowed in Solution:"};
-    for (int i = 0; i < 3; ++i) DrawText(CKeelString(labels[i]), group.top + 15 + 25 * i, group.left + 12, RGB(0, 0, 0));
+    const UINT labels[] = {IDS_RECONCILE_BANK_BALANCE_LABEL, IDS_RECONCILE_LOOK_BACK_LABEL,
+                           IDS_RECONCILE_MAX_TRANSACTIONS_LABEL};
+    for (int i = 0; i < 3; ++i) DrawText(StringTableText(labels[i]), group.top + 15 + 25 * i, group.left + 12, RGB(0, 0, 0));
   }
   return present ? PresentSurface() : true;
 }
@@ -214,7 +215,7 @@ BOOL CBankReconciliationDialog::OnInitDialog() {
   m_parameters.AddGroup(IDS_RECONCILE_PARAMETERS);
   if (m_parameters.GetGroupCount() > 0) {
     CViewHeaderPanelGroup* group = m_parameters.GetGroup(0);
-    group->SetTitle(CKeelString("Reconciliation Parameters"));
+    group->SetTitle(StringTableText(IDS_RECONCILE_PARAMETERS));
     for (CWnd* control : {(CWnd*)&m_bankBalance, (CWnd*)&m_lookBack, (CWnd*)&m_maximum, (CWnd*)&m_information})
       group->AddItem(control);
   }

@@ -328,7 +328,7 @@ CCategoryManagementPanel::CCategoryManagementPanel()
                          ID_DELETE_CATEGORY,
                          1021}) {
   m_list.m_widthsKey = "CategoryManagement";
-  m_list.m_titles = {CKeelString("Category")};
+  m_list.m_titles = {StringTableText(IDS_CATEGORY_COLUMN)};
   m_list.m_nRowImagesId = IDB_CATEGORY_ROWS;
   m_list.m_nPopupIndex = kCategoryPopup;
 }
@@ -506,7 +506,7 @@ void CAddCategoryDialog::OnOK() {
   if (m_nEditedId >= 0 && !m_name.IsEmpty()) {
     const CCategoryEntry* existing = FindCategoryByName(GetFrameCategories(m_pFrame), m_name);
     if (existing != nullptr && existing->ID != m_nEditedId) {
-      if (m_pFrame != nullptr) m_pFrame->ShowMessageBox(this, BuildDuplicateCategoryMessage(m_name), MB_OK | MB_ICONSTOP, false);
+      if (m_pFrame != nullptr) m_pFrame->ShowMessageBox(this, BuildDuplicateCategoryMessage(m_name, StringTableText(IDS_CATEGORY_EXISTS).GetNarrowText()), MB_OK | MB_ICONSTOP, false);
       EnableEnds(this, true);
       return;
     }
@@ -546,7 +546,7 @@ void CAddRenamingRuleDialog::OnOK() {
   if (m_nEditedId >= 0 && !m_searchText.IsEmpty()) {
     const CRenamingRuleEntry* existing = FindRuleBySearchText(GetFrameRenamingRules(m_pFrame), m_searchText);
     if (existing != nullptr && existing->ID != m_nEditedId) {
-      if (m_pFrame != nullptr) m_pFrame->ShowMessageBox(this, BuildDuplicateRuleMessage(m_searchText), MB_OK | MB_ICONSTOP, false);
+      if (m_pFrame != nullptr) m_pFrame->ShowMessageBox(this, BuildDuplicateRuleMessage(m_searchText, StringTableText(IDS_RULE_EXISTS).GetNarrowText()), MB_OK | MB_ICONSTOP, false);
       EnableEnds(this, true);
       return;
     }

@@ -147,9 +147,12 @@ BOOL CAddMemorizedTransactionDialog::OnInitDialog() {
     }
     ComboSelect(m_hWnd, IDC_SCHEDULED_TYPE, 0);
   }
-  for (int32_t period = 0; period < 8; ++period) AddComboText(m_hWnd, IDC_SCHEDULED_PERIOD, GetPeriodName(period), period);
+  // The names the table holds; reading the choice back compares with the same texts.
+  for (int32_t period = 0; period < 8; ++period)
+    AddComboText(m_hWnd, IDC_SCHEDULED_PERIOD, StringTableText(GetPeriodNameId(period)), period);
   ComboSelect(m_hWnd, IDC_SCHEDULED_PERIOD, 2);
-  for (int32_t days = 0; days < 2; ++days) AddComboText(m_hWnd, IDC_SCHEDULED_DAYS, GetTwiceAMonthName(days), days);
+  for (int32_t days = 0; days < 2; ++days)
+    AddComboText(m_hWnd, IDC_SCHEDULED_DAYS, StringTableText(GetTwiceAMonthNameId(days)), days);
   ComboSelect(m_hWnd, IDC_SCHEDULED_DAYS, 0);
 
   SelectPayee(m_payeeName);
@@ -440,7 +443,7 @@ bool CAllMemorizedTransactionsDialog::CreateToolBar() {
   images->SetIcons(IDR_ALL_SCHEDULED_TOOLBAR, &m_toolImages[0], CXTPImageManager::imageNormal);
   images->SetIcons(IDR_ALL_SCHEDULED_TOOLBAR, &m_toolImages[1], CXTPImageManager::imageHot);
   images->SetIcons(IDR_ALL_SCHEDULED_TOOLBAR, &m_toolImages[2], CXTPImageManager::imageDisabled);
-  m_pToolBar = m_pCommandBars->Add("All Memorized Transactions Toolbar", 0);
+  m_pToolBar = m_pCommandBars->Add(StringTableText(IDS_ALL_SCHEDULED_TOOLBAR).GetNarrowText(), 0);
   if (m_pToolBar == nullptr || !m_pToolBar->LoadToolBar(IDR_ALL_SCHEDULED_TOOLBAR)) return false;
   CXTPControl* record = m_pToolBar->GetControls()->FindControl(ID_RECORD_TRANSACTION);
   if (record != nullptr) SetCommandControlTextFromResource(ID_RECORD_TRANSACTION, record);
@@ -552,8 +555,8 @@ void CAllMemorizedTransactionsDialog::OnShowTotal() {
   };
   CTotalsForTransactionsDialog dialog(this);
   dialog.m_pMainFrame = m_pFrame;
-  dialog.SetFirstColumnCaption(CKeelString("Payment"));
-  dialog.SetSecondColumnCaption(CKeelString("Deposit"));
+  dialog.SetFirstColumnCaption(StringTableText(IDS_TYPE_ITEM_PAYMENT));
+  dialog.SetSecondColumnCaption(StringTableText(IDS_TYPE_ITEM_DEPOSIT));
   dialog.SetFirstColumn(column(totals.first));
   dialog.SetSecondColumn(column(totals.second));
   dialog.DoModal();

@@ -486,7 +486,7 @@ void CMemorizedTransactionsDisplayControl::OnShowEntriesContainingText() {
     }
   }
   if (!anyMatch) {
-    m_pFrame->ShowMessageBox(this, BuildNoMatchMessage(filter.text), MB_ICONERROR | MB_OK, false);
+    m_pFrame->ShowMessageBox(this, BuildNoMatchMessage(filter.text, StringTableText(IDS_LEDGER_HIDE_ALL_ROWS).GetNarrowText()), MB_ICONERROR | MB_OK, false);
     return;
   }
   SetRedraw(FALSE);

@@ -30,9 +30,9 @@ bool CTransactionReportStrip::Render(bool present) {
   if (!CViewHeaderPanel::Render(false)) return false;
   if (GetGroupCount() > 0) {
     const RECT& group = GetGroup(0)->m_rect;
-    DrawText(CKeelString("Date Range:"), group.top + 15, group.left + 12, RGB(0, 0, 0));
-    DrawText(CKeelString("Payee:"), group.top + 40, group.left + 12, RGB(0, 0, 0));
-    DrawText(CKeelString("Category:"), group.top + 65, group.left + 12, RGB(0, 0, 0));
+    DrawText(StringTableText(IDS_REPORT_DATE_RANGE_LABEL), group.top + 15, group.left + 12, RGB(0, 0, 0));
+    DrawText(StringTableText(IDS_TRANSACTION_REPORT_PAYEE_LABEL), group.top + 40, group.left + 12, RGB(0, 0, 0));
+    DrawText(StringTableText(IDS_TRANSACTION_REPORT_CATEGORY_LABEL), group.top + 65, group.left + 12, RGB(0, 0, 0));
   }
   return present ? PresentSurface() : true;
 }

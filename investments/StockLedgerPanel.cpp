@@ -70,7 +70,7 @@ void CStockLedgerPanelDisplay::SetMainFrame(CMainFrame* frame) {
 }
 
 bool CStockLedgerPanelDisplay::InitColumns() {
-  for (const StockColumn& column : GetStockColumns(m_kind)) AddColumn(CKeelString(column.title), column.type);
+  for (const StockColumn& column : GetStockColumns(m_kind)) AddColumn(StringTableText(column.titleId), column.type);
   return true;
 }
 

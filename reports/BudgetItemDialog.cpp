@@ -54,8 +54,8 @@ BOOL CAddBudgetCategoryDialog::OnInitDialog() {
     categories.EndIteration();
     if (m_categories.GetCount() > 0) m_categories.SetCurSel(0);
   }
-  m_kinds.AddString("Income");
-  m_kinds.AddString("Expense");
+  m_kinds.AddString(StringTableText(IDS_BUDGET_INCOME).GetNarrowText());
+  m_kinds.AddString(StringTableText(IDS_BUDGET_EXPENSE).GetNarrowText());
   m_kinds.SetCurSel(0);
   m_amount.SetText(FormatBudgetAmount(0.0));
   if (m_pItem != nullptr) {

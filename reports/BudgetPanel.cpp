@@ -20,8 +20,11 @@
 
 namespace {
 std::vector<SReportColumn> BudgetColumns() {
-  return {{"Category", kColumnTypeText}, {"Type", kColumnTypeText}, {"Monthly Average", kColumnTypeNumber},
-          {"Budget Amount", kColumnTypeNumber}};
+  auto text = [](UINT id) { return std::string(StringTableText(id).GetNarrowText()); };
+  return {{text(IDS_BUDGET_COLUMN_CATEGORY), kColumnTypeText},
+          {text(IDS_BUDGET_COLUMN_TYPE), kColumnTypeText},
+          {text(IDS_BUDGET_COLUMN_MONTHLY_AVERAGE), kColumnTypeNumber},
+          {text(IDS_BUDGET_COLUMN_AMOUNT), kColumnTypeNumber}};
 }
 }  // namespace
 
@@ -225,7 +228,7 @@ bool CBudgetPanel::CreateBudget(bool ask) {
   CMainFrame* frame = GetFrame();
   if (frame == nullptr || m_transactions.empty() || !TransactionsReadWhole()) return false;
   if (ask && frame->GetLists().GetBudgetItems().GetCount() > 0 &&
-      !Ask("There are currently budget categories defined.\n\nAre you sure you want to recreate the budget?")) {
+      !Ask(StringTableText(IDS_BUDGET_RECREATE_QUESTION).GetNarrowText())) {
     return false;
   }
   CLedgerineDatabaseInterface* db = frame->GetDatabase();
@@ -297,7 +300,7 @@ bool CBudgetPanel::DeleteSelectedItems(bool ask) {
   CMainFrame* frame = GetFrame();
   const std::vector<int64_t> selected = SelectedItemIds();
   if (frame == nullptr || selected.empty()) return false;
-  if (ask && !Ask("Are you sure you want to delete the selected budget categories?", MB_DEFBUTTON2)) return false;
+  if (ask && !Ask(StringTableText(IDS_BUDGET_DELETE_QUESTION).GetNarrowText(), MB_DEFBUTTON2)) return false;
   bool any = false, failed = false;
   for (int64_t id : selected) {
     if (frame->GetDatabase()->DeleteBudgetItem(id)) {
@@ -308,7 +311,7 @@ bool CBudgetPanel::DeleteSelectedItems(bool ask) {
   }
   if (any) RefreshBudgetList();
   if (failed) {
-    frame->ShowMessageBox(this, CKeelString("An error occurred deleting the selected budget categories."),
+    frame->ShowMessageBox(this, StringTableText(IDS_BUDGET_DELETE_FAILED),
                           MB_OK | MB_ICONSTOP, false);
   }
   return !failed;

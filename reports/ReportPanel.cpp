@@ -11,6 +11,7 @@
 #include "foundation/NumberFormat.h"
 #include "model/AccountEntry.h"
 #include "model/CategoryEntry.h"
+#include "resources/ledger_resource.h"
 #include "resources/reports_resource.h"
 #include "resources/resource.h"
 #include "shell/DialogPlacement.h"
@@ -74,8 +75,8 @@ CKeelString PublishTitle(CReportPanel::Kind kind) {
   switch (kind) {
     case CReportPanel::kByCategory: return StringTableText(IDS_CATEGORY_REPORT_TITLE);
     case CReportPanel::kByPayee: return StringTableText(IDS_PAYEE_REPORT_TITLE);
-    case CReportPanel::kNetIncomeSummary: return "Net Income Summary";
-    case CReportPanel::kNetIncomeDetail: return "Net Income Detail";
+    case CReportPanel::kNetIncomeSummary: return StringTableText(IDS_NET_INCOME_SUMMARY_TITLE);
+    case CReportPanel::kNetIncomeDetail: return StringTableText(IDS_NET_INCOME_DETAIL_TITLE);
     default: return "";
   }
 }
@@ -102,9 +103,28 @@ std::string Narrow(const CKeelString& text) {
   return copy.IsEmpty() ? std::string() : std::string(copy.GetNarrowText());
 }
 
+// The drill-down lists' columns: the ledger's titles, with the account's, and the amount under
+// Deposit for an income line.
+std::vector<SReportColumn> DrillDownColumns(bool income) {
+  auto text = [](UINT id) { return std::string(StringTableText(id).GetNarrowText()); };
+  return {{text(IDS_LEDGER_INDEX), kNumber},      {text(IDS_LEDGER_DATE), kColumnTypeDate},
+          {text(IDS_DRILL_ACCOUNT), kText},       {text(IDS_LEDGER_CHECK_TYPE), kNumber},
+          {text(IDS_LEDGER_PAYEE), kText},        {text(IDS_LEDGER_CATEGORY), kText},
+          {text(IDS_LEDGER_MEMO), kText},         {text(income ? IDS_LEDGER_DEPOSIT : IDS_LEDGER_PAYMENT), kNumber}};
+}
+
 CKeelString PeriodText(const ExpenseFilter& filter) {
-  return CKeelString(("Period " + Narrow(FormatDate(filter.start, false, false)) + " - " +
-                      Narrow(FormatDate(filter.end, false, false))).c_str());
+  CKeelString text;
+  text.Format(StringTableText(IDS_REPORT_PERIOD), Narrow(FormatDate(filter.start, false, false)).c_str(),
+              Narrow(FormatDate(filter.end, false, false)).c_str());
+  return text;
+}
+
+// A string of the table with one %s filled in.
+std::string FilledText(UINT id, const std::string& value) {
+  CKeelString text;
+  text.Format(StringTableText(id), value.c_str());
+  return Narrow(text);
 }
 
 }  // namespace
@@ -115,8 +135,8 @@ bool CReportFilterStrip::Render(bool present) {
   if (!CViewHeaderPanel::Render(false)) return false;
   if (GetGroupCount() > 0) {
     const RECT& group = GetGroup(0)->m_rect;
-    DrawText(CKeelString("Date Range:"), group.top + 15, group.left + 12, RGB(0, 0, 0));
-    if (m_bAccountLabel) DrawText(CKeelString("Account:"), group.top + 43, group.left + 12, RGB(0, 0, 0));
+    DrawText(StringTableText(IDS_REPORT_DATE_RANGE_LABEL), group.top + 15, group.left + 12, RGB(0, 0, 0));
+    if (m_bAccountLabel) DrawText(StringTableText(IDS_ACCOUNT_PAYEE_ACCOUNT_LABEL), group.top + 43, group.left + 12, RGB(0, 0, 0));
   }
   return present ? PresentSurface() : true;
 }
@@ -319,7 +339,7 @@ void CReportPanel::UpdatePublishTitle() {
   if (m_kind != kByAccountPayee || m_host == nullptr) return;
   const CAccountEntry* account = m_host->GetAccount(m_filterAccountId);
   if (account == nullptr) return;
-  m_list.m_publishTitle = CKeelString(("Expenses by Payee for " + Narrow(account->Name)).c_str());
+  m_list.m_publishTitle = CKeelString(FilledText(IDS_ACCOUNT_PAYEE_TITLE, Narrow(account->Name)).c_str());
   m_list.m_publishSubtitle = PeriodText(m_filter);
 }
 
@@ -331,10 +351,10 @@ std::string CReportPanel::DrillDownTitle(int64_t line) {
         m_kind == kByCategory ? m_categoryLines[(size_t)line].categoryId : m_netLines[(size_t)line].categoryId;
     const CCategoryEntry* category = m_host->GetCategory(categoryId);
     // A line without a known category keeps the dialog's own caption.
-    return category == nullptr ? std::string() : "Transactions for " + Narrow(category->Name);
+    return category == nullptr ? std::string() : FilledText(IDS_CATEGORY_DRILL_TITLE, Narrow(category->Name));
   }
   if (line < 0 || (size_t)line >= m_payeeLines.size()) return std::string();
-  return "Transactions for " + m_payeeLines[(size_t)line].payee;
+  return FilledText(IDS_PAYEE_DRILL_TITLE, m_payeeLines[(size_t)line].payee);
 }
 
 std::vector<const CTransactionFigures*> CReportPanel::DrillDown(int64_t line, int64_t* totalCents) {
@@ -447,7 +467,8 @@ bool CReportPanel::ShowTotalForSelected() {
   if (frame == nullptr || selected.empty()) return true;
   SideTotals payments, deposits;
   SelectedNetIncomeTotals(selected, m_netLines, &payments, &deposits);
-  ShowTotalsDialog(&m_list, frame, CKeelString("Payment"), CKeelString("Deposit"), payments, deposits);
+  ShowTotalsDialog(&m_list, frame, StringTableText(IDS_TYPE_ITEM_PAYMENT), StringTableText(IDS_TYPE_ITEM_DEPOSIT),
+                   payments, deposits);
   return true;
 }
 
@@ -545,9 +566,7 @@ CReportDrillDownDialog::CReportDrillDownDialog(CReportPanel* panel, int64_t line
       m_pPanel(panel),
       m_nLine(line),
       m_list(DrillDownWidthsKey(panel->GetKind()),
-             {{"Index", kNumber}, {"Date", kColumnTypeDate}, {"Account", kText}, {"Check/Type", kNumber},
-              {"Payee", kText}, {"Category", kText}, {"Memo", kText},
-              {panel->IsIncomeLine(line) ? "Deposit" : "Payment", kNumber}}) {
+             DrillDownColumns(panel->IsIncomeLine(line))) {
   m_pMainFrame = panel->GetFrame();
 }
 
@@ -576,14 +595,15 @@ BOOL CReportDrillDownDialog::OnInitDialog() {
   // payments of an expense line; the expense reports' lines are all spending.
   const bool income = m_pPanel->IsIncomeLine(m_nLine);
   m_list.m_nDefaultSide = income ? 1 : 0;
-  const char* label = "Total";
+  UINT label = IDS_REPORT_TOTAL;
   uint32_t colour = kReportDefaultColour;
   if (m_pPanel->GetKind() == CReportPanel::kNetIncomeSummary) {
-    label = income ? "Total Income" : "Total Expense";
+    label = income ? IDS_NET_INCOME_TOTAL_INCOME : IDS_NET_INCOME_TOTAL_EXPENSE;
     colour = income ? kNetIncomeBlue : kNetIncomeOrange;
   }
   // Sorted by date, with the Total row kept last.
-  m_list.FillReport(DrillDownRows(transactions, total, m_pPanel->GetReportHost(), label, colour), totals, true);
+  m_list.FillReport(DrillDownRows(transactions, total, m_pPanel->GetReportHost(),
+                                 StringTableText(label).GetNarrowText(), colour), totals, true);
   m_list.SortByColumn(1, true);
   return result;
 }

@@ -65,6 +65,6 @@
 #define IDS_RULE_REPLACE_TEXT 6386
 #define IDS_RULE_SEARCH_TEXT 6387
 // The numbered texts of the category and renaming-rule lists.
-#define IDS_CATEGORY_CATEGORY 6101
+#define IDS_CATEGORY_COLUMN 6101
 #define IDS_CATEGORY_EXISTS 6262
 #define IDS_RULE_EXISTS 6264

@@ -85,4 +85,4 @@
 #define IDC_TOTALS_TOTAL_LABEL 2201
 // The numbered texts of the about box and the account selection.
 #define IDS_UPDATE_DOWNLOAD_FOLDER 6254
-#define IDS_SELECTION_INVESTMENT_ACCOUNT 6286
+#define IDS_SELECTION_INVESTMENT_ACCOUNT_COLUMN 6286

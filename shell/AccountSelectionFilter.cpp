@@ -203,7 +203,7 @@ END_MESSAGE_MAP()
 
 bool CSelectInvestmentAccountDisplay::InitColumns() {
   m_bMultiSelect = true;
-  return AddColumn(CKeelString("Investment Account"), kColumnTypeText);
+  return AddColumn(StringTableText(IDS_SELECTION_INVESTMENT_ACCOUNT_COLUMN), kColumnTypeText);
 }
 
 bool CSelectInvestmentAccountDisplay::InitImageList() {

@@ -9,11 +9,9 @@
 
 namespace {
 
-CKeelString Quote(const char* before, const CKeelString& text, const char* after) {
-  CKeelString format(before);
-  format += "%s";
-  format += after;
-  return FormatWithTexts(format, ShortenedText(text, 200));
+// format's %s filled with the typed text, cut after 200 characters.
+CKeelString QuoteInto(const char* format, const CKeelString& text) {
+  return FormatWithTexts(CKeelString(format), ShortenedText(text, 200));
 }
 
 }  // namespace
@@ -110,11 +108,11 @@ SDeleteOutcome DeleteRenamingRules(CLedgerineDatabaseInterface* database,
   return outcome;
 }
 
-CKeelString BuildDuplicateCategoryMessage(const CKeelString& name) {
-  return Quote("The category '", name, "' already exists. Please enter a unique category name.");
+CKeelString BuildDuplicateCategoryMessage(const CKeelString& name, const char* format) {
+  return QuoteInto(format ? format : "The category '%s' already exists. Please enter a unique category name.", name);
 }
 
-CKeelString BuildDuplicateRuleMessage(const CKeelString& searchText) {
-  return Quote("The renaming rule '", searchText,
-               "' already exists. Please enter a unique search text.");
+CKeelString BuildDuplicateRuleMessage(const CKeelString& searchText, const char* format) {
+  return QuoteInto(format ? format : "The renaming rule '%s' already exists. Please enter a unique search text.",
+                   searchText);
 }

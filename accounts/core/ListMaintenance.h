@@ -65,6 +65,7 @@ SDeleteOutcome DeleteRenamingRules(CLedgerineDatabaseInterface* database,
 
 // "The category '%s' already exists. Please enter a unique category name." and "The renaming
 // rule '%s' already exists. Please enter a unique search text.", the typed text quoted up to
-// 200 characters.
-CKeelString BuildDuplicateCategoryMessage(const CKeelString& name);
-CKeelString BuildDuplicateRuleMessage(const CKeelString& searchText);
+// 200 characters. format, when given, is the message with one %s for the quoted text (the window
+// layer passes the string table's); the typed text is never read as a format.
+CKeelString BuildDuplicateCategoryMessage(const CKeelString& name, const char* format = nullptr);
+CKeelString BuildDuplicateRuleMessage(const CKeelString& searchText, const char* format = nullptr);

@@ -8,6 +8,7 @@ namespace {
 
 const char* const kPeriodNames[] = {"Weekly",    "Bi-Weekly",   "Monthly", "Twice Per Month",
                                     "Quarterly", "Semi-Annual", "Annual",  "Bi-Annual"};
+const uint32_t kPeriodNameIds[] = {6369, 6364, 6365, 6368, 6366, 6367, 6362, 6363};
 
 int64_t TwiceAMonth(int32_t twiceAMonthType, int64_t last) {
   OsSystemTime local = {};
@@ -48,6 +49,12 @@ int32_t ParsePeriodName(const CKeelString& name) {
   }
   return 0;
 }
+
+uint32_t GetPeriodNameId(int32_t periodType) {
+  return periodType < 0 || periodType > 7 ? 0 : kPeriodNameIds[periodType];
+}
+
+uint32_t GetTwiceAMonthNameId(int32_t twiceAMonthType) { return twiceAMonthType == 1 ? 6481 : 6482; }
 
 CKeelString GetTwiceAMonthName(int32_t twiceAMonthType) {
   return CKeelString(twiceAMonthType == 1 ? "15th and Last Day of Month" : "1st and 15th");

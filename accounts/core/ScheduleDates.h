@@ -19,10 +19,14 @@ class CLedgerineDatabaseInterface;
 // "Weekly", "Bi-Weekly", "Monthly", "Twice Per Month", "Quarterly", "Semi-Annual", "Annual",
 // "Bi-Annual"; empty for another value.
 CKeelString GetPeriodName(int32_t periodType);
+// The number of the period's name in the string table, which the dialog shows; 0 for another value.
+uint32_t GetPeriodNameId(int32_t periodType);
 // The period of a name (case ignored); 0 for any other text.
 int32_t ParsePeriodName(const CKeelString& name);
 // "1st and 15th" (0) and "15th and Last Day of Month" (1).
 CKeelString GetTwiceAMonthName(int32_t twiceAMonthType);
+// The number of that name in the string table.
+uint32_t GetTwiceAMonthNameId(int32_t twiceAMonthType);
 
 // The next due date after lastServiceDate; now for an unknown period. A twice-a-month type
 // other than 1 counts as "1st and 15th", so that recording always moves the date on.

@@ -110,14 +110,16 @@ bool RowContainsText(const std::vector<CKeelString>& cells, const STextFilter& f
   return CPreparedTextFilter(filter).Matches(cells);
 }
 
-CKeelString BuildNoMatchMessage(const CKeelString& text) {
+CKeelString BuildNoMatchMessage(const CKeelString& text, const char* format) {
   std::string quoted = Narrow(text);
   if (quoted.size() > static_cast<size_t>(kMaxQuotedFilterText)) {
     quoted.resize(kMaxQuotedFilterText);
     quoted += "...";
   }
-  std::string message = "All transactions shown in the display do not contain the text '";
-  message += quoted;
-  message += "'. Hiding them would result in a blank display.";
+  std::string message = format ? format
+                                : "All transactions shown in the display do not contain the text '%s'. Hiding them "
+                                  "would result in a blank display.";
+  const size_t at = message.find("%s");
+  if (at != std::string::npos) message.replace(at, 2, quoted);
   return CKeelString(message.c_str());
 }

@@ -63,5 +63,6 @@ class CPreparedTextFilter {
 
 // "All transactions shown in the display do not contain the text '%s'. Hiding them would
 // result in a blank display." with the text quoted up to kMaxQuotedFilterText characters
-// ("..." marks a cut).
-CKeelString BuildNoMatchMessage(const CKeelString& text);
+// ("..." marks a cut). format, when given, is the message with one %s for the quoted text (the
+// window layer passes the string table's); the filter text is never read as a format.
+CKeelString BuildNoMatchMessage(const CKeelString& text, const char* format = nullptr);

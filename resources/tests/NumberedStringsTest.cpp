@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "accounts/core/ScheduleDates.h"
 #include "database/IntegrityCheck.h"
+#include "investments/core/StockLedgerRows.h"
 #include "shell/core/DatabaseCommandRules.h"
 #include "shell/core/FolderUse.h"
 
@@ -97,5 +99,26 @@ TEST(NumberedStrings, TheDatabaseCommandsMessagesAreTheTablesTexts) {
   for (const SResultMessage& message : messages) {
     EXPECT_EQ(std::string(message.text), TableText(static_cast<UINT>(message.stringId)))
         << "string " << message.stringId;
+  }
+}
+
+// The scheduled transactions' periods are named without windows, and the dialog lists the
+// table's names and reads the choice back as a period by the core's names: they must agree.
+TEST(NumberedStrings, TheSchedulePeriodNamesAreTheTablesTexts) {
+  for (int32_t period = 0; period < 8; ++period) {
+    EXPECT_EQ(std::string(GetPeriodName(period).GetNarrowText()), TableText(GetPeriodNameId(period))) << period;
+    EXPECT_EQ(period, ParsePeriodName(CKeelString(TableText(GetPeriodNameId(period)).c_str()))) << period;
+  }
+  for (int32_t days = 0; days < 2; ++days)
+    EXPECT_EQ(std::string(GetTwiceAMonthName(days).GetNarrowText()), TableText(GetTwiceAMonthNameId(days))) << days;
+}
+
+// The stock lists' columns are chosen without windows, each with its title's number; the list
+// shows the table's text under it.
+TEST(NumberedStrings, TheStockColumnsAreTheTablesTexts) {
+  for (int32_t kind = 0; kind < 3; ++kind) {
+    ASSERT_FALSE(GetStockColumns(kind).empty()) << kind;
+    for (const StockColumn& column : GetStockColumns(kind))
+      EXPECT_EQ(std::string(column.title), TableText(column.titleId)) << "kind " << kind << ", string " << column.titleId;
   }
 }

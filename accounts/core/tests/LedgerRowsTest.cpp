@@ -507,6 +507,7 @@ TEST(TextFilter, SplitsAndBoundsUserText) {
   EXPECT_LT(message.size(), 400u);
   EXPECT_NE(message.find("'aaaa"), std::string::npos);
   EXPECT_NE(message.find("...'. Hiding"), std::string::npos);
+  EXPECT_EQ(Text(BuildNoMatchMessage("10%s", "No row holds '%s'.")), "No row holds '10%s'.");
 }
 
 TEST(SelectionTotals, GroupsByAccountType) {

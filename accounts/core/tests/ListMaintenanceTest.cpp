@@ -66,6 +66,9 @@ TEST(CategoryMaintenance, AddRewritesEditRefusesDuplicates) {
   message.ConvertToWide();
   EXPECT_TRUE(std::u16string(message.GetWideText()) ==
               u"The category '\u00c9picerie \u6771\u4eac' already exists. Please enter a unique category name.");
+  // The window layer's text from the string table; a '%' typed in the name is no format.
+  EXPECT_EQ(Text(BuildDuplicateCategoryMessage("50%s off", "Taken: '%s'.")), "Taken: '50%s off'.");
+  EXPECT_EQ(Text(BuildDuplicateRuleMessage("AMZN%d", "Rule '%s' exists.")), "Rule 'AMZN%d' exists.");
 }
 
 TEST(CategoryMaintenance, DeleteTakesBudgetItemsAlong) {

@@ -109,6 +109,8 @@ BEGIN_MESSAGE_MAP(CPayeeSelectionControl, CNativeDisplayControl)
   ON_WM_PAINT()
   ON_WM_SIZE()
   ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_MOUSELEAVE()
   ON_WM_MOUSEWHEEL()
   ON_WM_VSCROLL()
 END_MESSAGE_MAP()
@@ -135,6 +137,12 @@ bool CPayeeSelectionControl::CreatePicker(CWnd* owner, UINT id) {
     GetControlFont()->CreateFontIndirect(&lf);
   }
   m_bar.Create(SBS_VERT | WS_CHILD, CRect(0, 0, 0, 0), this, 396);
+  // The tip stands over the row it shows: the mouse goes through it to the list, so the row is
+  // still clicked and the list still hears the mouse move on.
+  if (m_tip.Create(this)) {
+    const LONG_PTR style = ::GetWindowLongPtrW(m_tip.m_hWnd, GWL_EXSTYLE);
+    ::SetWindowLongPtrW(m_tip.m_hWnd, GWL_EXSTYLE, style | WS_EX_LAYERED | WS_EX_TRANSPARENT);
+  }
   Reload();
   UpdateScrollRange();
   return true;
@@ -238,6 +246,7 @@ void CPayeeSelectionControl::OnPaint() {
   // A name longer than the list ends in "..." short of its edge (and of the scroll bar), instead
   // of being cut off in the middle of a letter.
   const int right = client.right - 3 - (m_model.IsBarShown() ? ::GetSystemMetrics(SM_CXVSCROLL) : 0);
+  m_cut.assign(m_model.GetCount(), false);
   int top = 2;
   for (int64_t i = m_model.GetTopRow(); i < (int64_t)m_model.GetCount() && top < client.Height();
        ++i, top += kPayeeRowHeight) {
@@ -245,6 +254,7 @@ void CPayeeSelectionControl::OnPaint() {
     ::SetTextColor(dc, entry.highlighted ? RGB(0, 170, 0) : RGB(0, 0, 0));
     const SIZE extent = KeelGetTextExtentW(dc, entry.name);
     RECT place = {5, top + 1, right, top + 1 + extent.cy};
+    m_cut[(size_t)i] = 5 + extent.cx > right;  // its tip shows it whole
     KeelDrawTextW(dc, entry.name, &place, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     m_rects[(size_t)i] = RECT{5, top + 1, std::min(5 + (int)extent.cx, right), top + 1 + extent.cy};
   }
@@ -256,17 +266,51 @@ void CPayeeSelectionControl::OnPaint() {
   ::EndPaint(m_hWnd, &ps);
 }
 
-void CPayeeSelectionControl::OnLButtonDown(UINT, CPoint point) {
+int64_t CPayeeSelectionControl::RowAt(POINT point) const {
   int64_t hit = -1;
   for (size_t i = 0; i < m_rects.size(); ++i) {
     if (::PtInRect(&m_rects[i], point)) hit = (int64_t)i;
   }
+  return hit;
+}
+
+// A name cut at the list's edge shows whole in a tip over its row while the mouse is on it, as
+// a list shows a label it cuts; the tip goes when the mouse leaves the row or the list.
+void CPayeeSelectionControl::UpdateTip(int64_t row) {
+  m_tipRow = row;
+  const bool cut = row >= 0 && (size_t)row < m_cut.size() && m_cut[(size_t)row];
+  if (m_tip.IsShown()) m_tip.Show(false);
+  if (!cut || m_tip.m_pOwner == nullptr) return;
+  m_tip.ClearLines();
+  m_tip.AddLine(m_model.GetEntry((size_t)row).name);
+  POINT at = {m_rects[(size_t)row].left - 3, m_rects[(size_t)row].top - 2};
+  ClientToScreen(&at);
+  m_tip.ShowAt(&at, false);
+}
+
+void CPayeeSelectionControl::OnMouseMove(UINT, CPoint point) {
+  if (!m_bLeaveArmed) {
+    TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, m_hWnd, 0};
+    m_bLeaveArmed = ::TrackMouseEvent(&track) != FALSE;
+  }
+  const int64_t row = RowAt(point);
+  if (row != m_tipRow) UpdateTip(row);
+}
+
+void CPayeeSelectionControl::OnMouseLeave() {
+  m_bLeaveArmed = false;
+  UpdateTip(-1);
+}
+
+void CPayeeSelectionControl::OnLButtonDown(UINT, CPoint point) {
+  const int64_t hit = RowAt(point);
   if (m_model.Pick(hit) && GetOwner() != nullptr) GetOwner()->PostMessage(WM_PAYEE_PICKED, 0, 0);
   SyncBar();
   Invalidate(FALSE);
 }
 
 BOOL CPayeeSelectionControl::OnMouseWheel(UINT, short delta, CPoint) {
+  UpdateTip(-2);  // the rows move under the mouse
   m_model.Scroll(delta < 0 ? kPayeeScrollWheelDown : kPayeeScrollWheelUp);
   SyncBar();
   Invalidate(FALSE);
@@ -274,6 +318,7 @@ BOOL CPayeeSelectionControl::OnMouseWheel(UINT, short delta, CPoint) {
 }
 
 void CPayeeSelectionControl::OnVScroll(UINT code, UINT pos, CScrollBar*) {
+  UpdateTip(-2);
   switch (code) {
     case SB_LINEDOWN: m_model.Scroll(kPayeeScrollLineDown); break;
     case SB_PAGEDOWN: m_model.Scroll(kPayeeScrollPageDown); break;

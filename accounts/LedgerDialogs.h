@@ -19,6 +19,7 @@
 #include "shell/TimeSelection.h"
 #include "ui/EditField.h"
 #include "ui/NativeDisplayControl.h"
+#include "ui/TooltipWindow.h"
 
 class CAccountDisplayControl;
 class CMainFrame;
@@ -67,15 +68,24 @@ class CPayeeSelectionControl : public CNativeDisplayControl {
  protected:
   void OnSize(UINT type, int cx, int cy);
   void OnLButtonDown(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, CPoint point);
   BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
   void FreeTransactions();
   void SyncBar();
+  // The entry whose drawn name holds the point; -1 for none.
+  int64_t RowAt(POINT point) const;
+  void OnMouseLeave();
+  void UpdateTip(int64_t row);
 
   CPayeePickerModel m_model;
   CKeelOptimizedMap m_transactions;  // transaction id -> last transaction of a payee
   bool m_bOwnsTransactions = true;   // false while they are the ledger's
   std::vector<RECT> m_rects;         // entry index -> text rectangle as last drawn
+  std::vector<bool> m_cut;           // entry index -> its name was cut at the list's edge
+  CTooltipWindow m_tip;              // shows a cut name whole
+  int64_t m_tipRow = -2;             // the row the tip was last set for
+  bool m_bLeaveArmed = false;        // the list hears when the mouse leaves it
   CScrollBar m_bar;
   DECLARE_MESSAGE_MAP()
 };

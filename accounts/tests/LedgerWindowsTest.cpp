@@ -25,6 +25,7 @@
 #include "model/LedgerineDatabaseInterface.h"
 #include "model/TransactionEntry.h"
 #include "platform/framework/Menu.h"
+#include "platform/framework/WideText.h"
 #include "platform/harness/GuiHarness.h"
 #include "platform/kit/XTPControl.h"
 #include "platform/kit/XTPToolBar.h"
@@ -38,6 +39,7 @@
 #include "shell/tests/DateFieldCheck.h"
 #include "shell/tests/ModalDriver.h"
 #include "ui/EditField.h"
+#include "ui/TooltipWindow.h"
 
 namespace {
 
@@ -650,6 +652,79 @@ TEST_F(LedgerWindowsTest, ALongPayeeNameEndsShortOfThePickersEdge) {
   }
   EXPECT_GT(ink, 500);  // the four names were drawn, the long one too
   EXPECT_EQ(0, inkAtEdge);
+}
+
+// The text of the tip this thread shows, its lines joined; empty when none shows.
+std::string ShownTip() {
+  std::string text;
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND top, LPARAM data) -> BOOL {
+    auto* tip = dynamic_cast<CTooltipWindow*>(CWnd::FromHandlePermanent(top));
+    if (tip == nullptr || !::IsWindowVisible(top)) return TRUE;
+    for (const CKeelString& line : tip->GetLines()) *reinterpret_cast<std::string*>(data) += Text(line);
+    return FALSE;
+  }, (LPARAM)&text);
+  return text;
+}
+
+// A payee wider than the picker is cut at its edge; resting the mouse on it shows the whole name
+// in a tip, and a name that fits has none.
+TEST_F(LedgerWindowsTest, APayeeCutAtThePickersEdgeReadsWholeInItsTip) {
+  const std::string longName = "AUTOMATIC WITHDRAWAL, ELECTRIC BILL PAYMENT";
+  const std::wstring wideName(longName.begin(), longName.end());
+  int64_t payee = -1, id = -1;
+  ASSERT_TRUE(frame.GetDatabase()->AddPayee(longName.c_str(), &payee));
+  ASSERT_TRUE(frame.GetDatabase()->AddTransaction(checking, GetCurrentFileTime() - 2 * kDay, 0, "EFT", 0, payee,
+                                                  -1, 61.2, 0, "", &id));
+  frame.GetLists().LoadAll();
+  ASSERT_TRUE(panel.RefreshData());
+  gui::WhileModal([&] { List().SendMessage(WM_COMMAND, ID_ADD_TRANSACTION, 0); },
+             [&] {
+               HWND dialog = WaitForDialog("Add Transaction");
+               ASSERT_NE(nullptr, dialog);
+               auto* owner = dynamic_cast<CAddTransactionDialog*>(CWnd::FromHandlePermanent(dialog));
+               ASSERT_NE(nullptr, owner);
+               HWND picker = ::GetDlgItem(dialog, IDC_PAYEE_PICKER);
+               const CPayeePickerModel& model = owner->GetPicker()->GetModel();
+               // Where a name's row is on the screen, in the picker's client points.
+               auto rowMiddle = [&](const char* name) {
+                 for (size_t i = 0; i < model.GetCount(); ++i) {
+                   if (Text(model.GetEntry(i).name) == name)
+                     return 2 + (int)((int64_t)i - model.GetTopRow()) * kPayeeRowHeight + kPayeeRowHeight / 2;
+                 }
+                 return -1;
+               };
+               const int longRow = rowMiddle(longName.c_str());
+               const int shortRow = rowMiddle("eBay");
+               ASSERT_GT(longRow, 0);
+               ASSERT_GT(shortRow, 0);
+               // The name, measured in the picker's font, does not fit: it is cut there.
+               RECT client;
+               ::GetClientRect(picker, &client);
+               HDC dc = ::GetDC(picker);
+               HGDIOBJ old = ::SelectObject(dc, (HFONT)::SendMessageW(picker, WM_GETFONT, 0, 0));
+               SIZE measured = {};
+               ::GetTextExtentPoint32W(dc, wideName.c_str(), (int)wideName.size(), &measured);
+               ::SelectObject(dc, old);
+               ::ReleaseDC(picker, dc);
+               EXPECT_GT(measured.cx, client.right);
+               gui::MoveMouse(picker, 20, longRow);
+               EXPECT_TRUE(gui::PumpUntil([&] { return ShownTip() == longName; })) << "shown: " << ShownTip();
+               gui::MoveMouse(picker, 10, shortRow);
+               EXPECT_TRUE(gui::PumpUntil([&] { return ShownTip().empty(); }));
+               // Back on the cut name, then out of the list: the tip goes with the mouse.
+               gui::MoveMouse(picker, 20, longRow);
+               EXPECT_TRUE(gui::PumpUntil([&] { return ShownTip() == longName; }));
+               gui::MoveMouse(dialog, 10, 10);
+               EXPECT_TRUE(gui::PumpUntil([&] { return ShownTip().empty(); }));
+               // The mouse goes through the tip: a click on the cut name picks the whole name.
+               gui::MoveMouse(picker, 20, longRow);
+               EXPECT_TRUE(gui::PumpUntil([&] { return ShownTip() == longName; }));
+               gui::Click(picker, 20, longRow);
+               HWND payeeField = ::GetDlgItem(dialog, IDC_TRANSACTION_PAYEE);
+               EXPECT_TRUE(gui::PumpUntil([&] { return Text(ReadWindowText(payeeField)) == longName; }))
+                   << Text(ReadWindowText(payeeField));
+               ClickButton("Cancel");
+             });
 }
 
 // The transaction and transfer dialogs' date fields drop the calendar on a click of their

@@ -202,7 +202,7 @@ TEST_F(ChartsInTheProgram, KindsOpenFromTheTreeDrawAndKeepTheirChoicesAcrossASta
   ASSERT_NE(nullptr, interval);
   EXPECT_EQ("Month", e2e::WindowText(interval));
   // The chart was just drawn with the bar's choices: "Update" waits for the next change.
-  HWND toolbar = e2e::FindToolbar(panel);
+  HWND toolbar = e2e::WaitForToolbar(panel);
   ASSERT_NE(nullptr, toolbar);
   EXPECT_EQ(1, (int)::SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0));
   EXPECT_EQ(0, (int)::SendMessageA(toolbar, TB_ISBUTTONENABLED, kUpdateChartCommand, 0));

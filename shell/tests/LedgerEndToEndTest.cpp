@@ -106,7 +106,7 @@ class LedgerInTheProgram : public ::testing::Test {
   HWND OpenLedger() {
     e2e::ClickClient(m_tree, kFirstCheckingItem.x, kFirstCheckingItem.y);
     HWND list = nullptr;
-    gui::PumpUntil([&] { return (list = e2e::FindChild(m_display, 8888, nullptr)) != nullptr; }, 10000);
+    gui::PumpUntil([&] { return (list = e2e::FindPanelChild(m_display, 8888)) != nullptr; }, 10000);
     return list;
   }
   // Clicks the list's row at a display position: single-line rows of 18 pixels from 5 pixels
@@ -145,7 +145,7 @@ TEST_F(LedgerInTheProgram, AddEditTransferAssignFilterAndDelete) {
 
   // Add, from the toolbar's first button: "100-20" is worked out as the click on OK leaves the
   // field, and that one OK stores 80.00.
-  HWND toolbar = e2e::FindChild(::GetParent(list), 0, "Toolbar");
+  HWND toolbar = e2e::WaitForToolbar(::GetParent(list));
   ASSERT_NE(nullptr, toolbar);
   RECT bar;
   ::GetClientRect(toolbar, &bar);

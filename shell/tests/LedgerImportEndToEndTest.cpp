@@ -101,7 +101,7 @@ class LedgerImportInTheProgram : public ::testing::Test {
   HWND OpenLedger() {
     e2e::ClickClient(m_tree, kFirstCheckingItem.x, kFirstCheckingItem.y);
     HWND list = nullptr;
-    gui::PumpUntil([&] { return (list = e2e::FindChild(m_display, 8888)) != nullptr; }, 10000);
+    gui::PumpUntil([&] { return (list = e2e::FindPanelChild(m_display, 8888)) != nullptr; }, 10000);
     if (list != nullptr) e2e::WaitStill(m_frame);
     return list;
   }
@@ -252,7 +252,7 @@ TEST_F(LedgerImportInTheProgram, TheLedgersImportStillWorksAfterAnAccountIsAdded
   EXPECT_TRUE(e2e::WaitGone(add, 20000));
   AnswerMessage();  // the account was added
 
-  HWND bar = e2e::FindToolbar(::GetParent(list));
+  HWND bar = e2e::WaitForToolbar(::GetParent(list));
   ASSERT_NE(nullptr, bar);
   ASSERT_TRUE(e2e::ClickToolbarButton(*m_program, bar, ID_IMPORT_QFX));
   HWND dialog = m_program->WaitForWindow("Import QFX Transaction Data", 20000, kDialogClass);

@@ -112,12 +112,12 @@ class MaintenanceInTheProgram : public ::testing::Test {
   }
   // The list of the panel that the task tree's item opens (another panel than before).
   HWND OpenList(POINT item) {
-    HWND before = e2e::FindChild(m_display, kListId, nullptr);
+    HWND before = e2e::FindPanelChild(m_display, kListId);
     HWND beforePanel = before != nullptr ? ::GetParent(before) : nullptr;
     e2e::ClickClient(m_tree, item.x, item.y);
     HWND list = nullptr;
     gui::PumpUntil([&] {
-      list = e2e::FindChild(m_display, kListId, nullptr);
+      list = e2e::FindPanelChild(m_display, kListId);
       return list != nullptr && (beforePanel == nullptr || !::IsWindow(beforePanel) || ::GetParent(list) != beforePanel);
     }, 10000);
     if (list != nullptr) e2e::Settle(list);
@@ -150,7 +150,7 @@ TEST_F(MaintenanceInTheProgram, ReconcileThenAddRenameAndDeleteACategoryAndAddAR
   e2e::Type(u"1000");
   // Clicked, not posted: a posted command can overtake typed keys still queued, and a search on a
   // part of the balance rightly finds nothing.
-  HWND bar = e2e::FindToolbar(reconcile);
+  HWND bar = e2e::WaitForToolbar(reconcile);
   ASSERT_NE(nullptr, bar);
   ASSERT_TRUE(e2e::ClickToolbarButton(*m_program, bar, ID_CALCULATE_RECONCILIATION));
   ASSERT_TRUE(e2e::Settle(reconcile));

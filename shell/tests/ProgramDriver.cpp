@@ -199,18 +199,53 @@ std::string WindowText(HWND window) {
   return text;
 }
 
+namespace {
+
+// A point of the window's caption on the screen, found by asking the window what lies under
+// points of its top edge; false when it has no caption there.
+bool CaptionPoint(HWND window, POINT* point) {
+  RECT r = {};
+  if (!::GetWindowRect(window, &r)) return false;
+  const int middle = (r.left + r.right) / 2;
+  for (int y = r.top + 2; y < r.top + 40 && y < r.bottom; y += 3) {
+    for (int dx = 0; dx < (r.right - r.left) / 2; dx += 20) {
+      for (int x : {middle - dx, middle + dx}) {
+        DWORD_PTR hit = 0;
+        if (::SendMessageTimeoutA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &hit) &&
+            hit == HTCAPTION) {
+          *point = {x, y};
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool Focus(HWND window) {
   WaitUntilItTakesInput(window);
-  // The request is repeated: under a busy desktop the window manager can let one go by.
+  // The request is repeated: under a busy desktop the window manager can let one go by. A
+  // program's first window on a fresh desktop may be refused the front from outside its
+  // process; a click on its caption, as a person would make, brings it there all the same.
   DWORD asked = 0;
+  const DWORD start = ::GetTickCount();
+  bool clicked = false;
   const bool front = gui::PumpUntil([&] {
     if (::GetForegroundWindow() == window) return true;
-    if (asked == 0 || ::GetTickCount() - asked > 1000) {
+    POINT caption = {};
+    if (!clicked && ::GetTickCount() - start > 3000 && CaptionPoint(window, &caption)) {
+      clicked = true;
+      MoveTo(caption.x, caption.y);
+      Button(MOUSEEVENTF_LEFTDOWN);
+      Button(MOUSEEVENTF_LEFTUP);
+    } else if (asked == 0 || ::GetTickCount() - asked > 1000) {
       ::SetForegroundWindow(window);
       asked = ::GetTickCount();
     }
     return false;
-  }, 20000);
+  }, 30000);
   if (!front) std::fprintf(stderr, "e2e: window %p did not come to the front\n", (void*)window);
   return front;
 }
@@ -417,7 +452,23 @@ HWND FindChild(HWND parent, int id, const char* classPart) {
   return search.found;
 }
 
+HWND FindPanelChild(HWND display, int id) {
+  for (HWND panel = ::GetWindow(display, GW_CHILD); panel != nullptr; panel = ::GetWindow(panel, GW_HWNDNEXT)) {
+    HWND control = ::GetDlgItem(panel, id);
+    if (control != nullptr && ::IsWindowVisible(control)) return control;
+  }
+  return nullptr;
+}
+
 HWND FindToolbar(HWND parent) { return FindChild(parent, 0, "Toolbar"); }
+
+HWND WaitForChild(HWND parent, int id, const char* classPart, int milliseconds) {
+  HWND found = nullptr;
+  gui::PumpUntil([&] { return (found = FindChild(parent, id, classPart)) != nullptr; }, milliseconds);
+  return found;
+}
+
+HWND WaitForToolbar(HWND parent, int milliseconds) { return WaitForChild(parent, 0, "Toolbar", milliseconds); }
 
 bool ClickToolbarButton(const RunningProgram& program, HWND bar, UINT id) {
   if (!gui::PumpUntil([&] { return ::SendMessageA(bar, TB_ISBUTTONENABLED, id, 0) != 0; }, 20000)) return false;

@@ -108,8 +108,17 @@ std::string WrittenFile(const std::string& path, int milliseconds = 30000);
 // A visible descendant of the window with the control id (0: any) whose class name holds the
 // text (null: any); null when there is none.
 HWND FindChild(HWND parent, int id, const char* classPart = nullptr);
+// The visible control with the id that a panel of the display holds itself (display, panel,
+// control), not one inside a pane of the panel: a ledger's list, not the list of its scheduled
+// pane, which has the same id and stays visible while the ledger's list is hidden for a moment.
+HWND FindPanelChild(HWND display, int id);
 // The visible toolbar among the window's descendants.
 HWND FindToolbar(HWND parent);
+// FindChild and FindToolbar, waited for within the time. A panel that lays itself out or fills
+// its lists turns its drawing off for that time (WM_SETREDRAW), and the system shows that as the
+// panel, with all its children, hidden: a single look can fall into such a moment.
+HWND WaitForChild(HWND parent, int id, const char* classPart = nullptr, int milliseconds = 20000);
+HWND WaitForToolbar(HWND parent, int milliseconds = 20000);
 // Clicks the toolbar's button once the program has enabled it; its place is asked of the
 // toolbar through memory of the program's process. False when it stayed disabled or had no place.
 bool ClickToolbarButton(const RunningProgram& program, HWND bar, UINT id);

@@ -85,7 +85,7 @@ class PublishInTheProgram : public ::testing::Test {
   HWND OpenLedger() {
     e2e::ClickClient(m_tree, kFirstCheckingItem.x, kFirstCheckingItem.y);
     HWND list = nullptr;
-    gui::PumpUntil([&] { return (list = e2e::FindChild(m_display, 8888)) != nullptr; }, 10000);
+    gui::PumpUntil([&] { return (list = e2e::FindPanelChild(m_display, 8888)) != nullptr; }, 10000);
     Settle(800);
     return list;
   }

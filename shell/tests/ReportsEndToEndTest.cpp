@@ -416,7 +416,7 @@ TEST_F(ReportsInTheProgram, TheBudgetIsCreatedComparedAndUpdatedAndStored) {
   HWND list = OpenTask(kHeaderY.setup, kManageBudgetY);
   ASSERT_NE(nullptr, list);
   HWND panel = ::GetParent(list);
-  HWND bar = e2e::FindToolbar(panel);
+  HWND bar = e2e::WaitForToolbar(panel);
   ASSERT_NE(nullptr, bar);
   // The twelve months up to the newest transaction hold 1 March to 1 June 2024: four calendar
   // months, which Create Budget names when it is done.
@@ -462,7 +462,7 @@ TEST_F(ReportsInTheProgram, TheBudgetIsCreatedComparedAndUpdatedAndStored) {
 TEST_F(StoredBudgetInTheProgram, CreateBudgetAsksAndReplacesTheStoredItems) {
   HWND list = OpenTask(kHeaderY.setup, kManageBudgetY);
   ASSERT_NE(nullptr, list);
-  HWND bar = e2e::FindToolbar(::GetParent(list));
+  HWND bar = e2e::WaitForToolbar(::GetParent(list));
   ASSERT_NE(nullptr, bar);
   const auto marked = [&] { return MarksAnItem(list); };
   // The salary's 5,000.00 lies above its average of 500.00.

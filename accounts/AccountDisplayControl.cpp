@@ -887,15 +887,14 @@ bool BuildLedgerContextMenu(CAccountDisplayControl* list, CMenu* menu, CMenu** p
 
 void CAccountDisplayControl::OnContextMenu() {
   if (m_pFrame == nullptr) return;
-  if (::GetKeyState(VK_SHIFT) & 0x8000) {
+  if (IsShiftRightClick()) {
     OnShowTotalForSelected();
     return;
   }
   CMenu menu;
   CMenu* popup = nullptr;
   if (!BuildLedgerContextMenu(this, &menu, &popup)) return;
-  POINT at;
-  ::GetCursorPos(&at);
+  const POINT at = GetContextMenuPoint();
   const int chosen = (int)::TrackPopupMenu(popup->m_hMenu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x,
                                            at.y, 0, m_hWnd, nullptr);
   if (chosen != 0) PostMessage(WM_COMMAND, (WPARAM)chosen, 0);

@@ -118,8 +118,7 @@ void CMaintenanceDisplayControl::OnContextMenu() {
   const UINT remove = ::GetMenuItemID(popup->m_hMenu, 3);
   popup->EnableMenuItem(edit, MF_BYCOMMAND | (m_pPanel->CanEdit() ? MF_ENABLED : MF_GRAYED));
   popup->EnableMenuItem(remove, MF_BYCOMMAND | (m_pPanel->CanDelete() ? MF_ENABLED : MF_GRAYED));
-  POINT at;
-  ::GetCursorPos(&at);
+  const POINT at = GetContextMenuPoint();
   const int chosen = (int)::TrackPopupMenu(popup->m_hMenu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x,
                                            at.y, 0, m_hWnd, nullptr);
   if (chosen != 0) m_pPanel->PostMessage(WM_COMMAND, (WPARAM)chosen, 0);

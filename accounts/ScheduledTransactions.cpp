@@ -313,8 +313,7 @@ void CMemorizedTransactionsDisplayControl::OnContextMenu() {
   CMenu menu;
   CMenu* popup = nullptr;
   if (!BuildContextMenu(&menu, &popup)) return;
-  POINT at;
-  ::GetCursorPos(&at);
+  const POINT at = GetContextMenuPoint();
   const int chosen = (int)::TrackPopupMenu(popup->m_hMenu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x,
                                            at.y, 0, m_hWnd, nullptr);
   if (chosen != 0) PostMessage(WM_COMMAND, (WPARAM)chosen, 0);
@@ -646,8 +645,7 @@ void CAllMemorizedDisplayControl::OnContextMenu() {
   CMenu menu;
   CMenu* popup = nullptr;
   if (!BuildContextMenu(&menu, &popup)) return;
-  POINT at;
-  ::GetCursorPos(&at);
+  const POINT at = GetContextMenuPoint();
   const int chosen = (int)::TrackPopupMenu(popup->m_hMenu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x,
                                            at.y, 0, m_hWnd, nullptr);
   if (chosen != 0) m_pDialog->PostMessage(WM_COMMAND, (WPARAM)chosen, 0);

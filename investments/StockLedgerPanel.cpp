@@ -172,8 +172,7 @@ void CStockLedgerPanelDisplay::OnContextMenu() {
   CMenu menu;
   CMenu* popup = nullptr;
   if (!BuildStockContextMenu(m_pPanel, &menu, &popup)) return;
-  POINT at;
-  ::GetCursorPos(&at);
+  const POINT at = GetContextMenuPoint();
   const int chosen = (int)::TrackPopupMenu(popup->m_hMenu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x,
                                            at.y, 0, m_hWnd, nullptr);
   if (chosen != 0) m_pPanel->PostMessage(WM_COMMAND, (WPARAM)chosen, 0);

@@ -342,13 +342,12 @@ HMENU CReportDisplayControl::BuildContextMenu() {
 
 void CReportDisplayControl::OnContextMenu() {
   if (m_pFrame == nullptr) return;
-  if (::GetKeyState(VK_SHIFT) & 0x8000) {
+  if (IsShiftRightClick()) {
     OnShowTotalForSelected();
     return;
   }
   HMENU menu = BuildContextMenu();
-  POINT at;
-  ::GetCursorPos(&at);
+  const POINT at = GetContextMenuPoint();
   const int chosen = (int)::TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0,
                                            m_hWnd, nullptr);
   ::DestroyMenu(menu);

@@ -4,6 +4,8 @@
 #include <deque>
 #include <iterator>
 
+#include "ui/core/ColumnViewKeyboardMenu.h"
+
 namespace {
 
 bool KeyHeld(int key) { return ::GetKeyState(key) < 0; }
@@ -136,6 +138,8 @@ BEGIN_MESSAGE_MAP(CColumnViewControl, CNativeDisplayControl)
   ON_MESSAGE(kRowMessageMenuIndex, OnRowMessage)
   ON_MESSAGE(kRowMessageMenuFound, OnRowMessage)
   ON_MESSAGE(WM_SETREDRAW, OnSetRedraw)
+  ON_MESSAGE(WM_CONTEXTMENU, OnContextMenuMessage)
+  ON_MESSAGE(WM_SYSKEYDOWN, OnSysKeyDownMessage)
 END_MESSAGE_MAP()
 
 // Turning the redraw off validates the list with all its children, so a width or a range set
@@ -467,3 +471,52 @@ LRESULT CColumnViewControl::OnRowMessage(WPARAM, LPARAM lParam) {
   return HandleRowRequest(current->message, (int32_t)lParam, KeyHeld(VK_CONTROL) || KeyHeld(VK_SHIFT));
 }
 
+
+// ---- the context menu from the keyboard ------------------------------------------------------
+
+// The system's default processing turns Shift+F10 and the Menu key into WM_CONTEXTMENU without a
+// point (-1, -1). A right click has opened the menu on its button press already: the message
+// that follows its release goes on to the parent as before.
+LRESULT CColumnViewControl::OnContextMenuMessage(WPARAM, LPARAM lParam) {
+  if (lParam != -1) return Default();
+  if (AcceptsInput()) OpenKeyboardContextMenu();
+  return 0;
+}
+
+// Shift+F10 is taken here rather than left to the default processing, which would also take
+// the F10's release for the frame's menu key once the list's menu is gone (or when the list has
+// none): the keyboard would land in the frame's menu instead of the list.
+LRESULT CColumnViewControl::OnSysKeyDownMessage(WPARAM wParam, LPARAM lParam) {
+  const bool alt = (HIWORD(lParam) & KF_ALTDOWN) != 0;
+  if (wParam != VK_F10 || alt || !KeyHeld(VK_SHIFT) || !AcceptsInput()) return Default();
+  SendMessage(WM_CONTEXTMENU, (WPARAM)m_hWnd, (LPARAM)-1);
+  return 0;
+}
+
+void CColumnViewControl::OpenKeyboardContextMenu() {
+  Guard guard(this);
+  const int32_t index = PrepareKeyboardMenu();
+  UpdateScrollPositions();
+  Redraw();  // paints at once, which lays the rows out where they now show
+  RECT client = {};
+  GetRowsRect(&client, false);
+  const ColumnViewRect area = {client.left, client.top, client.right, client.bottom};
+  CColumnViewControlEntry* row = GetRowAt(index);
+  const ColumnViewMenuPoint at = KeyboardMenuPoint(row ? &row->m_rect : nullptr, area);
+  POINT screen = {at.x, at.y};
+  ::ClientToScreen(m_hWnd, &screen);
+  m_keyboardMenuAt = screen;
+  m_bKeyboardMenu = true;
+  if (row) OnSelectionChanging();
+  OnContextMenu();
+  m_bKeyboardMenu = false;
+}
+
+POINT CColumnViewControl::GetContextMenuPoint() const {
+  if (m_bKeyboardMenu) return m_keyboardMenuAt;
+  POINT at = {};
+  ::GetCursorPos(&at);
+  return at;
+}
+
+bool CColumnViewControl::IsShiftRightClick() const { return !m_bKeyboardMenu && KeyHeld(VK_SHIFT); }

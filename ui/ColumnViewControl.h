@@ -151,8 +151,19 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   virtual bool InitImageList() { return false; }
   virtual CWnd* GetMainFrame() { return (CWnd*)m_pMainFrame; }
   virtual void OnMouseLeftControl() {}
-  // The list's own notification (the row model's), not the window's WM_CONTEXTMENU handler.
+  // The list's own notification (the row model's), not the window's WM_CONTEXTMENU handler. A
+  // right click and a key (Shift+F10, the Menu key) both come here; a list opens its menu at
+  // GetContextMenuPoint().
   void OnContextMenu() override {}
+  // Where the menu being asked for opens, in screen coordinates: at the pointer for a right
+  // click, below the row it is for when a key asked for it.
+  POINT GetContextMenuPoint() const;
+  bool IsContextMenuFromKeyboard() const { return m_bKeyboardMenu; }
+  // A right click with Shift held (lists give it a command of its own); the Shift of Shift+F10
+  // is part of the key that asks for the menu.
+  bool IsShiftRightClick() const;
+  // The menu as a key asks for it: for the selection (or the caret row), opened at that row.
+  void OpenKeyboardContextMenu();
 
   bool m_bGridLines = true;
   bool m_bSelectionPainting = true;
@@ -194,6 +205,8 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   UINT OnGetDlgCode();
   LRESULT OnRowMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnSetRedraw(WPARAM wParam, LPARAM lParam);
+  LRESULT OnContextMenuMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSysKeyDownMessage(WPARAM wParam, LPARAM lParam);
   BOOL PreTranslateMessage(MSG* msg) override;
 
   CColumnViewControlHeader m_header;
@@ -236,6 +249,8 @@ class CColumnViewControl : public CNativeDisplayControl, public CColumnViewRowMo
   };
   std::vector<PausedChild> m_pausedChildren;
   bool m_bRedrawPaused = false;
+  bool m_bKeyboardMenu = false;  // while OnContextMenu runs for a key
+  POINT m_keyboardMenuAt = {};
   std::vector<int64_t> ChildState(HWND child);
   DECLARE_MESSAGE_MAP()
 };

@@ -884,15 +884,21 @@ void CALLBACK ChooseFromMenu(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 // Right-clicks the point of the window and chooses the command from the menu that opens.
-void ChooseFromContextMenu(HWND window, POINT at, UINT command) {
+// The menu opened by the input (a right click, a key); false when no menu showed.
+bool ChooseFromMenuOpenedBy(const std::function<void()>& open, UINT command) {
   MenuChoice choice;
   choice.command = command;
   g_menuChoice = &choice;
   ::SetTimer(nullptr, 0, 30, ChooseFromMenu);
-  gui::RightClick(window, at.x, at.y);
+  open();
   gui::PumpUntil([&] { return choice.shown; }, 10000);
   gui::SettleInput();
   g_menuChoice = nullptr;
+  return choice.shown;
+}
+
+void ChooseFromContextMenu(HWND window, POINT at, UINT command) {
+  ChooseFromMenuOpenedBy([&] { gui::RightClick(window, at.x, at.y); }, command);
 }
 
 // A right click with Shift held.
@@ -954,8 +960,9 @@ void SelectRows(CColumnViewControl& list, std::initializer_list<int> rows) {
   gui::SettleInput();
 }
 
-// Show Total for Selected Transactions, from the right-click menu and by a right click with
-// Shift held, shows the selected lines in the two columns of the totals dialog.
+// Show Total for Selected Transactions, from the right-click menu, by a right click with
+// Shift held and from the menu Shift+F10 opens, shows the selected lines in the two columns of
+// the totals dialog.
 TEST_F(ReportPanelTest, ShowTotalOpensTheTwoColumnTotalsFromTheMenuAndWithShift) {
   Open(CReportPanel::kByCategory);
   SelectRows(List(), {0, 1, 3});  // Groceries, Fuel and the Total row
@@ -970,6 +977,14 @@ TEST_F(ReportPanelTest, ShowTotalOpensTheTwoColumnTotalsFromTheMenuAndWithShift)
   const TotalsShown shifted = TotalsOpenedBy([&] { ShiftRightClick(List().m_hWnd, RowPoint(List(), 1)); });
   EXPECT_EQ(menu.first, shifted.first);
   EXPECT_EQ(menu.captions, shifted.captions);
+  // Shift+F10 opens the menu for the selected lines: its Shift is the key's, not a Shift+right-click.
+  bool menuShown = false;
+  const TotalsShown keyed = TotalsOpenedBy([&] {
+    menuShown = ChooseFromMenuOpenedBy([&] { gui::PostKey(List().m_hWnd, VK_F10, VK_SHIFT); },
+                                       CReportDisplayControl::kShowTotalCommand);
+  });
+  EXPECT_TRUE(menuShown);
+  EXPECT_EQ(menu.first, keyed.first);
 }
 
 // Enter on an income line of the net income summary opens its deposits: the "Deposit" column,

@@ -292,6 +292,14 @@ void PressKey(WORD virtualKey) {
   gui::PumpPending();
 }
 
+void PressKeyWith(WORD held, WORD virtualKey) {
+  Key(held, 0, false);
+  Key(virtualKey, 0, false);
+  Key(virtualKey, 0, true);
+  Key(held, 0, true);
+  gui::PumpPending();
+}
+
 bool ClickListRow(const RunningProgram& program, HWND list, int x, int y) {
   ClickClient(list, x, y);
   RightClickClient(list, x, y);

@@ -74,6 +74,8 @@ void RightClickClient(HWND window, int x, int y);
 void ClickControl(HWND dialog, int id);
 void Type(const std::u16string& text);
 void PressKey(WORD virtualKey);
+// A key pressed while another is held (Shift+F10): both go down in order and up in reverse.
+void PressKeyWith(WORD held, WORD virtualKey);
 // Clicks a point of one of the program's lists (a row) and returns once the program has handled
 // the click. Input is taken in order, and a right click on the same spot opens the list's pop-up
 // menu: once the menu shows, both clicks were handled; Escape closes it. A command posted next,

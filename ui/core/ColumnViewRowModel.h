@@ -249,6 +249,11 @@ class CColumnViewRowModel {
   void SelectRowAndShowContextMenu(int32_t index);
   // The first half of it: caret, selection, redraw and pointer; false without such a row.
   bool PointAtRowForMenu(int32_t index);
+  // The context menu asked for with a key: the rows it is for are the selection, or the caret
+  // row (selected now) when nothing is selected. Returns the display index of the row the menu
+  // opens at (the caret row when it is selected, else the first selected row), now the caret and
+  // in view; -1 without rows, when the menu is for the list as a whole.
+  int32_t PrepareKeyboardMenu();
 
   // Separator lines above single rows.
   virtual bool AddSeparatorLine(int32_t rowId, KeelColor upper, KeelColor lower);

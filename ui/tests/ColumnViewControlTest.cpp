@@ -3,6 +3,7 @@
 // queue (clicks, keys, wheel, header clicks and divider drags).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -26,7 +27,15 @@ class CountingList : public CColumnViewControl {
  public:
   int opened = 0, menus = 0, changed = 0;
   void OnRowOpened() override { ++opened; }
-  void OnContextMenu() override { ++menus; }
+  // What a list's menu would go by: where it opens, and whether a key or Shift+right click asked.
+  POINT menuAt = {};
+  bool menuFromKeyboard = false, shiftRightClick = false;
+  void OnContextMenu() override {
+    ++menus;
+    menuAt = GetContextMenuPoint();
+    menuFromKeyboard = IsContextMenuFromKeyboard();
+    shiftRightClick = IsShiftRightClick();
+  }
   void OnSelectionChanged() override { ++changed; }
   bool InitColumns() override {
     AddColumn(Text("Payee"), kColumnTypeText);
@@ -186,6 +195,73 @@ TEST_F(ColumnViewControlTest, KeysAndDoubleClickMoveAndOpen) {
   EXPECT_EQ(1, list.opened);
   gui::RightClick(list.m_hWnd, p.x, p.y);
   EXPECT_EQ(1, list.menus);
+}
+
+// Shift+F10 and the Menu key ask for the menu of the picked row even where the pointer left the
+// caret, open it below that row at the list's left (brought into view first), and with no rows
+// at the rows area's top-left; the Shift of Shift+F10 is not a Shift+right-click.
+TEST_F(ColumnViewControlTest, KeysOpenTheMenuOfThePickedRowBelowIt) {
+  CPoint p = RowPoint(3);
+  gui::Click(list.m_hWnd, p.x, p.y);
+  const CPoint elsewhere = RowPoint(6);
+  gui::MoveMouse(list.m_hWnd, elsewhere.x, elsewhere.y);
+  gui::SettleInput();
+  ASSERT_EQ(6, list.m_nCaretIndex);  // the caret follows the pointer
+  const auto expectBelowRow = [&](int index, const char* what) {
+    CColumnViewControlEntry* row = list.GetRowAt(index);
+    RECT area;
+    list.GetRowsRect(&area, false);
+    POINT corner = {std::max<int>(row->m_rect.left, area.left), row->m_rect.bottom + 1};
+    ::ClientToScreen(list.m_hWnd, &corner);
+    EXPECT_EQ(corner.x, list.menuAt.x) << what;
+    EXPECT_EQ(corner.y, list.menuAt.y) << what;
+    EXPECT_TRUE(list.menuFromKeyboard) << what;
+    EXPECT_FALSE(list.shiftRightClick) << what;
+  };
+  const struct {
+    const char* what;
+    UINT key, modifier;
+  } keys[] = {{"Menu key", VK_APPS, 0}, {"Shift+F10", VK_F10, VK_SHIFT}};
+  int menus = list.menus;
+  for (const auto& k : keys) {
+    gui::PostKey(list.m_hWnd, k.key, k.modifier);
+    gui::SettleInput();
+    ASSERT_EQ(++menus, list.menus) << k.what;
+    EXPECT_EQ(3, list.m_nCaretIndex) << k.what;
+    EXPECT_EQ(1, list.GetSelectedCount()) << k.what;
+    EXPECT_TRUE(list.GetRowAt(3)->m_bSelected) << k.what;
+    expectBelowRow(3, k.what);
+  }
+  // The picked row scrolled out of view comes back into it.
+  list.m_nTopIndex = 100;
+  list.UpdateScrollPositions();
+  list.Redraw();
+  gui::PostKey(list.m_hWnd, VK_APPS);
+  gui::SettleInput();
+  ASSERT_EQ(++menus, list.menus);
+  EXPECT_LE(list.m_nTopIndex, 3);
+  expectBelowRow(3, "scrolled away");
+  // A right click still opens it at the pointer.
+  p = RowPoint(5);
+  gui::RightClick(list.m_hWnd, p.x, p.y);
+  ASSERT_EQ(++menus, list.menus);
+  EXPECT_FALSE(list.menuFromKeyboard);
+  POINT pointer = {p.x, p.y};
+  ::ClientToScreen(list.m_hWnd, &pointer);
+  EXPECT_EQ(pointer.x, list.menuAt.x);
+  EXPECT_EQ(pointer.y, list.menuAt.y);
+  // Without rows: the list as a whole.
+  list.RemoveAllRows();
+  list.Redraw();
+  gui::PostKey(list.m_hWnd, VK_APPS);
+  gui::SettleInput();
+  ASSERT_EQ(++menus, list.menus);
+  RECT area;
+  list.GetRowsRect(&area, false);
+  POINT corner = {area.left, area.top};
+  ::ClientToScreen(list.m_hWnd, &corner);
+  EXPECT_EQ(corner.x, list.menuAt.x);
+  EXPECT_EQ(corner.y, list.menuAt.y);
 }
 
 TEST_F(ColumnViewControlTest, WheelAndScrollBarMoveTheTopRow) {

@@ -226,6 +226,30 @@ TEST_F(MaintenanceInTheProgram, ReconcileThenAddRenameAndDeleteACategoryAndAddAR
   Ok(edit);
   ASSERT_TRUE(e2e::WaitGone(edit, 20000));
 
+  // The Menu key opens the picked row's menu below it, at the list's left; its Edit... (the
+  // second item) edits that row.
+  ClickRow(categories, 2);
+  e2e::PressKey(VK_APPS);
+  HWND menu = m_program->WaitForWindow("", 20000, "#32768");
+  ASSERT_NE(nullptr, menu);
+  e2e::WaitStill(menu);
+  RECT place = {}, header = {0, 0, 0, 22};
+  ::GetWindowRect(menu, &place);
+  if (HWND bar = e2e::FindChild(categories, 0, "Header")) ::GetClientRect(bar, &header);
+  POINT corner = {0, header.bottom + 5 + 18 * 3};
+  ::ClientToScreen(categories, &corner);
+  EXPECT_EQ(corner.x, place.left);
+  EXPECT_EQ(corner.y, place.top);
+  e2e::PressKey(VK_HOME);
+  e2e::PressKey(VK_DOWN);
+  e2e::PressKey(VK_RETURN);
+  edit = Dialog("Edit Category");
+  ASSERT_NE(nullptr, edit);
+  EXPECT_EQ("Allowance", e2e::WindowText(::GetDlgItem(edit, IDC_CATEGORY_NAME)));
+  e2e::Focus(edit);
+  e2e::PressKey(VK_ESCAPE);
+  ASSERT_TRUE(e2e::WaitGone(edit, 20000));
+
   // Deleting is first declined; the list has the keys again once the question is gone, so a
   // second Delete, without a click, asks again.
   ClickRow(categories, 0);

@@ -206,6 +206,30 @@ TEST_F(StocksInTheProgram, PricesFromTheServerThenAPositionAddedAndClosed) {
   e2e::WaitStill(m_frame);
   gui::SavePng(gui::Capture(m_frame), CapturePath("stock-open-positions.png"));
 
+  // The Menu key on the picked first row opens the list's menu below that row, at the list's left.
+  {
+    HWND list = ::GetDlgItem(panel, 8888);
+    ASSERT_NE(nullptr, list);
+    RECT header = {};
+    ::GetWindowRect(::GetDlgItem(list, 8889), &header);
+    ::MapWindowPoints(nullptr, list, (POINT*)&header, 2);
+    e2e::Focus(m_frame);
+    e2e::ClickClient(list, 40, header.bottom + 5 + 9);
+    ASSERT_TRUE(e2e::Settle(list));
+    e2e::PressKey(VK_APPS);
+    HWND menu = m_program->WaitForWindow("", 30000, "#32768");
+    ASSERT_NE(nullptr, menu);
+    e2e::WaitStill(menu);
+    RECT place = {};
+    ::GetWindowRect(menu, &place);
+    POINT corner = {0, header.bottom + 5 + 18};
+    ::ClientToScreen(list, &corner);
+    EXPECT_EQ(corner.x, place.left);
+    EXPECT_EQ(corner.y, place.top);
+    e2e::PressKey(VK_ESCAPE);
+    EXPECT_TRUE(e2e::WaitGone(menu));
+  }
+
   // The closed positions and the watch list open from the tree as well.
   ASSERT_NE(nullptr, OpenStockTask(1, 11));
   e2e::WaitStill(m_frame);

@@ -39,11 +39,7 @@ class ContextMenuKeysInTheProgram : public ::testing::Test {
       ASSERT_TRUE(db.AddPayee("Acme Payroll", &payroll));
       ASSERT_TRUE(db.AddPayee("GREEN MARKET", &market));
       ASSERT_TRUE(db.AddPayee("Smith, John", &smith));
-      SYSTEMTIME st;
-      ::GetSystemTime(&st);
-      FILETIME ft;
-      ::SystemTimeToFileTime(&st, &ft);
-      const int64_t now = (int64_t)(((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime);
+      const int64_t now = e2e::NowFileTime();
       ASSERT_TRUE(db.AddTransaction(checking, now - 30 * kDay, 0, "EFT", 1, payroll, -1, 2500.0, 0, "pay", &id));
       ASSERT_TRUE(db.AddTransaction(checking, now - 20 * kDay, 0, "EFT", 0, market, -1, 84.17, 0, "", &id));
       ASSERT_TRUE(db.AddTransaction(checking, now - 10 * kDay, 1041, "", 0, smith, -1, 1234.50, 0, "rent", &id));
@@ -75,20 +71,8 @@ class ContextMenuKeysInTheProgram : public ::testing::Test {
     ASSERT_NE(nullptr, m_pane);
     gui::PumpUntil([&] { return (m_scheduled = e2e::FindChild(m_pane, kListId)) != nullptr; }, 10000);
     ASSERT_NE(nullptr, m_scheduled);
-    // The ledger: the account view's other list, which may show a moment after the pane.
-    struct Search {
-      HWND pane, found;
-    } search = {m_pane, nullptr};
-    gui::PumpUntil([&] {
-      ::EnumChildWindows(m_display, [](HWND child, LPARAM data) -> BOOL {
-        Search* s = reinterpret_cast<Search*>(data);
-        if (::GetDlgCtrlID(child) == kListId && ::IsWindowVisible(child) && !::IsChild(s->pane, child))
-          s->found = child;
-        return s->found == nullptr;
-      }, (LPARAM)&search);
-      return search.found != nullptr;
-    }, 10000);
-    m_ledger = search.found;
+    // The ledger: the account view's own list, which may show a moment after the pane.
+    gui::PumpUntil([&] { return (m_ledger = e2e::FindPanelChild(m_display, kListId)) != nullptr; }, 10000);
     ASSERT_NE(nullptr, m_ledger);
     e2e::WaitStill(m_frame);
   }

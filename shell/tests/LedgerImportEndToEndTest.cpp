@@ -77,11 +77,7 @@ class LedgerImportInTheProgram : public ::testing::Test {
       // enabled and the keys count the same items whatever the menu does with greyed ones.
       ASSERT_TRUE(db.AddAccount("Savings", "", 1, &savings));
       ASSERT_TRUE(db.AddPayee("Opening", &payee));
-      SYSTEMTIME st;
-      ::GetSystemTime(&st);
-      FILETIME ft;
-      ::SystemTimeToFileTime(&st, &ft);
-      const int64_t now = (int64_t)(((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime);
+      const int64_t now = e2e::NowFileTime();
       ASSERT_TRUE(db.AddTransaction(m_checking, now - 2 * kDay, 0, "EFT", 1, payee, -1, 100.0, 0, "", &id));
       ASSERT_TRUE(db.Close());
     }

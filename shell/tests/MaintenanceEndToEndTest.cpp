@@ -72,11 +72,7 @@ class MaintenanceInTheProgram : public ::testing::Test {
     ASSERT_TRUE(db.AddPayee("Acme Payroll", &payroll));
     ASSERT_TRUE(db.AddPayee("Green Valley Market", &market));
     ASSERT_TRUE(db.AddPayee("City Power & Light", &power));
-    SYSTEMTIME st;
-    ::GetSystemTime(&st);
-    FILETIME ft;
-    ::SystemTimeToFileTime(&st, &ft);
-    const int64_t now = (int64_t)(((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime);
+    const int64_t now = e2e::NowFileTime();
     // 1,000.00 in, 84.17 and 84.17 back out and in, 50.00 to City Power: the ledger says 950.00.
     ASSERT_TRUE(db.AddTransaction(checking, now - 40 * kDay, 0, "EFT", 1, payroll, -1, 1000.0, 0, "", &id));
     ASSERT_TRUE(db.AddTransaction(checking, now - 12 * kDay, 1041, "", 0, market, -1, 84.17, 0, "", &id));

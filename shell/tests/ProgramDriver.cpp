@@ -460,6 +460,12 @@ HWND FindChild(HWND parent, int id, const char* classPart) {
   return search.found;
 }
 
+int64_t NowFileTime() {
+  FILETIME ft;
+  ::GetSystemTimeAsFileTime(&ft);
+  return (int64_t)(((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime);
+}
+
 HWND FindPanelChild(HWND display, int id) {
   for (HWND panel = ::GetWindow(display, GW_CHILD); panel != nullptr; panel = ::GetWindow(panel, GW_HWNDNEXT)) {
     HWND control = ::GetDlgItem(panel, id);

@@ -107,6 +107,9 @@ bool FileExists(const std::string& path);
 // empty when none came within the time.
 std::string WrittenFile(const std::string& path, int milliseconds = 30000);
 
+// The present moment as the database stores dates: 100-nanosecond ticks since 1601 (UTC).
+int64_t NowFileTime();
+
 // A visible descendant of the window with the control id (0: any) whose class name holds the
 // text (null: any); null when there is none.
 HWND FindChild(HWND parent, int id, const char* classPart = nullptr);

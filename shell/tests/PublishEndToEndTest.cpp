@@ -55,11 +55,7 @@ class PublishInTheProgram : public ::testing::Test {
       ASSERT_TRUE(db.AddPayee("Acme Payroll", &payroll));
       ASSERT_TRUE(db.AddPayee("GREEN MARKET", &market));
       ASSERT_TRUE(db.AddPayee("Smith, John", &smith));
-      SYSTEMTIME st;
-      ::GetSystemTime(&st);
-      FILETIME ft;
-      ::SystemTimeToFileTime(&st, &ft);
-      const int64_t now = (int64_t)(((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime);
+      const int64_t now = e2e::NowFileTime();
       ASSERT_TRUE(db.AddTransaction(checking, now - 30 * kDay, 0, "EFT", 1, payroll, -1, 2500.0, 0, "pay", &id));
       ASSERT_TRUE(db.AddTransaction(checking, now - 20 * kDay, 0, "EFT", 0, market, -1, 84.17, 0, "=2+3", &id));
       ASSERT_TRUE(db.AddTransaction(checking, now - 10 * kDay, 1041, "", 0, smith, -1, 1234.50, 0, "rent", &id));

@@ -71,11 +71,7 @@ class ScheduledInTheProgram : public ::testing::Test {
     ASSERT_TRUE(db.AddPayee("Green Valley Market", &market));
     ASSERT_TRUE(db.AddPayee("eBay", &ebay));
     ASSERT_TRUE(db.AddPayee("City Power & Light", &power));
-    SYSTEMTIME st;
-    ::GetSystemTime(&st);
-    FILETIME ft;
-    ::SystemTimeToFileTime(&st, &ft);
-    m_now = (int64_t)(((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime);
+    m_now = e2e::NowFileTime();
     ASSERT_TRUE(db.AddTransaction(m_checking, m_now - 30 * kDay, 0, "EFT", 1, payroll, -1, 2500.0, 0, "", &id));
     ASSERT_TRUE(db.AddTransaction(m_checking, m_now - 25 * kDay, 1041, "", 0, market, groceries, 84.17, 0, "", &id));
     ASSERT_TRUE(db.AddTransaction(m_checking, m_now - 20 * kDay, 0, "EFT", 0, power, -1, 112.40, 0, "", &id));
